@@ -1,0 +1,39 @@
+# Third-party libraries, all from Debian packages, behind dep:: names.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+function(korvessa_pkg name)
+  pkg_check_modules(${name} REQUIRED IMPORTED_TARGET ${ARGN})
+  add_library(dep::${name} INTERFACE IMPORTED GLOBAL)
+  target_link_libraries(dep::${name} INTERFACE PkgConfig::${name})
+endfunction()
+
+korvessa_pkg(sdl sdl2)
+korvessa_pkg(gles glesv2 egl)
+korvessa_pkg(freetype freetype2)
+korvessa_pkg(harfbuzz harfbuzz)
+korvessa_pkg(fontconfig fontconfig)
+korvessa_pkg(curl libcurl)
+korvessa_pkg(sqlite sqlite3)
+korvessa_pkg(secret libsecret-1)
+korvessa_pkg(pugixml pugixml)
+korvessa_pkg(vorbis vorbisfile)
+korvessa_pkg(mpg123 libmpg123)
+korvessa_pkg(qrencode libqrencode)
+
+find_package(nlohmann_json 3 REQUIRED)
+add_library(dep::json INTERFACE IMPORTED GLOBAL)
+target_link_libraries(dep::json INTERFACE nlohmann_json::nlohmann_json)
+
+# stb is header-only; the implementation is compiled once in kit/core.
+find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
+add_library(dep::stb INTERFACE IMPORTED GLOBAL)
+target_include_directories(dep::stb INTERFACE ${STB_INCLUDE_DIR})
+
+if(KORVESSA_TESTS)
+  find_package(GTest REQUIRED)
+  korvessa_pkg(httplib cpp-httplib)
+endif()
+if(KORVESSA_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up, builds (warnings are errors) and runs every test headless.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh ci
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true
+ctest --preset ci

@@ -1,0 +1,61 @@
+#include "kit/core/Event.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(EventTest, RaisesInSubscriptionOrderAndStopsWhenSubscriptionDies) {
+    Kit::Event<int> event;
+    std::vector<std::string> calls;
+    auto a = event.Subscribe([&](int v) { calls.push_back("a" + std::to_string(v)); });
+    {
+        auto b = event.Subscribe([&](int v) { calls.push_back("b" + std::to_string(v)); });
+        event.Raise(1);
+    }
+    event.Raise(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1", "a2"}));
+    EXPECT_TRUE(event.HasSubscribers());
+    a.Reset();
+    EXPECT_FALSE(event.HasSubscribers());
+}
+
+TEST(EventTest, HandlerRemovedDuringRaiseIsSkippedAndAddedOneWaitsForNextRaise) {
+    Kit::Event<> event;
+    int late = 0, second = 0;
+    Kit::Subscription secondSub, lateSub;
+    auto first = event.Subscribe([&] {
+        secondSub.Reset();
+        if (!lateSub.Active()) lateSub = event.Subscribe([&] { ++late; });
+    });
+    secondSub = event.Subscribe([&] { ++second; });
+    event.Raise();
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(late, 0);
+    event.Raise();
+    EXPECT_EQ(late, 1);
+}
+
+TEST(EventTest, SubscriptionOutlivingTheEventIsHarmless) {
+    Kit::Subscription sub;
+    {
+        Kit::Event<> event;
+        sub = event.Subscribe([] {});
+    }
+    sub.Reset();
+    EXPECT_FALSE(sub.Active());
+}
+
+TEST(EventTest, ClearDropsEveryHandler) {
+    Kit::Event<> event;
+    int calls = 0;
+    auto sub = event.Subscribe([&] { ++calls; });
+    event.Clear();
+    event.Raise();
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(event.HasSubscribers());
+}
+
+}  // namespace
