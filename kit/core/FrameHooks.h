@@ -14,7 +14,9 @@ enum class FrameStage {
     Update,      // components' per-frame work
     Routines,    // coroutines resumed by the loop
     LateUpdate,  // after-all-per-frame work
-    Render,      // drawing
+    Render,      // the 3D scene and sprites (kit/gfx)
+    RenderUi,    // UI panels over the scene, by sort order (kit/ui)
+    Present,     // swap buffers or keep the frame for a screenshot
     EndOfFrame,  // destruction of objects marked during the frame
 };
 
