@@ -11,6 +11,7 @@ packages=(
   libvorbis-dev libmpg123-dev libqrencode-dev
   fonts-noto-core fonts-noto-cjk
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  g++-aarch64-linux-gnu qemu-user
 )
 
 missing=()

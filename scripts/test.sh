@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh ci
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true
+# The race engine's known values on aarch64 (cross-built, run under qemu-user).
+scripts/cross-determinism.sh
 ctest --preset ci

@@ -1,0 +1,152 @@
+#pragma once
+// The fixed-step race model: from a configuration, a seed and settings to the whole race.
+// Every formula is evaluated exactly as written, each operation rounded to double (the build
+// forbids contraction into fused multiply-adds), so equal inputs give bit-identical races on
+// every device. Draws come only from the runners' own streams, in a fixed count and order.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "games/racing/engine/DeterministicRandom.h"
+#include "games/racing/engine/HorseAttributes.h"
+#include "games/racing/engine/RaceConfiguration.h"
+#include "games/racing/engine/RaceResult.h"
+#include "games/racing/engine/RaceSeed.h"
+#include "games/racing/engine/SimulationSettings.h"
+
+namespace Games::HorseRacing {
+
+// One runner during a run.
+struct HorseSimulationState {
+    HorseSimulationState(HorseDefinition horse, HorseAttributes attributes, uint64_t streamSeed)
+        : Horse(std::move(horse)), Attributes(attributes), Number(Horse.Number()), Rng(streamSeed) {}
+
+    HorseDefinition Horse;
+    HorseAttributes Attributes;
+    double Distance = 0;  // keeps growing after the finish
+    double Speed = 0;
+    double Energy = 1;
+    bool IsFinished = false;
+    double FinishTime = -1;
+    int32_t Position = 0;
+    int32_t Number;
+
+    // Internal to the model.
+    DeterministicRandom Rng;
+    double Form = 0;
+    double FormTarget = 0;
+    double NextFormChange = 0;
+    double DipLeft = 0;
+    double DipMultiplier = 1;
+    double StumbleLeft = 0;
+    double StumbleMultiplier = 1;
+    int32_t NextJump = 0;
+    bool SprintAnnounced = false;
+};
+
+struct RaceSimulationState {
+    double Time = 0;
+    int32_t StepCount = 0;
+    int32_t FinishedCount = 0;
+    bool IsComplete = false;
+    std::vector<HorseSimulationState> Horses;  // field order
+};
+
+class HorseRaceSimulator {
+public:
+    struct Model {
+        static constexpr double ReferenceSpeed = 17.3;
+        static constexpr double TopSpeedCruiseWeight = 0.6;
+        static constexpr double CruisePace = 0.86;
+        static constexpr double BreakPace = 0.98;
+        static constexpr double BreakDistanceFraction = 0.15;
+        static constexpr double Deceleration = 5.0;
+        static constexpr double PullUpDeceleration = 4.0;
+        static constexpr double DrainPerSecond = 0.0125;
+        static constexpr double DrainReferenceLength = 1000.0;
+        static constexpr double StaminaDrainBase = 1.5;
+        static constexpr double StaminaDrainRange = 0.9;
+        static constexpr double RecoveryBase = 0.003;
+        static constexpr double RecoveryEasing = 0.02;
+        static constexpr double DraftRange = 3.0;
+        static constexpr double DraftDrainMultiplier = 0.88;
+        static constexpr double FatigueStart = 0.5;
+        static constexpr double MaxFatigueSlowdown = 0.2;
+        static constexpr double FatigueResistanceEffect = 0.65;
+        static constexpr double SprintStartFraction = 0.7;
+        static constexpr double SprintRampFraction = 0.1;
+        static constexpr double MaxSprintBonus = 0.18;
+        static constexpr double SprintEnergyNeeded = 0.25;
+        static constexpr double FormBaseAmplitude = 0.01;
+        static constexpr double FormVariationAmplitude = 0.07;
+        static constexpr double FormResponse = 1.5;
+        static constexpr double DipRatePerSecond = 0.07;
+        static constexpr double MinDipMultiplier = 0.84;
+        static constexpr double MaxDipMultiplier = 0.93;
+        static constexpr double MinDipSeconds = 0.8;
+        static constexpr double MaxDipSeconds = 2.0;
+        static constexpr double StyleEarly = 0.1;
+        static constexpr double StyleLate = 0.08;
+        static constexpr double StyleSwitchFraction = 0.55;
+        static constexpr double ClassSpread = 0.05;
+        static constexpr double CleanJumpBase = 0.8;
+        static constexpr double CleanJumpRange = 0.19;
+        static constexpr double MinStumbleMultiplier = 0.8;
+        static constexpr double MaxStumbleMultiplier = 0.92;
+        static constexpr double MinStumbleSeconds = 0.5;
+        static constexpr double MaxStumbleSeconds = 1.1;
+        static constexpr double LeadChangeMargin = 0.25;
+        static constexpr double FirstLeadDistance = 2.0;
+        static constexpr uint64_t RaceStream = 8192;
+        static constexpr std::array<double, 5> JumpFractions = {0.22, 0.38, 0.54, 0.70, 0.86};
+    };
+
+    // Absent settings: SimulationSettings::For(the configuration's game). Throws
+    // std::invalid_argument for an empty field or a repeated runner number.
+    HorseRaceSimulator(const RaceConfiguration& configuration, RaceSeed seed,
+                       const std::optional<SimulationSettings>& settings = std::nullopt);
+
+    static HorseRaceResult Simulate(const RaceConfiguration& configuration, RaceSeed seed,
+                                    const std::optional<SimulationSettings>& settings = std::nullopt);
+
+    // Steps until complete, then builds the result.
+    HorseRaceResult Run();
+    // One time step of the whole field; nothing once complete. Throws std::logic_error when the
+    // step limit is reached before every runner finished.
+    void Step();
+
+    const RaceSimulationState& State() const { return state_; }
+    RaceSeed Seed() const { return seed_; }
+    const SimulationSettings& Settings() const { return settings_; }
+
+private:
+    bool Advance(HorseSimulationState& horse, double now);
+    void PullUp(HorseSimulationState& horse) const;
+    void RecordFinishers();
+    void UpdateOrder();
+    void UpdateLead(double time);
+    void TakeSnapshot();
+    bool IsAhead(int a, int b) const;
+    HorseRaceResult BuildResult() const;
+
+    RaceConfiguration configuration_;
+    SimulationSettings settings_;
+    RaceSeed seed_;
+    double dt_;
+    double length_;
+    double drainScale_;
+    int32_t stepsPerSnapshot_;
+    int64_t stepLimit_;
+    std::array<double, 5> jumps_{};
+    RaceSimulationState state_;
+    std::vector<double> startDistances_;
+    std::vector<int> order_;
+    std::vector<int> finishers_;
+    std::vector<RaceSnapshot> snapshots_;
+    std::vector<RaceEvent> events_;
+    int leader_ = -1;
+};
+
+}  // namespace Games::HorseRacing

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Proves the race engine's known seeds and races on a phone's architecture: cross-builds the
+# engine's deterministic core with its known-value checks for aarch64 at -O0 and -O2 and runs
+# them under qemu-user. Builds only those few files, so it takes seconds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cxx=aarch64-linux-gnu-g++
+qemu=qemu-aarch64
+sysroot=/usr/aarch64-linux-gnu
+for tool in "$cxx" "$qemu"; do
+  command -v "$tool" >/dev/null || { echo "cross-determinism: $tool missing (run scripts/setup.sh)" >&2; exit 1; }
+done
+
+# The core must build alone: no kit, no platform.
+sources=(
+  games/racing/engine/RaceSeed.cpp
+  games/racing/engine/RaceConfiguration.cpp
+  games/racing/engine/SimulationSettings.cpp
+  games/racing/engine/HorseAttributeGenerator.cpp
+  games/racing/engine/HorseRaceSimulator.cpp
+  tests/games/racing/engine/KnownRaces.cpp
+)
+
+out=build/cross-aarch64
+mkdir -p "$out"
+cat >"$out/main.cpp" <<'CPP'
+#include <cstdio>
+
+#include "tests/games/racing/engine/KnownRaces.h"
+
+int main() {
+    const auto failures = Games::HorseRacing::Testing::CheckKnownValues();
+    for (const auto& line : failures) std::printf("FAILED %s\n", line.c_str());
+    return failures.empty() ? 0 : 1;
+}
+CPP
+
+# Both levels build at once; then each runs.
+pids=()
+for level in -O0 -O2; do
+  "$cxx" -std=c++20 "$level" -ffp-contract=off -fno-fast-math -Wall -Wextra -Werror -I. \
+    "$out/main.cpp" "${sources[@]}" -o "$out/determinism$level" &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+
+status=0
+for level in -O0 -O2; do
+  if "$qemu" -L "$sysroot" "$out/determinism$level"; then
+    echo "aarch64 $level: known race values hold"
+  else
+    echo "aarch64 $level: known race values differ" >&2
+    status=1
+  fi
+done
+exit $status
