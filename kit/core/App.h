@@ -1,0 +1,59 @@
+#pragma once
+// App: the frame loop and the process settings. One frame runs, in order:
+//   time step, pending scene load, FrameStage::Input, Network, Schedulers,
+//   Update (components, then hooks), Routines (async resources, routines, then hooks),
+//   LateUpdate (components, then hooks), Render, RenderUi, Present,
+//   EndOfFrame (hooks, then the destruction of marked objects).
+// Real-time mode measures each frame on the steady clock; fixed-step mode (tests, headless)
+// advances the manual clock by the same step every frame.
+
+#include <cstdint>
+#include <optional>
+
+#include "kit/core/Event.h"
+
+namespace Kit {
+
+struct RunLimits {
+    std::optional<int64_t> frames;   // stop after this many frames
+    std::optional<double> seconds;   // stop once this much unscaled time has passed
+};
+
+class App {
+public:
+    // Runs one frame.
+    static void Step();
+    // Runs frames until Quit() or a limit; in real-time mode paces them to TargetFrameRate.
+    static void Run(RunLimits limits = {});
+    static void Quit();
+    static bool QuitRequested();
+
+    // Fixed-step mode: every frame covers exactly `seconds` on the manual clock.
+    static void UseFixedStep(double seconds);
+    // Real-time mode: frames cover the steady clock's time between them.
+    static void UseRealTime();
+    static std::optional<double> FixedStep();
+
+    // Process settings. Backends apply them (RunInBackground: keep stepping when paused or unfocused;
+    // NeverSleep: the screen never dims; TargetFrameRate: -1 is the platform default, vsync).
+    static bool RunInBackground();
+    static void SetRunInBackground(bool run);
+    static bool NeverSleep();
+    static void SetNeverSleep(bool never);
+    static int TargetFrameRate();
+    static void SetTargetFrameRate(int framesPerSecond);
+    // Raised when one of the settings above changes.
+    static Event<>& SettingsChanged();
+
+    // Pause (sent to the background) and focus notices, raised by the platform backend.
+    static bool Paused();
+    static bool Focused();
+    static void NotifyPause(bool paused);
+    static void NotifyFocus(bool focused);
+    static Event<bool>& PauseChanged();
+    static Event<bool>& FocusChanged();
+
+    static void Reset();
+};
+
+}  // namespace Kit

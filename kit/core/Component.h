@@ -1,0 +1,92 @@
+#pragma once
+// Component: behaviour attached to a SceneObject, which owns it. The loop calls its hooks:
+//   OnCreate   once, the first time its object is active in the hierarchy
+//   OnEnable   each time it becomes enabled while its object is active in the hierarchy
+//   OnStart    once, before its first Update
+//   Update     once a frame while enabled and active (FrameStage::Update)
+//   LateUpdate once a frame after every Update and routine (FrameStage::LateUpdate)
+//   OnDisable  each time it stops being enabled and active (also before OnDestroy)
+//   OnDestroy  once, when destroyed (only when OnCreate ran)
+// Hooks that a class does not override cost the loop nothing after the first frame.
+
+#include "kit/core/Routine.h"
+#include "kit/core/Weak.h"
+
+namespace Kit {
+
+class SceneObject;
+class Transform;
+
+class Component : public Trackable {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    // The object this component is on.
+    SceneObject& Owner() const { return *owner_; }
+    Kit::Transform& Transform() const;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled and its object active in the hierarchy (what the per-frame hooks need).
+    bool ActiveAndEnabled() const { return activeAndEnabled_; }
+
+    // Destroys this component at the end of the frame.
+    void Destroy();
+    bool Destroying() const { return destroying_; }
+
+    // Starts a routine owned by this component. Refused (empty handle, a warning) while its
+    // object is not active in the hierarchy.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+    // The first component of type T on the same object (nullptr when none).
+    template <typename T>
+    T* GetComponent() const;
+
+protected:
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void Update() { wantsUpdate_ = false; }
+    virtual void LateUpdate() { wantsLateUpdate_ = false; }
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class SceneObject;
+    friend class ComponentLoop;
+
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool activeAndEnabled_ = false;
+    bool created_ = false;
+    bool started_ = false;
+    bool destroying_ = false;
+    bool wantsUpdate_ = true;
+    bool wantsLateUpdate_ = true;
+    std::size_t loopIndex_ = 0;  // place in the loop's list
+};
+
+// The per-frame calls of every live component, in the order they were added.
+class ComponentLoop {
+public:
+    static void RunUpdate();
+    static void RunLateUpdate();
+    // Live components (enabled or not).
+    static std::size_t Count();
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    static void Compact();
+    static void Add(Component& component);
+    static void Remove(Component& component);
+    // Runs OnCreate, OnEnable or OnDisable as its object's and its own state now ask.
+    static void Refresh(Component& component);
+};
+
+}  // namespace Kit
