@@ -1,16 +1,15 @@
-// Kept apart from RaceSeed.cpp so that the deterministic core builds without any source of
-// randomness.
-#include <random>
-
+// Kept apart from RaceSeed.cpp so that the deterministic core builds without the kit.
 #include "games/racing/engine/RaceSeed.h"
+#include "kit/core/Guid.h"
 
 namespace Games::HorseRacing {
 
 RaceSeed RaceSeed::CreateRandom() {
-    std::random_device device;
-    const uint64_t high = device();
-    const uint64_t low = device();
-    return RaceSeed((high << 32) | (low & 0xFFFFFFFFull));
+    // The first 8 bytes of a new GUID, little-endian.
+    const Kit::Guid guid = Kit::Guid::New();
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) value = (value << 8) | guid.bytes[static_cast<size_t>(i)];
+    return RaceSeed(value);
 }
 
 }  // namespace Games::HorseRacing
