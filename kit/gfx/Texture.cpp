@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "kit/core/Image.h"
+#include "kit/core/Resources.h"
 #include "kit/gfx/GlContext.h"
 
 namespace Kit::Gfx {
@@ -54,6 +56,29 @@ std::shared_ptr<Texture> Texture::FromTopDownPixels(int width, int height, std::
         std::memcpy(texture->pixels_.data() + row * y, pixels.data() + row * (height - 1 - y), row);
     texture->Apply();
     return texture;
+}
+
+std::shared_ptr<Texture> Texture::FromImage(const Image& image, TextureOptions options) {
+    if (image.Empty()) return nullptr;
+    if (options.format == TextureFormat::Alpha8) {
+        std::vector<uint8_t> alpha(static_cast<size_t>(image.width) * image.height);
+        for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = image.pixels[i * 4 + 3];
+        return FromPixels(image.width, image.height, alpha, std::move(options));
+    }
+    return FromPixels(image.width, image.height, image.pixels, std::move(options));
+}
+
+std::shared_ptr<Texture> Texture::FromEncoded(std::span<const uint8_t> bytes, TextureOptions options) {
+    auto image = Image::Decode(bytes);
+    if (!image) return nullptr;
+    return FromImage(*image, std::move(options));
+}
+
+std::shared_ptr<Texture> Texture::Load(std::string_view path, TextureOptions options) {
+    auto image = Resources::LoadImage(path);
+    if (!image) return nullptr;
+    if (options.name.empty()) options.name = std::string(path);
+    return FromImage(*image, std::move(options));
 }
 
 const std::shared_ptr<Texture>& Texture::White() {

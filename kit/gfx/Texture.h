@@ -11,9 +11,14 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/core/Weak.h"
+
+namespace Kit {
+struct Image;
+}
 
 namespace Kit::Gfx {
 
@@ -52,6 +57,13 @@ public:
     // From tightly packed pixels whose first row is the top row (as image files store them).
     static std::shared_ptr<Texture> FromTopDownPixels(int width, int height, std::span<const uint8_t> pixels,
                                                       TextureOptions options = {});
+    // From a decoded image (rows already bottom first).
+    static std::shared_ptr<Texture> FromImage(const Image& image, TextureOptions options = {});
+    // From PNG or JPEG bytes (downloads); nullptr when they do not decode.
+    static std::shared_ptr<Texture> FromEncoded(std::span<const uint8_t> bytes, TextureOptions options = {});
+    // From a packaged PNG or JPEG by resource path; nullptr when missing or unreadable. The name
+    // defaults to the path.
+    static std::shared_ptr<Texture> Load(std::string_view path, TextureOptions options = {});
     // A shared 4x4 opaque white texture (the default base map).
     static const std::shared_ptr<Texture>& White();
 

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include "kit/core/Image.h"
 #include "kit/gfx/GlContext.h"
 
 namespace Kit::Gfx {
@@ -112,6 +113,25 @@ TEST(GlContextTest, OffscreenFrameIsReadableAndResizable) {
     EXPECT_EQ(GlContext::Height(), 48);
     glClear(GL_COLOR_BUFFER_BIT);
     EXPECT_EQ(GlContext::ReadFrame().At(63, 47), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+}
+
+}  // namespace
+}  // namespace Kit::Gfx
+
+namespace Kit::Gfx {
+namespace {
+
+TEST(TextureTest, DecodesPngBytesAndRejectsGarbage) {
+    Image image;
+    image.width = 2;
+    image.height = 1;
+    image.pixels = {10, 20, 30, 255, 200, 100, 50, 128};
+    auto texture = Texture::FromEncoded(image.EncodePng(), {.name = "png"});
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->Width(), 2);
+    EXPECT_EQ(texture->GetPixel(1, 0), (std::array<uint8_t, 4>{200, 100, 50, 128}));
+    const std::vector<uint8_t> garbage = {1, 2, 3, 4, 5};
+    EXPECT_EQ(Texture::FromEncoded(garbage), nullptr);
 }
 
 }  // namespace

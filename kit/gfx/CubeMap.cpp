@@ -1,0 +1,117 @@
+#include "kit/gfx/CubeMap.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <stdexcept>
+
+#include "kit/gfx/GlContext.h"
+
+namespace Kit::Gfx {
+namespace {
+
+uint16_t ToHalf(float value) {
+    const uint32_t f = std::bit_cast<uint32_t>(value);
+    const uint32_t sign = (f >> 16) & 0x8000u;
+    int32_t exponent = static_cast<int32_t>((f >> 23) & 0xFF) - 127 + 15;
+    uint32_t mantissa = f & 0x7FFFFFu;
+    if (((f >> 23) & 0xFF) == 0xFF) return static_cast<uint16_t>(sign | 0x7C00u | (mantissa ? 0x200u : 0));
+    if (exponent >= 31) return static_cast<uint16_t>(sign | 0x7C00u);  // too large: infinity
+    if (exponent <= 0) {
+        if (exponent < -10) return static_cast<uint16_t>(sign);
+        mantissa |= 0x800000u;
+        const int shift = 14 - exponent;
+        return static_cast<uint16_t>(sign | (mantissa >> shift));
+    }
+    return static_cast<uint16_t>(sign | (static_cast<uint32_t>(exponent) << 10) | (mantissa >> 13));
+}
+
+}  // namespace
+
+CubeMap::CubeMap(int size, bool mipmaps, std::string name)
+    : size_(std::max(1, size)), mipmaps_(mipmaps), name_(std::move(name)) {
+    for (auto& face : faces_) face.assign(static_cast<size_t>(size_) * size_, Color::Black());
+}
+
+CubeMap::~CubeMap() {
+    if (glName_ && GlContext::Active() && glGeneration_ == GlContext::Generation()) glDeleteTextures(1, &glName_);
+}
+
+int CubeMap::MipCount() const { return mipmaps_ ? std::bit_width(static_cast<unsigned>(size_)) - 1 : 0; }
+
+void CubeMap::SetFace(CubeFace face, std::vector<Color> pixels) {
+    if (pixels.size() != static_cast<size_t>(size_) * size_)
+        throw std::invalid_argument("CubeMap: face needs size * size colours");
+    faces_[static_cast<int>(face)] = std::move(pixels);
+    dirty_ = true;
+}
+
+Vector3 CubeMap::Direction(CubeFace face, int x, int y) const {
+    // GL's cube face layout: s and t in -1..1 at texel centres; t runs down the face.
+    const float s = (static_cast<float>(x) + 0.5f) / static_cast<float>(size_) * 2.0f - 1.0f;
+    const float t = (static_cast<float>(y) + 0.5f) / static_cast<float>(size_) * 2.0f - 1.0f;
+    Vector3 d;
+    switch (face) {
+        case CubeFace::PositiveX: d = {1, -t, -s}; break;
+        case CubeFace::NegativeX: d = {-1, -t, s}; break;
+        case CubeFace::PositiveY: d = {s, 1, t}; break;
+        case CubeFace::NegativeY: d = {s, -1, -t}; break;
+        case CubeFace::PositiveZ: d = {s, -t, 1}; break;
+        case CubeFace::NegativeZ: d = {-s, -t, -1}; break;
+    }
+    return d.Normalized();
+}
+
+void CubeMap::Fill(const std::function<Color(Vector3 direction)>& colorOf) {
+    for (int f = 0; f < 6; ++f)
+        for (int y = 0; y < size_; ++y)
+            for (int x = 0; x < size_; ++x)
+                faces_[f][static_cast<size_t>(y) * size_ + x] = colorOf(Direction(static_cast<CubeFace>(f), x, y));
+    dirty_ = true;
+}
+
+void CubeMap::Destroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    if (glName_ && GlContext::Active() && glGeneration_ == GlContext::Generation()) glDeleteTextures(1, &glName_);
+    glName_ = 0;
+    for (auto& face : faces_) face.clear();
+    ReleaseWeakHolders();
+}
+
+uint32_t CubeMap::GlName() const {
+    if (destroyed_ || !GlContext::Active()) return 0;
+    if (glGeneration_ != GlContext::Generation()) {
+        glName_ = 0;
+        dirty_ = true;
+    }
+    if (!glName_) {
+        glGenTextures(1, &glName_);
+        glGeneration_ = GlContext::Generation();
+    }
+    if (dirty_) {
+        glBindTexture(GL_TEXTURE_CUBE_MAP, glName_);
+        std::vector<uint16_t> half(static_cast<size_t>(size_) * size_ * 4);
+        for (int f = 0; f < 6; ++f) {
+            for (size_t i = 0; i < faces_[f].size(); ++i) {
+                const Color& c = faces_[f][i];
+                half[i * 4] = ToHalf(c.r), half[i * 4 + 1] = ToHalf(c.g), half[i * 4 + 2] = ToHalf(c.b),
+                         half[i * 4 + 3] = ToHalf(c.a);
+            }
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA16F, size_, size_, 0, GL_RGBA, GL_HALF_FLOAT,
+                         half.data());
+        }
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, mipmaps_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+        if (mipmaps_) glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+        dirty_ = false;
+    }
+    return glName_;
+}
+
+}  // namespace Kit::Gfx

@@ -1,0 +1,780 @@
+// Index: program variants; mesh buffers; render targets; property lookup; draw; shadow pass;
+// sky; bloom and composite; the frame.
+#include "kit/gfx/GlBackend.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "kit/core/Log.h"
+#include "kit/gfx/CubeMap.h"
+#include "kit/gfx/GlContext.h"
+#include "kit/gfx/GlProgram.h"
+#include "kit/gfx/MeshGpu.h"
+#include "kit/gfx/Shaders.h"
+
+namespace Kit::Gfx {
+
+MeshGpu::~MeshGpu() {
+    if (!GlContext::Active() || generation != GlContext::Generation()) return;
+    if (vao) glDeleteVertexArrays(1, &vao);
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (ibo) glDeleteBuffers(1, &ibo);
+}
+
+namespace {
+
+constexpr int kMaxBones = 60;
+constexpr int kFloatsPerVertex = 24;
+
+enum Variant : uint32_t {
+    kLit = 1u << 0,
+    kSkinned = 1u << 1,
+    kBillboard = 1u << 2,
+    kNormalMap = 1u << 3,
+    kDetail = 1u << 4,
+    kEmissionMap = 1u << 5,
+    kShadows = 1u << 6,
+    kAlphaText = 1u << 7,
+    kVertexColor = 1u << 8,
+    kFog = 1u << 9,
+    kReflections = 1u << 10,
+    kAdditive = 1u << 11,
+};
+
+std::string Defines(uint32_t v) {
+    std::string d = "#define MAX_BONES " + std::to_string(kMaxBones) + "\n";
+    const std::pair<uint32_t, const char*> names[] = {
+        {kLit, "LIT"},           {kSkinned, "SKINNED"}, {kBillboard, "BILLBOARD"}, {kNormalMap, "NORMAL_MAP"},
+        {kDetail, "DETAIL"},     {kEmissionMap, "EMISSION_MAP"}, {kShadows, "SHADOWS"}, {kAlphaText, "ALPHA_TEXT"},
+        {kVertexColor, "VERTEX_COLOR"}, {kFog, "FOG"}, {kReflections, "REFLECTIONS"}, {kAdditive, "ADDITIVE"}};
+    for (const auto& [bit, name] : names)
+        if (v & bit) d += std::string("#define ") + name + "\n";
+    return d;
+}
+
+// sRGB colour properties become linear for shading in the HDR target; alpha stays.
+float ToLinear(float c) {
+    if (c <= 0.04045f) return c / 12.92f;
+    return std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+Color Linear(Color c) { return {ToLinear(c.r), ToLinear(c.g), ToLinear(c.b), c.a}; }
+
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;
+    int width = 0, height = 0, samples = 1;
+    void Release() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (msFbo) glDeleteFramebuffers(1, &msFbo);
+        if (color) glDeleteTextures(1, &color);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+        if (msColor) glDeleteRenderbuffers(1, &msColor);
+        if (msDepth) glDeleteRenderbuffers(1, &msDepth);
+        *this = {};
+    }
+};
+
+struct ColorTarget {
+    GLuint fbo = 0, color = 0;
+    int width = 0, height = 0;
+    void Release() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (color) glDeleteTextures(1, &color);
+        *this = {};
+    }
+    void Ensure(int w, int h) {
+        if (fbo && w == width && h == height) return;
+        Release();
+        width = w, height = h;
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    }
+};
+
+}  // namespace
+
+struct GlBackend::Impl {
+    RenderStats stats;
+    uint64_t generation = 0;
+    std::unordered_map<uint32_t, std::unique_ptr<GlProgram>> scenePrograms;
+    std::unordered_map<uint32_t, std::unique_ptr<GlProgram>> shadowPrograms;
+    GlProgram sky, prefilter, down, up, composite, compositeBloom;
+    GLuint emptyVao = 0;
+    Target scene;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowSize = 0;
+    std::vector<ColorTarget> bloomDown, bloomUp;
+    const FrameSetup* frame = nullptr;
+    const CameraView* view = nullptr;
+    Matrix4x4 viewProj;
+    Matrix4x4 shadowMatrix;
+    bool shadowsReady = false;
+    std::vector<float> scratch;
+
+    ~Impl() { Release(); }
+
+    void Release() {
+        if (!GlContext::Active() || generation != GlContext::Generation()) {
+            scenePrograms.clear();
+            shadowPrograms.clear();
+            return;
+        }
+        scene.Release();
+        for (auto& t : bloomDown) t.Release();
+        for (auto& t : bloomUp) t.Release();
+        bloomDown.clear();
+        bloomUp.clear();
+        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+        if (shadowTex) glDeleteTextures(1, &shadowTex);
+        if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+        shadowFbo = shadowTex = emptyVao = 0;
+        scenePrograms.clear();
+        shadowPrograms.clear();
+    }
+
+    // A new context: every GL name held is stale.
+    void CheckContext() {
+        if (generation == GlContext::Generation()) return;
+        scenePrograms.clear();
+        shadowPrograms.clear();
+        scene = {};
+        bloomDown.clear();
+        bloomUp.clear();
+        shadowFbo = shadowTex = emptyVao = 0;
+        shadowSize = 0;
+        generation = GlContext::Generation();
+        sky.Build(Shaders::kSkyVertex, Shaders::kSkyFragment);
+        prefilter.Build(Shaders::kFullscreenVertex, Shaders::kBloomPrefilter);
+        down.Build(Shaders::kFullscreenVertex, Shaders::kBloomDown);
+        up.Build(Shaders::kFullscreenVertex, Shaders::kBloomUp);
+        composite.Build(Shaders::kFullscreenVertex, Shaders::kComposite);
+        compositeBloom.Build(Shaders::kFullscreenVertex, Shaders::kComposite, "#define BLOOM\n");
+        glGenVertexArrays(1, &emptyVao);
+    }
+
+    GlProgram& SceneProgram(uint32_t variant) {
+        auto& slot = scenePrograms[variant];
+        if (!slot) {
+            slot = std::make_unique<GlProgram>();
+            slot->Build(Shaders::kSceneVertex, Shaders::kSceneFragment, Defines(variant));
+            slot->Use();
+            const std::pair<const char*, int> units[] = {{"u_baseMap", 0},      {"u_normalMap", 1},  {"u_detailAlbedo", 2},
+                                                         {"u_detailNormal", 3}, {"u_emissionMap", 4}, {"u_shadowMap", 5},
+                                                         {"u_reflection", 6}};
+            for (const auto& [name, unit] : units) {
+                const int loc = slot->Uniform(name);
+                if (loc >= 0) glUniform1i(loc, unit);
+            }
+        }
+        return *slot;
+    }
+
+    GlProgram& ShadowProgram(bool skinned) {
+        auto& slot = shadowPrograms[skinned ? 1u : 0u];
+        if (!slot) {
+            slot = std::make_unique<GlProgram>();
+            slot->Build(Shaders::kShadowVertex, Shaders::kShadowFragment, Defines(skinned ? static_cast<uint32_t>(kSkinned) : 0u));
+        }
+        return *slot;
+    }
+
+    // ---- mesh buffers ----
+    MeshGpu* Upload(const Mesh& mesh) {
+        MeshGpu* gpu = mesh.Gpu();
+        if (!gpu || gpu->generation != GlContext::Generation()) {
+            auto fresh = std::make_unique<MeshGpu>();
+            fresh->generation = GlContext::Generation();
+            glGenVertexArrays(1, &fresh->vao);
+            glGenBuffers(1, &fresh->vbo);
+            glGenBuffers(1, &fresh->ibo);
+            const_cast<Mesh&>(mesh).SetGpu(std::move(fresh));
+            gpu = mesh.Gpu();
+        }
+        if (gpu->version == mesh.Version()) return gpu;
+        gpu->version = mesh.Version();
+        const size_t n = static_cast<size_t>(mesh.VertexCount());
+        scratch.assign(n * kFloatsPerVertex, 0.0f);
+        const auto& pos = mesh.Vertices();
+        const auto& nrm = mesh.Normals();
+        const auto& tan = mesh.Tangents();
+        const auto& uv = mesh.Uv();
+        const auto& col = mesh.Colors();
+        const auto& bw = mesh.BoneWeights();
+        for (size_t i = 0; i < n; ++i) {
+            float* v = &scratch[i * kFloatsPerVertex];
+            v[0] = pos[i].x, v[1] = pos[i].y, v[2] = pos[i].z;
+            if (i < nrm.size()) v[3] = nrm[i].x, v[4] = nrm[i].y, v[5] = nrm[i].z;
+            if (i < tan.size())
+                v[6] = tan[i].x, v[7] = tan[i].y, v[8] = tan[i].z, v[9] = tan[i].w;
+            else
+                v[6] = 1, v[9] = 1;
+            if (i < uv.size()) v[10] = uv[i].x, v[11] = uv[i].y;
+            if (i < col.size())
+                v[12] = col[i].r, v[13] = col[i].g, v[14] = col[i].b, v[15] = col[i].a;
+            else
+                v[12] = v[13] = v[14] = v[15] = 1;
+            if (i < bw.size()) {
+                for (int k = 0; k < 4; ++k) {
+                    v[16 + k] = static_cast<float>(std::clamp(bw[i].bone[k], 0, kMaxBones - 1));
+                    v[20 + k] = bw[i].weight[k];
+                }
+            } else {
+                v[20] = 1;
+            }
+        }
+        glBindVertexArray(gpu->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(),
+                     GL_STATIC_DRAW);
+        const GLsizei stride = kFloatsPerVertex * sizeof(float);
+        const std::pair<int, int> attribs[] = {{3, 0}, {3, 3}, {4, 6}, {2, 10}, {4, 12}, {4, 16}, {4, 20}};
+        for (GLuint a = 0; a < 7; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, attribs[a].first, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(attribs[a].second * sizeof(float))));
+        }
+        // Every sub-mesh's indices in one buffer, in order.
+        const bool wide = mesh.GetIndexFormat() == IndexFormat::UInt32;
+        gpu->subOffsets.clear();
+        gpu->subCounts.clear();
+        std::vector<uint32_t> wideIdx;
+        std::vector<uint16_t> narrowIdx;
+        for (int s = 0; s < mesh.SubMeshCount(); ++s) {
+            const auto& tris = mesh.Triangles(s);
+            gpu->subOffsets.push_back(wide ? wideIdx.size() * 4 : narrowIdx.size() * 2);
+            gpu->subCounts.push_back(tris.size());
+            for (uint32_t i : tris) {
+                if (wide)
+                    wideIdx.push_back(i);
+                else
+                    narrowIdx.push_back(static_cast<uint16_t>(i));
+            }
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
+        if (wide)
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(wideIdx.size() * 4), wideIdx.data(), GL_STATIC_DRAW);
+        else
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrowIdx.size() * 2), narrowIdx.data(),
+                         GL_STATIC_DRAW);
+        gpu->wide = wide;
+        glBindVertexArray(0);
+        return gpu;
+    }
+
+    void DrawMesh(const Mesh& mesh, int subMesh) {
+        MeshGpu* gpu = Upload(mesh);
+        if (subMesh < 0 || static_cast<size_t>(subMesh) >= gpu->subCounts.size()) return;
+        glBindVertexArray(gpu->vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gpu->subCounts[subMesh]),
+                       gpu->wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(static_cast<uintptr_t>(gpu->subOffsets[subMesh])));
+    }
+
+    // ---- targets ----
+    void EnsureScene(int w, int h, int samples) {
+        if (scene.fbo && scene.width == w && scene.height == h && scene.samples == samples) return;
+        scene.Release();
+        scene.width = w, scene.height = h, scene.samples = samples;
+        glGenTextures(1, &scene.color);
+        glBindTexture(GL_TEXTURE_2D, scene.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &scene.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, scene.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glGenFramebuffers(1, &scene.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene.color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, scene.depth);
+        if (samples > 1) {
+            GLint maxSamples = 1;
+            glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+            const int s = std::min(samples, static_cast<int>(maxSamples));
+            glGenRenderbuffers(1, &scene.msColor);
+            glBindRenderbuffer(GL_RENDERBUFFER, scene.msColor);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA16F, w, h);
+            glGenRenderbuffers(1, &scene.msDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, scene.msDepth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH24_STENCIL8, w, h);
+            glGenFramebuffers(1, &scene.msFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, scene.msFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scene.msColor);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, scene.msDepth);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                Log::Warning("GlBackend: multisampling unavailable, drawing without it");
+                glDeleteFramebuffers(1, &scene.msFbo);
+                scene.msFbo = 0;
+            }
+        }
+    }
+
+    void EnsureShadowMap(int size) {
+        if (shadowTex && shadowSize == size) return;
+        if (shadowTex) glDeleteTextures(1, &shadowTex);
+        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+        shadowSize = size;
+        glGenTextures(1, &shadowTex);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+    }
+
+    // ---- properties: sub-mesh block, renderer block, material ----
+    static std::optional<float> Float(const DrawItem& d, const std::string& name) {
+        if (d.subBlock)
+            if (auto v = d.subBlock->GetFloat(name)) return v;
+        if (d.block)
+            if (auto v = d.block->GetFloat(name)) return v;
+        return d.material->GetFloat(name);
+    }
+    static std::optional<Vector4> Vec(const DrawItem& d, const std::string& name) {
+        if (d.subBlock)
+            if (auto v = d.subBlock->GetVector(name)) return v;
+        if (d.block)
+            if (auto v = d.block->GetVector(name)) return v;
+        return d.material->GetVector(name);
+    }
+    static Texture* Tex(const DrawItem& d, const std::string& name) {
+        if (d.subBlock && d.subBlock->HasTexture(name)) return d.subBlock->GetTexture(name).get();
+        if (d.block && d.block->HasTexture(name)) return d.block->GetTexture(name).get();
+        return d.material->GetTexture(name).get();
+    }
+    static Color Col(const DrawItem& d, const std::string& name, Color fallback) {
+        auto v = Vec(d, name);
+        return v ? Color{v->x, v->y, v->z, v->w} : fallback;
+    }
+
+    static void Bind(int unit, Texture* texture, Texture* fallback) {
+        if (!texture || texture->Destroyed()) texture = fallback;
+        const GLuint name = texture->GlName();
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, name);
+    }
+
+    void SetMat4(GlProgram& p, const char* name, const Matrix4x4& m) {
+        const int loc = p.Uniform(name);
+        if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, m.m.data());
+    }
+    void Set3(GlProgram& p, const char* name, Vector3 v) {
+        const int loc = p.Uniform(name);
+        if (loc >= 0) glUniform3f(loc, v.x, v.y, v.z);
+    }
+    void SetColor3(GlProgram& p, const char* name, Color c) {
+        const int loc = p.Uniform(name);
+        if (loc >= 0) glUniform3f(loc, c.r, c.g, c.b);
+    }
+    void Set1(GlProgram& p, const char* name, float v) {
+        const int loc = p.Uniform(name);
+        if (loc >= 0) glUniform1f(loc, v);
+    }
+
+    // ---- one draw ----
+    void Draw(const DrawItem& d, const DrawItem* previous) {
+        if (!d.mesh || !d.material || d.mesh->VertexCount() == 0) return;
+        const Material& m = *d.material;
+        const LightingSetup& light = frame->lighting;
+        uint32_t variant = kVertexColor;
+        const ShaderModel model = m.Model();
+        const bool lit = model == ShaderModel::Lit || model == ShaderModel::Billboard;
+        if (lit) {
+            variant |= kLit;
+            if (Tex(d, "_BumpMap")) variant |= kNormalMap;
+            if (Tex(d, "_DetailAlbedoMap") || Tex(d, "_DetailNormalMap")) variant |= kDetail;
+            if (d.receiveShadows && shadowsReady) variant |= kShadows;
+            if (light.reflection && light.reflection->GlName()) variant |= kReflections;
+        }
+        if (Tex(d, "_EmissionMap")) variant |= kEmissionMap;
+        if (model == ShaderModel::Billboard) variant |= kBillboard;
+        if (model == ShaderModel::WorldText) variant |= kAlphaText;
+        if (d.bones && !d.bones->empty()) variant |= kSkinned;
+        if (m.Blend() == BlendMode::Additive) variant |= kAdditive;
+        const bool sprite = model == ShaderModel::Sprite || model == ShaderModel::SpriteAdditive;
+        if (light.fogMode != 0 && !sprite) variant |= kFog;
+
+        GlProgram& p = SceneProgram(variant);
+        if (!p.Valid()) return;
+        p.Use();
+        CountDraw(stats, d, previous);
+
+        // Fixed state for the material.
+        if (m.Blend() == BlendMode::Opaque) {
+            glDisable(GL_BLEND);
+        } else {
+            glEnable(GL_BLEND);
+            if (m.Blend() == BlendMode::Additive)
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        glDepthMask(m.DepthWrite() ? GL_TRUE : GL_FALSE);
+        if (m.DepthTest()) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
+        if (m.DoubleSided())
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+
+        SetMat4(p, "u_model", d.model);
+        SetMat4(p, "u_viewProj", viewProj);
+        {
+            const Matrix4x4 inv = d.model.Inverse();
+            float nm[9];
+            for (int c = 0; c < 3; ++c)
+                for (int r = 0; r < 3; ++r) nm[c * 3 + r] = inv(c, r);  // transpose of the inverse
+            const int loc = p.Uniform("u_normalMatrix");
+            if (loc >= 0) glUniformMatrix3fv(loc, 1, GL_FALSE, nm);
+        }
+        if (variant & kSkinned) {
+            const int loc = p.Uniform("u_bones[0]");
+            const int count = std::min(static_cast<int>(d.bones->size()), kMaxBones);
+            if (loc >= 0) glUniformMatrix4fv(loc, count, GL_FALSE, (*d.bones)[0].m.data());
+        }
+        Set3(p, "u_cameraPos", view->position);
+        Set3(p, "u_cameraRight", view->right);
+
+        const Vector4 st = Vec(d, "_BaseMap_ST").value_or(Vector4{1, 1, 0, 0});
+        if (int loc = p.Uniform("u_baseMapST"); loc >= 0) glUniform4f(loc, st.x, st.y, st.z, st.w);
+        const Color base = Linear(Col(d, "_BaseColor", Color::White()));
+        if (int loc = p.Uniform("u_baseColor"); loc >= 0) glUniform4f(loc, base.r, base.g, base.b, base.a);
+        Set1(p, "u_alphaClip", Float(d, "_Cutoff").value_or(model == ShaderModel::Billboard ? 0.5f : -1.0f));
+        SetColor3(p, "u_emission", Linear(Col(d, "_EmissionColor", Color::Black())));
+        Bind(0, Tex(d, "_BaseMap"), Texture::White().get());
+        if (variant & kEmissionMap) Bind(4, Tex(d, "_EmissionMap"), Texture::White().get());
+
+        if (lit) {
+            Set1(p, "u_smoothness", Float(d, "_Smoothness").value_or(0.5f));
+            Set1(p, "u_metallic", Float(d, "_Metallic").value_or(0.0f));
+            Set3(p, "u_lightDir", light.sunDirection.Normalized());
+            SetColor3(p, "u_lightColor", light.sunColor);
+            SetColor3(p, "u_ambientSky", light.ambientSky);
+            SetColor3(p, "u_ambientEquator", light.ambientEquator);
+            SetColor3(p, "u_ambientGround", light.ambientGround);
+            const int points = std::min<int>(4, static_cast<int>(light.points.size()));
+            if (int loc = p.Uniform("u_pointCount"); loc >= 0) glUniform1i(loc, points);
+            for (int i = 0; i < points; ++i) {
+                const auto& pl = light.points[i];
+                const std::string idx = "[" + std::to_string(i) + "]";
+                if (int loc = p.Uniform("u_pointPos" + idx); loc >= 0)
+                    glUniform4f(loc, pl.position.x, pl.position.y, pl.position.z, pl.range);
+                if (int loc = p.Uniform("u_pointColor" + idx); loc >= 0) glUniform3f(loc, pl.color.r, pl.color.g, pl.color.b);
+            }
+            if (variant & kNormalMap) {
+                Bind(1, Tex(d, "_BumpMap"), Texture::White().get());
+                Set1(p, "u_normalScale", Float(d, "_BumpScale").value_or(1.0f));
+            }
+            if (variant & kDetail) {
+                Bind(2, Tex(d, "_DetailAlbedoMap"), Texture::White().get());
+                Bind(3, Tex(d, "_DetailNormalMap"), nullptr);
+                const Vector4 dst = Vec(d, "_DetailAlbedoMap_ST").value_or(Vector4{1, 1, 0, 0});
+                if (int loc = p.Uniform("u_detailST"); loc >= 0) glUniform4f(loc, dst.x, dst.y, dst.z, dst.w);
+                Set1(p, "u_detailAlbedoScale", Tex(d, "_DetailAlbedoMap") ? Float(d, "_DetailAlbedoMapScale").value_or(1.0f) : 0.0f);
+                Set1(p, "u_detailNormalScale", Tex(d, "_DetailNormalMap") ? Float(d, "_DetailNormalMapScale").value_or(1.0f) : 0.0f);
+            }
+            if (variant & kShadows) {
+                glActiveTexture(GL_TEXTURE5);
+                glBindTexture(GL_TEXTURE_2D, shadowTex);
+                SetMat4(p, "u_shadowMatrix", shadowMatrix);
+                Set1(p, "u_shadowStrength", light.shadowStrength);
+                if (int loc = p.Uniform("u_shadowTexel"); loc >= 0)
+                    glUniform2f(loc, 1.0f / static_cast<float>(shadowSize), 1.0f / static_cast<float>(shadowSize));
+            }
+            if (variant & kReflections) {
+                glActiveTexture(GL_TEXTURE6);
+                glBindTexture(GL_TEXTURE_CUBE_MAP, light.reflection->GlName());
+                Set1(p, "u_reflectionMips", static_cast<float>(light.reflection->MipCount()));
+                Set1(p, "u_reflectionIntensity", light.reflectionIntensity);
+            }
+        }
+        if (variant & kFog) {
+            if (int loc = p.Uniform("u_fog"); loc >= 0)
+                glUniform4f(loc, static_cast<float>(light.fogMode), light.fogDensity, light.fogStart, light.fogEnd);
+            SetColor3(p, "u_fogColor", light.fogColor);
+        }
+        DrawMesh(*d.mesh, d.subMesh);
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    // ---- shadows ----
+    void RenderShadows(const CameraPass& pass) {
+        const LightingSetup& light = frame->lighting;
+        shadowsReady = false;
+        if (!light.sunShadows) return;
+        EnsureShadowMap(std::clamp(light.shadowResolution, 256, 4096));
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, shadowSize, shadowSize);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        glDisable(GL_CULL_FACE);  // thin and open meshes cast too
+        for (const DrawItem& d : pass.shadowCasters) {
+            if (!d.mesh || d.mesh->VertexCount() == 0) continue;
+            const bool skinned = d.bones && !d.bones->empty();
+            GlProgram& p = ShadowProgram(skinned);
+            if (!p.Valid()) continue;
+            p.Use();
+            SetMat4(p, "u_model", d.model);
+            SetMat4(p, "u_viewProj", light.shadowViewProj);
+            if (skinned) {
+                const int loc = p.Uniform("u_bones[0]");
+                if (loc >= 0)
+                    glUniformMatrix4fv(loc, std::min(static_cast<int>(d.bones->size()), kMaxBones), GL_FALSE,
+                                       (*d.bones)[0].m.data());
+            }
+            DrawMesh(*d.mesh, d.subMesh);
+            ++stats.shadowDraws;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        Matrix4x4 bias = Matrix4x4::Identity();
+        bias(0, 0) = bias(1, 1) = bias(2, 2) = 0.5f;
+        bias(0, 3) = bias(1, 3) = bias(2, 3) = 0.5f;
+        shadowMatrix = bias * light.shadowViewProj;
+        shadowsReady = true;
+    }
+
+    // ---- sky ----
+    void DrawSky(const CameraView& v) {
+        if (!sky.Valid()) return;
+        const LightingSetup& light = frame->lighting;
+        sky.Use();
+        SetMat4(sky, "u_inverseViewProj", viewProj.Inverse());
+        Color top{0.33f, 0.55f, 0.85f, 1}, horizon{0.75f, 0.83f, 0.92f, 1}, ground{0.36f, 0.34f, 0.32f, 1};
+        float sunSize = 0.04f, exposure = 1.0f;
+        if (const Material* m = light.sky) {
+            top = m->GetColor("_SkyTint").value_or(top);
+            horizon = m->GetColor("_HorizonColor").value_or(horizon);
+            ground = m->GetColor("_GroundColor").value_or(ground);
+            sunSize = m->GetFloat("_SunSize").value_or(sunSize);
+            exposure = m->GetFloat("_Exposure").value_or(exposure);
+        }
+        SetColor3(sky, "u_skyTop", Linear(top));
+        SetColor3(sky, "u_skyHorizon", Linear(horizon));
+        SetColor3(sky, "u_skyGround", Linear(ground));
+        Set3(sky, "u_sunDir", light.sunDirection.Normalized());
+        SetColor3(sky, "u_sunColor", light.sunColor);
+        Set1(sky, "u_sunSize", sunSize);
+        Set1(sky, "u_exposure", exposure);
+        (void)v;
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        ++stats.stateChanges;
+    }
+
+    void FullscreenPass() {
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+
+    // ---- bloom and composite ----
+    GLuint Bloom(const PostSettings& post, GLuint source, int w, int h) {
+        const int levels = std::clamp(static_cast<int>(std::log2(static_cast<float>(std::min(w, h)))) - 3, 1, 6);
+        bloomDown.resize(levels);
+        bloomUp.resize(levels);
+        int bw = std::max(1, w / 2), bh = std::max(1, h / 2);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        for (int i = 0; i < levels; ++i) {
+            bloomDown[i].Ensure(bw, bh);
+            bloomUp[i].Ensure(bw, bh);
+            glBindFramebuffer(GL_FRAMEBUFFER, bloomDown[i].fbo);
+            glViewport(0, 0, bw, bh);
+            GlProgram& p = i == 0 ? prefilter : down;
+            p.Use();
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, i == 0 ? source : bloomDown[i - 1].color);
+            const int sw = i == 0 ? w : bloomDown[i - 1].width, sh = i == 0 ? h : bloomDown[i - 1].height;
+            if (int loc = p.Uniform("u_texel"); loc >= 0) glUniform2f(loc, 1.0f / sw, 1.0f / sh);
+            if (int loc = p.Uniform("u_source"); loc >= 0) glUniform1i(loc, 0);
+            Set1(p, "u_threshold", std::max(0.0f, ToLinear(post.bloomThreshold)));
+            FullscreenPass();
+            bw = std::max(1, bw / 2), bh = std::max(1, bh / 2);
+        }
+        GLuint smaller = bloomDown[levels - 1].color;
+        up.Use();
+        if (int loc = up.Uniform("u_source"); loc >= 0) glUniform1i(loc, 0);
+        if (int loc = up.Uniform("u_current"); loc >= 0) glUniform1i(loc, 1);
+        Set1(up, "u_scatter", std::clamp(post.bloomScatter, 0.0f, 1.0f));
+        for (int i = levels - 2; i >= 0; --i) {
+            glBindFramebuffer(GL_FRAMEBUFFER, bloomUp[i].fbo);
+            glViewport(0, 0, bloomUp[i].width, bloomUp[i].height);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, smaller);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, bloomDown[i].color);
+            const int sw = i + 1 < levels ? bloomDown[i + 1].width : bloomDown[i].width;
+            const int sh = i + 1 < levels ? bloomDown[i + 1].height : bloomDown[i].height;
+            if (int loc = up.Uniform("u_texel"); loc >= 0) glUniform2f(loc, 0.5f / sw, 0.5f / sh);
+            FullscreenPass();
+            smaller = bloomUp[i].color;
+        }
+        glActiveTexture(GL_TEXTURE0);
+        return smaller;
+    }
+
+    void Composite(const CameraView& v, bool post, GLuint bloom) {
+        const PostSettings& s = frame->post;
+        const bool withBloom = post && bloom != 0;
+        GlProgram& p = withBloom ? compositeBloom : composite;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const int W = frame->width, H = frame->height;
+        glViewport(static_cast<GLint>(v.viewport.x * W), static_cast<GLint>(v.viewport.y * H),
+                   static_cast<GLsizei>(v.viewport.width * W), static_cast<GLsizei>(v.viewport.height * H));
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        p.Use();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, scene.color);
+        if (int loc = p.Uniform("u_scene"); loc >= 0) glUniform1i(loc, 0);
+        if (withBloom) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, bloom);
+            if (int loc = p.Uniform("u_bloom"); loc >= 0) glUniform1i(loc, 1);
+            Set1(p, "u_bloomIntensity", s.bloomIntensity);
+            SetColor3(p, "u_bloomTint", s.bloomTint);
+        }
+        Set1(p, "u_exposure", post ? std::exp2(s.postExposure) : 1.0f);
+        Set1(p, "u_contrast", post ? std::clamp(s.contrast, -100.0f, 100.0f) : 0.0f);
+        Set1(p, "u_saturation", post ? std::clamp(s.saturation, -100.0f, 100.0f) : 0.0f);
+        SetColor3(p, "u_colorFilter", post ? s.colorFilter : Color::White());
+        if (int loc = p.Uniform("u_toneMap"); loc >= 0) glUniform1i(loc, post ? s.toneMapping : 0);
+        FullscreenPass();
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    // ---- the frame ----
+    void RenderCamera(const CameraPass& pass, bool first) {
+        const CameraView& v = pass.view;
+        view = &v;
+        viewProj = v.projection * v.view;
+        if (!v.overlay) {
+            const int vw = std::max(1, static_cast<int>(v.viewport.width * frame->width * frame->renderScale));
+            const int vh = std::max(1, static_cast<int>(v.viewport.height * frame->height * frame->renderScale));
+            EnsureScene(vw, vh, frame->msaa);
+            if (first || !shadowsReady) RenderShadows(pass);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, scene.msFbo ? scene.msFbo : scene.fbo);
+        glViewport(0, 0, scene.width, scene.height);
+        glDepthMask(GL_TRUE);
+        if (v.overlay) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        } else {
+            const Color bg = Linear(v.background);
+            glClearColor(bg.r, bg.g, bg.b, 1.0f);
+            GLbitfield mask = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+            if (v.clear != ClearMode::DepthOnly && v.clear != ClearMode::Nothing) mask |= GL_COLOR_BUFFER_BIT;
+            glClear(mask);
+        }
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
+        const DrawItem* previous = nullptr;
+        for (const DrawItem& d : pass.opaque) {
+            Draw(d, previous);
+            previous = &d;
+        }
+        if (v.clear == ClearMode::Sky && !v.overlay) DrawSky(v);
+        previous = nullptr;
+        for (const DrawItem& d : pass.transparent) {
+            Draw(d, previous);
+            previous = &d;
+        }
+    }
+
+    void FinishBase(const CameraView& base) {
+        if (scene.msFbo) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.msFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.fbo);
+            glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, scene.width, scene.height, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+        }
+        const bool post = base.postProcess && frame->post.enabled;
+        GLuint bloom = 0;
+        if (post && frame->post.bloom && frame->post.bloomIntensity > 0.0f) bloom = Bloom(frame->post, scene.color, scene.width, scene.height);
+        Composite(base, post, bloom);
+    }
+
+    void RenderFrame(const FrameSetup& f, const std::vector<CameraPass>& passes) {
+        stats = {};
+        if (!GlContext::Active()) return;
+        CheckContext();
+        frame = &f;
+        shadowsReady = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, f.width, f.height);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        const CameraView* base = nullptr;
+        for (size_t i = 0; i < passes.size(); ++i) {
+            const CameraPass& pass = passes[i];
+            if (pass.view.overlay && !base) continue;  // nothing to stack on
+            if (!pass.view.overlay) {
+                if (base) FinishBase(*base);
+                base = &pass.view;
+            }
+            ++stats.cameras;
+            RenderCamera(pass, i == 0);
+        }
+        if (base) FinishBase(*base);
+        // Leave a plain state for whoever draws next (the UI).
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, f.width, f.height);
+        glBindVertexArray(0);
+        glUseProgram(0);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glFrontFace(GL_CCW);
+        glActiveTexture(GL_TEXTURE0);
+        frame = nullptr;
+    }
+};
+
+GlBackend::GlBackend() : impl_(std::make_unique<Impl>()) {}
+GlBackend::~GlBackend() = default;
+void GlBackend::RenderFrame(const FrameSetup& frame, const std::vector<CameraPass>& passes) { impl_->RenderFrame(frame, passes); }
+const RenderStats& GlBackend::Stats() const { return impl_->stats; }
+
+}  // namespace Kit::Gfx
