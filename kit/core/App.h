@@ -15,8 +15,8 @@
 namespace Kit {
 
 struct RunLimits {
-    std::optional<int64_t> frames;   // stop after this many frames
-    std::optional<double> seconds;   // stop once this much unscaled time has passed
+    std::optional<int64_t> frames = std::nullopt;  // stop after this many frames
+    std::optional<double> seconds = std::nullopt;  // stop once this much unscaled time has passed
 };
 
 class App {

@@ -112,7 +112,9 @@ void Scenes::ApplyPending() {
         const auto step = it->second.prepare[load->nextStep_];
         load->nextStep_ += 1;
         if (step) step();
-        load->progress_ = 0.9f * static_cast<float>(load->nextStep_) / static_cast<float>(steps);
+        load->progress_ = load->nextStep_ == steps
+                              ? 0.9f
+                              : 0.9f * static_cast<float>(load->nextStep_) / static_cast<float>(steps);
         return;
     }
     if (load->progress_ < 0.9f) {  // no steps: ready after one frame

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "kit/core/App.h"
 #include "kit/core/Random.h"
@@ -26,7 +27,8 @@ struct State {
     float maximumDeltaTime = 1.0f / 3.0f;
     bool manual = false;
     double manualReal = 0;
-    int64_t manualUtcStartMs = 0;
+    int64_t manualUtcBaseMs = 0;  // UTC when the manual clock started
+    double manualRealAtBase = 0;
     Clock::time_point start = Clock::now();
 };
 
@@ -56,7 +58,7 @@ void Time::SetMaximumDeltaTime(float seconds) { S().maximumDeltaTime = std::max(
 
 int64_t Time::UtcNowMs() {
     const State& s = S();
-    if (s.manual) return s.manualUtcStartMs + static_cast<int64_t>(s.manualReal * 1000.0);
+    if (s.manual) return s.manualUtcBaseMs + std::llround((s.manualReal - s.manualRealAtBase) * 1000.0);
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -64,7 +66,8 @@ int64_t Time::UtcNowMs() {
 
 int64_t Time::UtcNowTicks() {
     const State& s = S();
-    if (s.manual) return UnixEpochTicks + s.manualUtcStartMs * 10000 + static_cast<int64_t>(s.manualReal * 1e7);
+    if (s.manual)
+        return UnixEpochTicks + s.manualUtcBaseMs * 10000 + std::llround((s.manualReal - s.manualRealAtBase) * 1e7);
     const auto since = std::chrono::system_clock::now().time_since_epoch();
     return UnixEpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
 }
@@ -73,7 +76,8 @@ void Time::UseManualClock(int64_t utcStartMs) {
     State& s = S();
     s.manualReal = RealTimeSinceStartup();
     s.manual = true;
-    s.manualUtcStartMs = utcStartMs - static_cast<int64_t>(s.manualReal * 1000.0);
+    s.manualUtcBaseMs = utcStartMs;
+    s.manualRealAtBase = s.manualReal;
 }
 
 void Time::UseRealClock() {
