@@ -16,6 +16,8 @@ korvessa_pkg(fontconfig fontconfig)
 korvessa_pkg(curl libcurl)
 korvessa_pkg(sqlite sqlite3)
 korvessa_pkg(secret libsecret-1)
+# AES-GCM for the secret file when no Secret Service answers.
+korvessa_pkg(crypto libcrypto)
 korvessa_pkg(pugixml pugixml)
 korvessa_pkg(vorbis vorbisfile)
 korvessa_pkg(mpg123 libmpg123)

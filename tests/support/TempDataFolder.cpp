@@ -18,4 +18,14 @@ TempDataFolder::~TempDataFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+namespace {
+std::filesystem::path& Current() {
+    static std::filesystem::path current;
+    return current;
+}
+}  // namespace
+
+const std::filesystem::path& CurrentTestDataFolder() { return Current(); }
+void SetCurrentTestDataFolder(std::filesystem::path folder) { Current() = std::move(folder); }
+
 }  // namespace TestSupport

@@ -20,4 +20,8 @@ private:
     std::filesystem::path path_;
 };
 
+// The folder TestMain made for the running test (the stores' DataFolder at the test's start).
+const std::filesystem::path& CurrentTestDataFolder();
+void SetCurrentTestDataFolder(std::filesystem::path folder);
+
 }  // namespace TestSupport

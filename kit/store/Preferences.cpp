@@ -1,0 +1,235 @@
+#include "kit/store/Preferences.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <memory>
+
+#include "kit/core/Log.h"
+#include "kit/core/StaticResets.h"
+#include "kit/store/DataFolder.h"
+
+namespace Kit::Store {
+namespace {
+
+// Index: the open database and its prepared statements; reads; writes.
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+struct Database {
+    sqlite3* db = nullptr;
+    bool failed = false;  // opening failed once: do not retry (and log) on every call
+    Statement get, put, remove, keys, begin, commit, rollback;
+
+    ~Database() { Close(); }
+    void Close() {
+        get.reset();
+        put.reset();
+        remove.reset();
+        keys.reset();
+        begin.reset();
+        commit.reset();
+        rollback.reset();
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+        failed = false;
+    }
+};
+
+Database& D() {
+    static Database database;
+    return database;
+}
+
+bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+Statement Prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) return nullptr;
+    return Statement(s);
+}
+
+void Fail(const std::string& what) {
+    Database& d = D();
+    Log::Error("Preferences: " + what + (d.db ? std::string(": ") + sqlite3_errmsg(d.db) : std::string()));
+}
+
+Database* Open() {
+    Database& d = D();
+    if (d.db) return &d;
+    if (d.failed) return nullptr;
+    d.failed = true;
+    if (!DataFolder::Ensure()) return nullptr;
+    const std::string path = (DataFolder::Path() / "preferences.db").string();
+    if (sqlite3_open_v2(path.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        Fail("cannot open " + path);
+        d.Close();
+        d.failed = true;
+        return nullptr;
+    }
+    sqlite3_busy_timeout(d.db, 2000);  // another instance of the app may be writing
+    // WAL with FULL sync: each commit is on disk before it returns.
+    const bool ready = Exec(d.db, "PRAGMA journal_mode=WAL") && Exec(d.db, "PRAGMA synchronous=FULL") &&
+                       Exec(d.db, "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, value) "
+                                  "WITHOUT ROWID");
+    d.get = Prepare(d.db, "SELECT value FROM preferences WHERE key = ?1");
+    d.put = Prepare(d.db, "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
+                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    d.remove = Prepare(d.db, "DELETE FROM preferences WHERE key = ?1");
+    d.keys = Prepare(d.db, "SELECT key FROM preferences ORDER BY key");
+    d.begin = Prepare(d.db, "BEGIN IMMEDIATE");
+    d.commit = Prepare(d.db, "COMMIT");
+    d.rollback = Prepare(d.db, "ROLLBACK");
+    if (!ready || !d.get || !d.put || !d.remove || !d.keys || !d.begin || !d.commit || !d.rollback) {
+        Fail("cannot prepare " + path);
+        d.Close();
+        d.failed = true;
+        return nullptr;
+    }
+    d.failed = false;
+    return &d;
+}
+
+// Runs a statement to its end and makes it reusable; true on success.
+bool Step(sqlite3_stmt* s) {
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+void BindText(sqlite3_stmt* s, int index, std::string_view text) {
+    sqlite3_bind_text64(s, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+std::optional<int64_t> ParseExact(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// The stored value as a text or an integer, or nothing when the key is absent.
+struct Stored {
+    bool isInteger = false;
+    int64_t integer = 0;
+    std::string text;
+};
+
+std::optional<Stored> Lookup(std::string_view key) {
+    Database* d = Open();
+    if (!d) return std::nullopt;
+    sqlite3_stmt* s = d->get.get();
+    BindText(s, 1, key);
+    std::optional<Stored> found;
+    if (sqlite3_step(s) == SQLITE_ROW) {
+        Stored v;
+        if (sqlite3_column_type(s, 0) == SQLITE_INTEGER) {
+            v.isInteger = true;
+            v.integer = sqlite3_column_int64(s, 0);
+        } else if (const auto* text = sqlite3_column_text(s, 0)) {
+            v.text.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+        }
+        found = std::move(v);
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return found;
+}
+
+bool Put(Database& d, std::string_view key, const std::string_view* text, const int64_t* integer) {
+    sqlite3_stmt* s = d.put.get();
+    BindText(s, 1, key);
+    if (text)
+        BindText(s, 2, *text);
+    else
+        sqlite3_bind_int64(s, 2, *integer);
+    return Step(s);
+}
+
+}  // namespace
+
+bool Preferences::HasKey(std::string_view key) { return Lookup(key).has_value(); }
+
+std::optional<std::string> Preferences::GetString(std::string_view key) {
+    auto v = Lookup(key);
+    if (!v) return std::nullopt;
+    return v->isInteger ? std::to_string(v->integer) : std::move(v->text);
+}
+
+std::optional<int64_t> Preferences::GetLong(std::string_view key) {
+    const auto v = Lookup(key);
+    if (!v) return std::nullopt;
+    return v->isInteger ? std::optional<int64_t>(v->integer) : ParseExact(v->text);
+}
+
+bool Preferences::SetString(std::string_view key, std::string_view value) {
+    Database* d = Open();
+    if (!d) return false;
+    if (Put(*d, key, &value, nullptr)) return true;
+    Fail("cannot write \"" + std::string(key) + "\"");
+    return false;
+}
+
+bool Preferences::SetLong(std::string_view key, int64_t value) {
+    Database* d = Open();
+    if (!d) return false;
+    if (Put(*d, key, nullptr, &value)) return true;
+    Fail("cannot write \"" + std::string(key) + "\"");
+    return false;
+}
+
+bool Preferences::SetStrings(const std::vector<std::pair<std::string, std::string>>& values) {
+    Database* d = Open();
+    if (!d) return false;
+    if (!Step(d->begin.get())) {
+        Fail("cannot start a write");
+        return false;
+    }
+    for (const auto& [key, value] : values) {
+        const std::string_view text = value;
+        if (!Put(*d, key, &text, nullptr)) {
+            Fail("cannot write \"" + key + "\"");
+            Step(d->rollback.get());
+            return false;
+        }
+    }
+    if (Step(d->commit.get())) return true;
+    Fail("cannot finish a write");
+    Step(d->rollback.get());
+    return false;
+}
+
+bool Preferences::Delete(std::string_view key) {
+    Database* d = Open();
+    if (!d) return false;
+    sqlite3_stmt* s = d->remove.get();
+    BindText(s, 1, key);
+    if (Step(s)) return true;
+    Fail("cannot delete \"" + std::string(key) + "\"");
+    return false;
+}
+
+std::vector<std::string> Preferences::Keys() {
+    std::vector<std::string> keys;
+    Database* d = Open();
+    if (!d) return keys;
+    sqlite3_stmt* s = d->keys.get();
+    while (sqlite3_step(s) == SQLITE_ROW)
+        keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                          static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+    sqlite3_reset(s);
+    return keys;
+}
+
+void Preferences::Close() { D().Close(); }
+
+KIT_STATIC_RESET(Kit::Store::Preferences::Reset);
+
+}  // namespace Kit::Store

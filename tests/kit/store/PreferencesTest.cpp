@@ -1,0 +1,122 @@
+#include "kit/store/Preferences.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+
+#include "kit/core/Log.h"
+#include "kit/store/DataFolder.h"
+#include "tests/support/TempDataFolder.h"
+
+namespace {
+
+using Kit::Store::Preferences;
+
+TEST(PreferencesTest, ArbitraryTextsAsKeysAndValuesRoundTripThroughTheFile) {
+    const std::string nul("a\0b", 3);
+    const std::string big(1 << 20, 'z');
+    const std::pair<std::string, std::string> entries[] = {
+        {"auth.lastName", "Ada"},
+        {"'; DROP TABLE preferences; --", "x' OR '1'='1"},
+        {"", "empty key"},
+        {"wallet.srv-1.history", ""},
+        {"名前", "値 🎲"},
+        {nul, nul},
+        {"big", big},
+    };
+    for (const auto& [key, value] : entries) ASSERT_TRUE(Preferences::SetString(key, value));
+    Preferences::Close();  // read back from disk, not from anything kept in memory
+    for (const auto& [key, value] : entries) {
+        EXPECT_TRUE(Preferences::HasKey(key));
+        EXPECT_EQ(Preferences::GetString(key), value);
+    }
+    EXPECT_EQ(Preferences::Keys().size(), std::size(entries));
+    EXPECT_TRUE(std::filesystem::exists(Kit::Store::DataFolder::Path() / "preferences.db"));
+}
+
+TEST(PreferencesTest, IntegersAndTextsConvertOnlyWhenExact) {
+    ASSERT_TRUE(Preferences::SetLong("max", INT64_MAX));
+    ASSERT_TRUE(Preferences::SetLong("min", INT64_MIN));
+    ASSERT_TRUE(Preferences::SetString("digits", "-42"));
+    ASSERT_TRUE(Preferences::SetString("junk", "12x"));
+    ASSERT_TRUE(Preferences::SetString("huge", "9223372036854775808"));
+    EXPECT_EQ(Preferences::GetLong("max"), INT64_MAX);
+    EXPECT_EQ(Preferences::GetLong("min"), INT64_MIN);
+    EXPECT_EQ(Preferences::GetString("min"), "-9223372036854775808");
+    EXPECT_EQ(Preferences::GetLong("digits"), -42);
+    EXPECT_EQ(Preferences::GetLong("junk"), std::nullopt);
+    EXPECT_EQ(Preferences::GetLong("huge"), std::nullopt);
+    EXPECT_EQ(Preferences::GetLong("junk", 7), 7);
+    EXPECT_EQ(Preferences::GetLong("absent", 5), 5);
+    EXPECT_EQ(Preferences::GetString("absent", "d"), "d");
+}
+
+TEST(PreferencesTest, OverwriteAndDelete) {
+    ASSERT_TRUE(Preferences::SetString("k", "one"));
+    ASSERT_TRUE(Preferences::SetLong("k", 2));
+    EXPECT_EQ(Preferences::GetLong("k"), 2);
+    EXPECT_TRUE(Preferences::Delete("k"));
+    EXPECT_FALSE(Preferences::HasKey("k"));
+    EXPECT_EQ(Preferences::GetString("k"), std::nullopt);
+    EXPECT_TRUE(Preferences::Delete("never-there"));
+}
+
+TEST(PreferencesTest, UnusableFolderFailsWritesWithAnErrorAndNoCrash) {
+    const auto file = TestSupport::CurrentTestDataFolder() / "plain-file";
+    std::ofstream(file) << "x";
+    Kit::Store::DataFolder::Set(file / "sub");
+    Kit::LogCapture log;
+    EXPECT_FALSE(Preferences::SetString("k", "secret-value"));
+    EXPECT_FALSE(Preferences::SetLong("n", 1));
+    EXPECT_FALSE(Preferences::HasKey("k"));
+    EXPECT_EQ(Preferences::GetString("k"), std::nullopt);
+    EXPECT_TRUE(log.Contains(Kit::LogLevel::Error, "DataFolder"));
+    EXPECT_FALSE(log.Contains("secret-value"));
+}
+
+// A child process writes (single values and pairs in one write), reporting each finished write
+// down a pipe; the parent kills it mid-stream and then reads the file itself.
+TEST(PreferencesTest, EveryFinishedWriteSurvivesAKilledProcessAndPairsStayWhole) {
+    Preferences::Close();  // no connection may cross the fork
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeEnds[0]);
+        for (int i = 0;; ++i) {
+            const std::string n = std::to_string(i);
+            const bool ok = Preferences::SetLong("single." + n, i) &&
+                            Preferences::SetStrings({{"pair." + n + ".a", n}, {"pair." + n + ".b", n}});
+            if (!ok || write(pipeEnds[1], &i, sizeof i) != sizeof i) _exit(1);
+        }
+    }
+    close(pipeEnds[1]);
+    int reported = -1, value = 0;
+    while (reported < 150 && read(pipeEnds[0], &value, sizeof value) == sizeof value) reported = value;
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(pipeEnds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GE(reported, 150);
+
+    for (int i = 0; i <= reported; ++i) {
+        const std::string n = std::to_string(i);
+        ASSERT_EQ(Preferences::GetLong("single." + n), i);
+        ASSERT_EQ(Preferences::GetString("pair." + n + ".b"), n);
+    }
+    // Whatever the child did after its last report: each pair is whole or absent.
+    for (int i = reported + 1; i < reported + 50; ++i) {
+        const std::string n = std::to_string(i);
+        EXPECT_EQ(Preferences::HasKey("pair." + n + ".a"), Preferences::HasKey("pair." + n + ".b"));
+    }
+    EXPECT_TRUE(Preferences::SetString("after", "ok"));
+}
+
+}  // namespace
