@@ -34,6 +34,11 @@ out vec2 v_uv;
 out vec2 v_rawUv;
 out vec4 v_color;
 
+// Colours arrive as sRGB (as artists pick them); shading happens in linear light.
+vec3 SrgbToLinear(vec3 c) {
+    return mix(c / 12.92, pow((max(c, 0.0) + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+}
+
 void main() {
     vec4 position = vec4(a_position, 1.0);
     vec3 normal = a_normal;
@@ -60,7 +65,7 @@ void main() {
     v_tangent = vec4(mat3(u_model) * tangent, a_tangent.w);
     v_rawUv = a_uv;
     v_uv = a_uv * u_baseMapST.xy + u_baseMapST.zw;
-    v_color = a_color;
+    v_color = vec4(SrgbToLinear(a_color.rgb), a_color.a);
 #ifdef SHADOWS
     v_shadow = u_shadowMatrix * world;
 #endif

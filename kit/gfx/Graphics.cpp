@@ -1,0 +1,257 @@
+// Index: state; lighting setup; culling; passes; the frame; screenshots and present.
+#include "kit/gfx/Graphics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/core/FrameHooks.h"
+#include "kit/core/Log.h"
+#include "kit/core/SceneObject.h"
+#include "kit/core/StaticResets.h"
+#include "kit/gfx/Camera.h"
+#include "kit/gfx/GlBackend.h"
+#include "kit/gfx/GlContext.h"
+#include "kit/gfx/Light.h"
+#include "kit/gfx/PostProcessVolume.h"
+#include "kit/gfx/RenderSettings.h"
+#include "kit/gfx/Renderer.h"
+
+namespace Kit::Gfx {
+namespace {
+
+struct State {
+    std::unique_ptr<RenderBackend> backend;
+    BackendKind kind = BackendKind::Null;
+    Subscription renderHook, presentHook;
+    std::vector<CameraPass> passes;
+    RenderStats empty;
+    int width = 1280, height = 720;
+    std::optional<std::filesystem::path> screenshot;
+    Event<bool> screenshotTaken;
+    std::vector<DrawItem> scratch;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+float ToLinear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+Color Linear(Color c, float scale = 1.0f) {
+    return {ToLinear(c.r) * scale, ToLinear(c.g) * scale, ToLinear(c.b) * scale, c.a};
+}
+
+// ---- lighting ----
+LightingSetup MakeLighting(const Camera* main) {
+    LightingSetup l;
+    const RenderSettingsState& rs = RenderSettings::State();
+    const RenderQualityState& q = RenderQuality::State();
+    Light* sun = RenderSettings::Sun();
+    if (sun && !(sun->ActiveAndEnabled() && sun->Type() == LightType::Directional)) sun = nullptr;
+    if (!sun) {
+        for (Light* light : Light::All()) {
+            if (light->Type() != LightType::Directional) continue;
+            if (!sun || (sun->Shadows() == LightShadows::None && light->Shadows() != LightShadows::None)) sun = light;
+        }
+    }
+    if (sun) {
+        l.sunDirection = -sun->Transform().Forward();
+        l.sunColor = Linear(sun->GetColor(), sun->Intensity());
+        l.sunShadows = sun->Shadows() != LightShadows::None && q.shadows && q.shadowDistance > 0 && main;
+        l.shadowStrength = std::clamp(sun->ShadowStrength(), 0.0f, 1.0f);
+    }
+    l.shadowResolution = q.shadowResolution;
+    if (l.sunShadows) {
+        // An orthographic box around the part of the view within the shadow distance.
+        const auto& t = main->Transform();
+        const float radius = q.shadowDistance * 0.5f * 1.15f;
+        const Vector3 centre = t.Position() + t.Forward() * (q.shadowDistance * 0.5f);
+        const Vector3 travel = -l.sunDirection.Normalized();
+        const Vector3 up = std::fabs(travel.y) > 0.99f ? Vector3::Forward() : Vector3::Up();
+        const Quaternion rot = Quaternion::LookRotation(travel, up);
+        const Vector3 eye = centre - travel * (radius * 3.0f);
+        l.shadowViewProj = Matrix4x4::Orthographic(-radius, radius, -radius, radius, 0.1f, radius * 6.0f) *
+                           Matrix4x4::View(eye, rot);
+    }
+    for (Light* light : Light::All()) {
+        if (light->Type() != LightType::Point || l.points.size() >= 4) continue;
+        l.points.push_back({light->Transform().Position(), std::max(0.01f, light->Range()),
+                            Linear(light->GetColor(), light->Intensity())});
+    }
+    const float ai = rs.ambientIntensity;
+    if (rs.ambientMode == AmbientMode::Trilight) {
+        l.ambientSky = Linear(rs.ambientSkyColor, ai);
+        l.ambientEquator = Linear(rs.ambientEquatorColor, ai);
+        l.ambientGround = Linear(rs.ambientGroundColor, ai);
+    } else {
+        l.ambientSky = l.ambientEquator = l.ambientGround = Linear(rs.ambientLight, ai);
+    }
+    if (rs.fog) {
+        l.fogMode = rs.fogMode == FogMode::Linear ? 1 : rs.fogMode == FogMode::Exponential ? 2 : 3;
+        l.fogColor = Linear(rs.fogColor);
+        l.fogDensity = rs.fogDensity;
+        l.fogStart = rs.fogStartDistance;
+        l.fogEnd = rs.fogEndDistance;
+    }
+    l.reflection = rs.customReflection && !rs.customReflection->Destroyed() ? rs.customReflection.get() : nullptr;
+    l.reflectionIntensity = rs.reflectionIntensity;
+    l.sky = rs.skybox.get();
+    return l;
+}
+
+// ---- culling ----
+struct Frustum {
+    Vector4 planes[6];
+    explicit Frustum(const Matrix4x4& m) {
+        auto row = [&](int r) { return Vector4{m(r, 0), m(r, 1), m(r, 2), m(r, 3)}; };
+        const Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        auto add = [](Vector4 a, Vector4 b, float s) { return Vector4{a.x + b.x * s, a.y + b.y * s, a.z + b.z * s, a.w + b.w * s}; };
+        planes[0] = add(r3, r0, 1), planes[1] = add(r3, r0, -1);
+        planes[2] = add(r3, r1, 1), planes[3] = add(r3, r1, -1);
+        planes[4] = add(r3, r2, 1), planes[5] = add(r3, r2, -1);
+    }
+    bool Intersects(const Bounds& b) const {
+        for (const Vector4& p : planes) {
+            const float d = p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w;
+            const float r = std::fabs(p.x) * b.extents.x + std::fabs(p.y) * b.extents.y + std::fabs(p.z) * b.extents.z;
+            if (d + r < 0) return false;
+        }
+        return true;
+    }
+};
+
+void BuildPass(Camera& camera, bool shadows, float shadowDistance, CameraPass& pass) {
+    State& s = S();
+    pass.view = camera.View();
+    const auto& t = camera.Transform();
+    const CameraContext ctx{t.Position(), t.Right(), t.Up(), t.Forward()};
+    const Frustum frustum(pass.view.projection * pass.view.view);
+    const uint32_t mask = camera.CullingMask();
+    for (Renderer* r : Renderer::All()) {
+        if (!(mask & (1u << r->Layer()))) continue;
+        const Bounds bounds = r->WorldBounds();
+        const bool visible = frustum.Intersects(bounds);
+        const bool caster = shadows && r->CastShadows() &&
+                            (bounds.center - ctx.position).Magnitude() - bounds.extents.Magnitude() < shadowDistance;
+        if (!visible && !caster) continue;
+        s.scratch.clear();
+        r->Collect(ctx, s.scratch);
+        const float depth = Vector3::Dot(bounds.center - ctx.position, ctx.forward);
+        for (DrawItem& item : s.scratch) {
+            item.depth = depth;
+            const bool transparent = item.material->Queue() >= RenderQueue::Transparent || item.material->Transparent();
+            if (caster && !transparent && item.castShadows) pass.shadowCasters.push_back(item);
+            if (!visible) continue;
+            (transparent ? pass.transparent : pass.opaque).push_back(item);
+        }
+    }
+    std::sort(pass.opaque.begin(), pass.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.material->Queue() != b.material->Queue()) return a.material->Queue() < b.material->Queue();
+        if (a.material->Id() != b.material->Id()) return a.material->Id() < b.material->Id();
+        return a.depth < b.depth;
+    });
+    std::stable_sort(pass.transparent.begin(), pass.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (a.material->Queue() != b.material->Queue()) return a.material->Queue() < b.material->Queue();
+        return a.depth > b.depth;
+    });
+}
+
+}  // namespace
+
+void Graphics::Start(BackendKind kind) {
+    State& s = S();
+    if (kind == BackendKind::Gl && !GlContext::Active()) {
+        Log::Warning("Graphics: no GL context, using the null renderer");
+        kind = BackendKind::Null;
+    }
+    s.kind = kind;
+    if (kind == BackendKind::Gl)
+        s.backend = std::make_unique<GlBackend>();
+    else
+        s.backend = std::make_unique<NullBackend>();
+    s.renderHook = FrameHooks::At(FrameStage::Render).Subscribe([] { RenderFrame(); });
+    s.presentHook = FrameHooks::At(FrameStage::Present).Subscribe([] { Present(); });
+}
+
+bool Graphics::Started() { return S().backend != nullptr; }
+BackendKind Graphics::Kind() { return S().kind; }
+
+void Graphics::RenderFrame() {
+    State& s = S();
+    if (!s.backend) return;
+    s.passes.clear();
+    const auto cameras = Camera::AllCameras();
+    Camera* main = nullptr;
+    for (Camera* c : cameras)
+        if (c->RenderType() == CameraType::Base) {
+            main = c;
+            break;
+        }
+    FrameSetup frame;
+    frame.width = ScreenWidth();
+    frame.height = ScreenHeight();
+    frame.renderScale = RenderQuality::RenderScale();
+    frame.msaa = RenderQuality::MsaaSamples();
+    frame.lighting = MakeLighting(main);
+    frame.post = PostProcessVolume::Current();
+    s.passes.resize(cameras.size());
+    for (size_t i = 0; i < cameras.size(); ++i)
+        BuildPass(*cameras[i], frame.lighting.sunShadows && cameras[i] == main, RenderQuality::ShadowDistance(),
+                  s.passes[i]);
+    s.backend->RenderFrame(frame, s.passes);
+}
+
+const RenderStats& Graphics::Stats() { return S().backend ? S().backend->Stats() : S().empty; }
+const std::vector<CameraPass>& Graphics::LastPasses() { return S().passes; }
+
+int Graphics::ScreenWidth() { return GlContext::Active() ? GlContext::Width() : S().width; }
+int Graphics::ScreenHeight() { return GlContext::Active() ? GlContext::Height() : S().height; }
+void Graphics::SetScreenSize(int width, int height) {
+    S().width = std::max(1, width);
+    S().height = std::max(1, height);
+    if (GlContext::Active()) GlContext::SetSize(width, height);
+}
+
+Image Graphics::CaptureFrame() {
+    FramePixels frame = GlContext::ReadFrame();
+    Image image;
+    image.width = frame.width;
+    image.height = frame.height;
+    image.pixels = std::move(frame.rgba);
+    return image;
+}
+
+void Graphics::RequestScreenshot(std::filesystem::path path) { S().screenshot = std::move(path); }
+Event<bool>& Graphics::ScreenshotTaken() { return S().screenshotTaken; }
+
+void Graphics::Present() {
+    State& s = S();
+    if (s.screenshot) {
+        const auto path = *std::exchange(s.screenshot, std::nullopt);
+        const Image image = CaptureFrame();
+        const bool ok = !image.Empty() && image.WritePng(path);
+        if (ok)
+            Log::Info("Graphics: screenshot written to " + path.string());
+        else
+            Log::Error("Graphics: screenshot failed: " + path.string());
+        s.screenshotTaken.Raise(ok);
+    }
+    GlContext::Present();
+}
+
+void Graphics::Reset() {
+    State& s = S();
+    s.renderHook.Reset();
+    s.presentHook.Reset();
+    s.backend.reset();
+    s.kind = BackendKind::Null;
+    s.passes.clear();
+    s.width = 1280, s.height = 720;
+    s.screenshot.reset();
+    s.screenshotTaken.Clear();
+}
+
+KIT_STATIC_RESET(Graphics::Reset);
+
+}  // namespace Kit::Gfx

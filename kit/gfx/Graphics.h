@@ -1,0 +1,52 @@
+#pragma once
+// Graphics: the scene renderer. Each frame at FrameStage::Render it culls every enabled renderer
+// for every camera (layer mask and frustum), sorts the draws (opaque front to back by material,
+// transparent by sorting order then back to front), works out lighting and shadows, and hands the
+// passes to the backend: the GL renderer, or the null renderer that only counts. At
+// FrameStage::Present it takes any asked-for screenshot and presents the frame.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "kit/core/Event.h"
+#include "kit/core/Image.h"
+#include "kit/gfx/RenderTypes.h"
+
+namespace Kit::Gfx {
+
+enum class BackendKind { Null, Gl };
+
+class Graphics {
+public:
+    // Picks the backend and hooks the frame stages. Gl needs GlContext::Create() first; without
+    // a context it falls back to Null with a warning.
+    static void Start(BackendKind kind);
+    static bool Started();
+    static BackendKind Kind();
+
+    // Draws one frame now (the Render hook calls this).
+    static void RenderFrame();
+    // Counts of the last frame.
+    static const RenderStats& Stats();
+    // The passes built for the last frame (tests look at what would be drawn).
+    static const std::vector<CameraPass>& LastPasses();
+
+    // Screen size in pixels: the GL drawable, or the size set for the null renderer.
+    static int ScreenWidth();
+    static int ScreenHeight();
+    static void SetScreenSize(int width, int height);
+
+    // The frame as drawn so far (scene and UI), bottom row first; empty without GL.
+    static Image CaptureFrame();
+    // Writes the frame as PNG at the next Present, before it is shown.
+    static void RequestScreenshot(std::filesystem::path path);
+    // Raised after a requested screenshot was written (true) or failed (false).
+    static Event<bool>& ScreenshotTaken();
+    // Shows the frame (Present hook).
+    static void Present();
+
+    static void Reset();
+};
+
+}  // namespace Kit::Gfx
