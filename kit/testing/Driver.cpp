@@ -5,6 +5,7 @@
 #include "kit/core/App.h"
 #include "kit/core/Scenes.h"
 #include "kit/core/Time.h"
+#include "kit/net/Http.h"
 
 namespace Kit::Testing {
 
@@ -24,6 +25,9 @@ void Driver::SetStepSeconds(double seconds) {
 
 void Driver::Step(int64_t frames) {
     for (int64_t i = 0; i < frames; ++i) {
+        // Answers from a real server (FakeGameServer) arrive in real time while the frames run on
+        // the manual clock: give them up to a millisecond a frame while any request is in flight.
+        if (Net::Http::InFlight() > 0) Net::Http::WaitForActivity(1);
         App::Step();
         ++frames_;
     }
