@@ -43,6 +43,8 @@ HorseRaceSimulator::HorseRaceSimulator(const RaceConfiguration& configuration, R
     const double limit = std::ceil(settings_.MaxSeconds() / dt_);
     stepLimit_ = limit >= 2147483647.0 ? 2147483647 : static_cast<int64_t>(limit);
     for (size_t i = 0; i < jumps_.size(); ++i) jumps_[i] = M::JumpFractions[i] * length_;
+    formBlend_ = std::min(1.0, dt_ * M::FormResponse);
+    drainRate_ = drainScale_ * M::DrainPerSecond;
 
     state_.Horses.reserve(horses.size());
     for (const auto& horse : horses) {
@@ -55,6 +57,7 @@ HorseRaceSimulator::HorseRaceSimulator(const RaceConfiguration& configuration, R
         const auto attributes = HorseAttributeGenerator::Generate(seed_, number);
         const uint64_t stream = M::RaceStream + static_cast<uint64_t>(static_cast<int64_t>(number));
         state_.Horses.emplace_back(horse, attributes, seed_.Derive(stream));
+        constants_.push_back(ConstantsOf(attributes));
     }
 
     const size_t count = state_.Horses.size();
@@ -69,12 +72,14 @@ HorseRaceSimulator::HorseRaceSimulator(const RaceConfiguration& configuration, R
 
 HorseRaceResult HorseRaceSimulator::Simulate(const RaceConfiguration& configuration, RaceSeed seed,
                                              const std::optional<SimulationSettings>& settings) {
-    return HorseRaceSimulator(configuration, seed, settings).Run();
+    HorseRaceSimulator simulator(configuration, seed, settings);
+    while (!simulator.state_.IsComplete) simulator.Step();
+    return simulator.BuildResult(true);  // the simulator is dropped: its lists move into the result
 }
 
 HorseRaceResult HorseRaceSimulator::Run() {
     while (!state_.IsComplete) Step();
-    return BuildResult();
+    return BuildResult(false);
 }
 
 void HorseRaceSimulator::Step() {
@@ -107,27 +112,48 @@ void HorseRaceSimulator::Step() {
     if (state_.IsComplete || state_.StepCount % stepsPerSnapshot_ == 0) TakeSnapshot();
 }
 
+// The parts of the model's formulas that depend on a runner's attributes alone, formed once with
+// exactly the operations of the formulas, so that every step gets the same bits it would compute.
+HorseRaceSimulator::Constants HorseRaceSimulator::ConstantsOf(const HorseAttributes& a) const {
+    Constants k;
+    k.dipChance = dt_ * ((1.4 - a.Consistency) * M::DipRatePerSecond);
+    k.formAmplitude =
+        ((a.SpeedVariation * M::FormVariationAmplitude) * (1.25 - a.Consistency)) + M::FormBaseAmplitude;
+    k.cleanJump = (a.JumpPerformance * M::CleanJumpRange) + M::CleanJumpBase;
+    k.sprintScale = a.SprintStrength * M::MaxSprintBonus;
+    k.styleEarly = (M::StyleEarly * ((0.5 - a.RunningStyle) * 2)) + 1;
+    k.styleLate = (-M::StyleLate * ((0.5 - a.RunningStyle) * 2)) + 1;
+    k.fatigueResistance = 1 - a.FatigueResistance * M::FatigueResistanceEffect;
+    const double classFactor = (a.DayClass * M::ClassSpread) + 1;
+    const double cruise = ((a.TopSpeed - M::ReferenceSpeed) * M::TopSpeedCruiseWeight) + M::ReferenceSpeed;
+    k.classCruise = classFactor * cruise;
+    k.classTop = classFactor * a.TopSpeed;
+    k.drainBase = M::StaminaDrainBase - a.Stamina * M::StaminaDrainRange;
+    k.baseRecovery = a.Recovery * M::RecoveryBase;
+    return k;
+}
+
 bool HorseRaceSimulator::Advance(HorseSimulationState& h, double now) {
     const HorseAttributes& a = h.Attributes;
     DeterministicRandom& r = h.Rng;
+    const Constants& k = constants_[static_cast<size_t>(&h - state_.Horses.data())];
     const double dt = dt_;
     const double d0 = h.Distance;
 
     // Form target: two draws when due (the first advance always is).
     if (now >= h.NextFormChange) {
-        const double amp =
-            ((a.SpeedVariation * M::FormVariationAmplitude) * (1.25 - a.Consistency)) + M::FormBaseAmplitude;
+        const double amp = k.formAmplitude;
         h.FormTarget = r.NextRange(-amp, amp);
         h.NextFormChange = r.NextRange(1.2, 3.5) + now;
     }
-    h.Form = h.Form + (h.FormTarget - h.Form) * std::min(1.0, dt * M::FormResponse);
+    h.Form = h.Form + (h.FormTarget - h.Form) * formBlend_;
 
     // Slow dip: a running dip counts down; otherwise one draw decides whether one starts.
     if (h.DipLeft > 0) {
         h.DipLeft = h.DipLeft - dt;
     } else {
         const double u = r.NextDouble();
-        if (u < dt * ((1.4 - a.Consistency) * M::DipRatePerSecond)) {
+        if (u < k.dipChance) {
             h.DipMultiplier = r.NextRange(M::MinDipMultiplier, M::MaxDipMultiplier);
             h.DipLeft = r.NextRange(M::MinDipSeconds, M::MaxDipSeconds);
             events_.push_back({now, RaceEventType::SlowDip, h.Number, h.Distance, h.DipMultiplier});
@@ -137,7 +163,7 @@ bool HorseRaceSimulator::Advance(HorseSimulationState& h, double now) {
     // Jump points passed by the start-of-step distance, each taken in turn.
     while (h.NextJump < 5 && h.Distance >= jumps_[static_cast<size_t>(h.NextJump)]) {
         const double u = r.NextDouble();
-        if (!(u < (a.JumpPerformance * M::CleanJumpRange) + M::CleanJumpBase)) {
+        if (!(u < k.cleanJump)) {
             h.StumbleMultiplier = r.NextRange(M::MinStumbleMultiplier, M::MaxStumbleMultiplier);
             h.StumbleLeft = r.NextRange(M::MinStumbleSeconds, M::MaxStumbleSeconds);
             events_.push_back({now, RaceEventType::Stumble, h.Number, h.Distance, h.StumbleMultiplier});
@@ -152,8 +178,7 @@ bool HorseRaceSimulator::Advance(HorseSimulationState& h, double now) {
 
     if (f >= M::SprintStartFraction) {
         const double ramp = Clamp01((f - M::SprintStartFraction) / M::SprintRampFraction);
-        const double bonus =
-            Clamp01(h.Energy / M::SprintEnergyNeeded) * (ramp * (a.SprintStrength * M::MaxSprintBonus));
+        const double bonus = Clamp01(h.Energy / M::SprintEnergyNeeded) * (ramp * k.sprintScale);
         pace = pace + bonus;
         if (!h.SprintAnnounced && bonus >= 0.02) {
             h.SprintAnnounced = true;
@@ -161,16 +186,13 @@ bool HorseRaceSimulator::Advance(HorseSimulationState& h, double now) {
         }
     }
 
-    const double s = f < M::StyleSwitchFraction ? M::StyleEarly : -M::StyleLate;
-    pace = pace * ((s * ((0.5 - a.RunningStyle) * 2)) + 1);
+    pace = pace * (f < M::StyleSwitchFraction ? k.styleEarly : k.styleLate);
 
     const double e = h.Energy;
     double accelerationLoss = 0;
     if (e < M::FatigueStart) {
         const double level = (M::FatigueStart - e) / M::FatigueStart;
-        pace =
-            pace *
-            (1 - ((level * M::MaxFatigueSlowdown) * (1 - a.FatigueResistance * M::FatigueResistanceEffect)));
+        pace = pace * (1 - ((level * M::MaxFatigueSlowdown) * k.fatigueResistance));
         accelerationLoss = level * 0.25;
     }
 
@@ -178,9 +200,7 @@ bool HorseRaceSimulator::Advance(HorseSimulationState& h, double now) {
     if (h.DipLeft > 0) pace = pace * h.DipMultiplier;
     if (h.StumbleLeft > 0) pace = pace * h.StumbleMultiplier;
 
-    const double classFactor = (a.DayClass * M::ClassSpread) + 1;
-    const double cruise = ((a.TopSpeed - M::ReferenceSpeed) * M::TopSpeedCruiseWeight) + M::ReferenceSpeed;
-    const double target = std::min(a.TopSpeed, Clamp01(pace) * (classFactor * cruise));
+    const double target = std::min(a.TopSpeed, Clamp01(pace) * k.classCruise);
 
     const double oldSpeed = h.Speed;
     double newSpeed;
@@ -205,11 +225,9 @@ bool HorseRaceSimulator::Advance(HorseSimulationState& h, double now) {
     }
 
     const double g = M::CruisePace - newSpeed / a.TopSpeed;
-    const double rel = (newSpeed / (classFactor * a.TopSpeed)) / M::CruisePace;
-    const double drain = (M::StaminaDrainBase - a.Stamina * M::StaminaDrainRange) *
-                         (rel * (rel * ((drainScale_ * M::DrainPerSecond) * rel)));
-    const double gain =
-        g > 0 ? a.Recovery * ((g * M::RecoveryEasing) + M::RecoveryBase) : a.Recovery * M::RecoveryBase;
+    const double rel = (newSpeed / k.classTop) / M::CruisePace;
+    const double drain = k.drainBase * (rel * (rel * (drainRate_ * rel)));
+    const double gain = g > 0 ? a.Recovery * ((g * M::RecoveryEasing) + M::RecoveryBase) : k.baseRecovery;
     const double loss = drafting ? drain * M::DraftDrainMultiplier : drain;
     h.Energy = Clamp01(h.Energy + dt * (gain - loss));
 
@@ -300,7 +318,7 @@ void HorseRaceSimulator::TakeSnapshot() {
     snapshots_.push_back(std::move(snapshot));
 }
 
-HorseRaceResult HorseRaceSimulator::BuildResult() const {
+HorseRaceResult HorseRaceSimulator::BuildResult(bool release) {
     std::vector<HorseFinish> finishes;
     finishes.reserve(order_.size());
     double duration = 0;
@@ -312,6 +330,10 @@ HorseRaceResult HorseRaceSimulator::BuildResult() const {
     std::vector<HorseAttributes> attributes;
     attributes.reserve(state_.Horses.size());
     for (const auto& h : state_.Horses) attributes.push_back(h.Attributes);
+    if (release) {
+        return HorseRaceResult(seed_, settings_, std::move(finishes), std::move(attributes), duration,
+                               std::move(snapshots_), std::move(events_));
+    }
     return HorseRaceResult(seed_, settings_, std::move(finishes), std::move(attributes), duration, snapshots_,
                            events_);
 }

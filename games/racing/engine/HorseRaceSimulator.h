@@ -122,6 +122,12 @@ public:
     const SimulationSettings& Settings() const { return settings_; }
 
 private:
+    struct Constants {
+        double formAmplitude, dipChance, cleanJump, sprintScale, styleEarly, styleLate, fatigueResistance;
+        double classCruise, classTop, drainBase, baseRecovery;
+    };
+    Constants ConstantsOf(const HorseAttributes& a) const;
+
     bool Advance(HorseSimulationState& horse, double now);
     void PullUp(HorseSimulationState& horse) const;
     void RecordFinishers();
@@ -129,7 +135,7 @@ private:
     void UpdateLead(double time);
     void TakeSnapshot();
     bool IsAhead(int a, int b) const;
-    HorseRaceResult BuildResult() const;
+    HorseRaceResult BuildResult(bool release);
 
     RaceConfiguration configuration_;
     SimulationSettings settings_;
@@ -140,6 +146,9 @@ private:
     int32_t stepsPerSnapshot_;
     int64_t stepLimit_;
     std::array<double, 5> jumps_{};
+    double formBlend_;
+    double drainRate_;
+    std::vector<Constants> constants_;  // field order
     RaceSimulationState state_;
     std::vector<double> startDistances_;
     std::vector<int> order_;

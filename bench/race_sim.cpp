@@ -1,0 +1,62 @@
+// Race simulation cost: one ten-runner horse race, one dog race, and a thousand races in a row
+// (as a server replaying a round's history would), each from its seed.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "games/racing/engine/HorseRaceSimulator.h"
+#include "games/racing/engine/RaceDirector.h"
+
+namespace {
+
+using namespace Games::HorseRacing;
+
+RaceConfiguration Field(const char* gameId) {
+    static const char* const names[] = {"Thunder", "Lightning", "Storm", "Blaze",  "Comet",
+                                        "Shadow",  "Rocket",    "Flash", "Spirit", "Arrow"};
+    std::vector<HorseDefinition> field;
+    for (int i = 0; i < 10; ++i) field.emplace_back(i + 1, names[i]);
+    return RaceConfiguration(std::string("bench"), field, field.front(), 10, std::nullopt,
+                             std::string(gameId));
+}
+
+void HorseRace(benchmark::State& state) {
+    const auto config = Field("horse-racing");
+    uint64_t seed = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(HorseRaceSimulator::Simulate(config, RaceSeed(seed++)));
+}
+BENCHMARK(HorseRace)->Unit(benchmark::kMicrosecond);
+
+void DogRace(benchmark::State& state) {
+    const auto config = Field("dog-racing");
+    uint64_t seed = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(HorseRaceSimulator::Simulate(config, RaceSeed(seed++)));
+}
+BENCHMARK(DogRace)->Unit(benchmark::kMicrosecond);
+
+void ThousandHorseRaces(benchmark::State& state) {
+    const auto config = Field("horse-racing");
+    for (auto _ : state) {
+        for (uint64_t seed = 0; seed < 1000; ++seed) {
+            benchmark::DoNotOptimize(HorseRaceSimulator::Simulate(config, RaceSeed(seed)));
+        }
+    }
+}
+BENCHMARK(ThousandHorseRaces)->Unit(benchmark::kMillisecond);
+
+// One playback frame: a bisection and one pass over the runners.
+void PlaybackEvaluate(benchmark::State& state) {
+    const auto director = RaceDirector::Create(Field("horse-racing"), RaceSeed(0));
+    const auto& playback = director->Playback();
+    PlaybackFrame frame = playback.CreateFrame();
+    double t = 0;
+    for (auto _ : state) {
+        playback.Evaluate(t, frame);
+        benchmark::DoNotOptimize(frame.Horses.data());
+        t += 0.0167;
+        if (t > 55) t = 0;
+    }
+}
+BENCHMARK(PlaybackEvaluate);
+
+}  // namespace
