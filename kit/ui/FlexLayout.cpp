@@ -1,0 +1,477 @@
+#include "kit/ui/FlexLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "kit/ui/Panel.h"
+
+namespace Kit::UI {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+bool Defined(float v) { return !std::isnan(v); }
+
+struct Edges {
+    float l = 0, t = 0, r = 0, b = 0;
+    float H() const { return l + r; }
+    float V() const { return t + b; }
+};
+
+// Percent margins and padding resolve against the containing block's width, as in CSS.
+float Res(const Length& len, float ref) {
+    if (len.unit == LengthUnit::Px) return len.value;
+    if (len.unit == LengthUnit::Percent) return Defined(ref) ? ref * len.value / 100.0f : 0.0f;
+    return 0.0f;
+}
+
+// A definite size, or NaN for auto / a percentage of an indefinite size.
+float Size(const Length& len, float ref) {
+    if (len.unit == LengthUnit::Px) return len.value;
+    if (len.unit == LengthUnit::Percent && Defined(ref)) return ref * len.value / 100.0f;
+    return kNaN;
+}
+
+Edges Margin(const ComputedStyle& s, float refW) {
+    return {Res(s.marginLeft, refW), Res(s.marginTop, refW), Res(s.marginRight, refW), Res(s.marginBottom, refW)};
+}
+
+Edges PaddingBorder(const ComputedStyle& s, float refW) {
+    return {Res(s.paddingLeft, refW) + s.borderLeftWidth, Res(s.paddingTop, refW) + s.borderTopWidth,
+            Res(s.paddingRight, refW) + s.borderRightWidth, Res(s.paddingBottom, refW) + s.borderBottomWidth};
+}
+
+float Clamp(float v, float mn, float mx) {
+    if (Defined(mx) && v > mx) v = mx;
+    if (Defined(mn) && v < mn) v = mn;
+    return v;
+}
+
+bool IsRow(FlexDirection d) { return d == FlexDirection::Row || d == FlexDirection::RowReverse; }
+bool IsReverse(FlexDirection d) { return d == FlexDirection::RowReverse || d == FlexDirection::ColumnReverse; }
+
+bool InFlow(const Element& c) {
+    return c.ResolvedTarget().display != Display::None && c.ResolvedTarget().position != Position::Absolute;
+}
+
+struct Item {
+    Element* e;
+    Edges margin;
+    float marginMain, marginCross;
+    float base, hyp, main, cross;
+    float minMain, maxMain, minCross, maxCross;
+    float grow, shrink;
+    bool frozen;
+    Align align;
+    bool crossAuto;
+};
+
+struct Line {
+    size_t begin, end;
+    float crossSize = 0;
+    float crossPos = 0;
+};
+
+}  // namespace
+
+void FlexLayout::Run(Element& root, float width, float height, PanelStats& stats) {
+    root.layout_.width = width;
+    root.layout_.height = height;
+    Compute(root, width, height, width, MeasureMode::Exactly, height, MeasureMode::Exactly, true, stats);
+}
+
+Vec2 FlexLayout::Compute(Element& e, float ownerW, float ownerH, float availW, MeasureMode wm, float availH,
+                         MeasureMode hm, bool perform, PanelStats& stats) {
+    const ComputedStyle& s = e.ResolvedTarget();
+    // Cached measurement (not for a layout pass, which must place the children).
+    auto& cache = e.measureCache_;
+    if (!perform && cache.valid) {
+        for (uint8_t i = 0; i < cache.count; ++i) {
+            const auto& c = cache.entries[i];
+            auto same = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+            if (c.wm == wm && c.hm == hm && same(c.w, availW) && same(c.h, availH) && same(c.ownerW, ownerW) &&
+                same(c.ownerH, ownerH))
+                return c.result;
+        }
+    }
+    const Edges pb = PaddingBorder(s, ownerW);
+    const float minW = Size(s.minWidth, ownerW), maxW = Size(s.maxWidth, ownerW);
+    const float minH = Size(s.minHeight, ownerH), maxH = Size(s.maxHeight, ownerH);
+    float width = wm == MeasureMode::Exactly ? availW : Size(s.width, ownerW);
+    float height = hm == MeasureMode::Exactly ? availH : Size(s.height, ownerH);
+    if (Defined(width)) width = std::max(Clamp(width, minW, maxW), pb.H());
+    if (Defined(height)) height = std::max(Clamp(height, minH, maxH), pb.V());
+
+    if (!(Defined(width) && Defined(height))) {
+        // Content size for what is not fixed.
+        const float innerW = Defined(width) ? width - pb.H() : kNaN;
+        const float innerH = Defined(height) ? height - pb.V() : kNaN;
+        float offerW = innerW, offerH = innerH;
+        MeasureMode offerWm = Defined(innerW) ? MeasureMode::Exactly : MeasureMode::Undefined;
+        MeasureMode offerHm = Defined(innerH) ? MeasureMode::Exactly : MeasureMode::Undefined;
+        if (!Defined(innerW) && wm == MeasureMode::AtMost && Defined(availW)) {
+            offerW = std::max(0.0f, Clamp(availW, minW, maxW) - pb.H());
+            offerWm = MeasureMode::AtMost;
+        } else if (!Defined(innerW) && Defined(maxW)) {
+            offerW = std::max(0.0f, maxW - pb.H());
+            offerWm = MeasureMode::AtMost;
+        }
+        if (!Defined(innerH) && hm == MeasureMode::AtMost && Defined(availH)) {
+            offerH = std::max(0.0f, Clamp(availH, minH, maxH) - pb.V());
+            offerHm = MeasureMode::AtMost;
+        }
+        Vec2 content;
+        if (e.HasMeasure()) {
+            ++stats.measured;
+            content = e.Measure(offerW, offerWm, offerH, offerHm);
+        } else {
+            content = LayoutChildren(e, innerW, innerH, offerW, offerWm, offerH, offerHm, false, stats, pb.l, pb.t);
+        }
+        if (!Defined(width)) {
+            width = std::max(Clamp(content.x + pb.H(), minW, maxW), pb.H());
+            if (wm == MeasureMode::AtMost && Defined(availW) && width > availW && e.HasMeasure())
+                width = std::max(availW, pb.H());
+        }
+        if (!Defined(height)) height = std::max(Clamp(content.y + pb.V(), minH, maxH), pb.V());
+    }
+    const Vec2 result{width, height};
+    if (perform) {
+        ++stats.laidOut;
+        e.layout_.width = width;
+        e.layout_.height = height;
+        if (!e.HasMeasure() || !e.children_.empty())
+            LayoutChildren(e, width - pb.H(), height - pb.V(), width - pb.H(), MeasureMode::Exactly,
+                           height - pb.V(), MeasureMode::Exactly, true, stats, pb.l, pb.t);
+        e.dirty_ &= static_cast<uint8_t>(~(Element::DirtyLayout | Element::DirtyChildLayout));
+    } else {
+        auto& entry = cache.entries[cache.next];
+        entry = {availW, availH, ownerW, ownerH, wm, hm, result};
+        cache.next = static_cast<uint8_t>((cache.next + 1) % 4);
+        cache.count = static_cast<uint8_t>(std::min(4, cache.count + 1));
+        cache.valid = true;
+    }
+    return result;
+}
+
+Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float availInnerW, MeasureMode wm,
+                                float availInnerH, MeasureMode hm, bool perform, PanelStats& stats, float padLeft,
+                                float padTop) {
+    const ComputedStyle& s = e.ResolvedTarget();
+    const bool row = IsRow(s.flexDirection);
+    const float mainInner = row ? innerW : innerH;
+    const float crossInner = row ? innerH : innerW;
+    const float mainAvail = row ? availInnerW : availInnerH;
+    const MeasureMode mainMode = row ? wm : hm;
+    const float crossAvail = row ? availInnerH : availInnerW;
+    const MeasureMode crossMode = row ? hm : wm;
+    const bool wrap = s.flexWrap != Wrap::NoWrap;
+
+    std::vector<Item> items;
+    items.reserve(e.children_.size());
+    for (const auto& childPtr : e.children_) {
+        Element& c = *childPtr;
+        if (!InFlow(c)) {
+            if (perform && c.ResolvedTarget().display == Display::None) {
+                c.layout_ = {0, 0, 0, 0};
+                c.dirty_ &= static_cast<uint8_t>(~(Element::DirtyLayout | Element::DirtyChildLayout));
+            }
+            continue;
+        }
+        const ComputedStyle& cs = c.ResolvedTarget();
+        Item it{};
+        it.e = &c;
+        it.margin = Margin(cs, innerW);
+        it.marginMain = row ? it.margin.H() : it.margin.V();
+        it.marginCross = row ? it.margin.V() : it.margin.H();
+        it.minMain = Size(row ? cs.minWidth : cs.minHeight, mainInner);
+        it.maxMain = Size(row ? cs.maxWidth : cs.maxHeight, mainInner);
+        it.minCross = Size(row ? cs.minHeight : cs.minWidth, crossInner);
+        it.maxCross = Size(row ? cs.maxHeight : cs.maxWidth, crossInner);
+        it.grow = cs.flexGrow;
+        it.shrink = cs.flexShrink;
+        it.align = cs.alignSelf == Align::Auto ? s.alignItems : cs.alignSelf;
+        it.crossAuto = !Defined(Size(row ? cs.height : cs.width, crossInner));
+        // Flex base size.
+        float base = kNaN;
+        if (cs.flexBasis.IsDefinite()) base = Size(cs.flexBasis, mainInner);
+        if (!Defined(base)) base = Size(row ? cs.width : cs.height, mainInner);
+        if (!Defined(base)) {
+            // Measure the content along the main axis.
+            float cw = kNaN, ch = kNaN;
+            MeasureMode cwm = MeasureMode::Undefined, chm = MeasureMode::Undefined;
+            const float crossSpace = Defined(crossInner) ? crossInner : crossAvail;
+            const MeasureMode crossSpaceMode = Defined(crossInner) ? MeasureMode::Exactly : crossMode;
+            if (Defined(crossSpace) && crossSpaceMode != MeasureMode::Undefined) {
+                const float space = std::max(0.0f, crossSpace - it.marginCross);
+                const bool stretch = it.align == Align::Stretch && it.crossAuto &&
+                                     crossSpaceMode == MeasureMode::Exactly && !wrap;
+                (row ? ch : cw) = space;
+                (row ? chm : cwm) = stretch ? MeasureMode::Exactly : MeasureMode::AtMost;
+            }
+            if (!row && Defined(mainAvail) && mainMode != MeasureMode::Undefined) {
+                // nothing: a column measures its height unconstrained
+            }
+            if (row && Defined(mainAvail) && mainMode != MeasureMode::Undefined && c.HasMeasure()) {
+                // Text in a row wraps no wider than the row.
+                cw = std::max(0.0f, mainAvail - it.marginMain);
+                cwm = MeasureMode::AtMost;
+            }
+            const Vec2 m = Compute(c, innerW, innerH, cw, cwm, ch, chm, false, stats);
+            base = row ? m.x : m.y;
+        }
+        const Edges cpb = PaddingBorder(cs, innerW);
+        const float minBox = row ? cpb.H() : cpb.V();
+        it.base = base;
+        it.hyp = std::max(Clamp(base, it.minMain, it.maxMain), minBox);
+        it.main = it.hyp;
+        items.push_back(it);
+    }
+
+    // Lines.
+    std::vector<Line> lines;
+    const float lineLimit = Defined(mainInner) ? mainInner
+                            : (mainMode == MeasureMode::AtMost && Defined(mainAvail))
+                                ? mainAvail
+                                : std::numeric_limits<float>::infinity();
+    {
+        size_t start = 0;
+        float used = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const float outer = items[i].hyp + items[i].marginMain;
+            if (wrap && i > start && used + outer > lineLimit + 0.001f) {
+                lines.push_back({start, i});
+                start = i;
+                used = 0;
+            }
+            used += outer;
+        }
+        lines.push_back({start, items.size()});
+    }
+
+    // Flexible lengths per line.
+    float contentMain = 0;
+    for (Line& line : lines) {
+        float sumOuter = 0;
+        for (size_t i = line.begin; i < line.end; ++i) sumOuter += items[i].hyp + items[i].marginMain;
+        float target = mainInner;
+        if (!Defined(target) && mainMode == MeasureMode::AtMost && Defined(mainAvail) && sumOuter > mainAvail)
+            target = mainAvail;  // shrink to fit the offered space
+        if (Defined(target)) {
+            const bool growing = sumOuter < target;
+            for (size_t i = line.begin; i < line.end; ++i) {
+                Item& it = items[i];
+                it.frozen = growing ? it.grow <= 0 : it.shrink <= 0;
+                it.main = it.hyp;
+            }
+            for (int pass = 0; pass < 8; ++pass) {
+                float free = target;
+                float weights = 0;
+                for (size_t i = line.begin; i < line.end; ++i) {
+                    const Item& it = items[i];
+                    free -= it.marginMain + (it.frozen ? it.main : it.base);
+                    if (!it.frozen) weights += growing ? it.grow : it.shrink * it.base;
+                }
+                if (weights <= 0) break;
+                float violation = 0;
+                for (size_t i = line.begin; i < line.end; ++i) {
+                    Item& it = items[i];
+                    if (it.frozen) continue;
+                    // Grow factors summing below 1 take only their share of the free space.
+                    const float size = growing ? it.base + free * it.grow / std::max(weights, 1.0f)
+                                               : it.base + free * it.shrink * it.base / weights;
+                    const float clamped = std::max(Clamp(size, it.minMain, it.maxMain), 0.0f);
+                    violation += clamped - size;
+                    it.main = clamped;
+                }
+                if (std::fabs(violation) < 0.001f) break;
+                // Freeze the items that hit their limits in the direction of the total violation.
+                for (size_t i = line.begin; i < line.end; ++i) {
+                    Item& it = items[i];
+                    if (it.frozen) continue;
+                    const float unclamped = it.main;
+                    const bool atMin = Defined(it.minMain) && unclamped <= it.minMain + 0.0001f;
+                    const bool atMax = Defined(it.maxMain) && unclamped >= it.maxMain - 0.0001f;
+                    if ((violation > 0 && (atMin || it.main <= 0)) || (violation < 0 && atMax)) it.frozen = true;
+                }
+            }
+        }
+        float used = 0;
+        for (size_t i = line.begin; i < line.end; ++i) used += items[i].main + items[i].marginMain;
+        contentMain = std::max(contentMain, used);
+    }
+
+    // Cross sizes.
+    const bool singleLine = !wrap;
+    float contentCross = 0;
+    for (Line& line : lines) {
+        float lineCross = 0;
+        for (size_t i = line.begin; i < line.end; ++i) {
+            Item& it = items[i];
+            const ComputedStyle& cs = it.e->ResolvedTarget();
+            float cross = Size(row ? cs.height : cs.width, crossInner);
+            if (!Defined(cross)) {
+                if (it.align == Align::Stretch && singleLine && Defined(crossInner)) {
+                    cross = crossInner - it.marginCross;
+                } else {
+                    float cw = row ? it.main : kNaN, ch = row ? kNaN : it.main;
+                    MeasureMode cwm = row ? MeasureMode::Exactly : MeasureMode::Undefined;
+                    MeasureMode chm = row ? MeasureMode::Undefined : MeasureMode::Exactly;
+                    const float space = Defined(crossInner) ? crossInner : crossAvail;
+                    const MeasureMode spaceMode = Defined(crossInner) ? MeasureMode::AtMost : crossMode;
+                    if (Defined(space) && spaceMode != MeasureMode::Undefined) {
+                        (row ? ch : cw) = std::max(0.0f, space - it.marginCross);
+                        (row ? chm : cwm) = MeasureMode::AtMost;
+                    }
+                    const Vec2 m = Compute(*it.e, innerW, innerH, cw, cwm, ch, chm, false, stats);
+                    cross = row ? m.y : m.x;
+                }
+            }
+            const Edges cpb = PaddingBorder(cs, innerW);
+            it.cross = std::max(Clamp(cross, it.minCross, it.maxCross), row ? cpb.V() : cpb.H());
+            lineCross = std::max(lineCross, it.cross + it.marginCross);
+        }
+        if (singleLine && Defined(crossInner)) lineCross = crossInner;
+        line.crossSize = lineCross;
+        contentCross += lineCross;
+    }
+    // Stretched items of wrapped lines fill their line.
+    if (!singleLine) {
+        for (Line& line : lines)
+            for (size_t i = line.begin; i < line.end; ++i) {
+                Item& it = items[i];
+                if (it.align == Align::Stretch && it.crossAuto)
+                    it.cross = std::max(Clamp(line.crossSize - it.marginCross, it.minCross, it.maxCross), 0.0f);
+            }
+    }
+
+    if (perform) {
+        const float usedMain = Defined(mainInner) ? mainInner : contentMain;
+        const float usedCross = Defined(crossInner) ? crossInner : contentCross;
+        // align-content
+        float crossStart = 0, crossGap = 0;
+        if (!singleLine) {
+            const float free = usedCross - contentCross;
+            const size_t n = lines.size();
+            switch (s.alignContent) {
+                case Align::FlexEnd: crossStart = free; break;
+                case Align::Center: crossStart = free / 2; break;
+                case Align::Stretch:
+                    if (free > 0)
+                        for (Line& l : lines) l.crossSize += free / static_cast<float>(n);
+                    for (Line& line : lines)
+                        for (size_t i = line.begin; i < line.end; ++i) {
+                            Item& it = items[i];
+                            if (it.align == Align::Stretch && it.crossAuto)
+                                it.cross = std::max(
+                                    Clamp(line.crossSize - it.marginCross, it.minCross, it.maxCross), 0.0f);
+                        }
+                    break;
+                default: break;
+            }
+        }
+        float cursor = crossStart;
+        const bool wrapReverse = s.flexWrap == Wrap::WrapReverse;
+        for (Line& line : lines) {
+            line.crossPos = wrapReverse ? usedCross - cursor - line.crossSize : cursor;
+            cursor += line.crossSize + crossGap;
+        }
+        const bool reverse = IsReverse(s.flexDirection);
+        for (Line& line : lines) {
+            float used = 0;
+            for (size_t i = line.begin; i < line.end; ++i) used += items[i].main + items[i].marginMain;
+            const float free = usedMain - used;
+            const size_t n = line.end - line.begin;
+            float pos = 0, gap = 0;
+            switch (s.justifyContent) {
+                case Justify::FlexStart: break;
+                case Justify::FlexEnd: pos = free; break;
+                case Justify::Center: pos = free / 2; break;
+                case Justify::SpaceBetween:
+                    if (n > 1 && free > 0) gap = free / static_cast<float>(n - 1);
+                    break;
+                case Justify::SpaceAround:
+                    if (free > 0) {
+                        gap = free / static_cast<float>(n);
+                        pos = gap / 2;
+                    } else {
+                        pos = free / 2;
+                    }
+                    break;
+                case Justify::SpaceEvenly:
+                    if (free > 0) {
+                        gap = free / static_cast<float>(n + 1);
+                        pos = gap;
+                    } else {
+                        pos = free / 2;
+                    }
+                    break;
+            }
+            for (size_t i = line.begin; i < line.end; ++i) {
+                Item& it = items[i];
+                const float mStart = row ? it.margin.l : it.margin.t;
+                float mainPos = pos + mStart;
+                if (reverse) mainPos = usedMain - (pos + mStart) - it.main;
+                pos += it.main + it.marginMain + gap;
+                const float cStart = row ? it.margin.t : it.margin.l;
+                float crossPos = line.crossPos + cStart;
+                const float crossFree = line.crossSize - it.cross - it.marginCross;
+                switch (it.align) {
+                    case Align::FlexEnd: crossPos += crossFree; break;
+                    case Align::Center: crossPos += crossFree / 2; break;
+                    default: break;
+                }
+                if (wrapReverse && it.align == Align::FlexStart) crossPos = line.crossPos + line.crossSize - it.cross - (row ? it.margin.b : it.margin.r);
+                const float w = row ? it.main : it.cross;
+                const float h = row ? it.cross : it.main;
+                it.e->layout_.x = padLeft + (row ? mainPos : crossPos);
+                it.e->layout_.y = padTop + (row ? crossPos : mainPos);
+                Compute(*it.e, innerW, innerH, w, MeasureMode::Exactly, h, MeasureMode::Exactly, true, stats);
+            }
+        }
+        for (const auto& childPtr : e.children_) {
+            Element& c = *childPtr;
+            if (c.ResolvedTarget().display != Display::None && c.ResolvedTarget().position == Position::Absolute)
+                LayoutAbsolute(e, c, stats);
+        }
+    }
+    return row ? Vec2{contentMain, contentCross} : Vec2{contentCross, contentMain};
+}
+
+void FlexLayout::LayoutAbsolute(Element& e, Element& c, PanelStats& stats) {
+    const ComputedStyle& ps = e.ResolvedTarget();
+    const ComputedStyle& cs = c.ResolvedTarget();
+    // The containing block is the parent's padding box.
+    const float cbW = e.layout_.width - ps.borderLeftWidth - ps.borderRightWidth;
+    const float cbH = e.layout_.height - ps.borderTopWidth - ps.borderBottomWidth;
+    const Edges m = Margin(cs, cbW);
+    const float l = Size(cs.left, cbW), r = Size(cs.right, cbW);
+    const float t = Size(cs.top, cbH), b = Size(cs.bottom, cbH);
+    float w = Size(cs.width, cbW), h = Size(cs.height, cbH);
+    if (!Defined(w) && Defined(l) && Defined(r)) w = std::max(0.0f, cbW - l - r - m.H());
+    if (!Defined(h) && Defined(t) && Defined(b)) h = std::max(0.0f, cbH - t - b - m.V());
+    if (!Defined(w) || !Defined(h)) {
+        const Vec2 size = Compute(c, cbW, cbH, w, Defined(w) ? MeasureMode::Exactly : MeasureMode::Undefined, h,
+                                  Defined(h) ? MeasureMode::Exactly : MeasureMode::Undefined, false, stats);
+        w = size.x;
+        h = size.y;
+    }
+    float x, y;
+    if (Defined(l))
+        x = ps.borderLeftWidth + l + m.l;
+    else if (Defined(r))
+        x = e.layout_.width - ps.borderRightWidth - r - m.r - w;
+    else
+        x = ps.borderLeftWidth + Res(ps.paddingLeft, cbW) + m.l;
+    if (Defined(t))
+        y = ps.borderTopWidth + t + m.t;
+    else if (Defined(b))
+        y = e.layout_.height - ps.borderBottomWidth - b - m.b - h;
+    else
+        y = ps.borderTopWidth + Res(ps.paddingTop, cbW) + m.t;
+    c.layout_.x = x;
+    c.layout_.y = y;
+    Compute(c, cbW, cbH, w, MeasureMode::Exactly, h, MeasureMode::Exactly, true, stats);
+}
+
+}  // namespace Kit::UI

@@ -1,0 +1,29 @@
+#pragma once
+// FlexLayout: CSS flexbox (direction, wrap, grow, shrink, basis, justify, align-items, -self,
+// -content, margins, padding, borders, min and max sizes, px and %) plus absolute positioning.
+// Sizes are border boxes; an element's layout rectangle is relative to its parent's border box.
+
+#include "kit/ui/Element.h"
+
+namespace Kit::UI {
+
+struct PanelStats;
+
+class FlexLayout {
+public:
+    // Lays out root at exactly width x height (and everything under it that needs it).
+    static void Run(Element& root, float width, float height, PanelStats& stats);
+
+    // The border-box size of e for the offered space (NaN: none offered). Percentages resolve
+    // against ownerW/ownerH (the containing block's inner size; NaN when indefinite).
+    static Vec2 Compute(Element& e, float ownerW, float ownerH, float availW, MeasureMode wm, float availH,
+                        MeasureMode hm, bool perform, PanelStats& stats);
+
+private:
+    static Vec2 LayoutChildren(Element& e, float innerW, float innerH, float availInnerW, MeasureMode wm,
+                               float availInnerH, MeasureMode hm, bool perform, PanelStats& stats, float padLeft,
+                               float padTop);
+    static void LayoutAbsolute(Element& e, Element& child, PanelStats& stats);
+};
+
+}  // namespace Kit::UI

@@ -1,0 +1,133 @@
+#include "kit/ui/Scheduler.h"
+
+#include <chrono>
+#include <vector>
+
+#include "kit/core/StaticResets.h"
+#include "kit/core/Weak.h"
+#include "kit/ui/Element.h"
+
+namespace Kit::UI {
+
+struct ScheduledItem::State {
+    Kit::Weak<Element> owner;
+    std::function<void()> action;
+    std::function<bool()> until;
+    int64_t delayMs = 0;
+    int64_t intervalMs = 0;
+    double startMs = 0;   // when the delay started counting
+    double lastRunMs = -1;
+    bool active = true;
+    bool finished = false;
+};
+
+namespace {
+
+struct SchedulerState {
+    std::vector<std::shared_ptr<ScheduledItem::State>> items;
+    std::function<double()> clock;
+};
+
+SchedulerState& S() {
+    static SchedulerState state;
+    return state;
+}
+
+double DefaultClock() {
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+ScheduledItem& ScheduledItem::StartingIn(int64_t delayMs) {
+    if (state_) {
+        state_->delayMs = delayMs;
+        state_->startMs = Scheduler::NowMs();
+    }
+    return *this;
+}
+
+ScheduledItem& ScheduledItem::Every(int64_t intervalMs) {
+    if (state_) state_->intervalMs = intervalMs;
+    return *this;
+}
+
+ScheduledItem& ScheduledItem::Until(std::function<bool()> done) {
+    if (state_) state_->until = std::move(done);
+    return *this;
+}
+
+void ScheduledItem::Pause() {
+    if (state_) state_->active = false;
+}
+
+void ScheduledItem::Resume() {
+    if (!state_ || state_->finished) return;
+    state_->active = true;
+    state_->startMs = Scheduler::NowMs();
+    state_->lastRunMs = -1;
+}
+
+void ScheduledItem::ExecuteLater(int64_t delayMs) {
+    if (!state_) return;
+    state_->finished = false;
+    state_->delayMs = delayMs;
+    bool listed = false;
+    for (const auto& item : S().items) listed |= item == state_;
+    if (!listed) S().items.push_back(state_);
+    Resume();
+}
+
+bool ScheduledItem::IsActive() const { return state_ && state_->active && !state_->finished; }
+
+ScheduledItem Scheduler::Add(Element* owner, std::function<void()> action) {
+    auto state = std::make_shared<ScheduledItem::State>();
+    state->owner = owner;
+    state->action = std::move(action);
+    state->startMs = NowMs();
+    S().items.push_back(state);
+    return ScheduledItem(state);
+}
+
+void Scheduler::Update() {
+    const double now = NowMs();
+    // Items added by a running action wait for the next update.
+    const auto snapshot = S().items;
+    for (const auto& item : snapshot) {
+        if (item->finished || !item->active) continue;
+        Element* owner = item->owner.Get();
+        if (!owner) {
+            item->finished = true;
+            continue;
+        }
+        if (!owner->GetPanel()) continue;
+        const bool due = item->lastRunMs < 0 ? now - item->startMs >= static_cast<double>(item->delayMs)
+                                             : now - item->lastRunMs >= static_cast<double>(item->intervalMs);
+        if (!due) continue;
+        if (item->until && item->until()) {
+            item->finished = true;
+            continue;
+        }
+        item->lastRunMs = now;
+        if (item->intervalMs <= 0) item->finished = true;
+        const auto action = item->action;  // the action may drop the last handle to its item
+        if (action) action();
+    }
+    std::erase_if(S().items, [](const auto& item) { return item->finished; });
+}
+
+double Scheduler::NowMs() { return S().clock ? S().clock() : DefaultClock(); }
+
+void Scheduler::SetClock(std::function<double()> nowMs) { S().clock = std::move(nowMs); }
+
+size_t Scheduler::ItemCount() { return S().items.size(); }
+
+void Scheduler::Reset() {
+    S().items.clear();
+    S().clock = nullptr;
+}
+
+KIT_STATIC_RESET(Kit::UI::Scheduler::Reset);
+
+}  // namespace Kit::UI

@@ -1,0 +1,298 @@
+#include "kit/ui/StyleEngine.h"
+
+#include <algorithm>
+
+#include "kit/ui/Atom.h"
+#include "kit/ui/Panel.h"
+#include "kit/ui/Scheduler.h"
+#include "kit/ui/StyleSheet.h"
+
+namespace Kit::UI {
+namespace {
+
+using VarList = std::vector<std::pair<uint32_t, std::string>>;
+
+struct Matched {
+    uint32_t specificity;
+    uint32_t scope;  // nearer sheets come later
+    int order;
+    const StyleRule* rule;
+};
+
+
+// Replaces var(--name[, fallback]) in a value with the custom property's text.
+std::string SubstituteVars(std::string_view value, const VarList* vars, int depth = 0) {
+    std::string out;
+    size_t i = 0;
+    while (i < value.size()) {
+        const size_t at = value.find("var(", i);
+        if (at == std::string_view::npos) {
+            out.append(value.substr(i));
+            break;
+        }
+        out.append(value.substr(i, at - i));
+        int parens = 1;
+        size_t j = at + 4;
+        while (j < value.size() && parens > 0) {
+            if (value[j] == '(') ++parens;
+            if (value[j] == ')') --parens;
+            ++j;
+        }
+        const std::string_view inner = value.substr(at + 4, j - at - 5);
+        const size_t comma = inner.find(',');
+        std::string_view name = inner.substr(0, comma);
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+        const uint32_t atom = FindAtom(name);
+        const std::string* found = nullptr;
+        if (vars && atom)
+            for (auto it = vars->rbegin(); it != vars->rend(); ++it)
+                if (it->first == atom) {
+                    found = &it->second;
+                    break;
+                }
+        std::string replacement = found ? *found
+                                        : (comma == std::string_view::npos ? std::string()
+                                                                           : std::string(inner.substr(comma + 1)));
+        if (depth < 8 && replacement.find("var(") != std::string::npos)
+            replacement = SubstituteVars(replacement, vars, depth + 1);
+        out.append(replacement);
+        i = j;
+    }
+    return out;
+}
+
+void StartTransitions(const ComputedStyle& before, const ComputedStyle& after,
+                      std::unique_ptr<ElementTransitions>& state, const ComputedStyle& shownNow, bool& started) {
+    if (after.transitionDuration.empty()) return;
+    const double now = Scheduler::NowMs();
+    Names props = after.transitionProperty;
+    if (props.empty()) props.push_back("all");
+    for (size_t i = 0; i < kPropertyCount; ++i) {
+        const auto id = static_cast<PropertyId>(i);
+        if (!StyleEngine::Animatable(id) || PropertyEquals(id, before, after)) continue;
+        // Find which entry of the lists applies (CSS: the last matching name wins; lists repeat).
+        int entry = -1;
+        for (size_t k = 0; k < props.size(); ++k) {
+            const std::string& p = props[k];
+            const std::string_view name = PropertyName(id);
+            const bool colourAll = p == "border-color" && name.find("border-") == 0;
+            if (p == "all" || p == name || colourAll ||
+                (p == "-unity-background-image-tint-color" && id == PropertyId::backgroundTint))
+                entry = static_cast<int>(k);
+        }
+        if (entry < 0) continue;
+        const auto& durations = after.transitionDuration;
+        const float duration = durations[static_cast<size_t>(entry) % durations.size()];
+        const float delay = after.transitionDelay.empty()
+                                ? 0.0f
+                                : after.transitionDelay[static_cast<size_t>(entry) % after.transitionDelay.size()];
+        const Easing easing =
+            after.transitionTimingFunction.empty()
+                ? Easing::Ease
+                : after.transitionTimingFunction[static_cast<size_t>(entry) % after.transitionTimingFunction.size()];
+        if (duration <= 0) continue;
+        if (!state) state = std::make_unique<ElementTransitions>();
+        CopyProperty(id, shownNow, state->from);
+        std::erase_if(state->running, [id](const ActiveTransition& t) { return t.property == id; });
+        state->running.push_back({id, now + delay * 1000.0, duration * 1000.0, easing});
+        started = true;
+    }
+}
+
+float LerpF(float a, float b, float t) { return a + (b - a) * t; }
+
+Length LerpL(const Length& a, const Length& b, float t) {
+    if (a.unit != b.unit) return t < 1 ? a : b;
+    return {LerpF(a.value, b.value, t), a.unit};
+}
+
+void Interpolate(PropertyId id, const ComputedStyle& from, const ComputedStyle& to, float t, ComputedStyle& out) {
+    switch (id) {
+        case PropertyId::opacity: out.opacity = LerpF(from.opacity, to.opacity, t); break;
+        case PropertyId::rotate: out.rotate = LerpF(from.rotate, to.rotate, t); break;
+        case PropertyId::scale:
+            out.scale = {LerpF(from.scale.x, to.scale.x, t), LerpF(from.scale.y, to.scale.y, t)};
+            break;
+        case PropertyId::translate:
+            out.translate = {LerpL(from.translate.x, to.translate.x, t), LerpL(from.translate.y, to.translate.y, t)};
+            break;
+        case PropertyId::color: out.color = ColorF::Lerp(from.color, to.color, t); break;
+        case PropertyId::backgroundColor:
+            out.backgroundColor = ColorF::Lerp(from.backgroundColor, to.backgroundColor, t);
+            break;
+        case PropertyId::backgroundTint:
+            out.backgroundTint = ColorF::Lerp(from.backgroundTint, to.backgroundTint, t);
+            break;
+        case PropertyId::borderLeftColor:
+            out.borderLeftColor = ColorF::Lerp(from.borderLeftColor, to.borderLeftColor, t);
+            break;
+        case PropertyId::borderTopColor:
+            out.borderTopColor = ColorF::Lerp(from.borderTopColor, to.borderTopColor, t);
+            break;
+        case PropertyId::borderRightColor:
+            out.borderRightColor = ColorF::Lerp(from.borderRightColor, to.borderRightColor, t);
+            break;
+        case PropertyId::borderBottomColor:
+            out.borderBottomColor = ColorF::Lerp(from.borderBottomColor, to.borderBottomColor, t);
+            break;
+        case PropertyId::textOutlineColor:
+            out.textOutlineColor = ColorF::Lerp(from.textOutlineColor, to.textOutlineColor, t);
+            break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+struct StyleEngine::Scratch {
+    std::vector<const StyleSheet*> scope;
+    std::vector<StyleSheet::IndexEntry> candidates;
+    std::vector<Matched> matched;
+};
+
+bool StyleEngine::Animatable(PropertyId id) {
+    switch (id) {
+        case PropertyId::opacity:
+        case PropertyId::rotate:
+        case PropertyId::scale:
+        case PropertyId::translate:
+        case PropertyId::color:
+        case PropertyId::backgroundColor:
+        case PropertyId::backgroundTint:
+        case PropertyId::borderLeftColor:
+        case PropertyId::borderTopColor:
+        case PropertyId::borderRightColor:
+        case PropertyId::borderBottomColor:
+        case PropertyId::textOutlineColor:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool StyleEngine::Advance(Element& e, double nowMs) {
+    auto& state = e.transitions_;
+    if (!state || state->running.empty()) return false;
+    ComputedStyle shown = e.computed_;
+    std::vector<ActiveTransition> still;
+    for (const ActiveTransition& t : state->running) {
+        const double elapsed = nowMs - t.startMs;
+        if (elapsed >= t.durationMs) continue;  // done: the target value stands
+        const float p = elapsed <= 0 ? 0.0f : static_cast<float>(elapsed / t.durationMs);
+        Interpolate(t.property, state->from, e.computed_, Ease(t.easing, p), shown);
+        still.push_back(t);
+    }
+    state->running = std::move(still);
+    e.shown_ = std::move(shown);
+    return !state->running.empty();
+}
+
+void StyleEngine::ResolveOne(Element& e, const Element* parent, Scratch& scratch, PanelStats& stats,
+                std::vector<Kit::Weak<Element>>& animating, bool& inheritedChanged, bool& layoutChanged,
+                bool& visualChanged) {
+    ++stats.styled;
+    ComputedStyle s;
+    const VarList* parentVars = parent && parent->vars_ ? parent->vars_.get() : nullptr;
+    if (parent) {
+        for (size_t i = 0; i < kPropertyCount; ++i) {
+            const auto id = static_cast<PropertyId>(i);
+            if (PropertyInherited(id)) CopyProperty(id, parent->computed_, s);
+        }
+    }
+    // Gather matching rules from every sheet in scope.
+    scratch.matched.clear();
+    for (uint32_t si = 0; si < scratch.scope.size(); ++si) {
+        const StyleSheet* sheet = scratch.scope[si];
+        scratch.candidates.clear();
+        sheet->Candidates(e, scratch.candidates);
+        for (const auto& c : scratch.candidates) {
+            const StyleRule& rule = sheet->Rules()[c.rule];
+            const Selector& sel = rule.selectors[c.selector];
+            if (sel.Matches(e)) scratch.matched.push_back({sel.specificity, si, rule.order, &rule});
+        }
+    }
+    std::sort(scratch.matched.begin(), scratch.matched.end(), [](const Matched& a, const Matched& b) {
+        if (a.specificity != b.specificity) return a.specificity < b.specificity;
+        if (a.scope != b.scope) return a.scope < b.scope;
+        return a.order < b.order;
+    });
+    // A rule matched through two selectors of its list applies once (the strongest place).
+    // Custom properties first, so that var() sees the element's own values.
+    std::shared_ptr<const VarList> vars = parent ? parent->vars_ : nullptr;
+    bool ownVars = false;
+    for (const Matched& m : scratch.matched) {
+        if (m.rule->customProperties.empty()) continue;
+        if (!ownVars) {
+            vars = std::make_shared<VarList>(parentVars ? *parentVars : VarList());
+            ownVars = true;
+        }
+        auto& list = const_cast<VarList&>(*vars);
+        for (const auto& cp : m.rule->customProperties) list.push_back(cp);
+    }
+    for (const Matched& m : scratch.matched) {
+        m.rule->declarations.ApplyTo(s);
+        if (!m.rule->deferred.empty()) {
+            StyleDeclarations extra;
+            for (const auto& d : m.rule->deferred)
+                StyleSheet::ParseDeclaration(d.property, SubstituteVars(d.value, vars.get()), extra);
+            extra.ApplyTo(s);
+        }
+    }
+    e.inline_.ApplyTo(s);
+    e.vars_ = vars;
+
+    const ComputedStyle& before = e.computed_;
+    if (!e.styledOnce_ || !(s == before)) {
+        visualChanged = true;
+        for (size_t i = 0; i < kPropertyCount; ++i) {
+            const auto id = static_cast<PropertyId>(i);
+            if (PropertyEquals(id, before, s)) continue;
+            if (PropertyInherited(id)) inheritedChanged = true;
+            if (PropertyAffectsLayout(id)) layoutChanged = true;
+        }
+        bool started = false;
+        if (e.styledOnce_ && e.GetPanel()) StartTransitions(before, s, e.transitions_, e.shown_, started);
+        e.computed_ = std::move(s);
+        if (!e.styledOnce_) layoutChanged = true;
+        e.styledOnce_ = true;
+        if (e.transitions_ && !e.transitions_->running.empty()) {
+            StyleEngine::Advance(e, Scheduler::NowMs());
+            if (started) animating.emplace_back(&e);
+        } else {
+            e.shown_ = e.computed_;
+        }
+    }
+}
+
+void StyleEngine::ResolveTree(Element& e, const Element* parent, bool force, Scratch& scratch, PanelStats& stats,
+                 std::vector<Kit::Weak<Element>>& animating, bool& anyVisual) {
+    const size_t scopeSize = scratch.scope.size();
+    for (const auto& sheet : e.StyleSheets()) scratch.scope.push_back(sheet.get());
+    const uint8_t flags = e.dirty_;
+    bool forceChildren = force || (flags & Element::DirtySubtreeStyle);
+    if (force || (flags & Element::DirtyStyle)) {
+        bool inheritedChanged = false, layoutChanged = false;
+        ResolveOne(e, parent, scratch, stats, animating, inheritedChanged, layoutChanged, anyVisual);
+        if (inheritedChanged) forceChildren = true;
+        if (layoutChanged) e.MarkLayoutDirty();
+        e.OnStyleResolved();
+    }
+    e.dirty_ &= static_cast<uint8_t>(~(Element::DirtyStyle | Element::DirtySubtreeStyle | Element::DirtyChildStyle));
+    if (forceChildren || (flags & Element::DirtyChildStyle)) {
+        for (const auto& child : e.HierarchyChildren())
+            ResolveTree(*child, &e, forceChildren, scratch, stats, animating, anyVisual);
+    }
+    scratch.scope.resize(scopeSize);
+}
+
+void StyleEngine::Resolve(Element& root, PanelStats& stats, std::vector<Kit::Weak<Element>>& animating) {
+    static Scratch scratch;
+    scratch.scope.clear();
+    // Sheets on ancestors of root (none for a panel root) would be gathered here.
+    bool anyVisual = false;
+    ResolveTree(root, root.HierarchyParent(), false, scratch, stats, animating, anyVisual);
+    if (anyVisual && root.GetPanel()) root.GetPanel()->MarkVisualChange();
+}
+
+}  // namespace Kit::UI
