@@ -6,51 +6,22 @@
 #include <cmath>
 #include <cstdint>
 
+#include "kit/math/Color.h"
+#include "kit/math/Rect.h"
+#include "kit/math/Vector2.h"
+
 namespace Kit::UI {
 
-struct Vec2 {
-    float x = 0, y = 0;
-    constexpr Vec2() = default;
-    constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
-    constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
-    constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
-    constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
-    constexpr bool operator==(const Vec2&) const = default;
-    float Length() const { return std::sqrt(x * x + y * y); }
-};
+// The UI works in the kit's math types: panel units, y down, origin at the top-left.
+using Vec2 = Kit::Vector2;
+using RectF = Kit::Rect;
+using ColorF = Kit::Color;
 
-// An axis-aligned rectangle: x, y is the top-left corner (y grows downwards in panel space).
-struct RectF {
-    float x = 0, y = 0, width = 0, height = 0;
-    constexpr float XMax() const { return x + width; }
-    constexpr float YMax() const { return y + height; }
-    constexpr Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-    constexpr bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
-    constexpr bool operator==(const RectF&) const = default;
-    RectF Intersect(const RectF& o) const {
-        const float x0 = std::max(x, o.x), y0 = std::max(y, o.y);
-        const float x1 = std::min(XMax(), o.XMax()), y1 = std::min(YMax(), o.YMax());
-        return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-    }
-};
-
-// A linear RGBA colour, components 0..1 (styles use these; the renderer packs them to bytes).
-struct ColorF {
-    float r = 0, g = 0, b = 0, a = 0;
-    constexpr bool operator==(const ColorF&) const = default;
-    static constexpr ColorF Rgba(float r, float g, float b, float a = 1) { return {r, g, b, a}; }
-    static constexpr ColorF Clear() { return {0, 0, 0, 0}; }
-    static constexpr ColorF White() { return {1, 1, 1, 1}; }
-    static constexpr ColorF Black() { return {0, 0, 0, 1}; }
-    constexpr ColorF WithAlpha(float alpha) const { return {r, g, b, alpha}; }
-    static ColorF Lerp(const ColorF& a, const ColorF& b, float t) {
-        return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-    }
-    uint32_t PackRgba8() const {
-        auto c = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-        return c(r) | (c(g) << 8) | (c(b) << 16) | (c(a) << 24);
-    }
-};
+// 8-bit RGBA packed little-endian (r in the low byte), for vertex colours.
+inline uint32_t PackRgba8(const ColorF& c) {
+    auto ch = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return ch(c.r) | (ch(c.g) << 8) | (ch(c.b) << 16) | (ch(c.a) << 24);
+}
 
 // 2D affine transform: [a c e; b d f]. Maps local points to the parent (or panel) space.
 struct Affine2 {

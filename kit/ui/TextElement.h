@@ -1,0 +1,49 @@
+#pragma once
+// TextElement: an element that shows a text and sizes itself to it. Label is the plain one;
+// Button and the text field's parts derive from it.
+
+#include <string>
+
+#include "kit/ui/Element.h"
+#include "kit/ui/Text.h"
+
+namespace Kit::UI {
+
+class TextElement : public Element {
+public:
+    TextElement() = default;
+    explicit TextElement(std::string text) : text_(std::move(text)) {}
+    std::string_view TypeName() const override { return "TextElement"; }
+
+    const std::string& Text() const { return text_; }
+    void SetText(std::string text);
+
+    bool HasMeasure() const override { return true; }
+    Vec2 Measure(float width, MeasureMode widthMode, float height, MeasureMode heightMode) override;
+
+    // The text laid out in the element's content box (cached until text, style or width change).
+    const TextLayoutResult& LaidOut();
+    // The text as drawn (a password mask replaces it in text fields).
+    virtual std::string DisplayText() const { return text_; }
+
+protected:
+    void OnStyleResolved() override;
+    void InvalidateText();
+
+private:
+    std::string text_;
+    TextLayoutResult laidOut_;
+    TextStyle laidOutStyle_;
+    float laidOutWidth_ = -2;
+    std::string laidOutText_;
+    bool laidOutValid_ = false;
+};
+
+class Label : public TextElement {
+public:
+    Label() = default;
+    explicit Label(std::string text) : TextElement(std::move(text)) {}
+    std::string_view TypeName() const override { return "Label"; }
+};
+
+}  // namespace Kit::UI
