@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace Games::HorseRacing {
 
@@ -39,6 +41,8 @@ public:
 
     // A fresh seed for an offline round: 64 random bits from a new GUID.
     static RaceSeed CreateRandom();
+    // A seed sent as text: decimal digits only, within 64 bits; anything else is no seed.
+    static std::optional<RaceSeed> Parse(std::string_view text);
 
     constexpr uint64_t Value() const { return value_; }
 

@@ -91,3 +91,18 @@ TEST(DeterministicRandomTest, RotateUsesBothShiftsMaskedTo63) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RaceSeedTest, ParsesOnlyPlainDecimalSixtyFourBitText) {
+    using Games::HorseRacing::RaceSeed;
+    EXPECT_EQ(RaceSeed::Parse("0"), RaceSeed(0));
+    EXPECT_EQ(RaceSeed::Parse("18446744073709551615"), RaceSeed(UINT64_MAX));
+    EXPECT_EQ(RaceSeed::Parse("007"), RaceSeed(7));
+    for (const char* bad :
+         {"", "18446744073709551616", "-1", "+5", " 5", "5 ", "0x10", "1e3", "12a", "1.0"}) {
+        EXPECT_FALSE(RaceSeed::Parse(bad)) << bad;
+    }
+}
+
+}  // namespace
