@@ -1,0 +1,70 @@
+#include "app/Program.h"
+
+#include <filesystem>
+
+#include "app/AppScenes.h"
+#include "app/Backends.h"
+#include "kit/core/App.h"
+#include "kit/core/Log.h"
+#include "kit/core/Resources.h"
+#include "kit/core/Scenes.h"
+#include "kit/core/StaticResets.h"
+#include "kit/core/Time.h"
+#include "kit/device/AppInfo.h"
+#include "kit/store/DataFolder.h"
+
+namespace Korvessa::Program {
+namespace {
+
+// Headless runs step a fixed 1/60 s a frame, as fast as they go: the same every run.
+constexpr double kHeadlessStep = 1.0 / 60.0;
+
+}  // namespace
+
+int Run(const Options& options) {
+    Kit::StaticResets::RunAll();
+    Kit::Log::Info("Korvessa " + Kit::Device::AppInfo::Version());
+
+    if (options.dataFolder) Kit::Store::DataFolder::Set(*options.dataFolder);
+    if (options.assetsOverlay) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(*options.assetsOverlay, error)) {
+            Kit::Log::Error("korvessa: the assets overlay '" + options.assetsOverlay->string() + "' is not a folder.");
+            return 2;
+        }
+        Kit::Resources::SetOverlay(*options.assetsOverlay);
+    }
+    Kit::Device::AppInfo::SetLaunchUrl(options.launchUrl);
+
+    if (!StartBackends(options)) {
+        Kit::Log::Error("korvessa: no window could be opened (try --headless).");
+        StopBackends();
+        return 1;
+    }
+    if (options.headless)
+        Kit::App::UseFixedStep(kHeadlessStep);
+    else
+        Kit::App::UseRealTime();
+
+    RegisterScenes();
+    if (!Kit::Scenes::LoadNow(FirstScene)) {
+        StopBackends();
+        return 1;
+    }
+
+    // The last frame is run on its own so a screenshot can be asked for just before it.
+    Kit::RunLimits limits{options.frames, options.seconds};
+    if (options.screenshot && options.frames) limits.frames = *options.frames - 1;
+    if (options.screenshot && options.seconds) limits.seconds = *options.seconds - Kit::App::FixedStep().value_or(0);
+    Kit::App::Run(limits);
+    if (options.screenshot && !Kit::App::QuitRequested()) {
+        RequestScreenshot(options);
+        Kit::App::Step();
+    }
+
+    StopBackends();
+    Kit::StaticResets::RunAll();
+    return 0;
+}
+
+}  // namespace Korvessa::Program
