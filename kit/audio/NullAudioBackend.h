@@ -1,0 +1,44 @@
+#pragma once
+// NullAudioBackend: no output device. Each frame it mixes exactly as many frames as the kit's
+// real-time clock (Kit::Time::RealTimeSinceStartup, stepped by tests) has moved since it
+// opened, on the main thread, so the audio clock follows the test clock. Stalled, it mixes
+// nothing and the audio clock stands still, as it does when a real output stops pulling; it
+// goes on from there when the stall ends.
+
+#include <span>
+#include <vector>
+
+#include "kit/audio/AudioBackend.h"
+
+namespace Kit::Audio {
+
+class NullAudioBackend : public AudioBackend {
+public:
+    explicit NullAudioBackend(int32_t sampleRate = 44100);
+
+    std::string_view Name() const override { return "null"; }
+    bool Open() override;
+    int32_t SampleRate() const override { return rate_; }
+    void Begin(Mixer& mixer) override;
+    void Close() override;
+    void Pump() override;
+
+    bool Stalled() const { return stalled_; }
+    void SetStalled(bool stalled);
+    // Frames mixed so far.
+    int64_t FramesMixed() const { return frames_; }
+
+protected:
+    // Each block as it is mixed (interleaved stereo).
+    virtual void OnMixed(std::span<const float> /*block*/) {}
+
+private:
+    int32_t rate_;
+    Mixer* mixer_ = nullptr;
+    bool stalled_ = false;
+    double base_ = 0;  // clock reading at which frame 0 would have been mixed
+    int64_t frames_ = 0;
+    std::vector<float> block_;
+};
+
+}  // namespace Kit::Audio
