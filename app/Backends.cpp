@@ -5,6 +5,10 @@
 #include <algorithm>
 
 #include "app/SdlEvents.h"
+#include "kit/audio/AudioSystem.h"
+#include "kit/audio/NullAudioBackend.h"
+#include "kit/audio/SdlAudioBackend.h"
+#include "kit/audio/WavWriterBackend.h"
 #include "kit/core/Log.h"
 #include "kit/device/Browser.h"
 #include "kit/device/Screen.h"
@@ -68,7 +72,13 @@ bool StartBackends(const Options& options) {
     }
 
     // UI toolkit backend: plugs in here (draws at FrameStage::RenderUi with the same context).
-    // Audio backend: plugs in here (SDL audio, falling back to the dummy driver, or null when headless).
+    // Audio: a WAV file when asked; SDL output with a window (SDL's dummy driver when no device
+    // opens); the null output when headless or when nothing else opened.
+    using namespace Kit::Audio;
+    bool audio = false;
+    if (options.audioWav) audio = AudioSystem::Start(std::make_unique<WavWriterBackend>(*options.audioWav));
+    if (!audio && !options.headless) audio = AudioSystem::Start(std::make_unique<SdlAudioBackend>());
+    if (!audio) AudioSystem::Start(std::make_unique<NullAudioBackend>());
     return true;
 }
 
@@ -78,6 +88,7 @@ void RequestScreenshot(const Options& options) {
 
 void StopBackends() {
     // Audio and UI backends stop here, before the renderer.
+    Kit::Audio::AudioSystem::Stop();
     StopSdlEvents();
     Kit::Gfx::Graphics::Reset();
     Kit::Gfx::GlContext::Destroy();

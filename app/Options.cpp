@@ -47,6 +47,7 @@ std::string Usage() {
            "  --seconds S             exit after S seconds\n"
            "  --screenshot FILE       write a PNG of the last frame\n"
            "  --script FILE           run a UI test script\n"
+           "  --audio-wav FILE        write the sound to a WAV file instead of the sound card\n"
            "  --help                  this text\n";
 }
 
@@ -130,6 +131,9 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
         } else if (name == "--script") {
             if (!value(v)) return result;
             o.script = v;
+        } else if (name == "--audio-wav") {
+            if (!value(v)) return result;
+            o.audioWav = v;
         } else {
             result.error = "unknown option '" + arguments[i] + "'";
             return result;

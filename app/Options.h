@@ -20,6 +20,7 @@ struct Options {
     std::optional<double> seconds;                          // --seconds S
     std::optional<std::filesystem::path> screenshot;        // --screenshot FILE
     std::optional<std::filesystem::path> script;            // --script FILE (UI test scripts)
+    std::optional<std::filesystem::path> audioWav;          // --audio-wav FILE (sound to a file)
     bool help = false;
 };
 

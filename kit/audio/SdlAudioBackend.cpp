@@ -54,9 +54,10 @@ bool SdlAudioBackend::Open() {
 
     if (!tryOpen()) {
         Log::Warning(std::string("SdlAudioBackend: no audio device (") + SDL_GetError() + "); trying the dummy driver");
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        // Overrides a driver named in the environment, which is what just failed.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         const bool opened = tryOpen();
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "");
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         if (!opened) {
             Log::Warning(std::string("SdlAudioBackend: the dummy driver did not open either (") + SDL_GetError() + ")");
             return false;

@@ -9,7 +9,8 @@ using Korvessa::Program::ParseOptions;
 TEST(OptionsTest, ReadsEveryOptionInBothForms) {
     const auto r = ParseOptions({"--headless", "--size", "800x600", "--device=phone", "--data", "/tmp/d",
                                  "--assets-overlay=/tmp/o", "--launch-url", "https://x/?code=ab12", "--frames", "120",
-                                 "--seconds=2.5", "--screenshot", "shot.png", "--script", "s.txt"});
+                                 "--seconds=2.5", "--screenshot", "shot.png", "--script", "s.txt",
+                                 "--audio-wav", "out.wav"});
     ASSERT_EQ(r.error, "");
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -23,6 +24,7 @@ TEST(OptionsTest, ReadsEveryOptionInBothForms) {
     EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
     EXPECT_EQ(o.screenshot->string(), "shot.png");
     EXPECT_EQ(o.script->string(), "s.txt");
+    EXPECT_EQ(o.audioWav->string(), "out.wav");
 }
 
 TEST(OptionsTest, DefaultsAreAWindowedDesktopWithoutLimits) {
