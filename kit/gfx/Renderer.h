@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kit/core/Component.h"
+#include "kit/core/Transform.h"
 #include "kit/gfx/Material.h"
 #include "kit/gfx/Mesh.h"
 #include "kit/gfx/RenderTypes.h"

@@ -1,0 +1,140 @@
+#include "kit/gfx/Sprite.h"
+
+#include <algorithm>
+
+namespace Kit::Gfx {
+
+Sprite::Sprite(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot, float pixelsPerUnit)
+    : texture_(std::move(texture)), rect_(rect), pivot_(pivot), pixelsPerUnit_(pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f) {}
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Vector2 pivot, float pixelsPerUnit) {
+    const Rect rect{0, 0, texture ? static_cast<float>(texture->Width()) : 1.0f,
+                    texture ? static_cast<float>(texture->Height()) : 1.0f};
+    return std::make_shared<Sprite>(std::move(texture), rect, pivot, pixelsPerUnit);
+}
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot, float pixelsPerUnit) {
+    return std::make_shared<Sprite>(std::move(texture), rect, pivot, pixelsPerUnit);
+}
+
+void Sprite::SetGrid(int columns, int rows) {
+    columns_ = std::clamp(columns, 1, 256);
+    rows_ = std::clamp(rows, 1, 256);
+    ++version_;
+}
+
+SpriteRenderer::SpriteRenderer() {
+    SetSharedMaterial(DefaultMaterial());
+    SetCastShadows(false);
+    SetReceiveShadows(false);
+}
+
+SpriteRenderer::SpriteRenderer(std::shared_ptr<Sprite> sprite) : SpriteRenderer() { SetSprite(std::move(sprite)); }
+
+void SpriteRenderer::SetSprite(std::shared_ptr<Sprite> sprite) {
+    sprite_ = std::move(sprite);
+    dirty_ = true;
+}
+void SpriteRenderer::SetColor(Color color) {
+    color_ = color;
+    dirty_ = true;
+}
+void SpriteRenderer::SetFlipX(bool flip) {
+    flipX_ = flip;
+    dirty_ = true;
+}
+void SpriteRenderer::SetFlipY(bool flip) {
+    flipY_ = flip;
+    dirty_ = true;
+}
+
+const std::shared_ptr<Material>& SpriteRenderer::DefaultMaterial() {
+    static const std::shared_ptr<Material> material = Material::Create(ShaderModel::Sprite, "Sprite");
+    return material;
+}
+
+const std::shared_ptr<Material>& SpriteRenderer::AdditiveMaterial() {
+    static const std::shared_ptr<Material> material = Material::Create(ShaderModel::SpriteAdditive, "Sprite Additive");
+    return material;
+}
+
+void SpriteRenderer::Rebuild() {
+    if (!mesh_) mesh_ = std::make_unique<Mesh>("Sprite");
+    mesh_->Clear();
+    dirty_ = false;
+    if (!sprite_) return;
+    spriteVersion_ = sprite_->Version();
+    const Rect r = sprite_->TextureRect();
+    const Vector2 size = sprite_->Size();
+    const Vector2 pivot = sprite_->Pivot();
+    const float tw = sprite_->GetTexture() ? static_cast<float>(sprite_->GetTexture()->Width()) : 1.0f;
+    const float th = sprite_->GetTexture() ? static_cast<float>(sprite_->GetTexture()->Height()) : 1.0f;
+    const int cols = sprite_->GridColumns(), rows = sprite_->GridRows();
+    std::vector<Vector3> positions;
+    std::vector<Vector2> uv;
+    std::vector<Vector3> normals;
+    for (int j = 0; j <= rows; ++j) {
+        for (int i = 0; i <= cols; ++i) {
+            const float fx = static_cast<float>(i) / cols, fy = static_cast<float>(j) / rows;
+            float x = (fx - pivot.x) * size.x, y = (fy - pivot.y) * size.y;
+            if (flipX_) x = -x;
+            if (flipY_) y = -y;
+            positions.push_back({x, y, 0});
+            normals.push_back({0, 0, -1});
+            uv.push_back({(r.x + fx * r.width) / tw, (r.y + fy * r.height) / th});
+        }
+    }
+    std::vector<uint32_t> indices;
+    const uint32_t stride = static_cast<uint32_t>(cols + 1);
+    for (uint32_t j = 0; j < static_cast<uint32_t>(rows); ++j)
+        for (uint32_t i = 0; i < static_cast<uint32_t>(cols); ++i) {
+            const uint32_t a = j * stride + i, b = a + 1, c = a + stride + 1, d = a + stride;
+            // Seen from -z (the camera's usual side), clockwise on screen.
+            indices.insert(indices.end(), {a, d, c, a, c, b});
+        }
+    const size_t n = positions.size();
+    mesh_->SetVertices(std::move(positions));
+    mesh_->SetNormals(std::move(normals));
+    mesh_->SetUv(std::move(uv));
+    mesh_->SetColors(std::vector<Color>(n, color_));
+    mesh_->SetIndexFormat(n > 65535 ? IndexFormat::UInt32 : IndexFormat::UInt16);
+    mesh_->SetTriangles(std::move(indices));
+}
+
+const Mesh& SpriteRenderer::DrawnMesh() {
+    if (dirty_ || !mesh_ || (sprite_ && sprite_->Version() != spriteVersion_)) Rebuild();
+    return *mesh_;
+}
+
+Bounds SpriteRenderer::WorldBounds() const {
+    Bounds local{};
+    if (sprite_) {
+        const Vector2 size = sprite_->Size(), pivot = sprite_->Pivot();
+        Vector2 c{(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y};
+        if (flipX_) c.x = -c.x;
+        if (flipY_) c.y = -c.y;
+        local = {{c.x, c.y, 0}, {size.x * 0.5f, size.y * 0.5f, 0.001f}};
+    }
+    return local.Transformed(Transform().LocalToWorldMatrix());
+}
+
+void SpriteRenderer::Collect(const CameraContext&, std::vector<DrawItem>& out) {
+    if (!sprite_ || SharedMaterials().empty()) return;
+    const Mesh& mesh = DrawnMesh();
+    // The sprite's texture reaches the material through the renderer's block unless the
+    // renderer's own block names a base map.
+    if (boundTexture_ != sprite_->GetTexture()) {
+        boundTexture_ = sprite_->GetTexture();
+        textureBlock_.SetTexture("_BaseMap", boundTexture_);
+    }
+    DrawItem item = MakeItem(&mesh, 0, Transform().LocalToWorldMatrix());
+    if (!item.material) return;
+    if (!item.block) {
+        item.block = &textureBlock_;
+    } else if (!item.block->HasTexture("_BaseMap")) {
+        item.subBlock = &textureBlock_;  // looked up first; holds only the base map
+    }
+    out.push_back(item);
+}
+
+}  // namespace Kit::Gfx

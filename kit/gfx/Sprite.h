@@ -1,0 +1,87 @@
+#pragma once
+// Sprite: a rectangle of a texture (in pixels, origin bottom-left) with a pivot (0..1 of the
+// rectangle) cut at a number of pixels per world unit (100 by default). Its geometry is a quad
+// unless replaced by a grid (for sprites bent or faded per vertex).
+//
+// SpriteRenderer: draws a sprite in its object's plane (facing -z), tinted (the tint may exceed
+// 1), optionally mirrored, ordered with the other transparent draws by its sorting order.
+
+#include <memory>
+#include <vector>
+
+#include "kit/gfx/Renderer.h"
+#include "kit/gfx/Texture.h"
+#include "kit/math/Rect.h"
+
+namespace Kit::Gfx {
+
+class Sprite {
+public:
+    Sprite(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f);
+    // The whole texture, pivot at the centre.
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Vector2 pivot = {0.5f, 0.5f},
+                                          float pixelsPerUnit = 100.0f);
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot,
+                                          float pixelsPerUnit = 100.0f);
+
+    const std::shared_ptr<Texture>& GetTexture() const { return texture_; }
+    Rect TextureRect() const { return rect_; }
+    Vector2 Pivot() const { return pivot_; }
+    float PixelsPerUnit() const { return pixelsPerUnit_; }
+    // Size in world units.
+    Vector2 Size() const { return {rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_}; }
+
+    // Replaces the quad by columns x rows cells (vertices (columns+1) * (rows+1), row by row from
+    // the bottom); 1 x 1 is the plain quad again.
+    void SetGrid(int columns, int rows);
+    int GridColumns() const { return columns_; }
+    int GridRows() const { return rows_; }
+    uint64_t Version() const { return version_; }
+
+private:
+    std::shared_ptr<Texture> texture_;
+    Rect rect_;
+    Vector2 pivot_;
+    float pixelsPerUnit_;
+    int columns_ = 1, rows_ = 1;
+    uint64_t version_ = 1;
+};
+
+class SpriteRenderer : public Renderer {
+public:
+    SpriteRenderer();
+    explicit SpriteRenderer(std::shared_ptr<Sprite> sprite);
+
+    const std::shared_ptr<Sprite>& GetSprite() const { return sprite_; }
+    void SetSprite(std::shared_ptr<Sprite> sprite);
+    Color GetColor() const { return color_; }
+    void SetColor(Color color);
+    bool FlipX() const { return flipX_; }
+    void SetFlipX(bool flip);
+    bool FlipY() const { return flipY_; }
+    void SetFlipY(bool flip);
+
+    // The shared default material for sprites (alpha blended) and for additive sprites.
+    static const std::shared_ptr<Material>& DefaultMaterial();
+    static const std::shared_ptr<Material>& AdditiveMaterial();
+
+    // The mesh drawn (local units), rebuilt after a change; tests and grids edit its colours.
+    const Mesh& DrawnMesh();
+
+    Bounds WorldBounds() const override;
+    void Collect(const CameraContext& camera, std::vector<DrawItem>& out) override;
+
+private:
+    void Rebuild();
+
+    std::shared_ptr<Sprite> sprite_;
+    Color color_ = Color::White();
+    bool flipX_ = false, flipY_ = false;
+    std::unique_ptr<Mesh> mesh_;
+    bool dirty_ = true;
+    uint64_t spriteVersion_ = 0;
+    std::shared_ptr<Texture> boundTexture_;
+    PropertyBlock textureBlock_;
+};
+
+}  // namespace Kit::Gfx

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "GfxFixture.h"
+#include "kit/gfx/ParticleSystem.h"
+#include "kit/gfx/Sprite.h"
+#include "kit/gfx/TextMesh.h"
+
+namespace Kit::Gfx {
+namespace {
+
+using Testing::Near;
+using Testing::PixelAt;
+
+std::shared_ptr<Texture> Solid(uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> pixels(100 * 100 * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) pixels[i] = r, pixels[i + 1] = g, pixels[i + 2] = b, pixels[i + 3] = 255;
+    return Texture::FromPixels(100, 100, pixels);
+}
+
+SpriteRenderer& AddSprite(const char* name, std::shared_ptr<Texture> texture, Vector3 position, int order) {
+    SceneObject& object = SceneObject::Create(name);
+    object.Transform().SetPosition(position);
+    auto& sprite = object.AddComponent<SpriteRenderer>(Sprite::Create(std::move(texture)));
+    sprite.SetSortingOrder(order);
+    return sprite;
+}
+
+Camera& OrthoCamera() {
+    Camera& camera = Testing::MakeCamera({0, 0, -10}, {0, 0, 0});
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(1.0f);
+    return camera;
+}
+
+TEST(SpriteTest, HigherSortingOrderDrawsOnTopWhateverTheDepth) {
+    ASSERT_TRUE(Testing::StartGl(64, 64));
+    OrthoCamera();
+    // Red is nearer the camera but has the lower order: green must cover it where they overlap.
+    AddSprite("Red", Solid(255, 0, 0), {-0.25f, 0, -1}, 0);
+    auto& green = AddSprite("Green", Solid(0, 255, 0), {0.25f, 0, 1}, 5);
+    Graphics::RenderFrame();
+    Image frame = Graphics::CaptureFrame();
+    Testing::MaybeWrite(frame, "sprites");
+    EXPECT_TRUE(Near(PixelAt(frame, 32, 32), {0, 255, 0}));  // overlap
+    EXPECT_TRUE(Near(PixelAt(frame, 12, 32), {255, 0, 0}));  // red alone on the left
+    EXPECT_TRUE(Near(PixelAt(frame, 52, 32), {0, 255, 0}));  // green alone on the right
+
+    green.SetSortingOrder(-1);
+    Graphics::RenderFrame();
+    frame = Graphics::CaptureFrame();
+    EXPECT_TRUE(Near(PixelAt(frame, 32, 32), {255, 0, 0}));
+}
+
+TEST(SpriteTest, SizeFollowsPixelsPerUnitAndPivot) {
+    Graphics::Start(BackendKind::Null);
+    SceneObject& object = SceneObject::Create("S");
+    auto texture = Texture::Create(200, 50);
+    auto& sprite = object.AddComponent<SpriteRenderer>(Sprite::Create(texture, Rect{0, 0, 200, 50}, {0, 0}));
+    const Bounds b = sprite.WorldBounds();
+    EXPECT_NEAR(b.Min().x, 0.0f, 1e-5);
+    EXPECT_NEAR(b.Max().x, 2.0f, 1e-5);
+    EXPECT_NEAR(b.Max().y, 0.5f, 1e-5);
+    sprite.SetFlipX(true);
+    EXPECT_NEAR(sprite.WorldBounds().Min().x, -2.0f, 1e-5);
+    sprite.GetSprite()->SetGrid(4, 2);
+    EXPECT_EQ(sprite.DrawnMesh().VertexCount(), 15);
+    EXPECT_EQ(sprite.DrawnMesh().IndexCount(), 4 * 2 * 6);
+}
+
+TEST(TextMeshTest, AnchorsTheLaidOutTextAndScalesByCharacterSize) {
+    SceneObject& object = SceneObject::Create("Label");
+    auto& text = object.AddComponent<TextMesh>("Hi");
+    if (!text.GetFont() && !Font::Default()) GTEST_SKIP() << "no font on this machine";
+    text.SetFontSize(64);
+    text.SetCharacterSize(0.1f);
+    text.SetAnchor(TextAnchor::MiddleCenter);
+    const Bounds centred = text.DrawnMesh().GetBounds();
+    EXPECT_NEAR(centred.center.x, 0.0f, 0.05f);
+    EXPECT_EQ(text.DrawnMesh().VertexCount(), 8);
+    text.SetAnchor(TextAnchor::UpperLeft);
+    const Bounds left = text.DrawnMesh().GetBounds();
+    EXPECT_GT(left.Min().x, -0.01f);
+    EXPECT_LT(left.Max().y, 0.01f);
+    text.SetCharacterSize(0.2f);
+    EXPECT_NEAR(text.DrawnMesh().GetBounds().Size().x, left.Size().x * 2.0f, 1e-3);
+}
+
+TEST(ParticleSystemTest, ParticlesLiveTheirLifetimeAndRespectTheMaximum) {
+    SceneObject& object = SceneObject::Create("Dust");
+    auto& particles = object.AddComponent<ParticleSystem>();
+    particles.SetMaxParticles(3);
+    particles.SetGravity({0, -10, 0});
+    for (int i = 0; i < 5; ++i) particles.Emit({0, 0, 0}, {1, 0, 0}, 0.5f, 1.0f + static_cast<float>(i), Color::White());
+    EXPECT_EQ(particles.ParticleCount(), 3);  // two dropped
+    particles.Simulate(0.5f);
+    EXPECT_EQ(particles.ParticleCount(), 3);
+    EXPECT_NEAR(particles.Particles()[0].position.x, 0.5f, 1e-5);
+    EXPECT_LT(particles.Particles()[0].position.y, 0.0f);  // gravity pulled it down
+    particles.Simulate(0.6f);                               // 1.1 s: the one-second particle is gone
+    EXPECT_EQ(particles.ParticleCount(), 2);
+    particles.Simulate(2.0f);
+    EXPECT_EQ(particles.ParticleCount(), 0);
+    particles.Emit({0, 0, 0}, {}, 1, 1, Color::White());
+    EXPECT_EQ(particles.ParticleCount(), 1);  // room again after they died
+}
+
+TEST(ParticleSystemTest, SizeAndAlphaFollowTheirKeys) {
+    EXPECT_FLOAT_EQ(ParticleSystem::Evaluate({}, 0.3f), 1.0f);
+    const std::vector<LifeKey> keys = {{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.2f}};
+    EXPECT_FLOAT_EQ(ParticleSystem::Evaluate(keys, 0.25f), 0.5f);
+    EXPECT_FLOAT_EQ(ParticleSystem::Evaluate(keys, 0.75f), 0.6f);
+    EXPECT_FLOAT_EQ(ParticleSystem::Evaluate(keys, 2.0f), 0.2f);
+}
+
+}  // namespace
+}  // namespace Kit::Gfx
