@@ -37,6 +37,7 @@ struct PlacedGlyph {
     uint32_t glyph;
     float x, y;
     uint32_t cluster;  // byte offset of its source character in the text
+    float advance;     // pen advance after it (letter spacing included)
 };
 
 struct TextLine {
