@@ -1,0 +1,193 @@
+#include "kit/ui/FlexLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "kit/ui/Panel.h"
+
+namespace {
+
+using namespace Kit::UI;
+
+struct Expect {
+    int child;
+    RectF rect;
+};
+
+struct LayoutCase {
+    const char* name;
+    std::function<void(StyleDeclarations&)> container;  // a 300 x 100 box unless the case changes it
+    std::vector<std::function<void(StyleDeclarations&)>> children;
+    std::vector<Expect> expected;
+};
+
+auto Size(float w, float h) {
+    return [=](StyleDeclarations& s) { s.width = w, s.height = h; };
+}
+
+TEST(FlexLayoutTest, MatchesCssResults) {
+    using S = StyleDeclarations;
+    const std::vector<LayoutCase> cases = {
+        {"space-between row",
+         [](S& s) { s.flexDirection = FlexDirection::Row, s.justifyContent = Justify::SpaceBetween; },
+         {Size(50, 10), Size(50, 10), Size(50, 10)},
+         {{0, {0, 0, 50, 10}}, {1, {125, 0, 50, 10}}, {2, {250, 0, 50, 10}}}},
+        {"grow by factors from a zero basis",
+         [](S& s) { s.flexDirection = FlexDirection::Row; },
+         {[](S& s) { s.flexGrow = 1.0f, s.flexBasis = 0.0f; }, [](S& s) { s.flexGrow = 2.0f, s.flexBasis = 0.0f; }},
+         {{0, {0, 0, 100, 100}}, {1, {100, 0, 200, 100}}}},
+        {"shrink weighted by basis",
+         [](S& s) { s.flexDirection = FlexDirection::Row, s.width = 200.0f; },
+         {Size(200, 10), Size(100, 10)},
+         {{0, {0, 0, 133.333f, 10}}, {1, {133.333f, 0, 66.667f, 10}}}},
+        {"column stretches across",
+         [](S&) {},
+         {[](S& s) { s.height = 20.0f; }, Size(100, 30)},
+         {{0, {0, 0, 300, 20}}, {1, {0, 20, 100, 30}}}},
+        {"align-items center in a column",
+         [](S& s) { s.alignItems = Align::Center; },
+         {Size(100, 30)},
+         {{0, {100, 0, 100, 30}}}},
+        {"margins, negative too",
+         [](S& s) { s.flexDirection = FlexDirection::Row; },
+         {[](S& s) { s.width = 50.0f, s.height = 10.0f, s.marginLeft = 10.0f, s.marginTop = 5.0f; },
+          [](S& s) { s.width = 50.0f, s.height = 10.0f, s.marginLeft = -20.0f; }},
+         {{0, {10, 5, 50, 10}}, {1, {40, 0, 50, 10}}}},
+        {"padding and borders inset the content",
+         [](S& s) { s.SetPadding(10.0f), s.SetBorderWidth(5.0f); },
+         {[](S& s) { s.height = 10.0f; }},
+         {{0, {15, 15, 270, 10}}}},
+        {"percent sizes",
+         [](S& s) { s.flexDirection = FlexDirection::Row; },
+         {[](S& s) { s.width = Length::Percent(50), s.height = Length::Percent(25); }},
+         {{0, {0, 0, 150, 25}}}},
+        {"wrap into lines",
+         [](S& s) { s.flexDirection = FlexDirection::Row, s.flexWrap = Wrap::Wrap, s.width = 100.0f; },
+         {Size(40, 10), Size(40, 10), Size(40, 10)},
+         {{0, {0, 0, 40, 10}}, {1, {40, 0, 40, 10}}, {2, {0, 10, 40, 10}}}},
+        {"align-content center",
+         [](S& s) {
+             s.flexDirection = FlexDirection::Row, s.flexWrap = Wrap::Wrap, s.width = 100.0f;
+             s.alignContent = Align::Center;
+         },
+         {Size(60, 10), Size(60, 10)},
+         {{0, {0, 40, 60, 10}}, {1, {0, 50, 60, 10}}}},
+        {"absolute by left, top, right and bottom",
+         [](S&) {},
+         {[](S& s) { s.position = Position::Absolute, s.left = 10.0f, s.top = 20.0f, s.width = 30.0f, s.height = 40.0f; },
+          [](S& s) { s.position = Position::Absolute, s.right = 10.0f, s.bottom = 10.0f, s.width = 30.0f, s.height = 40.0f; },
+          [](S& s) { s.position = Position::Absolute, s.SetInset(5.0f, 5.0f, 5.0f, 5.0f); }},
+         {{0, {10, 20, 30, 40}}, {1, {260, 50, 30, 40}}, {2, {5, 5, 290, 90}}}},
+        {"max-width freezes one grower",
+         [](S& s) { s.flexDirection = FlexDirection::Row; },
+         {[](S& s) { s.flexGrow = 1.0f, s.maxWidth = 50.0f; }, [](S& s) { s.flexGrow = 1.0f; }},
+         {{0, {0, 0, 50, 100}}, {1, {50, 0, 250, 100}}}},
+        {"centre and end",
+         [](S& s) { s.flexDirection = FlexDirection::Row, s.justifyContent = Justify::Center, s.alignItems = Align::FlexEnd; },
+         {Size(50, 20)},
+         {{0, {125, 80, 50, 20}}}},
+        {"row-reverse",
+         [](S& s) { s.flexDirection = FlexDirection::RowReverse; },
+         {Size(50, 10), Size(60, 10)},
+         {{0, {250, 0, 50, 10}}, {1, {190, 0, 60, 10}}}},
+        {"space-evenly",
+         [](S& s) { s.flexDirection = FlexDirection::Row, s.justifyContent = Justify::SpaceEvenly; },
+         {Size(60, 10), Size(60, 10), Size(60, 10)},
+         {{0, {30, 0, 60, 10}}, {1, {120, 0, 60, 10}}, {2, {210, 0, 60, 10}}}},
+        {"grow factors below one take their share",
+         [](S& s) { s.flexDirection = FlexDirection::Row; },
+         {[](S& s) { s.flexGrow = 0.25f, s.flexBasis = 0.0f; }},
+         {{0, {0, 0, 75, 100}}}},
+        {"display none takes no space",
+         [](S&) {},
+         {[](S& s) { s.height = 10.0f, s.display = Display::None; }, [](S& s) { s.height = 10.0f; }},
+         {{0, {0, 0, 0, 0}}, {1, {0, 0, 300, 10}}}},
+    };
+    for (const LayoutCase& c : cases) {
+        Panel panel;
+        panel.SetScreenSize(1000, 1000);
+        auto* box = panel.Root().AddNew<Element>();
+        box->Style().width = 300.0f;
+        box->Style().height = 100.0f;
+        box->Style().flexShrink = 0.0f;
+        c.container(box->Style());
+        std::vector<Element*> kids;
+        for (const auto& style : c.children) {
+            kids.push_back(box->AddNew<Element>());
+            style(kids.back()->Style());
+        }
+        panel.Update();
+        for (const Expect& e : c.expected) {
+            const RectF r = kids[static_cast<size_t>(e.child)]->Layout();
+            EXPECT_NEAR(r.x, e.rect.x, 0.01f) << c.name << " child " << e.child;
+            EXPECT_NEAR(r.y, e.rect.y, 0.01f) << c.name << " child " << e.child;
+            EXPECT_NEAR(r.width, e.rect.width, 0.01f) << c.name << " child " << e.child;
+            EXPECT_NEAR(r.height, e.rect.height, 0.01f) << c.name << " child " << e.child;
+        }
+    }
+}
+
+TEST(FlexLayoutTest, AutoSizedContainersFollowTheirContentAndRelayoutWhenItChanges) {
+    Panel panel;
+    auto* column = panel.Root().AddNew<Element>();
+    column->Style().alignSelf = Align::FlexStart;
+    auto* a = column->AddNew<Element>();
+    a->Style().SetSize(40.0f, 10.0f);
+    auto* b = column->AddNew<Element>();
+    b->Style().SetSize(70.0f, 20.0f);
+    panel.Update();
+    EXPECT_EQ(column->Layout().width, 70);
+    EXPECT_EQ(column->Layout().height, 30);
+    std::vector<RectF> seen;
+    column->RegisterCallback<GeometryChangedEvent>([&](GeometryChangedEvent& e) { seen.push_back(e.newRect); });
+    b->Style().height = 50.0f;
+    panel.Update();
+    EXPECT_EQ(column->Layout().height, 60);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].height, 60);
+    panel.Update();
+    EXPECT_EQ(seen.size(), 1u);  // nothing changed: no event
+}
+
+TEST(FlexLayoutTest, TransformsMapBetweenPanelAndElementSpace) {
+    Panel panel;
+    auto* box = panel.Root().AddNew<Element>();
+    box->Style().position = Position::Absolute;
+    box->Style().SetInset(100.0f, 50.0f, Length::Auto(), Length::Auto());
+    box->Style().SetSize(200.0f, 100.0f);
+    box->Style().rotate = 90.0f;  // about its centre (200, 100)
+    box->Style().scale = ScaleXY{2, 2};
+    panel.Update();
+    const Vec2 centre = box->LocalToWorld({100, 50});
+    EXPECT_NEAR(centre.x, 200, 1e-3);
+    EXPECT_NEAR(centre.y, 100, 1e-3);
+    const Vec2 corner = box->LocalToWorld({0, 0});  // (-100,-50) from the centre, doubled, turned 90°
+    EXPECT_NEAR(corner.x, 300, 1e-3);
+    EXPECT_NEAR(corner.y, -100, 1e-3);
+    const Vec2 back = box->WorldToLocal(corner);
+    EXPECT_NEAR(back.x, 0, 1e-3);
+    EXPECT_NEAR(back.y, 0, 1e-3);
+    EXPECT_EQ(panel.Pick({200, 100}), box);
+}
+
+TEST(FlexLayoutTest, PanelScalesWithTheScreen) {
+    Panel panel;
+    PanelSettings settings;
+    settings.scaleMode = PanelScaleMode::ScaleWithScreenSize;
+    settings.referenceResolution = {1920, 1080};
+    settings.match = 1;
+    panel.SetSettings(settings);
+    panel.SetScreenSize(960, 540);
+    EXPECT_FLOAT_EQ(panel.Scale(), 0.5f);
+    EXPECT_FLOAT_EQ(panel.Size().x, 1920);
+    settings.match = 0;
+    panel.SetSettings(settings);
+    panel.SetScreenSize(1920, 2160);
+    EXPECT_FLOAT_EQ(panel.Scale(), 1.0f);
+    settings.match = 0.5f;
+    panel.SetSettings(settings);
+    EXPECT_NEAR(panel.Scale(), 1.41421f, 1e-4);  // the geometric mean of 1 and 2
+}
+
+}  // namespace
