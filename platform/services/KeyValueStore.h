@@ -44,6 +44,16 @@ public:
 private:
     std::map<std::string, std::string> values_;
 };
-
+// On the device's preference store; every write is on disk before it returns.
+class PreferencesKeyValueStore : public IKeyValueStore {
+public:
+    bool HasKey(const std::string& key) override;
+    std::string GetString(const std::string& key, const std::string& defaultValue) override;
+    void SetString(const std::string& key, const std::string& value) override;
+    int64_t GetLong(const std::string& key, int64_t defaultValue) override;
+    void SetLong(const std::string& key, int64_t value) override;
+    void Delete(const std::string& key) override;
+    void SetStrings(const std::vector<std::pair<std::string, std::string>>& values) override;
+};
 
 }  // namespace Korvessa::Services

@@ -4,7 +4,8 @@
 
 #include "kit/core/Guid.h"
 #include "kit/core/Random.h"
-#include "platform/services/TextRules.h"
+#include "kit/text/Template.h"
+#include "kit/text/Utf8.h"
 
 namespace Korvessa::Services {
 
@@ -15,7 +16,7 @@ LocalAuthService::LocalAuthService(std::shared_ptr<IKeyValueStore> store) : stor
 std::string LocalAuthService::LastUsedName() const { return store_->GetString(LastNameKey, ""); }
 
 std::string LocalAuthService::AccountIdForName(const std::string& trimmedName) {
-    const std::string lower = TextRules::ToLowerInvariant(trimmedName);
+    const std::string lower = Kit::Text::ToLowerInvariant(trimmedName);
     std::string id = "local-";
     bool first = true;
     std::size_t start = 0;
@@ -35,14 +36,14 @@ std::string LocalAuthService::AccountIdForName(const std::string& trimmedName) {
 bool LocalAuthService::TrySignIn(const std::string& displayName, std::optional<PlayerProfile>& profile,
                                  std::optional<std::string>& error) {
     profile.reset();
-    const std::string name = TextRules::Trim(displayName);
-    const std::size_t length = TextRules::Utf16Length(name);
+    const std::string name(Kit::Text::Trim(displayName));
+    const std::size_t length = Kit::Text::Utf16Length(name);
     if (length < static_cast<std::size_t>(MinNameLength)) {
-        error = TextRules::Format("Name must be at least {0} characters.", std::to_string(MinNameLength));
+        error = Kit::Text::Format("Name must be at least {0} characters.", MinNameLength);
         return false;
     }
     if (length > static_cast<std::size_t>(MaxNameLength)) {
-        error = TextRules::Format("Name must be at most {0} characters.", std::to_string(MaxNameLength));
+        error = Kit::Text::Format("Name must be at most {0} characters.", MaxNameLength);
         return false;
     }
     current_.emplace(AccountIdForName(name), name, false, "", 0, 0);

@@ -22,6 +22,8 @@ TEST(LocalAuthServiceTest, NameRules) {
         {"  Lucky   Star ", true, "local-lucky-star", "Lucky   Star"},
         {"lucky star", true, "local-lucky-star", "lucky star"},
         {"Al", true, "local-al", "Al"},
+        {"Ärger Über", true, "local-ärger-über", "Ärger Über"},
+        {"\u3000Ann\u3000", true, "local-ann", "Ann"},
         {"幸运星", true, "local-幸运星", "幸运星"},
         {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
          "\xF0\x9F\x98\x80\xF0\x9F\x98\x80",
