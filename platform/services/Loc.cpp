@@ -11,11 +11,7 @@
 #include "kit/text/Utf8.h"
 #include "kit/ui/TextElement.h"
 #include "kit/ui/TextField.h"
-#include "platform/services/KeyValueStore.h"
-#if __has_include("platform/services/PlatformServices.h")
 #include "platform/services/PlatformServices.h"
-#define KORVESSA_LOC_HAS_PLATFORM_SERVICES 1
-#endif
 
 namespace Korvessa::Core {
 
@@ -29,14 +25,8 @@ constexpr std::string_view kDefaultZh = "金币";
 // Index: the language store; the immutable tables (catalogue, templates, expressions); the mutable
 // state (overrides, currency words, test override); the wordings.
 
-Services::IKeyValueStore& Store() {
-#ifdef KORVESSA_LOC_HAS_PLATFORM_SERVICES
-    return Services::PlatformServices::Store();
-#else
-    static Services::MemoryKeyValueStore store;
-    return store;
-#endif
-}
+// Read on every query: the stored choice is the only copy of the language.
+Services::IKeyValueStore& Store() { return Services::PlatformServices::Store(); }
 
 struct Pair {
     std::string_view en, zh;

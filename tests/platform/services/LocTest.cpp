@@ -6,7 +6,9 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/TextElement.h"
 #include "kit/ui/TextField.h"
+#include "platform/services/KeyValueStore.h"
 #include "platform/services/Loc.h"
+#include "platform/services/PlatformServices.h"
 
 namespace {
 
@@ -16,7 +18,12 @@ using Korvessa::Services::ApiText;
 
 class LocTest : public testing::Test {
 protected:
-    void SetUp() override { Loc::Set(Language::English); }
+    void SetUp() override {
+        Korvessa::Services::PlatformServices::Override(store);
+        Loc::Set(Language::English);
+    }
+    std::shared_ptr<Korvessa::Services::MemoryKeyValueStore> store =
+        std::make_shared<Korvessa::Services::MemoryKeyValueStore>();
     static void Chinese() { Loc::Set(Language::Chinese); }
 };
 
@@ -194,12 +201,19 @@ TEST_F(LocTest, RunnerTranslatesOnlyTheFirstTableWord) {
 }
 
 TEST_F(LocTest, LanguageChoiceIsStoredAndAlwaysRaisesChanged) {
+    store->Delete(Loc::LanguageKey);
+    EXPECT_FALSE(Loc::HasChosen());
+    EXPECT_EQ(Loc::Current(), Language::English);
+    store->SetString(Loc::LanguageKey, "fr");
+    EXPECT_TRUE(Loc::HasChosen());  // any stored text counts as chosen
+    EXPECT_EQ(Loc::Current(), Language::English);
     int raised = 0;
     auto sub = Loc::Changed().Subscribe([&] { ++raised; });
     Loc::Set(Language::English);
     EXPECT_EQ(raised, 1);  // also when nothing changed
     EXPECT_TRUE(Loc::HasChosen());
     Loc::Set(Language::Chinese);
+    EXPECT_EQ(store->GetString(Loc::LanguageKey, ""), "zh");
     EXPECT_EQ(Loc::Current(), Language::Chinese);
     Loc::ForceForTests(Language::English);
     EXPECT_EQ(raised, 3);
@@ -207,7 +221,7 @@ TEST_F(LocTest, LanguageChoiceIsStoredAndAlwaysRaisesChanged) {
     Loc::Set(Language::Chinese);  // clears the test override
     EXPECT_TRUE(Loc::IsChinese());
     Loc::Set(static_cast<Language>(7));  // anything else stores English
-    EXPECT_EQ(Loc::Current(), Language::English);
+    EXPECT_EQ(store->GetString(Loc::LanguageKey, ""), "en");
 }
 
 TEST_F(LocTest, ApplyTranslatesTreesRepeatablyAndKeepsTheSources) {
