@@ -5,13 +5,16 @@
 #include "app/AppScenes.h"
 #include "app/Backends.h"
 #include "kit/core/App.h"
+#include "kit/core/FrameHooks.h"
 #include "kit/core/Log.h"
 #include "kit/core/Resources.h"
 #include "kit/core/Scenes.h"
 #include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
 #include "kit/device/AppInfo.h"
+#include "kit/net/Http.h"
 #include "kit/store/DataFolder.h"
+#include "platform/services/PlatformSettings.h"
 
 namespace Korvessa::Program {
 namespace {
@@ -41,12 +44,20 @@ int Run(const Options& options) {
         StopBackends();
         return 1;
     }
-    if (options.headless)
+    Kit::Subscription networkWait;
+    if (options.headless) {
         Kit::App::UseFixedStep(kHeadlessStep);
-    else
+        // Fixed frames run as fast as they go; while requests are out, give each frame a moment for
+        // the network so that answers arrive within a run of a few frames.
+        networkWait = Kit::FrameHooks::At(Kit::FrameStage::EndOfFrame).Subscribe([] {
+            if (Kit::Net::Http::InFlight() > 0) Kit::Net::Http::WaitForActivity(2);
+        });
+    } else {
         Kit::App::UseRealTime();
+    }
 
     RegisterScenes();
+    Services::PlatformRuntime::Apply();
     if (!Kit::Scenes::LoadNow(FirstScene)) {
         StopBackends();
         return 1;
