@@ -8,18 +8,17 @@
 //   KIT_JSON_RECORD(ApiMe, id, userName, balance)
 //
 //   std::optional<ApiMe> me = Kit::Json::Read<ApiMe>(text);   // never throws
-//   std::string body = Kit::Json::Write(me);                    // compact, declared order
+//   std::string body = Kit::Json::Write(*me);                   // compact, declared order
 //
 // Reading rules: members the text lacks, or that are null, keep their defaults; unknown members are
-// ignored; text that is not JSON, or a member of the wrong kind or outside its integer range, reads as
-// nothing. An integral number written as a float (2.0, 1e3) counts as an integer. std::optional fields
-// tell absent (or null) from empty. Field types: bool, int32_t, int64_t, float, double, std::string,
-// std::vector<T>, std::optional<T>, std::map<std::string, T> and nested records.
+// ignored (but must be valid JSON); text that is not JSON, or a member of the wrong kind or outside
+// its integer range, reads as nothing. An integral number written as a float (2.0, 1e3) counts as an
+// integer. std::optional fields tell absent (or null) from empty. Field types: bool, int32_t,
+// int64_t, float, double, std::string, Kit::Json::Raw, std::vector<T>, std::optional<T>,
+// std::map<std::string, T> and nested records. A repeated key counts once, the last one.
 //
-// Only <nlohmann/json_fwd.hpp> is included here; the parser lives in Json.cpp. Code that wants to look
-// at arbitrary JSON without a record includes kit/json/Dynamic.h.
-
-#include <nlohmann/json_fwd.hpp>
+// The reader streams straight into the record (no document is built); Json.cpp holds it. Code that
+// wants to look at arbitrary JSON without a record includes kit/json/Dynamic.h (nlohmann-json).
 
 #include <concepts>
 #include <cstdint>
@@ -33,165 +32,171 @@
 
 namespace Kit::Json {
 
+// A member kept as its JSON text, for parts whose shape depends on another member (read it later
+// with Read<T>(raw.text)). Empty when the member was absent or null; written back verbatim.
+struct Raw {
+    std::string text;
+    bool operator==(const Raw&) const = default;
+};
+
 namespace Detail {
 
-using Node = nlohmann::json;          // read side: parsed document
-using OutNode = nlohmann::ordered_json;  // write side: keeps declared order
-
-// Node queries, so that mapping code needs no full nlohmann header.
-bool IsNull(const Node& node);
-bool IsObject(const Node& node);
-bool IsArray(const Node& node);
-std::size_t Size(const Node& node);
-const Node& At(const Node& node, std::size_t index);
-const Node* Find(const Node& node, const char* key);
-// Calls visit(key, value) for every member of an object; stops and answers false when visit does.
-bool ForEachMember(const Node& node, bool (*visit)(void* context, const std::string& key, const Node& value),
-                   void* context);
-
-void MakeObject(OutNode& node);
-void MakeArray(OutNode& node);
-void MakeNull(OutNode& node);
-OutNode& Add(OutNode& object, const char* key);
-OutNode& Append(OutNode& array);
+class Reader;
+class Writer;
 
 // Scalars.
-bool ReadAny(const Node& node, bool& out);
-bool ReadAny(const Node& node, int32_t& out);
-bool ReadAny(const Node& node, int64_t& out);
-bool ReadAny(const Node& node, float& out);
-bool ReadAny(const Node& node, double& out);
-bool ReadAny(const Node& node, std::string& out);
-void WriteAny(OutNode& node, bool value);
-void WriteAny(OutNode& node, int32_t value);
-void WriteAny(OutNode& node, int64_t value);
-void WriteAny(OutNode& node, float value);
-void WriteAny(OutNode& node, double value);
-void WriteAny(OutNode& node, const std::string& value);
+bool ReadAny(Reader& in, bool& out);
+bool ReadAny(Reader& in, int32_t& out);
+bool ReadAny(Reader& in, int64_t& out);
+bool ReadAny(Reader& in, float& out);
+bool ReadAny(Reader& in, double& out);
+bool ReadAny(Reader& in, std::string& out);
+bool ReadAny(Reader& in, Raw& out);
+void WriteAny(Writer& out, bool value);
+void WriteAny(Writer& out, int32_t value);
+void WriteAny(Writer& out, int64_t value);
+void WriteAny(Writer& out, float value);
+void WriteAny(Writer& out, double value);
+void WriteAny(Writer& out, const std::string& value);
+void WriteAny(Writer& out, const Raw& value);
+
+// Reader steps used by the containers and records. Each answers false when the text is not
+// valid JSON there or holds another kind of value.
+bool TakeNull(Reader& in);  // consumes a null when one comes next
+bool BeginArray(Reader& in);
+bool NextElement(Reader& in, bool& more);  // after BeginArray: more is true when an element follows
+bool BeginObject(Reader& in);
+bool NextMember(Reader& in, bool& more, std::string& key);  // reads the key and its ':'
+bool SkipValue(Reader& in);
+
+void Append(Writer& out, std::string_view text);  // as it stands
+void Key(Writer& out, std::string_view key, bool first);  // [,]"key":
 
 template <typename T>
-concept Record = requires(const Node& in, OutNode& out, T& r, const T& c) {
+concept Record = requires(Reader& in, Writer& out, T& r, const T& c) {
     { KitJsonRead(in, r) } -> std::same_as<bool>;
     KitJsonWrite(out, c);
 };
 
-// Containers and records (declared first so they find each other).
+// Containers and records (declared first so that they find each other).
 template <typename T>
-bool ReadAny(const Node& node, std::vector<T>& out);
+bool ReadAny(Reader& in, std::vector<T>& out);
 template <typename T>
-bool ReadAny(const Node& node, std::optional<T>& out);
+bool ReadAny(Reader& in, std::optional<T>& out);
 template <typename T>
-bool ReadAny(const Node& node, std::map<std::string, T>& out);
+bool ReadAny(Reader& in, std::map<std::string, T>& out);
 template <Record T>
-bool ReadAny(const Node& node, T& out);
+bool ReadAny(Reader& in, T& out);
 template <typename T>
-void WriteAny(OutNode& node, const std::vector<T>& value);
+void WriteAny(Writer& out, const std::vector<T>& value);
 template <typename T>
-void WriteAny(OutNode& node, const std::optional<T>& value);
+void WriteAny(Writer& out, const std::optional<T>& value);
 template <typename T>
-void WriteAny(OutNode& node, const std::map<std::string, T>& value);
+void WriteAny(Writer& out, const std::map<std::string, T>& value);
 template <Record T>
-void WriteAny(OutNode& node, const T& value);
+void WriteAny(Writer& out, const T& value);
 
 template <typename T>
-bool ReadAny(const Node& node, std::vector<T>& out) {
-    if (IsNull(node)) return true;
-    if (!IsArray(node)) return false;
-    const std::size_t n = Size(node);
+bool ReadAny(Reader& in, std::vector<T>& out) {
+    if (TakeNull(in)) return true;
+    if (!BeginArray(in)) return false;
     out.clear();
-    out.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        if (!ReadAny(At(node, i), out[i])) return false;
-    return true;
+    bool more = false;
+    while (NextElement(in, more)) {
+        if (!more) return true;
+        if (!ReadAny(in, out.emplace_back())) return false;
+    }
+    return false;
 }
 
 template <typename T>
-bool ReadAny(const Node& node, std::optional<T>& out) {
-    if (IsNull(node)) {
+bool ReadAny(Reader& in, std::optional<T>& out) {
+    if (TakeNull(in)) {
         out.reset();
         return true;
     }
     T value{};
-    if (!ReadAny(node, value)) return false;
+    if (!ReadAny(in, value)) return false;
     out = std::move(value);
     return true;
 }
 
 template <typename T>
-bool ReadAny(const Node& node, std::map<std::string, T>& out) {
-    if (IsNull(node)) return true;
-    if (!IsObject(node)) return false;
+bool ReadAny(Reader& in, std::map<std::string, T>& out) {
+    if (TakeNull(in)) return true;
+    if (!BeginObject(in)) return false;
     out.clear();
-    return ForEachMember(
-        node,
-        [](void* context, const std::string& key, const Node& value) {
-            T item{};
-            if (!ReadAny(value, item)) return false;
-            (*static_cast<std::map<std::string, T>*>(context))[key] = std::move(item);
-            return true;
-        },
-        &out);
+    bool more = false;
+    std::string key;
+    while (NextMember(in, more, key)) {
+        if (!more) return true;
+        T item{};
+        if (!ReadAny(in, item)) return false;
+        out.insert_or_assign(key, std::move(item));
+    }
+    return false;
 }
 
 template <Record T>
-bool ReadAny(const Node& node, T& out) {
-    if (IsNull(node)) return true;
-    return KitJsonRead(node, out);
+bool ReadAny(Reader& in, T& out) {
+    if (TakeNull(in)) return true;
+    return KitJsonRead(in, out);
 }
 
 template <typename T>
-void WriteAny(OutNode& node, const std::vector<T>& value) {
-    MakeArray(node);
-    for (const T& item : value) WriteAny(Append(node), item);
+void WriteAny(Writer& out, const std::vector<T>& value) {
+    Append(out, "[");
+    bool first = true;
+    for (const T& item : value) {
+        if (!first) Append(out, ",");
+        first = false;
+        WriteAny(out, item);
+    }
+    Append(out, "]");
 }
 
 template <typename T>
-void WriteAny(OutNode& node, const std::optional<T>& value) {
+void WriteAny(Writer& out, const std::optional<T>& value) {
     if (value)
-        WriteAny(node, *value);
+        WriteAny(out, *value);
     else
-        MakeNull(node);
+        Append(out, "null");
 }
 
 template <typename T>
-void WriteAny(OutNode& node, const std::map<std::string, T>& value) {
-    MakeObject(node);
-    for (const auto& [key, item] : value) WriteAny(Add(node, key.c_str()), item);
+void WriteAny(Writer& out, const std::map<std::string, T>& value) {
+    Append(out, "{");
+    bool first = true;
+    for (const auto& [key, item] : value) {
+        Key(out, key, first);
+        first = false;
+        WriteAny(out, item);
+    }
+    Append(out, "}");
 }
 
 template <Record T>
-void WriteAny(OutNode& node, const T& value) {
-    KitJsonWrite(node, value);
+void WriteAny(Writer& out, const T& value) {
+    KitJsonWrite(out, value);
 }
 
-// Used by the mapping macro: one member of an object.
-class ObjectReader {
-public:
-    explicit ObjectReader(const Node& node) : node_(node) {}
-    template <typename V>
-    bool Field(const char* key, V& value) const {
-        const Node* member = Find(node_, key);
-        return member == nullptr || ReadAny(*member, value);
+// Reads the members of one object, handing each key to match: it answers 1 when it read the
+// value, 0 when the value was wrong, -1 for an unknown key (skipped here).
+template <typename Match>
+bool ReadMembers(Reader& in, Match&& match) {
+    if (!BeginObject(in)) return false;
+    bool more = false;
+    std::string key;
+    while (NextMember(in, more, key)) {
+        if (!more) return true;
+        const int matched = match(std::string_view(key));
+        if (matched == 0 || (matched < 0 && !SkipValue(in))) return false;
     }
+    return false;
+}
 
-private:
-    const Node& node_;
-};
-
-class ObjectWriter {
-public:
-    explicit ObjectWriter(OutNode& node) : node_(node) { MakeObject(node_); }
-    template <typename V>
-    void Field(const char* key, const V& value) {
-        WriteAny(Add(node_, key), value);
-    }
-
-private:
-    OutNode& node_;
-};
-
-bool ParseInto(std::string_view text, bool (*read)(const Node& node, void* out), void* out);
-std::string WriteFrom(void (*write)(OutNode& node, const void* in), const void* in);
+bool ParseInto(std::string_view text, bool (*read)(Reader& in, void* out), void* out);
+std::string WriteFrom(void (*write)(Writer& out, const void* in), const void* in);
 
 }  // namespace Detail
 
@@ -200,8 +205,7 @@ template <typename T>
 std::optional<T> Read(std::string_view text) {
     T value{};
     const bool ok = Detail::ParseInto(
-        text, [](const Detail::Node& node, void* out) { return Detail::ReadAny(node, *static_cast<T*>(out)); },
-        &value);
+        text, [](Detail::Reader& in, void* out) { return Detail::ReadAny(in, *static_cast<T*>(out)); }, &value);
     if (!ok) return std::nullopt;
     return value;
 }
@@ -210,28 +214,35 @@ std::optional<T> Read(std::string_view text) {
 template <typename T>
 std::string Write(const T& value) {
     return Detail::WriteFrom(
-        [](Detail::OutNode& node, const void* in) { Detail::WriteAny(node, *static_cast<const T*>(in)); },
-        &value);
+        [](Detail::Writer& out, const void* in) { Detail::WriteAny(out, *static_cast<const T*>(in)); }, &value);
 }
 
 }  // namespace Kit::Json
 
 // In a header, in the record's namespace, after the struct.
-#define KIT_JSON_DECLARE(Type)                                        \
-    bool KitJsonRead(const ::Kit::Json::Detail::Node& node, Type& r); \
-    void KitJsonWrite(::Kit::Json::Detail::OutNode& node, const Type& r)
+#define KIT_JSON_DECLARE(Type)                                  \
+    bool KitJsonRead(::Kit::Json::Detail::Reader& in, Type& r); \
+    void KitJsonWrite(::Kit::Json::Detail::Writer& out, const Type& r)
 
-#define KIT_JSON_READ_FIELD(field) &&reader.Field(#field, r.field)
-#define KIT_JSON_WRITE_FIELD(field) writer.Field(#field, r.field);
+#define KIT_JSON_MATCH_FIELD(field) \
+    if (key == #field) return ::Kit::Json::Detail::ReadAny(in, r.field) ? 1 : 0;
+#define KIT_JSON_WRITE_FIELD(field)                    \
+    ::Kit::Json::Detail::Key(out, #field, first);      \
+    first = false;                                     \
+    ::Kit::Json::Detail::WriteAny(out, r.field);
 
 // In one .cpp, in the record's namespace: the record's fields in declared order.
-#define KIT_JSON_RECORD(Type, ...)                                                  \
-    bool KitJsonRead(const ::Kit::Json::Detail::Node& node, Type& r) {              \
-        if (!::Kit::Json::Detail::IsObject(node)) return false;                     \
-        const ::Kit::Json::Detail::ObjectReader reader(node);                       \
-        return true KIT_JSON_FOR_EACH(KIT_JSON_READ_FIELD, __VA_ARGS__);            \
-    }                                                                               \
-    void KitJsonWrite(::Kit::Json::Detail::OutNode& node, const Type& r) {          \
-        ::Kit::Json::Detail::ObjectWriter writer(node);                             \
-        KIT_JSON_FOR_EACH(KIT_JSON_WRITE_FIELD, __VA_ARGS__)                        \
+#define KIT_JSON_RECORD(Type, ...)                                                 \
+    bool KitJsonRead(::Kit::Json::Detail::Reader& in, Type& r) {                   \
+        return ::Kit::Json::Detail::ReadMembers(in, [&](std::string_view key) {    \
+            KIT_JSON_FOR_EACH(KIT_JSON_MATCH_FIELD, __VA_ARGS__)                   \
+            return -1;                                                             \
+        });                                                                        \
+    }                                                                              \
+    void KitJsonWrite(::Kit::Json::Detail::Writer& out, const Type& r) {           \
+        bool first = true;                                                         \
+        ::Kit::Json::Detail::Append(out, "{");                                        \
+        KIT_JSON_FOR_EACH(KIT_JSON_WRITE_FIELD, __VA_ARGS__)                       \
+        ::Kit::Json::Detail::Append(out, "}");                                        \
+        (void)first;                                                               \
     }

@@ -159,3 +159,39 @@ TEST(JsonTest, TopLevelArrayOfRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Event {
+    std::string kind;
+    Kit::Json::Raw data;
+};
+KIT_JSON_RECORD(Event, kind, data)
+
+struct Deal {
+    std::vector<int32_t> cards;
+};
+KIT_JSON_RECORD(Deal, cards)
+
+TEST(JsonTest, RawMemberKeepsItsTextForALaterRead) {
+    const auto events = Kit::Json::Read<std::vector<Event>>(
+        R"([{"kind":"deal","data":{ "cards" : [1,2] }},{"kind":"fold","data":null},{"kind":"x"}])");
+    ASSERT_TRUE(events.has_value());
+    ASSERT_EQ(events->size(), 3u);
+    EXPECT_EQ((*events)[0].data.text, R"({ "cards" : [1,2] })");
+    const auto deal = Kit::Json::Read<Deal>((*events)[0].data.text);
+    ASSERT_TRUE(deal.has_value());
+    EXPECT_EQ(deal->cards, (std::vector<int32_t>{1, 2}));
+    EXPECT_TRUE((*events)[1].data.text.empty());
+    EXPECT_EQ(Kit::Json::Write((*events)[0]), R"({"kind":"deal","data":{ "cards" : [1,2] }})");
+    EXPECT_EQ(Kit::Json::Write((*events)[2]), R"({"kind":"x","data":null})");
+    EXPECT_FALSE(Kit::Json::Read<Event>(R"({"data":{"cards":[1,}})").has_value());
+}
+
+TEST(JsonTest, RepeatedKeyCountsOnceTheLastOne) {
+    const auto read = Kit::Json::Read<Deal>(R"({"cards":[1,2,3],"cards":[4]})");
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->cards, (std::vector<int32_t>{4}));
+}
+
+}  // namespace
