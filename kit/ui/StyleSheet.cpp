@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "kit/core/Log.h"
+#include "kit/core/Resources.h"
 #include "kit/core/StaticResets.h"
 #include "kit/ui/Atom.h"
 #include "kit/ui/Element.h"
@@ -919,15 +920,22 @@ std::map<std::string, std::shared_ptr<const StyleSheet>>& Cache() {
 
 std::shared_ptr<const StyleSheet> StyleSheet::Load(const std::string& path) {
     if (auto it = Cache().find(path); it != Cache().end()) return it->second;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> text;
+    if (Kit::Resources::IsSafePath(path)) text = Kit::Resources::LoadText(path);
+    if (!text) {
+        std::ifstream in(path, std::ios::binary);
+        if (in) {
+            std::stringstream buffer;
+            buffer << in.rdbuf();
+            text = buffer.str();
+        }
+    }
+    if (!text) {
         Kit::Log::Error("StyleSheet: cannot read '" + path + "'");
         return nullptr;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
     std::vector<std::string> errors;
-    auto sheet = Parse(buffer.str(), path, &errors);
+    auto sheet = Parse(*text, path, &errors);
     for (const auto& e : errors) Kit::Log::Warning("StyleSheet: " + path + ": " + e);
     Cache()[path] = sheet;
     return sheet;

@@ -1,0 +1,258 @@
+#include "kit/ui/LayoutDocument.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "kit/core/Log.h"
+#include "kit/core/Resources.h"
+#include "kit/core/StaticResets.h"
+#include "kit/ui/ElementFactory.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/StyleSheet.h"
+#include "kit/ui/TextElement.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/Toggle.h"
+
+namespace Kit::UI {
+
+struct LayoutDocument::Impl {
+    pugi::xml_document xml;
+    std::map<std::string, std::shared_ptr<const LayoutDocument>> templates;
+    std::string folder;  // of the document's path, for relative references
+};
+
+namespace {
+
+std::map<std::string, std::shared_ptr<const LayoutDocument>>& Cache() {
+    static std::map<std::string, std::shared_ptr<const LayoutDocument>> cache;
+    return cache;
+}
+
+std::string_view LocalName(std::string_view tag) {
+    const size_t colon = tag.find(':');
+    return colon == std::string_view::npos ? tag : tag.substr(colon + 1);
+}
+
+bool ParseBool(const std::string& v) { return v == "true" || v == "True" || v == "1"; }
+
+// "UI/Home.uss" next to "UI/Home.uxml"; a leading "/" or "project://database/Assets/" is from the root.
+std::string Resolve(const std::string& folder, std::string ref) {
+    for (const char* prefix : {"project://database/Assets/", "project://database/", "/Assets/", "Assets/"}) {
+        if (ref.rfind(prefix, 0) == 0) return ref.substr(std::string(prefix).size());
+    }
+    const size_t q = ref.find('?');
+    if (q != std::string::npos) ref = ref.substr(0, q);
+    if (!ref.empty() && ref[0] == '/') return ref.substr(1);
+    return folder.empty() ? ref : folder + "/" + ref;
+}
+
+std::optional<std::string> ReadText(const std::string& path) {
+    if (Kit::Resources::IsSafePath(path))
+        if (auto text = Kit::Resources::LoadText(path)) return text;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+bool ApplyToolkitAttribute(Element& e, std::string_view name, const std::string& value) {
+    if (name == "name") return e.SetName(value), true;
+    if (name == "class") {
+        std::istringstream words(value);
+        for (std::string c; words >> c;) e.AddClass(c);
+        return true;
+    }
+    if (name == "style") {
+        std::vector<std::string> errors;
+        StyleSheet::ParseInline(value, e.Style(), &errors);
+        for (const auto& err : errors) Kit::Log::Warning("LayoutDocument: inline style: " + err);
+        return true;
+    }
+    if (name == "picking-mode") {
+        e.SetPickingMode(value == "Ignore" || value == "ignore" ? PickingMode::Ignore : PickingMode::Position);
+        return true;
+    }
+    if (name == "focusable") return e.SetFocusable(ParseBool(value)), true;
+    if (name == "enabled") return e.SetEnabled(ParseBool(value)), true;
+    if (name == "tooltip" || name == "tabindex" || name == "view-data-key" || name == "content-container" ||
+        name == "usage-hints" || name == "data-source" || name == "language-direction")
+        return true;
+    if (auto* field = dynamic_cast<TextField*>(&e)) {
+        if (name == "value" || name == "text") return field->SetValueWithoutNotify(value), true;
+        if (name == "label") return field->SetLabel(value), true;
+        if (name == "placeholder-text" || name == "placeholder") return field->SetPlaceholder(value), true;
+        if (name == "password" || name == "is-password-field") return field->SetPassword(ParseBool(value)), true;
+        if (name == "mask-character" && !value.empty()) {
+            size_t i = 0;
+            field->SetMaskChar(DecodeUtf8(value, i));
+            return true;
+        }
+        if (name == "max-length") return field->SetMaxLength(std::atoi(value.c_str())), true;
+        if (name == "multiline") return field->SetMultiline(ParseBool(value)), true;
+        if (name == "readonly" || name == "is-readonly") return field->SetReadOnly(ParseBool(value)), true;
+        if (name == "select-all-on-focus") return field->SetSelectAllOnFocus(ParseBool(value)), true;
+        if (name == "keyboard-type") {
+            const std::string v = value;
+            field->SetKeyboardType(v == "NumberPad" || v == "number-pad"   ? KeyboardType::NumberPad
+                                   : v == "EmailAddress" || v == "email" ? KeyboardType::Email
+                                   : v == "URL" || v == "url"            ? KeyboardType::Url
+                                   : v == "PhonePad" || v == "phone"     ? KeyboardType::Phone
+                                                                         : KeyboardType::Default);
+            return true;
+        }
+    }
+    if (auto* toggle = dynamic_cast<Toggle*>(&e)) {
+        if (name == "value") return toggle->SetValueWithoutNotify(ParseBool(value)), true;
+        if (name == "label" || name == "text") return toggle->SetText(value), true;
+    }
+    if (auto* view = dynamic_cast<ScrollView*>(&e)) {
+        auto visibility = [](const std::string& v) {
+            return v == "Hidden" ? ScrollerVisibility::Hidden
+                   : v == "AlwaysVisible" ? ScrollerVisibility::AlwaysVisible
+                                          : ScrollerVisibility::Auto;
+        };
+        if (name == "mode") {
+            view->SetMode(value == "Horizontal"              ? ScrollViewMode::Horizontal
+                          : value == "VerticalAndHorizontal" ? ScrollViewMode::VerticalAndHorizontal
+                                                             : ScrollViewMode::Vertical);
+            return true;
+        }
+        if (name == "horizontal-scroller-visibility") return view->SetHorizontalScrollerVisibility(visibility(value)), true;
+        if (name == "vertical-scroller-visibility") return view->SetVerticalScrollerVisibility(visibility(value)), true;
+        if (name == "show-horizontal-scroller")
+            return view->SetHorizontalScrollerVisibility(ParseBool(value) ? ScrollerVisibility::AlwaysVisible : ScrollerVisibility::Hidden), true;
+        if (name == "show-vertical-scroller")
+            return view->SetVerticalScrollerVisibility(ParseBool(value) ? ScrollerVisibility::AlwaysVisible : ScrollerVisibility::Hidden), true;
+        if (name == "scroll-deceleration-rate" || name == "elasticity" || name == "touch-scroll-type" ||
+            name == "horizontal-page-size" || name == "vertical-page-size" || name == "mouse-wheel-scroll-size")
+            return true;
+    }
+    if (auto* text = dynamic_cast<TextElement*>(&e)) {
+        if (name == "text") return text->SetText(value), true;
+        if (name == "enable-rich-text" || name == "parse-escape-sequences" || name == "display-tooltip-when-elided")
+            return true;
+    }
+    return false;
+}
+
+LayoutDocument::LayoutDocument() : impl_(std::make_unique<Impl>()) {}
+LayoutDocument::~LayoutDocument() = default;
+
+std::shared_ptr<LayoutDocument> LayoutDocument::Parse(std::string_view xml, std::string path, std::string* error) {
+    auto doc = std::make_shared<LayoutDocument>();
+    doc->path_ = std::move(path);
+    const size_t slash = doc->path_.rfind('/');
+    doc->impl_->folder = slash == std::string::npos ? std::string() : doc->path_.substr(0, slash);
+    const pugi::xml_parse_result result = doc->impl_->xml.load_buffer(xml.data(), xml.size());
+    if (!result) {
+        if (error) *error = std::string(result.description()) + " at offset " + std::to_string(result.offset);
+        return nullptr;
+    }
+    return doc;
+}
+
+std::shared_ptr<const LayoutDocument> LayoutDocument::Load(const std::string& path) {
+    if (auto it = Cache().find(path); it != Cache().end()) return it->second;
+    auto text = ReadText(path);
+    if (!text) {
+        Kit::Log::Error("LayoutDocument: cannot read '" + path + "'");
+        return nullptr;
+    }
+    std::string error;
+    auto doc = Parse(*text, path, &error);
+    if (!doc) {
+        Kit::Log::Error("LayoutDocument: " + path + ": " + error);
+        return nullptr;
+    }
+    Cache()[path] = doc;
+    return doc;
+}
+
+void LayoutDocument::ClearCache() { Cache().clear(); }
+
+namespace {
+
+struct Builder {
+    const std::string& folder;
+    const std::string& docPath;
+    std::map<std::string, std::string> templates;  // name -> resolved path
+    int depth = 0;
+
+    void Children(const pugi::xml_node& node, Element& parent) {
+        for (pugi::xml_node child : node.children()) {
+            if (child.type() != pugi::node_element) continue;
+            const std::string_view tag = LocalName(child.name());
+            if (tag == "Style") {
+                const std::string src = child.attribute("src").as_string(child.attribute("path").as_string());
+                if (auto sheet = StyleSheet::Load(Resolve(folder, src))) parent.AddStyleSheet(sheet);
+                continue;
+            }
+            if (tag == "Template") {
+                templates[child.attribute("name").as_string()] =
+                    Resolve(folder, child.attribute("src").as_string(child.attribute("path").as_string()));
+                continue;
+            }
+            std::unique_ptr<Element> made;
+            std::string typeName(tag);
+            if (tag == "Instance" || tag == "TemplateInstance") {
+                const std::string name = child.attribute("template").as_string();
+                auto it = templates.find(name);
+                std::shared_ptr<const LayoutDocument> sub;
+                if (it != templates.end() && depth < 16) sub = LayoutDocument::Load(it->second);
+                if (!sub) {
+                    Kit::Log::Error("LayoutDocument: " + docPath + ": no template '" + name + "'");
+                    made = std::make_unique<Element>();
+                } else {
+                    ++depth;
+                    made = sub->Instantiate();
+                    --depth;
+                }
+                typeName = "TemplateContainer";
+            } else {
+                made = ElementFactory::Create(tag);
+                if (!made) {
+                    Kit::Log::Error("LayoutDocument: " + docPath + ": unknown element type '" + std::string(tag) + "'");
+                    made = std::make_unique<Element>();
+                }
+            }
+            Element& e = *made;
+            // The toolkit's attributes first, then the type's own.
+            std::vector<std::pair<std::string, std::string>> own;
+            for (pugi::xml_attribute a : child.attributes()) {
+                const std::string name = a.name();
+                if (name == "template" && typeName == "TemplateContainer") continue;
+                if (name.rfind("xmlns", 0) == 0) continue;
+                if (!ApplyToolkitAttribute(e, name, a.as_string())) own.emplace_back(name, a.as_string());
+            }
+            Element* added = parent.Add(std::move(made));
+            for (const auto& [name, value] : own) {
+                if (!ElementFactory::ApplyAttribute(typeName, e, name, value))
+                    Kit::Log::Warning("LayoutDocument: " + docPath + ": '" + typeName + "' has no attribute '" + name + "'");
+            }
+            Children(child, *added);
+        }
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Element> LayoutDocument::Instantiate() const {
+    std::unique_ptr<Element> root = ElementFactory::Create("TemplateContainer");
+    root->SetPickingMode(PickingMode::Ignore);
+    Builder builder{impl_->folder, path_, {}, 0};
+    pugi::xml_node top = impl_->xml.document_element();
+    builder.Children(top, *root);
+    return root;
+}
+
+KIT_STATIC_RESET(Kit::UI::LayoutDocument::ClearCache);
+
+}  // namespace Kit::UI
