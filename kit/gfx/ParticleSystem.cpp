@@ -50,13 +50,40 @@ float ParticleSystem::Evaluate(const std::vector<LifeKey>& keys, float t) {
     return keys.back().value;
 }
 
+namespace {
+
+// A soft round spot: particles look like puffs rather than squares.
+std::shared_ptr<Texture> SoftSpot() {
+    static const std::shared_ptr<Texture> spot = [] {
+        constexpr int kSize = 32;
+        std::vector<uint8_t> pixels(kSize * kSize * 4, 255);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2.0f - 1.0f;
+                const float dy = (static_cast<float>(y) + 0.5f) / kSize * 2.0f - 1.0f;
+                const float f = std::clamp(1.0f - (dx * dx + dy * dy), 0.0f, 1.0f);
+                pixels[(static_cast<size_t>(y) * kSize + x) * 4 + 3] = static_cast<uint8_t>(f * f * 255.0f);
+            }
+        return Texture::FromPixels(kSize, kSize, pixels, {.mipmaps = true, .filter = FilterMode::Trilinear, .name = "Particle"});
+    }();
+    return spot;
+}
+
+std::shared_ptr<Material> ParticleMaterial(ShaderModel model, const char* name) {
+    auto material = Material::Create(model, name);
+    material->SetBaseMap(SoftSpot());
+    return material;
+}
+
+}  // namespace
+
 const std::shared_ptr<Material>& ParticleSystem::DefaultMaterial() {
-    static const std::shared_ptr<Material> material = Material::Create(ShaderModel::Particles, "Particles");
+    static const std::shared_ptr<Material> material = ParticleMaterial(ShaderModel::Particles, "Particles");
     return material;
 }
 
 const std::shared_ptr<Material>& ParticleSystem::AdditiveMaterial() {
-    static const std::shared_ptr<Material> material = Material::Create(ShaderModel::ParticlesAdditive, "Particles Additive");
+    static const std::shared_ptr<Material> material = ParticleMaterial(ShaderModel::ParticlesAdditive, "Particles Additive");
     return material;
 }
 
