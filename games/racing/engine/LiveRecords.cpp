@@ -2,22 +2,21 @@
 
 namespace Games::HorseRacing {
 
-bool KitJsonRead(const Kit::Json::Detail::Node& node, LiveFlags& out) {
-    using namespace Kit::Json::Detail;
-    if (!IsArray(node)) return false;
-    out.values.assign(Size(node), false);
-    for (size_t i = 0; i < out.values.size(); ++i) {
-        bool value = false;
-        if (!ReadAny(At(node, i), value)) return false;
-        out.values[i] = value;
-    }
+bool KitJsonRead(Kit::Json::Detail::Reader& in, LiveFlags& out) {
+    std::vector<std::optional<bool>> flags;  // a null element reads as false
+    if (!Kit::Json::Detail::ReadAny(in, flags)) return false;
+    out.values.clear();
+    for (const auto& flag : flags) out.values.push_back(flag.value_or(false));
     return true;
 }
 
-void KitJsonWrite(Kit::Json::Detail::OutNode& node, const LiveFlags& value) {
-    using namespace Kit::Json::Detail;
-    MakeArray(node);
-    for (bool flag : value.values) WriteAny(Append(node), flag);
+void KitJsonWrite(Kit::Json::Detail::Writer& out, const LiveFlags& value) {
+    Kit::Json::Detail::Append(out, "[");
+    for (size_t i = 0; i < value.values.size(); ++i) {
+        if (i > 0) Kit::Json::Detail::Append(out, ",");
+        Kit::Json::Detail::WriteAny(out, static_cast<bool>(value.values[i]));
+    }
+    Kit::Json::Detail::Append(out, "]");
 }
 
 KIT_JSON_RECORD(LivePayout, position, num, den)

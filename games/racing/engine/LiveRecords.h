@@ -20,8 +20,7 @@ struct LiveFlags {
     bool operator[](size_t i) const { return values[i]; }
     bool operator==(const LiveFlags&) const = default;
 };
-bool KitJsonRead(const Kit::Json::Detail::Node& node, LiveFlags& out);
-void KitJsonWrite(Kit::Json::Detail::OutNode& node, const LiveFlags& value);
+KIT_JSON_DECLARE(LiveFlags);
 
 struct LivePayout {
     int32_t position = 0;
