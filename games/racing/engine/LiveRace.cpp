@@ -6,6 +6,7 @@
 #include "kit/core/Log.h"
 #include "kit/core/StaticResets.h"
 #include "kit/text/Parse.h"
+#include "platform/services/Loc.h"
 #include "platform/services/ServerClock.h"
 
 namespace Games::HorseRacing {
@@ -34,7 +35,7 @@ std::vector<int32_t> OrderOf(const LiveRaceResult& result) {
     return order;
 }
 
-std::string T(std::string_view english) { return std::string(english); }
+std::string T(std::string_view english) { return Korvessa::Core::Loc::T(english); }
 
 }  // namespace
 

@@ -5,14 +5,13 @@
 
 #include "kit/text/Parse.h"
 #include "kit/text/Utf8.h"
+#include "platform/services/Loc.h"
 
 namespace Games::HorseRacing {
 
 namespace {
 
-// The texts go through the translation catalogue when it is in the build; until then they are
-// shown in English.
-std::string T(std::string_view english) { return std::string(english); }
+std::string T(std::string_view english) { return Korvessa::Core::Loc::T(english); }
 
 bool Contains(const auto& list, std::string_view value) {
     return std::find(list.begin(), list.end(), value) != list.end();

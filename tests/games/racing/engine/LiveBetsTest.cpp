@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+
+#include "games/racing/engine/LiveBets.h"
+#include "platform/services/Backend.h"
+#include "platform/services/KeyValueStore.h"
+#include "platform/services/PlatformServices.h"
+#include "platform/services/ServerSettings.h"
+#include "tests/support/FakeGameServer.h"
+#include "tests/support/NetPump.h"
+
+namespace {
+
+using namespace Games::HorseRacing;
+using TestSupport::Reply;
+
+constexpr const char* kBetPath = "/api/live/horse-racing/bet";
+constexpr const char* kAnswer =
+    R"({"serverTime":1767225600000,"balance":940,"round":{"id":7,"status":"betting","mine":[{"kind":"big","selection":"1","stake":10}]}})";
+
+class LiveBetsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Korvessa::Services::PlatformServices::Override(
+            std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
+        Korvessa::Services::ServerSettings::ForceForTests(server.BaseUrl(), true);
+        Korvessa::Services::Backend::SetToken("tok-1");
+    }
+    void TearDown() override { Korvessa::Services::ServerSettings::ForceForTests(std::nullopt, false); }
+
+    struct Outcome {
+        bool ok = false;
+        std::optional<std::string> message;
+        std::optional<LiveRound> round;
+    };
+    std::optional<Outcome> Place(const std::vector<LiveBetItem>& bets, int64_t roundId = 7) {
+        std::optional<Outcome> got;
+        LiveBets::Place("horse-racing", roundId, bets, [&](bool ok, auto message, auto round) {
+            got = Outcome{ok, std::move(message), std::move(round)};
+        });
+        EXPECT_TRUE(TestSupport::PumpNetworkUntil([&] { return got.has_value(); }));
+        return got;
+    }
+    std::vector<std::string> Bodies() {
+        std::vector<std::string> bodies;
+        for (const auto& r : server.RequestsTo(kBetPath)) bodies.push_back(r.body);
+        return bodies;
+    }
+
+    TestSupport::FakeGameServer server;
+    const std::vector<LiveBetItem> picks = {{"big", "1", 10}, {"number", "3-7", 20}};
+};
+
+TEST_F(LiveBetsTest, PlacesSignedInWithAFreshBetKeyEachTime) {
+    server.On("POST", kBetPath, Reply{.status = 200, .body = kAnswer});
+    const auto first = Place(picks);
+    ASSERT_TRUE(first && first->ok);
+    ASSERT_TRUE(first->round);
+    EXPECT_EQ(first->round->id, 7);
+    EXPECT_FALSE(first->message);
+    const auto second = Place(picks);
+    ASSERT_TRUE(second && second->ok);
+
+    const auto requests = server.RequestsTo(kBetPath);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].Header("Authorization"), "Bearer tok-1");
+    const std::regex shape(
+        R"(\{"roundId":7,"betKey":"b[0-9a-f]{24}","bets":\[\{"kind":"big","selection":"1","stake":10\},)"
+        R"(\{"kind":"number","selection":"3-7","stake":20\}\]\})");
+    EXPECT_TRUE(std::regex_match(requests[0].body, shape)) << requests[0].body;
+    EXPECT_NE(requests[0].body, requests[1].body);  // a confirmed bet's key is never reused
+    EXPECT_NE(LiveBets::NewBetKey(), LiveBets::NewBetKey());
+}
+
+TEST_F(LiveBetsTest, ANetworkErrorResendsTheSameBodyOnce) {
+    server.OnSequence("POST", kBetPath, {Reply{.drop = true}, Reply{.status = 200, .body = kAnswer}});
+    const auto placed = Place(picks);
+    ASSERT_TRUE(placed && placed->ok);
+    const auto bodies = Bodies();
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[0], bodies[1]);
+
+    server.ClearRequests();
+    server.OnSequence("POST", kBetPath, {Reply{.drop = true}});
+    const auto failed = Place({{"odd", "2", 5}});
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(failed->ok);
+    EXPECT_EQ(failed->message, std::string(Korvessa::Services::BackendResult::NetworkText));
+    TestSupport::PumpNetworkFor(0.2);
+    EXPECT_EQ(Bodies().size(), 2u);  // no third send
+}
+
+TEST_F(LiveBetsTest, ABetOfUnknownOutcomeIsSentAgainWithItsKeyUntilThePicksOrRoundChange) {
+    server.On("POST", kBetPath, Reply{.status = 200, .body = "not json"});
+    const auto unread = Place(picks);
+    ASSERT_TRUE(unread);
+    EXPECT_FALSE(unread->ok);
+    EXPECT_EQ(unread->message, std::string(LiveBets::NotUnderstood));
+
+    server.On("POST", kBetPath, Reply{.status = 200, .body = kAnswer});
+    ASSERT_TRUE(Place(picks)->ok);  // a second tap: the same key, so the server keeps one bet
+    auto bodies = Bodies();
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[0], bodies[1]);
+
+    server.On("POST", kBetPath, Reply{.status = 503, .body = R"({"error":"busy"})"});
+    Place(picks);
+    server.On("POST", kBetPath, Reply{.status = 200, .body = kAnswer});
+    Place(picks, 8);  // another round: a new bet
+    bodies = Bodies();
+    ASSERT_EQ(bodies.size(), 4u);
+    EXPECT_NE(bodies[2], bodies[1]);
+    EXPECT_NE(bodies[3].substr(0, 40), bodies[2].substr(0, 40));
+    EXPECT_NE(bodies[3].find("\"roundId\":8"), std::string::npos);
+
+    server.On("POST", kBetPath,
+              Reply{.status = 400, .body = R"({"error":"closed","message":"Betting has closed."})"});
+    const auto refused = Place(picks);
+    EXPECT_FALSE(refused->ok);
+    EXPECT_EQ(refused->message, "Betting has closed.");
+    server.On("POST", kBetPath, Reply{.status = 200, .body = kAnswer});
+    Place(picks);
+    bodies = Bodies();
+    EXPECT_NE(bodies[5], bodies[4]);  // a refused bet was not taken: a new key
+}
+
+TEST_F(LiveBetsTest, CancelPostsTheRoundAndReportsTheRefund) {
+    constexpr const char* path = "/api/live/horse-racing/cancel";
+    server.On(
+        "POST", path,
+        Reply{.status = 200, .body = R"({"serverTime":5,"balance":1000,"refunded":30,"round":{"id":7}})"});
+    std::optional<std::tuple<bool, std::optional<std::string>, int64_t>> got;
+    LiveBets::Cancel("horse-racing", 7, [&](bool ok, auto message, auto, int64_t refunded) {
+        got = std::make_tuple(ok, message, refunded);
+    });
+    ASSERT_TRUE(TestSupport::PumpNetworkUntil([&] { return got.has_value(); }));
+    EXPECT_EQ(*got, std::make_tuple(true, std::optional<std::string>(), int64_t{30}));
+    EXPECT_EQ(server.RequestsTo(path).at(0).body, R"({"roundId":7})");
+
+    server.On("POST", path, Reply{.drop = true});
+    got.reset();
+    LiveBets::Cancel("horse-racing", 7, [&](bool ok, auto message, auto, int64_t refunded) {
+        got = std::make_tuple(ok, message, refunded);
+    });
+    ASSERT_TRUE(TestSupport::PumpNetworkUntil([&] { return got.has_value(); }));
+    EXPECT_FALSE(std::get<0>(*got));
+    EXPECT_EQ(std::get<2>(*got), 0);
+    TestSupport::PumpNetworkFor(0.2);
+    EXPECT_EQ(server.RequestsTo(path).size(), 2u);  // cancels are never re-sent
+}
+
+}  // namespace
