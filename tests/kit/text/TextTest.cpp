@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kit/text/DateFormat.h"
 #include "kit/text/Parse.h"
 #include "kit/text/Regex.h"
 #include "kit/text/Template.h"
@@ -145,6 +146,39 @@ TEST(RegexTest, WordBoundariesCaseAndGroups) {
               "B -");
     EXPECT_THROW(T::Regex("(unclosed"), std::invalid_argument);
     EXPECT_FALSE(T::Regex::TryCreate("[").has_value());
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST(DateFormatTest, InvariantPatternsInUtc) {
+    const int64_t at = 1700000000000;  // 2023-11-14 22:13:20 UTC, a Tuesday
+    struct Case {
+        const char* pattern;
+        const char* text;
+    } cases[] = {
+        {"d MMM yyyy, HH:mm", "14 Nov 2023, 22:13"},
+        {"dd MMM HH:mm", "14 Nov 22:13"},
+        {"d MMM, HH:mm", "14 Nov, 22:13"},
+        {"HH:mm:ss.fff", "22:13:20.000"},
+        {"dddd d MMMM yy", "Tuesday 14 November 23"},
+        {"h:mm tt", "10:13 PM"},
+        {"'day' d \\d", "day 14 d"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Kit::Text::FormatUtc(at, c.pattern), c.text) << c.pattern;
+    EXPECT_EQ(Kit::Text::FormatUtc(1772672820000, "d MMM yyyy, HH:mm"),
+              "5 Mar 2026, 01:07");  // no leading zero
+    EXPECT_EQ(Kit::Text::FormatUtc(-1, "yyyy-MM-dd HH:mm:ss.fff ddd"), "1969-12-31 23:59:59.999 Wed");
+    EXPECT_EQ(Kit::Text::FormatUtc(951782400000, "d MMM yyyy"), "29 Feb 2000");  // a leap day
+}
+
+TEST(DateFormatTest, CivilTimeRoundTrips) {
+    for (int64_t ms :
+         {int64_t(0), int64_t(-86400000LL * 400 * 365), int64_t(1700000000123), int64_t(253402300799999)}) {
+        EXPECT_EQ(Kit::Text::UnixMsFromUtc(Kit::Text::UtcTime(ms)), ms) << ms;
+    }
 }
 
 }  // namespace
