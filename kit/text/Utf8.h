@@ -26,6 +26,10 @@ bool IsValidUtf8(std::string_view text);
 size_t CodePointCount(std::string_view text);
 // Length in UTF-16 code units (code points above U+FFFF count two).
 size_t Utf16Length(std::string_view text);
+// The text as UTF-16 code units (for hashes and lengths defined on UTF-16), and back
+// (an unpaired surrogate becomes U+FFFD).
+std::u16string ToUtf16(std::string_view text);
+std::string FromUtf16(std::u16string_view units);
 // The first `count` code points (the whole text when it has fewer).
 std::string_view LeftCodePoints(std::string_view text, size_t count);
 // The first UTF-16 units, never splitting a pair: a cut inside one drops that code point.

@@ -21,6 +21,7 @@ using Kit::Text::RegexMatch;
 namespace {
 
 constexpr std::string_view kDefaultZh = "金币";
+constexpr size_t kLongestSentence = 1024;
 
 // Index: the language store; the immutable tables (catalogue, templates, expressions); the mutable
 // state (overrides, currency words, test override); the wordings.
@@ -71,6 +72,7 @@ constexpr Pair kLedgerWords[] = {
 constexpr std::string_view kFruitPayout = "Fruit Machine payout - ";
 
 struct ServerSentence {
+    std::string_view needle;  // a cheap test before the expression runs
     Regex expression;
     std::string (*build)(const RegexMatch&);
 };
@@ -114,20 +116,21 @@ std::unique_ptr<Tables> BuildTables() {
     for (const auto& [en, zh] : t->templateRows)
         if (!t->chinese.count(en)) t->chineseFormats.emplace(en, zh);
 
-    auto add = [&](const char* pattern, std::string (*build)(const RegexMatch&)) {
-        t->sentences.push_back({Regex(pattern), build});
+    auto add = [&](std::string_view needle, const char* pattern, std::string (*build)(const RegexMatch&)) {
+        t->sentences.push_back({needle, Regex(pattern), build});
     };
-    add("^(.+) is not available right now\\.$",
+    add(" is not available right now.", "^(.+) is not available right now\\.$",
         [](const RegexMatch& m) { return Loc::T(m.Group(1)) + "暂时不可用。"; });
-    add("^Password must be at least (\\d+) characters\\.$",
+    add("Password must be at least ", "^Password must be at least (\\d+) characters\\.$",
         [](const RegexMatch& m) { return "密码至少需要 " + m.Group(1) + " 个字符。"; });
-    add("^Pick a runner between 1 and (\\d+)\\.$",
+    add("Pick a runner between 1 and ", "^Pick a runner between 1 and (\\d+)\\.$",
         [](const RegexMatch& m) { return "请选择 1 到 " + m.Group(1) + " 号。"; });
-    add("^Something went wrong \\((\\d+)\\)\\.$",
+    add("Something went wrong (", "^Something went wrong \\((\\d+)\\)\\.$",
         [](const RegexMatch& m) { return "出错了（" + m.Group(1) + "）。"; });
-    add("^The most you can bet on one round is (\\d+) points\\.$",
+    add("The most you can bet on one round is ", "^The most you can bet on one round is (\\d+) points\\.$",
         [](const RegexMatch& m) { return "每局最多可投注 " + m.Group(1) + " 金币。"; });
-    add("^The most you can bet on one round is (\\d+) points \\(you have (\\d+) on it already\\)\\.$",
+    add("The most you can bet on one round is ",
+        "^The most you can bet on one round is (\\d+) points \\(you have (\\d+) on it already\\)\\.$",
         [](const RegexMatch& m) {
             return "每局最多可投注 " + m.Group(1) + " 金币（本局你已投注 " + m.Group(2) + "）。";
         });
@@ -236,8 +239,12 @@ std::string Loc::T(std::string_view english) {
         Tables& t = Data();
         if (const std::string* zh = Find(t.chinese, english)) return ChineseCurrency(*zh);
         if (const std::string* zh = Find(t.chineseFormats, english)) return ChineseCurrency(*zh);
-        for (const ServerSentence& s : t.sentences) {
-            if (auto m = s.expression.Match(english)) return ChineseCurrency(s.build(*m));
+        // Server sentences are short; a long text is never one (and never reaches the regex engine).
+        if (english.size() <= kLongestSentence) {
+            for (const ServerSentence& s : t.sentences) {
+                if (english.find(s.needle) == std::string_view::npos) continue;
+                if (auto m = s.expression.Match(english)) return ChineseCurrency(s.build(*m));
+            }
         }
     }
     return EnglishCurrency(std::string(english));

@@ -35,6 +35,9 @@ TEST(Utf8Test, CountsCodePointsAndUtf16Units) {
     EXPECT_TRUE(T::IsValidUtf8("a金😀\xEF\xBF\xBD"));
     for (const char* bad : {"\xc0\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\x80", "a\xe4\xb8"})
         EXPECT_FALSE(T::IsValidUtf8(bad)) << bad;
+    EXPECT_EQ(T::ToUtf16("a金😀"), (std::u16string{u'a', u'金', char16_t(0xD83D), char16_t(0xDE00)}));
+    EXPECT_EQ(T::FromUtf16(T::ToUtf16("a金😀")), "a金😀");
+    EXPECT_EQ(T::FromUtf16(std::u16string{char16_t(0xD83D), u'x'}), "\xEF\xBF\xBDx");
     EXPECT_EQ(T::LeftCodePoints("金币abc", 3), "金币a");
     EXPECT_EQ(T::LeftUtf16("a😀b", 2), "a");  // never half a pair
     EXPECT_EQ(T::LeftUtf16("a😀b", 3), "a😀");
@@ -149,7 +152,6 @@ TEST(RegexTest, WordBoundariesCaseAndGroups) {
 }
 
 }  // namespace
-
 
 namespace {
 

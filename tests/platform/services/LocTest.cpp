@@ -100,6 +100,13 @@ TEST_F(LocTest, ChineseTranslationsCurrencyAndServerSentences) {
     };
     for (const auto& r : rows) EXPECT_EQ(Loc::T(r.in), r.out) << r.in;
 
+    // A huge text is shown as it is, without running the sentence expressions over it.
+    std::string huge(200000, 'x');
+    EXPECT_EQ(Loc::T(huge + " is not available right now."), huge + " is not available right now.");
+    std::string many;
+    for (int i = 0; i < 5000; ++i) many += "points ";
+    EXPECT_EQ(Loc::T(many).substr(0, 12), "coins coins ");
+
     Loc::SetCurrency("", "", "筹码");
     EXPECT_EQ(Loc::T("POINTS"), "筹码");
     EXPECT_EQ(Loc::T("CHIP"), "筹码");
