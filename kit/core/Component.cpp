@@ -72,9 +72,7 @@ RoutineHandle Component::StartRoutine(Routine routine) {
 }
 
 void Component::StopRoutine(const RoutineHandle& handle) {
-    // Only this component's own routines.
-    if (!handle) return;
-    Routines::Stop(handle);
+    if (handle) Routines::Stop(handle, this);  // only its own routines
 }
 
 void Component::StopAllRoutines() { Routines::StopAll(*this); }

@@ -40,6 +40,7 @@ public:
     // Starts a routine owned by this component. Refused (empty handle, a warning) while its
     // object is not active in the hierarchy.
     RoutineHandle StartRoutine(Routine routine);
+    // Stops one of its own routines (a handle of another component's routine is ignored).
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();
 

@@ -155,8 +155,10 @@ RoutineHandle Routines::Start(Component& owner, Routine routine) {
     return result;
 }
 
-void Routines::Stop(const RoutineHandle& handle) {
-    if (detail::RoutineState* state = FindState(handle.Id())) state->stopped = true;
+void Routines::Stop(const RoutineHandle& handle, const Component* owner) {
+    detail::RoutineState* state = FindState(handle.Id());
+    if (!state || (owner && state->owner != owner)) return;
+    state->stopped = true;
     if (!S().resuming) Sweep();
 }
 

@@ -219,7 +219,8 @@ public:
     // Starts `routine` for `owner` (runs it to its first wait). Answers an empty handle when
     // the routine is empty or ended at once.
     static RoutineHandle Start(Component& owner, Routine routine);
-    static void Stop(const RoutineHandle& handle);
+    // Stops it; with `owner`, only when it is that component's routine.
+    static void Stop(const RoutineHandle& handle, const Component* owner = nullptr);
     static void StopAll(const Component& owner);
     static bool Running(const RoutineHandle& handle);
     // Routines started and not yet ended.

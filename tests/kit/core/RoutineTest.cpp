@@ -221,3 +221,16 @@ TEST_F(RoutineTest, ExceptionEndsTheRoutineWithAnErrorLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoutineTest, ComponentCannotStopAnotherComponentsRoutine) {
+    Host& other = SceneObject::Create("other").AddComponent<Host>();
+    Kit::RoutineHandle handle = host.StartRoutine(Forever("mine"));
+    other.StopRoutine(handle);
+    EXPECT_TRUE(handle.Running());
+    host.StopAllRoutines();
+    EXPECT_FALSE(handle.Running());
+}
+
+}  // namespace

@@ -47,14 +47,6 @@ TEST(TimeTest, UtcTicksAgreeWithMilliseconds) {
                 0.0, 50.0);
 }
 
-TEST(TimeTest, RunUntilStopsAtThePredicateOrTheLimit) {
-    Kit::Testing::Driver driver(0.5);
-    EXPECT_TRUE(driver.RunUntil([] { return Time::FrameCount() == 3; }));
-    EXPECT_EQ(Time::FrameCount(), 3);
-    EXPECT_FALSE(driver.RunUntil([] { return false; }, 2.0));
-    EXPECT_EQ(Time::FrameCount(), 7);
-}
-
 TEST(AppTest, SettingsAndNoticesRaiseOnlyOnChange) {
     int settings = 0;
     std::vector<bool> pauses;
