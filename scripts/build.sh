@@ -4,4 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-dev}"
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset"
+# The presets keep parallel builds modest for shared machines; scripts use every core.
+cmake --build --preset "$preset" -j "${KORVESSA_JOBS:-$(nproc)}"
