@@ -2,6 +2,7 @@
 
 #include "kit/core/Log.h"
 #include "kit/core/Time.h"
+#include "kit/net/Http.h"
 #include "kit/store/Preferences.h"
 #include "platform/services/Backend.h"
 #include "platform/services/KeyValueStore.h"
@@ -11,6 +12,8 @@
 #include "tests/platform/services/ServicesTestKit.h"
 #include "tests/support/FakeGameServer.h"
 
+#include <chrono>
+#include <optional>
 #include <thread>
 
 using namespace Korvessa::Services;
@@ -175,4 +178,22 @@ TEST_F(ServerPickerTest, NetworkErrorsAndBadGatewaysAskForAProbe) {
     ASSERT_TRUE(ServicesTest::StepUntil([&] { return got; }));
     ASSERT_TRUE(ServicesTest::StepUntil([] { return !ServerPicker::Running(); }));
     EXPECT_EQ(Probes(b), 2u);
+}
+
+TEST_F(ServerPickerTest, RequestThatTimesOutAfterTwelveSecondsAsksForAProbe) {
+    Settings({b.BaseUrl()});
+    a.On("GET", "/api/live", Reply{.status = 200, .body = "{}", .delaySeconds = 12.5});
+    std::optional<BackendResult> got;
+    const auto start = std::chrono::steady_clock::now();
+    Backend::Get("/api/live", [&](const BackendResult& r) {
+        got = r;
+        EXPECT_TRUE(ServerPicker::Running());
+    });
+    ASSERT_TRUE(ServicesTest::StepUntil([&] { return got.has_value(); }, 20));
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_NEAR(waited, 12.0, 1.0);
+    EXPECT_TRUE(got->NetworkError);
+    EXPECT_EQ(got->Status, 0);
+    EXPECT_EQ(got->Message, BackendResult::NetworkText);
+    Kit::Net::Http::Reset();  // close the client's connections before the servers stop
 }
