@@ -265,6 +265,21 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 bool ContainsIgnoreCase(std::string_view text, std::string_view needle) {
     if (needle.empty()) return true;
+    auto ascii = [](std::string_view v) {
+        for (char c : v)
+            if (static_cast<unsigned char>(c) >= 0x80) return false;
+        return true;
+    };
+    if (ascii(text) && ascii(needle)) {
+        // Plain ASCII on both sides (the usual case): compare in place, nothing allocated.
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        for (size_t i = 0; i + needle.size() <= text.size(); ++i) {
+            size_t j = 0;
+            while (j < needle.size() && lower(text[i + j]) == lower(needle[j])) ++j;
+            if (j == needle.size()) return true;
+        }
+        return false;
+    }
     return CaseFold(text).find(CaseFold(needle)) != std::string::npos;
 }
 

@@ -63,6 +63,8 @@ TEST(Utf8Test, InvariantCaseMapping) {
     EXPECT_FALSE(T::EqualsIgnoreCase("Point", "Points"));
     EXPECT_TRUE(T::ContainsIgnoreCase("Ten COINS back", "oin"));
     EXPECT_FALSE(T::ContainsIgnoreCase("Ten pts", "oin"));
+    EXPECT_TRUE(T::ContainsIgnoreCase("金币 POINTS", "oint"));
+    EXPECT_FALSE(T::ContainsIgnoreCase("金币 PTS", "oint"));
     EXPECT_EQ(T::ToUpperInvariant("a\xff"
                                   "b"),
               "A\xff"
