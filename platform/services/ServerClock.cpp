@@ -49,10 +49,10 @@ void ServerClock::Observe(int64_t serverMs, double sentStamp) {
 
 int64_t ServerClock::NowMs() {
     const State& s = S();
-    const double local = Stamp();
-    // Until the first sample the device clock stands in for the server's.
-    const double offset = s.count > 0 ? s.offset : static_cast<double>(Kit::Time::UtcNowMs()) - local;
-    return static_cast<int64_t>(std::trunc(local + offset));
+    // Until the first sample the device clock stands in for the server's (read directly: going
+    // through an offset could round it a millisecond low).
+    if (s.count == 0) return Kit::Time::UtcNowMs();
+    return static_cast<int64_t>(std::trunc(Stamp() + s.offset));
 }
 
 bool ServerClock::Synced() { return S().count > 0; }
