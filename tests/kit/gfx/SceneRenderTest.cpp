@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GfxFixture.h"
+#include "kit/gfx/RenderSettings.h"
 #include "kit/gfx/Renderer.h"
 
 namespace Kit::Gfx {
@@ -73,6 +74,63 @@ TEST(SceneRenderTest, ScreenPositionsPutTheWorldOriginAtTheCentre) {
     EXPECT_NEAR(back.x, 1.0f, 1e-3);
     EXPECT_NEAR(back.y, 1.0f, 1e-3);
     EXPECT_NEAR(back.z, 0.0f, 1e-3);
+}
+
+}  // namespace
+}  // namespace Kit::Gfx
+
+namespace Kit::Gfx {
+namespace {
+
+TEST(CameraStackTest, OverlaysDrawAfterTheirBaseAndLayersCull) {
+    Graphics::Start(BackendKind::Null);
+    auto mesh = Mesh::CreatePrimitive(PrimitiveType::Cube);
+    auto material = Material::Create(ShaderModel::Unlit);
+    SceneObject& world = SceneObject::Create("World");
+    world.Transform().SetPosition({0, 0, 5});
+    world.AddComponent<MeshRenderer>(mesh, material);
+    SceneObject& fx = SceneObject::Create("Fx");
+    fx.Transform().SetPosition({0, 0, 5});
+    fx.AddComponent<MeshRenderer>(mesh, material).SetLayer(5);
+    SceneObject& behind = SceneObject::Create("Behind");
+    behind.Transform().SetPosition({0, 0, -5});  // outside the view: culled
+    behind.AddComponent<MeshRenderer>(mesh, material);
+
+    Camera& base = SceneObject::Create("Base").AddComponent<Camera>();
+    base.SetCullingMask(~(1u << 5));
+    Camera& overlay = SceneObject::Create("Overlay").AddComponent<Camera>();
+    overlay.SetRenderType(CameraType::Overlay);
+    overlay.SetCullingMask(1u << 5);
+    overlay.SetDepth(-10);  // depth orders base cameras only; an overlay follows its base
+    base.AddToStack(overlay);
+
+    Graphics::RenderFrame();
+    const auto& passes = Graphics::LastPasses();
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_FALSE(passes[0].view.overlay);
+    EXPECT_TRUE(passes[1].view.overlay);
+    ASSERT_EQ(passes[0].opaque.size(), 1u);
+    EXPECT_EQ(passes[0].opaque[0].model(0, 3), 0.0f);
+    ASSERT_EQ(passes[1].opaque.size(), 1u);
+    EXPECT_EQ(Graphics::Stats().cameras, 2);
+    EXPECT_EQ(Graphics::Stats().drawCalls, 2);
+
+    // An overlay that no base lists is not drawn.
+    base.RemoveFromStack(overlay);
+    Graphics::RenderFrame();
+    EXPECT_EQ(Graphics::LastPasses().size(), 1u);
+}
+
+TEST(RenderSettingsTest, CaptureAndRestorePutEveryValueBack) {
+    const auto quality = RenderQuality::Capture();
+    RenderQuality::SetRenderScale(0.5f);
+    RenderQuality::SetMsaaSamples(3);
+    RenderQuality::SetShadowDistance(-4);
+    EXPECT_EQ(RenderQuality::MsaaSamples(), 2);
+    EXPECT_EQ(RenderQuality::ShadowDistance(), 0.0f);
+    RenderQuality::Restore(quality);
+    EXPECT_EQ(RenderQuality::RenderScale(), 1.0f);
+    EXPECT_EQ(RenderQuality::MsaaSamples(), quality.msaaSamples);
 }
 
 }  // namespace
