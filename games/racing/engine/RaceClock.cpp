@@ -22,7 +22,7 @@ float RaceClock::AdvanceTo(RaceDirector& director, double targetSeconds) {
 float RaceClock::Advance(const TickFunction& tick, double now, double engineFrame) {
     double delta = lastReading_ < 0 ? engineFrame : now - lastReading_;
     lastReading_ = now;
-    if (delta < 0) delta = 0;
+    if (!(delta >= 0)) delta = 0;  // a clock going back, or no reading at all, plays nothing
     return Play(tick, delta);
 }
 
@@ -34,6 +34,7 @@ float RaceClock::AdvanceTo(const TickFunction& tick, double targetSeconds) {
 }
 
 float RaceClock::Play(const TickFunction& tick, double delta) {
+    if (!(delta <= MaxFrame + MaxCatchUp)) delta = delta > 0 ? MaxFrame + MaxCatchUp : 0;  // also NaN
     const double step = std::min(delta, MaxFrame);
     double backlog = std::min(delta - step, MaxCatchUp);
     while (backlog > 0.0005) {

@@ -43,7 +43,7 @@ void RacePlayback::Evaluate(double time, PlaybackFrame& frame) const {
     if (frame.Horses.size() != static_cast<size_t>(horseCount_)) {
         throw std::invalid_argument("Frame has the wrong number of horses.");
     }
-    if (time < 0) time = 0;
+    if (!(time >= 0)) time = 0;  // negative or NaN
     frame.Time = time;
     const auto& snapshots = result_->Snapshots();
     const auto& last = snapshots.back();

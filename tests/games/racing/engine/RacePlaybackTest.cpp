@@ -67,6 +67,10 @@ TEST(RaceClockTest, FramesAreBoundedAndStallsCaughtUpInHalfSecondTicks) {
     ticks.clear();
     clock.Advance(record, 709.0, 0.02);  // a reading that goes back counts as no time
     EXPECT_EQ(ticks, std::vector<double>{0.0});
+    ticks.clear();
+    RaceClock broken;
+    broken.Advance(record, 1.0, std::nan(""));  // a frame time that is not a number plays nothing
+    EXPECT_EQ(ticks, std::vector<double>{0.0});
 }
 
 TEST(RaceClockTest, TargetsPlayForwardOnlyPastTheThreshold) {
@@ -124,6 +128,7 @@ TEST(RacePlaybackTest, FramesFollowSnapshotsAndNeverLeaveTheirSegment) {
     const auto& snapshots = result->Snapshots();
     const double length = result->Settings().TrackLength();
 
+    EXPECT_EQ(playback.Evaluate(std::nan("")).Time, 0.0);
     const auto start = playback.Evaluate(-3);
     EXPECT_EQ(start.Time, 0.0);
     for (const auto& h : start.Horses) EXPECT_EQ(h.Distance, 0.0);
