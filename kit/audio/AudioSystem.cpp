@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/audio/Mixer.h"
+#include "kit/audio/NullAudioBackend.h"
 #include "kit/core/FrameHooks.h"
 #include "kit/core/Log.h"
 #include "kit/core/StaticResets.h"
@@ -305,7 +306,9 @@ void AudioSystem::Reset() {
     State& s = S();
     Stop();
     s.master = 1;
-    NewMixer(DefaultRate);
+    // The process starts with the null output, so the audio clock follows the frames until the
+    // program picks a real output.
+    Start(std::make_unique<NullAudioBackend>(DefaultRate));
 }
 
 }  // namespace Kit::Audio

@@ -3,8 +3,10 @@
 // keeps the audio clock, the master volume and the voices that sources play on.
 //
 // Main thread only. Commands go to the mixer through its lock-free queue; the mixer runs on
-// the backend's thread (SDL) or, for the offline backends, at the start of each frame. Without
-// a started backend the commands are applied at once and nothing sounds.
+// the backend's thread (SDL) or, for the offline backends, at the start of each frame. The
+// process starts (and every Reset returns) with the null backend running, so the clock follows
+// the frames; after Stop there is no backend: commands are applied at once, nothing sounds and
+// the clock stands.
 //
 // The audio clock (Time) is the number of frames the output has mixed since it opened, in
 // seconds: it moves only while the output pulls sound, so a stalled device stops it.

@@ -1,9 +1,9 @@
 #pragma once
-// NullAudioBackend: no output device. Each frame it mixes exactly as many frames as the kit's
-// real-time clock (Kit::Time::RealTimeSinceStartup, stepped by tests) has moved since it
-// opened, on the main thread, so the audio clock follows the test clock. Stalled, it mixes
-// nothing and the audio clock stands still, as it does when a real output stops pulling; it
-// goes on from there when the stall ends.
+// NullAudioBackend: no output device. Each frame it mixes, on the main thread, exactly as many
+// frames as the kit's real-time clock (Kit::Time::RealTimeSinceStartup, stepped by tests) has
+// moved, so the audio clock follows the test clock (when that clock is switched or set back,
+// the frame's own step counts). Stalled, it mixes nothing and the audio clock stands still, as
+// it does when a real output stops pulling; it goes on from there when the stall ends.
 
 #include <span>
 #include <vector>
@@ -36,7 +36,9 @@ private:
     int32_t rate_;
     Mixer* mixer_ = nullptr;
     bool stalled_ = false;
-    double base_ = 0;  // clock reading at which frame 0 would have been mixed
+    double last_ = 0;      // the kit's clock at the last reading
+    bool lastManual_ = false;
+    double seconds_ = 0;   // output time owed since Begin
     int64_t frames_ = 0;
     std::vector<float> block_;
 };

@@ -238,3 +238,15 @@ TEST_F(AudioSourceTest, SetDataOnAPlayingClipLeavesTheVoiceOnTheOldSamples) {
     Frames(1);
     EXPECT_FLOAT_EQ(Mixed().back(), 0.25f);
 }
+
+TEST(AudioSystemTest, StartsWithTheNullOutputSoTheClockFollowsFrames) {
+    ASSERT_NE(AudioSystem::BackendAs<NullAudioBackend>(), nullptr);
+    Kit::App::UseFixedStep(0.05);
+    const double before = AudioSystem::Time();
+    for (int i = 0; i < 4; ++i) Kit::App::Step();
+    EXPECT_NEAR(AudioSystem::Time() - before, 0.2, 1e-9);
+    AudioSystem::Stop();
+    EXPECT_EQ(AudioSystem::Backend(), nullptr);
+    Kit::App::Step();
+    EXPECT_DOUBLE_EQ(AudioSystem::Time(), 0.0);
+}
