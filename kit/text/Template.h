@@ -21,6 +21,7 @@ public:
     Arg(const char* text) : kind_(Kind::Text), text_(text ? text : "") {}
     Arg(const std::string& text) : kind_(Kind::Text), text_(text) {}
     Arg(bool v) : kind_(Kind::Text), text_(v ? "True" : "False") {}
+    Arg(char c) : kind_(Kind::Text), text_(1, c) {}
     template <std::signed_integral T>
     Arg(T v) : kind_(Kind::Int), int_(static_cast<int64_t>(v)) {}
     template <std::unsigned_integral T>

@@ -93,6 +93,7 @@ TEST(TemplateTest, FillsPlaceholdersInAnyOrder) {
     EXPECT_EQ(T::Format("{0} {1}", 1.5), "1.5 {1}");  // a missing argument stays visible
     EXPECT_EQ(T::Format("{x} {0", 1), "{x} {0");
     EXPECT_EQ(T::Format("{0}", true), "True");
+    EXPECT_EQ(T::Format("{0}{1}", '#', static_cast<signed char>(7)), "#7");
     EXPECT_EQ(T::PlaceholderIndices("{1} {0} {1} {{2}} {3:N0}"), (std::vector<int>{0, 1, 3}));
 }
 
