@@ -1,0 +1,459 @@
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+#include "kit/core/Log.h"
+#include "kit/core/StaticResets.h"
+#include "kit/gfx/Texture.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/Panel.h"
+#include "kit/ui/TextElement.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/UiRenderer.h"
+
+// Index: the batching list writer; pictures (stretch, cover, contain, nine-slice); boxes and
+// borders; text with shadow and outline; text-field caret and selection; vector paint; the walk.
+
+namespace Kit::UI {
+namespace {
+
+struct UvRect {
+    float u0, v0, u1, v1;  // at the local rect's top-left and bottom-right corners
+};
+
+struct PaintCacheEntry {
+    Kit::Weak<Element> owner;
+    uint64_t version = 0;
+    float resolution = 0;
+    PaintMesh mesh;
+};
+
+struct RendererCaches {
+    std::map<std::string, std::shared_ptr<Kit::Gfx::Texture>> images;
+    std::unordered_map<const Element*, PaintCacheEntry> paints;
+    int frames = 0;
+};
+
+RendererCaches& Caches() {
+    static RendererCaches caches;
+    return caches;
+}
+
+void ResetCaches() {
+    Caches().images.clear();
+    Caches().paints.clear();
+}
+
+KIT_STATIC_RESET(ResetCaches);
+
+uint32_t Fade(uint32_t color, float opacity) {
+    if (opacity >= 1) return color;
+    const auto a = static_cast<uint32_t>(static_cast<float>(color >> 24) * std::clamp(opacity, 0.0f, 1.0f) + 0.5f);
+    return (color & 0x00FFFFFFu) | (a << 24);
+}
+
+class Writer {
+public:
+    Writer(UiDrawList& list, UiRenderStats* stats) : list_(list), stats_(stats) {}
+
+    bool clipped = false;
+    RectF clip;
+
+    uint32_t Vertex(Vec2 p, float u, float v, uint32_t color, bool textured) {
+        list_.vertices.push_back({p.x, p.y, u, v, color, textured ? 1.0f : 0.0f});
+        return static_cast<uint32_t>(list_.vertices.size() - 1);
+    }
+
+    // Starts (or continues) a batch for triangles with this texture.
+    void Begin(Kit::Gfx::Texture* texture) {
+        auto& cmds = list_.commands;
+        if (!cmds.empty()) {
+            UiDrawCommand& last = cmds.back();
+            const bool sameClip = last.clipped == clipped && (!clipped || last.clip == clip);
+            if (last.kind == UiDrawCommand::Triangles && sameClip &&
+                (!texture || !last.texture || last.texture == texture) &&
+                last.firstIndex + last.indexCount == list_.indices.size()) {
+                if (texture) last.texture = texture;
+                return;
+            }
+        }
+        UiDrawCommand c;
+        c.texture = texture;
+        c.clipped = clipped;
+        c.clip = clip;
+        c.firstIndex = static_cast<uint32_t>(list_.indices.size());
+        cmds.push_back(c);
+    }
+
+    void Index(std::initializer_list<uint32_t> idx) {
+        list_.indices.insert(list_.indices.end(), idx);
+        list_.commands.back().indexCount += static_cast<uint32_t>(idx.size());
+        if (stats_) stats_->triangles += static_cast<int>(idx.size() / 3);
+    }
+
+    void Quad(const Affine2& m, const RectF& r, uint32_t color, Kit::Gfx::Texture* texture = nullptr,
+              UvRect uv = {0, 0, 1, 1}) {
+        if (r.width <= 0 || r.height <= 0 || (color >> 24) == 0) return;
+        Begin(texture);
+        const bool t = texture != nullptr;
+        const uint32_t a = Vertex(m.Apply({r.x, r.y}), uv.u0, uv.v0, color, t);
+        const uint32_t b = Vertex(m.Apply({r.XMax(), r.y}), uv.u1, uv.v0, color, t);
+        const uint32_t c = Vertex(m.Apply({r.XMax(), r.YMax()}), uv.u1, uv.v1, color, t);
+        const uint32_t d = Vertex(m.Apply({r.x, r.YMax()}), uv.u0, uv.v1, color, t);
+        Index({a, b, c, a, c, d});
+    }
+
+    void Mesh(const Affine2& m, const PaintMesh& mesh, float opacity) {
+        const auto base = static_cast<uint32_t>(list_.vertices.size());
+        for (const PaintVertex& v : mesh.vertices) Vertex(m.Apply(v.position), 0, 0, Fade(v.color, opacity), false);
+        for (const PaintCommand& pc : mesh.commands) {
+            if (pc.kind == PaintCommand::Triangles) {
+                Begin(nullptr);
+                for (uint32_t i = 0; i < pc.indexCount; ++i) list_.indices.push_back(base + mesh.indices[pc.firstIndex + i]);
+                list_.commands.back().indexCount += pc.indexCount;
+                if (stats_) stats_->triangles += static_cast<int>(pc.indexCount / 3);
+                continue;
+            }
+            for (int pass = 0; pass < 2; ++pass) {
+                UiDrawCommand c;
+                c.kind = pass == 0 ? UiDrawCommand::StencilWrite : UiDrawCommand::StencilCover;
+                c.rule = pc.rule;
+                c.clipped = clipped;
+                c.clip = clip;
+                c.firstIndex = static_cast<uint32_t>(list_.indices.size());
+                const uint32_t first = pass == 0 ? pc.firstIndex : pc.coverFirstIndex;
+                const uint32_t count = pass == 0 ? pc.indexCount : pc.coverCount;
+                for (uint32_t i = 0; i < count; ++i) list_.indices.push_back(base + mesh.indices[first + i]);
+                c.indexCount = count;
+                list_.commands.push_back(c);
+                if (stats_) stats_->triangles += static_cast<int>(count / 3);
+            }
+        }
+    }
+
+    void Keep(const std::shared_ptr<Kit::Gfx::Texture>& t) {
+        if (t && (list_.textures.empty() || list_.textures.back() != t)) list_.textures.push_back(t);
+    }
+
+private:
+    UiDrawList& list_;
+    UiRenderStats* stats_;
+};
+
+// ---- pictures -------------------------------------------------------------------------------
+
+// A picture's source rectangle in texture pixels (top-left origin) to UVs (v up).
+UvRect Uv(const Kit::Gfx::Texture& t, const RectF& px) {
+    const float w = static_cast<float>(t.Width()), h = static_cast<float>(t.Height());
+    return {px.x / w, 1 - px.y / h, px.XMax() / w, 1 - px.YMax() / h};
+}
+
+void Picture(Writer& w, const Affine2& m, const RectF& box, const std::shared_ptr<Kit::Gfx::Texture>& tex,
+             std::optional<RectF> source, ScaleMode mode, const ComputedStyle* slices, uint32_t color) {
+    if (!tex || tex->Destroyed()) return;
+    w.Keep(tex);
+    const RectF src = source ? *source : RectF{0, 0, static_cast<float>(tex->Width()), static_cast<float>(tex->Height())};
+    if (src.width <= 0 || src.height <= 0) return;
+    const bool nine = slices && (slices->sliceLeft > 0 || slices->sliceTop > 0 || slices->sliceRight > 0 ||
+                                 slices->sliceBottom > 0);
+    if (nine) {
+        const float s = slices->sliceScale > 0 ? slices->sliceScale : 1;
+        float l = slices->sliceLeft * s, t = slices->sliceTop * s, r = slices->sliceRight * s, b = slices->sliceBottom * s;
+        // Borders wider than the box shrink evenly.
+        if (l + r > box.width && l + r > 0) {
+            const float k = box.width / (l + r);
+            l *= k, r *= k;
+        }
+        if (t + b > box.height && t + b > 0) {
+            const float k = box.height / (t + b);
+            t *= k, b *= k;
+        }
+        const float xs[4] = {box.x, box.x + l, box.XMax() - r, box.XMax()};
+        const float ys[4] = {box.y, box.y + t, box.YMax() - b, box.YMax()};
+        const float sx[4] = {src.x, src.x + slices->sliceLeft, src.XMax() - slices->sliceRight, src.XMax()};
+        const float sy[4] = {src.y, src.y + slices->sliceTop, src.YMax() - slices->sliceBottom, src.YMax()};
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col) {
+                const RectF part{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+                const RectF sp{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+                if (sp.width > 0 && sp.height > 0) w.Quad(m, part, color, tex.get(), Uv(*tex, sp));
+            }
+        return;
+    }
+    RectF dst = box;
+    RectF sp = src;
+    const float boxAspect = box.height > 0 ? box.width / box.height : 1;
+    const float srcAspect = src.width / src.height;
+    if (mode == ScaleMode::ScaleToFit) {
+        if (srcAspect > boxAspect) {
+            const float h = box.width / srcAspect;
+            dst = {box.x, box.y + (box.height - h) / 2, box.width, h};
+        } else {
+            const float wd = box.height * srcAspect;
+            dst = {box.x + (box.width - wd) / 2, box.y, wd, box.height};
+        }
+    } else if (mode == ScaleMode::ScaleAndCrop) {
+        if (srcAspect > boxAspect) {
+            const float sw = src.height * boxAspect;
+            sp = {src.x + (src.width - sw) / 2, src.y, sw, src.height};
+        } else {
+            const float sh = src.width / boxAspect;
+            sp = {src.x, src.y + (src.height - sh) / 2, src.width, sh};
+        }
+    }
+    w.Quad(m, dst, color, tex.get(), Uv(*tex, sp));
+}
+
+// ---- boxes ----------------------------------------------------------------------------------
+
+void Box(Writer& w, const Affine2& m, const Element& e, float opacity, float unitsPerPixel) {
+    const ComputedStyle& s = e.Resolved();
+    const RectF box{0, 0, e.Layout().width, e.Layout().height};
+    if (box.width <= 0 || box.height <= 0) return;
+    const float ref = std::min(box.width, box.height);
+    const float tl = s.borderTopLeftRadius.Resolve(box.width), tr = s.borderTopRightRadius.Resolve(box.width);
+    const float br = s.borderBottomRightRadius.Resolve(box.width), bl = s.borderBottomLeftRadius.Resolve(box.width);
+    const bool rounded = (tl > 0 || tr > 0 || br > 0 || bl > 0) && ref > 0;
+    const float bwL = s.borderLeftWidth, bwT = s.borderTopWidth, bwR = s.borderRightWidth, bwB = s.borderBottomWidth;
+    if (s.backgroundColor.a > 0) {
+        const uint32_t color = Fade(PackRgba8(s.backgroundColor), opacity);
+        if (rounded) {
+            Painter2D p;
+            p.SetResolution(unitsPerPixel);
+            p.fillColor = s.backgroundColor.WithAlpha(s.backgroundColor.a * opacity);
+            p.RoundedRect(box, tl, tr, br, bl);
+            p.Fill();
+            w.Mesh(m, p.Mesh(), 1);
+        } else {
+            w.Quad(m, box, color);
+        }
+    }
+    if (!s.backgroundImage.Empty()) {
+        std::shared_ptr<Kit::Gfx::Texture> tex = s.backgroundImage.texture;
+        if (!tex && !s.backgroundImage.path.empty()) tex = PanelRenderer::ImageFor(s.backgroundImage.path);
+        ColorF tint = s.backgroundTint;
+        tint.a *= opacity;
+        Picture(w, m, box, tex, s.backgroundImage.spriteRect, s.backgroundScaleMode, &s, PackRgba8(tint));
+    }
+    const bool anyBorder = (bwL > 0 && s.borderLeftColor.a > 0) || (bwT > 0 && s.borderTopColor.a > 0) ||
+                           (bwR > 0 && s.borderRightColor.a > 0) || (bwB > 0 && s.borderBottomColor.a > 0);
+    if (!anyBorder) return;
+    if (rounded) {
+        // A ring along the middle of the border, in the top border's width and colour.
+        const float bw = std::max({bwL, bwT, bwR, bwB});
+        Painter2D p;
+        p.SetResolution(unitsPerPixel);
+        const ColorF c = s.borderTopColor.a > 0 ? s.borderTopColor : s.borderLeftColor;
+        p.strokeColor = c.WithAlpha(c.a * opacity);
+        p.lineWidth = bw;
+        p.lineJoin = LineJoin::Round;
+        const float h = bw / 2;
+        p.RoundedRect({h, h, box.width - bw, box.height - bw}, std::max(0.0f, tl - h), std::max(0.0f, tr - h),
+                      std::max(0.0f, br - h), std::max(0.0f, bl - h));
+        p.Stroke();
+        w.Mesh(m, p.Mesh(), 1);
+        return;
+    }
+    w.Quad(m, {0, 0, box.width, bwT}, Fade(PackRgba8(s.borderTopColor), opacity));
+    w.Quad(m, {0, box.height - bwB, box.width, bwB}, Fade(PackRgba8(s.borderBottomColor), opacity));
+    w.Quad(m, {0, bwT, bwL, box.height - bwT - bwB}, Fade(PackRgba8(s.borderLeftColor), opacity));
+    w.Quad(m, {box.width - bwR, bwT, bwR, box.height - bwT - bwB}, Fade(PackRgba8(s.borderRightColor), opacity));
+}
+
+// ---- text -------------------------------------------------------------------------------------
+
+// Where the text box sits in the content box, by the nine-way alignment.
+Vec2 TextOrigin(const ComputedStyle& s, const RectF& content, float textHeight) {
+    float y = content.y;
+    switch (s.textAlign) {
+        case TextAnchor::MiddleLeft:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::MiddleRight: y += (content.height - textHeight) / 2; break;
+        case TextAnchor::LowerLeft:
+        case TextAnchor::LowerCenter:
+        case TextAnchor::LowerRight: y += content.height - textHeight; break;
+        default: break;
+    }
+    return {content.x, y};
+}
+
+float LineOffset(const ComputedStyle& s, float contentWidth, float lineWidth) {
+    switch (s.textAlign) {
+        case TextAnchor::UpperCenter:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::LowerCenter: return (contentWidth - lineWidth) / 2;
+        case TextAnchor::UpperRight:
+        case TextAnchor::MiddleRight:
+        case TextAnchor::LowerRight: return contentWidth - lineWidth;
+        default: return 0;
+    }
+}
+
+void Glyphs(Writer& w, const Affine2& m, const TextLayoutResult& r, const ComputedStyle& s, Vec2 origin,
+            float contentWidth, float pixelsPerUnit, Vec2 offset, uint32_t color, UiRenderStats* stats) {
+    const auto atlas = TextEngine::AtlasTexture();
+    const float px = std::max(1.0f, std::round(r.pixelSize * pixelsPerUnit));
+    const float k = px / r.pixelSize;  // atlas pixels per local unit
+    const float inv = 1.0f / static_cast<float>(TextEngine::AtlasSize());
+    for (const TextLine& line : r.lines) {
+        const float dx = LineOffset(s, contentWidth, line.width);
+        for (size_t i = line.firstGlyph; i < line.firstGlyph + line.glyphCount; ++i) {
+            const PlacedGlyph& g = r.glyphs[i];
+            const AtlasGlyph a = TextEngine::Glyph(g.face, g.glyph, px);
+            if (!a.valid || a.w == 0) continue;
+            // Snap the pen to whole pixels for crisp text when not rotated.
+            float gx = origin.x + dx + g.x + offset.x, gy = origin.y + g.y + offset.y;
+            if (m.IsAxisAligned()) {
+                const Vec2 sp = m.Apply({gx, gy});
+                const Vec2 snapped{std::round(sp.x), std::round(sp.y)};
+                const Vec2 back = m.Inverse().Apply(snapped);
+                gx = back.x, gy = back.y;
+            }
+            const RectF q{gx + a.left / k, gy - a.top / k, static_cast<float>(a.w) / k, static_cast<float>(a.h) / k};
+            w.Quad(m, q, color, atlas.get(),
+                   {static_cast<float>(a.x) * inv, static_cast<float>(a.y) * inv, static_cast<float>(a.x + a.w) * inv,
+                    static_cast<float>(a.y + a.h) * inv});
+            if (stats) ++stats->glyphs;
+        }
+    }
+    w.Keep(atlas);
+}
+
+void Text(Writer& w, const Affine2& m, TextElement& e, float opacity, float pixelsPerUnit, UiRenderStats* stats) {
+    const ComputedStyle& s = e.Resolved();
+    if (e.DisplayText().empty()) return;
+    const TextLayoutResult& r = e.LaidOut();
+    const RectF content = e.ContentRect();
+    const Vec2 origin = TextOrigin(s, content, r.height);
+    if (s.textShadow.color.a > 0 && (s.textShadow.offset.x != 0 || s.textShadow.offset.y != 0 || s.textShadow.blur > 0)) {
+        // A blur is approximated by a few spread copies of fainter shadow.
+        const float blur = s.textShadow.blur;
+        if (blur <= 0.5f) {
+            Glyphs(w, m, r, s, origin, content.width, pixelsPerUnit, s.textShadow.offset,
+                   Fade(PackRgba8(s.textShadow.color), opacity), stats);
+        } else {
+            const float d = blur * 0.5f;
+            const Vec2 spread[4] = {{-d, 0}, {d, 0}, {0, -d}, {0, d}};
+            for (const Vec2& o : spread)
+                Glyphs(w, m, r, s, origin, content.width, pixelsPerUnit, s.textShadow.offset + o,
+                       Fade(PackRgba8(s.textShadow.color), opacity * 0.35f), stats);
+        }
+    }
+    if (s.textOutlineWidth > 0 && s.textOutlineColor.a > 0) {
+        const float o = s.textOutlineWidth;
+        const uint32_t c = Fade(PackRgba8(s.textOutlineColor), opacity);
+        for (int i = 0; i < 8; ++i) {
+            const float a = static_cast<float>(i) * 3.14159265f / 4;
+            Glyphs(w, m, r, s, origin, content.width, pixelsPerUnit, {std::cos(a) * o, std::sin(a) * o}, c, stats);
+        }
+    }
+    Glyphs(w, m, r, s, origin, content.width, pixelsPerUnit, {0, 0}, Fade(PackRgba8(s.color), opacity), stats);
+}
+
+// ---- the walk ---------------------------------------------------------------------------------
+
+struct Walk {
+    Writer& w;
+    float scale;  // screen pixels per panel unit
+    UiRenderStats* stats;
+
+    void Draw(Element& e, const Affine2& parent, float parentOpacity) {
+        const ComputedStyle& s = e.Resolved();
+        if (s.display == Display::None) return;
+        const float opacity = parentOpacity * s.opacity;
+        if (opacity <= 0.001f) return;
+        const Affine2 m = parent * e.LocalTransform();
+        const float pixelsPerUnit = std::sqrt(std::fabs(m.Determinant()));
+        const float unitsPerPixel = pixelsPerUnit > 0 ? 1 / pixelsPerUnit : 1;
+        const bool saveClipped = w.clipped;
+        const RectF saveClip = w.clip;
+        if (s.overflow == Overflow::Hidden) {
+            const RectF bounds = m.MapRect({0, 0, e.Layout().width, e.Layout().height});
+            w.clip = w.clipped ? w.clip.Intersection(bounds) : bounds;
+            w.clipped = true;
+        }
+        if (w.clipped && (w.clip.width <= 0 || w.clip.height <= 0)) {
+            w.clipped = saveClipped;
+            w.clip = saveClip;
+            return;
+        }
+        if (s.visibility == Visibility::Visible) {
+            Box(w, m, e, opacity, unitsPerPixel);
+            if (auto* img = dynamic_cast<Image*>(&e)) {
+                ColorF tint = img->Tint();
+                tint.a *= opacity;
+                Picture(w, m, e.ContentRect(), img->Texture(), img->SourceRect(), img->Scaling(), nullptr, PackRgba8(tint));
+            }
+            if (auto* text = dynamic_cast<TextElement*>(&e)) Text(w, m, *text, opacity, pixelsPerUnit, stats);
+            if (e.HasPaint()) {
+                auto& entry = Caches().paints[&e];
+                if (entry.owner.Get() != &e || entry.version != e.RepaintVersion() ||
+                    std::fabs(entry.resolution - unitsPerPixel) > unitsPerPixel * 0.25f) {
+                    Painter2D painter;
+                    painter.SetResolution(unitsPerPixel);
+                    e.Paint(painter);
+                    entry.owner = &e;
+                    entry.version = e.RepaintVersion();
+                    entry.resolution = unitsPerPixel;
+                    entry.mesh = std::move(painter.Mesh());
+                }
+                w.Mesh(m, entry.mesh, opacity);
+            }
+        }
+        for (const auto& child : e.HierarchyChildren()) Draw(*child, m, opacity);
+        w.clipped = saveClipped;
+        w.clip = saveClip;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<Kit::Gfx::Texture> PanelRenderer::ImageFor(const std::string& path) {
+    auto& images = Caches().images;
+    if (auto it = images.find(path); it != images.end()) return it->second;
+    auto tex = Kit::Gfx::Texture::Load(path);
+    if (!tex) Kit::Log::Warning("UI: no picture '" + path + "'");
+    images[path] = tex;
+    return tex;
+}
+
+void PanelRenderer::Build(Panel& panel, UiDrawList& out, UiRenderStats* stats) {
+    Writer w(out, stats);
+    const float scale = panel.Scale();
+    Walk walk{w, scale, stats};
+    const Affine2 screen = Affine2::Scale(scale, scale);
+    walk.Draw(panel.Root(), screen, 1.0f);
+    // Carets and selections of focused fields, over everything of their panel.
+    if (auto* field = dynamic_cast<TextField*>(panel.FocusedElement())) {
+        Writer extras(out, stats);
+        float opacity = 1;
+        for (Element* e = field; e; e = e->HierarchyParent()) opacity *= e->Resolved().opacity;
+        TextElement& part = field->TextPart();
+        const ComputedStyle& s = part.Resolved();
+        const RectF content = part.ContentRect();
+        const TextLayoutResult& r = part.LaidOut();
+        const Vec2 origin = TextOrigin(s, content, r.lines.empty() ? 0 : r.height);
+        const float lineDx = LineOffset(s, content.width, r.lines.empty() ? 0 : r.lines[0].width);
+        ColorF sel = s.color;
+        sel.a = 0.3f * opacity;
+        const Affine2 tm = screen * part.WorldTransform();
+        for (RectF rect : field->SelectionRects()) {
+            rect.x += origin.x + lineDx;
+            rect.y += origin.y;
+            extras.Quad(tm, rect, PackRgba8(sel));
+        }
+        if (field->CaretVisible()) {
+            RectF caret = field->CaretRect();
+            caret.x += origin.x + lineDx;
+            caret.y += origin.y;
+            if (r.lines.empty()) caret.y = content.y + (content.height - caret.height) / 2;
+            extras.Quad(tm, caret, Fade(PackRgba8(s.color), opacity));
+        }
+    }
+    if (++Caches().frames % 600 == 0)
+        std::erase_if(Caches().paints, [](const auto& kv) { return kv.second.owner.Expired(); });
+    if (stats) ++stats->panels;
+}
+
+}  // namespace Kit::UI

@@ -1,0 +1,247 @@
+#include "kit/ui/UiRenderer.h"
+
+#include <GLES3/gl3.h>
+
+#include "kit/core/FrameHooks.h"
+#include "kit/core/Log.h"
+#include "kit/core/StaticResets.h"
+#include "kit/gfx/GlContext.h"
+#include "kit/gfx/GlProgram.h"
+#include "kit/gfx/Graphics.h"
+#include "kit/gfx/Texture.h"
+#include "kit/ui/Panel.h"
+
+// Index: the GL backend (one program, one streamed vertex buffer, scissor and stencil state);
+// the renderer front (backend choice, the RenderUi hook, stats).
+
+namespace Kit::UI {
+namespace {
+
+constexpr const char* kVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aTextured;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out float vTextured;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vTextured = aTextured;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kFragment = R"(
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in float vTextured;
+uniform sampler2D uTex;
+uniform float uSrgb;
+out vec4 fragColor;
+vec3 Encode(vec3 x) {
+    return mix(12.92 * x, 1.055 * pow(x, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), x));
+}
+void main() {
+    vec4 c = vColor;
+    if (vTextured > 0.5) {
+        vec4 t = texture(uTex, vUv);
+        // sRGB pictures are decoded by the sampler; the frame holds encoded colours.
+        if (uSrgb > 0.5) t.rgb = Encode(t.rgb);
+        c *= t;
+    }
+    fragColor = c;
+}
+)";
+
+class GlUiBackend {
+public:
+    bool Init() {
+        if (!program_.Build(kVertex, kFragment)) return false;
+        glGenVertexArrays(1, &vao_);
+        glGenBuffers(1, &vbo_);
+        glGenBuffers(1, &ibo_);
+        generation_ = Kit::Gfx::GlContext::Generation();
+        return true;
+    }
+
+    ~GlUiBackend() {
+        if (generation_ == Kit::Gfx::GlContext::Generation() && Kit::Gfx::GlContext::Active()) {
+            glDeleteBuffers(1, &vbo_);
+            glDeleteBuffers(1, &ibo_);
+            glDeleteVertexArrays(1, &vao_);
+        }
+    }
+
+    void Draw(const UiDrawList& list, int width, int height, UiRenderStats& stats) {
+        if (list.commands.empty() || width <= 0 || height <= 0) return;
+        if (generation_ != Kit::Gfx::GlContext::Generation() && !Init()) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glClearStencil(0);
+        glStencilMask(0xFF);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        program_.Use();
+        glUniform2f(program_.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+        glUniform1i(program_.Uniform("uTex"), 0);
+        const int srgbLoc = program_.Uniform("uSrgb");
+        glBindVertexArray(vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
+                     list.vertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
+                     list.indices.data(), GL_STREAM_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, x)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, u)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, textured)));
+        glActiveTexture(GL_TEXTURE0);
+        GLuint boundTexture = UINT32_MAX;
+        float boundSrgb = -1;
+        for (const UiDrawCommand& c : list.commands) {
+            if (c.indexCount == 0) continue;
+            if (c.clipped) {
+                glEnable(GL_SCISSOR_TEST);
+                const int x0 = static_cast<int>(std::floor(c.clip.x)), y0 = static_cast<int>(std::floor(c.clip.y));
+                const int x1 = static_cast<int>(std::ceil(c.clip.XMax())), y1 = static_cast<int>(std::ceil(c.clip.YMax()));
+                glScissor(x0, height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0));
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            GLuint name = 0;
+            float srgb = 0;
+            if (c.texture) {
+                name = c.texture->GlName();
+                srgb = c.texture->Format() == Kit::Gfx::TextureFormat::Rgba8 && !c.texture->Linear() ? 1.0f : 0.0f;
+            }
+            if (name != boundTexture) {
+                glBindTexture(GL_TEXTURE_2D, name);
+                boundTexture = name;
+            }
+            if (srgb != boundSrgb) {
+                glUniform1f(srgbLoc, srgb);
+                boundSrgb = srgb;
+            }
+            switch (c.kind) {
+                case UiDrawCommand::Triangles:
+                    glDisable(GL_STENCIL_TEST);
+                    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                    break;
+                case UiDrawCommand::StencilWrite:
+                    glEnable(GL_STENCIL_TEST);
+                    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                    glStencilFunc(GL_ALWAYS, 0, 0xFF);
+                    if (c.rule == FillRule::NonZero) {
+                        glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+                        glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+                    } else {
+                        glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
+                    }
+                    break;
+                case UiDrawCommand::StencilCover:
+                    glEnable(GL_STENCIL_TEST);
+                    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                    glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
+                    glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);  // leaves the stencil clear for the next fill
+                    break;
+            }
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
+            ++stats.drawCalls;
+        }
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glBindVertexArray(0);
+    }
+
+private:
+    Kit::Gfx::GlProgram program_;
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    uint64_t generation_ = 0;
+};
+
+struct RendererState {
+    bool started = false;
+    UiBackendKind kind = UiBackendKind::Null;
+    std::unique_ptr<GlUiBackend> gl;
+    Kit::Subscription hook;
+    UiRenderStats stats;
+    UiDrawList list;
+};
+
+RendererState& R() {
+    static RendererState state;
+    return state;
+}
+
+}  // namespace
+
+void UiRenderer::Start(UiBackendKind kind) {
+    RendererState& r = R();
+    if (kind == UiBackendKind::Gl && !Kit::Gfx::GlContext::Active()) {
+        Kit::Log::Warning("UiRenderer: no GL context, using the null backend");
+        kind = UiBackendKind::Null;
+    }
+    r.kind = kind;
+    r.gl.reset();
+    if (kind == UiBackendKind::Gl) {
+        r.gl = std::make_unique<GlUiBackend>();
+        if (!r.gl->Init()) {
+            Kit::Log::Error("UiRenderer: the UI shader did not build, using the null backend");
+            r.gl.reset();
+            r.kind = UiBackendKind::Null;
+        }
+    }
+    r.started = true;
+    Panels::InstallFrameHooks();
+    r.hook = Kit::FrameHooks::At(Kit::FrameStage::RenderUi).Subscribe([] { RenderFrame(); });
+}
+
+bool UiRenderer::Started() { return R().started; }
+UiBackendKind UiRenderer::Kind() { return R().kind; }
+
+void UiRenderer::RenderFrame() {
+    RendererState& r = R();
+    r.stats = {};
+    const int w = Kit::Gfx::Graphics::ScreenWidth(), h = Kit::Gfx::Graphics::ScreenHeight();
+    Panels::SetScreenSize(static_cast<float>(w), static_cast<float>(h));
+    Panels::UpdateAll();
+    r.list.Clear();
+    for (Panel* panel : Panels::All()) PanelRenderer::Build(*panel, r.list, &r.stats);
+    if (r.gl)
+        r.gl->Draw(r.list, w, h, r.stats);
+    else
+        r.stats.drawCalls += static_cast<int>(r.list.commands.size());
+}
+
+const UiRenderStats& UiRenderer::Stats() { return R().stats; }
+
+void UiRenderer::Reset() {
+    RendererState& r = R();
+    r.hook.Reset();
+    r.gl.reset();
+    r.started = false;
+    r.kind = UiBackendKind::Null;
+    r.stats = {};
+    r.list.Clear();
+}
+
+KIT_STATIC_RESET(Kit::UI::UiRenderer::Reset);
+
+}  // namespace Kit::UI

@@ -1,0 +1,113 @@
+#include "kit/ui/UiRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "kit/core/Image.h"
+#include "kit/core/SceneObject.h"
+#include "kit/gfx/Camera.h"
+#include "kit/gfx/GlContext.h"
+#include "kit/gfx/Graphics.h"
+#include "kit/ui/Painter2D.h"
+#include "kit/ui/Panel.h"
+#include "kit/ui/TextElement.h"
+
+namespace {
+
+using namespace Kit::UI;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb At(const Kit::Image& image, int x, int yFromTop) {
+    const uint8_t* p = image.Pixel(x, image.height - 1 - yFromTop);
+    return {p[0], p[1], p[2]};
+}
+
+bool Near(Rgb p, Rgb want, int tolerance = 10) {
+    return std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance && std::abs(p.b - want.b) <= tolerance;
+}
+
+Element* Abs(Element& parent, float x, float y, float w, float h) {
+    Element* e = parent.AddNew<Element>();
+    e->Style().position = Position::Absolute;
+    e->Style().SetInset(x, y, Length::Auto(), Length::Auto());
+    e->Style().SetSize(w, h);
+    return e;
+}
+
+// Draws a small known picture through the GL renderer and reads the frame back.
+TEST(RenderTest, ScreenshotHasTheBoxGlyphAndVectorShapeWhereTheyBelong) {
+    ASSERT_TRUE(Kit::Gfx::GlContext::Create({.width = 240, .height = 120}));
+    Kit::Gfx::Graphics::Start(Kit::Gfx::BackendKind::Gl);
+    Kit::SceneObject& cam = Kit::SceneObject::Create("Camera");
+    auto& camera = cam.AddComponent<Kit::Gfx::Camera>();
+    camera.SetClearFlags(Kit::Gfx::ClearMode::SolidColor);
+    camera.SetBackgroundColor(Kit::Color::Black());
+    UiRenderer::Start(UiBackendKind::Gl);
+    ASSERT_EQ(UiRenderer::Kind(), UiBackendKind::Gl);
+
+    Panel panel;
+    Abs(panel.Root(), 10, 10, 50, 30)->Style().backgroundColor = ColorF(1, 0, 0, 1);
+    Element* framed = Abs(panel.Root(), 10, 60, 60, 40);
+    framed->Style().backgroundColor = ColorF(0, 0, 1, 1);
+    framed->Style().SetBorderRadius(8.0f);
+    framed->Style().SetBorderWidth(3.0f);
+    framed->Style().SetBorderColor(ColorF(1, 1, 0, 1));
+    Element* clip = Abs(panel.Root(), 100, 10, 20, 20);
+    clip->Style().overflow = Overflow::Hidden;
+    Abs(*clip, 0, 0, 100, 100)->Style().backgroundColor = ColorF(0, 1, 1, 1);  // clipped to 20 x 20
+    auto* label = panel.Root().AddNew<Label>("H");
+    label->Style().position = Position::Absolute;
+    label->Style().SetInset(140.0f, 10.0f, Length::Auto(), Length::Auto());
+    label->Style().fontSize = 48.0f;
+    label->Style().color = ColorF(1, 1, 1, 1);
+    Element* painted = Abs(panel.Root(), 180, 60, 50, 50);
+    painted->SetPaint([](Painter2D& p) {
+        p.fillColor = ColorF(0, 1, 0, 1);
+        p.BeginPath();
+        p.Arc({25, 25}, 20, 0, 360);
+        p.Fill();
+    });
+
+    Kit::Gfx::Graphics::RenderFrame();
+    UiRenderer::RenderFrame();
+    const Kit::Image frame = Kit::Gfx::Graphics::CaptureFrame();
+    ASSERT_EQ(frame.width, 240);
+
+    EXPECT_TRUE(Near(At(frame, 30, 25), {255, 0, 0}));
+    EXPECT_TRUE(Near(At(frame, 5, 25), {0, 0, 0}));
+    EXPECT_TRUE(Near(At(frame, 40, 80), {0, 0, 255}));    // inside the rounded box
+    EXPECT_TRUE(Near(At(frame, 40, 61), {255, 255, 0}));  // its top border
+    EXPECT_TRUE(Near(At(frame, 10, 60), {0, 0, 0}, 40));  // the rounded-off corner
+    EXPECT_TRUE(Near(At(frame, 110, 20), {0, 255, 255}));
+    EXPECT_TRUE(Near(At(frame, 125, 20), {0, 0, 0}));     // outside the clip
+    EXPECT_TRUE(Near(At(frame, 205, 85), {0, 255, 0}));   // the circle's centre
+    EXPECT_TRUE(Near(At(frame, 182, 62), {0, 0, 0}));     // outside the circle
+    // The glyph "H": white in its left stem somewhere, black between the stems above the bar.
+    int white = 0;
+    for (int y = 10; y < 80; ++y)
+        for (int x = 140; x < 180; ++x) white += Near(At(frame, x, y), {255, 255, 255}, 30);
+    EXPECT_GT(white, 100);
+    EXPECT_GT(UiRenderer::Stats().glyphs, 0);
+    if (const char* dir = std::getenv("KORVESSA_WRITE_FRAMES")) frame.WritePng(std::string(dir) + "/ui_render.png");
+}
+
+TEST(RenderTest, NullBackendBuildsAndBatches) {
+    UiRenderer::Start(UiBackendKind::Null);
+    Panel panel;
+    for (int i = 0; i < 20; ++i) {
+        Element* e = panel.Root().AddNew<Element>();
+        e->Style().height = 10.0f;
+        e->Style().backgroundColor = ColorF(1, 1, 1, 1);
+        e->AddNew<Label>("row")->Style().color = ColorF(0, 0, 0, 1);
+    }
+    UiRenderer::RenderFrame();
+    // Solid boxes and glyphs share one batch: colour-only vertices ride along with the atlas.
+    EXPECT_EQ(UiRenderer::Stats().drawCalls, 1);
+    EXPECT_EQ(UiRenderer::Stats().glyphs, 60);
+}
+
+}  // namespace
