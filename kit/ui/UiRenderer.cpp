@@ -10,6 +10,7 @@
 #include "kit/gfx/Graphics.h"
 #include "kit/gfx/Texture.h"
 #include "kit/ui/Panel.h"
+#include "kit/ui/Text.h"
 
 // Index: the GL backend (one program, one streamed vertex buffer, scissor and stencil state);
 // the renderer front (backend choice, the RenderUi hook, stats).
@@ -224,6 +225,8 @@ void UiRenderer::RenderFrame() {
     Panels::UpdateAll();
     r.list.Clear();
     for (Panel* panel : Panels::All()) PanelRenderer::Build(*panel, r.list, &r.stats);
+    // Glyphs first drawn this frame went into the atlas while building: send them up now.
+    if (r.gl) TextEngine::AtlasTexture();
     if (r.gl)
         r.gl->Draw(r.list, w, h, r.stats);
     else
