@@ -1,0 +1,31 @@
+#pragma once
+// Payout arithmetic of local race rounds.
+
+#include <cstdint>
+#include <string>
+
+namespace Games::HorseRacing {
+
+class PayoutRules {
+public:
+    // The places the lobby's payout tile lists.
+    static constexpr int32_t LastPaidPosition = 3;
+
+    // The fraction of the stake paid for a place; 0/1 when the place pays nothing.
+    struct Multiplier {
+        int64_t Numerator = 0;
+        int64_t Denominator = 1;
+
+        bool IsPaid() const { return Numerator > 0; }
+        // "0x" when unpaid, else "3/2x".
+        std::string ToString() const;
+        bool operator==(const Multiplier&) const = default;
+    };
+
+    // stake × numerator ÷ denominator, rounded down; 0 when unpaid. std::out_of_range "A stake must
+    // be a positive number of points." for a stake of 0 or less, and "The stake is too large to
+    // settle." when the product passes 64 bits.
+    static int64_t Calculate(int64_t stake, const Multiplier& multiplier);
+};
+
+}  // namespace Games::HorseRacing
