@@ -7,7 +7,9 @@
 // SpriteAdditive), Particles (vertex-coloured, blended or additive).
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "kit/gfx/MaterialProperties.h"
 
@@ -31,6 +33,14 @@ public:
     static std::shared_ptr<Material> Create(ShaderModel model = ShaderModel::Lit, std::string name = {}) {
         return std::make_shared<Material>(model, std::move(name));
     }
+    // A packaged material (JSON by resource path): {"model": "Lit", "colors": {"_BaseColor": [r, g,
+    // b, a]}, "floats": {...}, "vectors": {...}, "textures": {"_BaseMap": "path"}, "transparent":
+    // false, "queue": 2000, "doubleSided": false, "depthTest": true}. nullptr when missing or
+    // unreadable (a warning says why).
+    static std::shared_ptr<Material> Load(std::string_view path);
+    // The model named as in packaged materials ("Lit", "Unlit", "Sky", ...).
+    static std::optional<ShaderModel> ModelNamed(std::string_view name);
+
     // A copy of every property under a new name.
     std::shared_ptr<Material> Clone(std::string name) const;
 
