@@ -11,9 +11,17 @@
 namespace Kit {
 namespace {
 
-struct Loop {
-    std::vector<Component*> components;  // in the order added; nullptr where one was removed
+// One of the loop's lists: components in the order added, nullptr where one left. Compacted
+// when no pass runs over it.
+struct List {
+    std::vector<Component*> items;
     std::size_t removed = 0;
+};
+
+struct Loop {
+    List update;  // those whose Update may do something (or that have not started yet)
+    List late;    // those whose LateUpdate may do something
+    std::size_t count = 0;
     int running = 0;
 };
 
@@ -22,20 +30,30 @@ Loop& L() {
     return loop;
 }
 
+void Drop(List& list, std::size_t index, const Component& component) {
+    if (index >= list.items.size() || list.items[index] != &component) return;
+    list.items[index] = nullptr;
+    ++list.removed;
+}
+
 }  // namespace
 
 void ComponentLoop::Compact() {
     Loop& loop = L();
-    if (loop.running > 0 || loop.removed == 0) return;
-    std::size_t out = 0;
-    for (Component* component : loop.components) {
-        if (!component) continue;
-        component->loopIndex_ = out;
-        loop.components[out] = component;
-        ++out;
-    }
-    loop.components.resize(out);
-    loop.removed = 0;
+    if (loop.running > 0) return;
+    auto compact = [](List& list, std::size_t Component::*index) {
+        if (list.removed == 0) return;
+        std::size_t out = 0;
+        for (Component* component : list.items) {
+            if (!component) continue;
+            component->*index = out;
+            list.items[out++] = component;
+        }
+        list.items.resize(out);
+        list.removed = 0;
+    };
+    compact(loop.update, &Component::updateIndex_);
+    compact(loop.late, &Component::lateIndex_);
 }
 
 namespace {
@@ -77,13 +95,15 @@ void Component::StopRoutine(const RoutineHandle& handle) {
 
 void Component::StopAllRoutines() { Routines::StopAll(*this); }
 
-// The per-frame calls go through these so the loop can reach the protected hooks.
+// The per-frame calls go through these so the loop can reach the protected hooks. A hook that
+// a class does not override clears its flag the first time it runs, and the component leaves
+// that hook's list.
 void ComponentLoop::RunUpdate() {
     Loop& loop = L();
     ++loop.running;
-    const std::size_t count = loop.components.size();  // ones added now start next frame
+    const std::size_t count = loop.update.items.size();  // ones added now start next frame
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = loop.components[i];
+        Component* c = loop.update.items[i];
         if (!c || !c->activeAndEnabled_) continue;
         try {
             if (!c->started_) {
@@ -91,7 +111,8 @@ void ComponentLoop::RunUpdate() {
                 c->OnStart();
                 if (!c->activeAndEnabled_) continue;
             }
-            if (c->wantsUpdate_) c->Update();
+            c->Update();
+            if (!c->wantsUpdate_) Drop(loop.update, i, *c);
         } catch (const std::exception& e) {
             Report(*c, "Update", e.what());
         }
@@ -103,12 +124,13 @@ void ComponentLoop::RunUpdate() {
 void ComponentLoop::RunLateUpdate() {
     Loop& loop = L();
     ++loop.running;
-    const std::size_t count = loop.components.size();
+    const std::size_t count = loop.late.items.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = loop.components[i];
-        if (!c || !c->activeAndEnabled_ || !c->started_ || !c->wantsLateUpdate_) continue;
+        Component* c = loop.late.items[i];
+        if (!c || !c->activeAndEnabled_ || !c->started_) continue;
         try {
             c->LateUpdate();
+            if (!c->wantsLateUpdate_) Drop(loop.late, i, *c);
         } catch (const std::exception& e) {
             Report(*c, "LateUpdate", e.what());
         }
@@ -117,19 +139,25 @@ void ComponentLoop::RunLateUpdate() {
     Compact();
 }
 
-std::size_t ComponentLoop::Count() { return L().components.size() - L().removed; }
+std::size_t ComponentLoop::Count() { return L().count; }
 
 void ComponentLoop::Add(Component& component) {
-    component.loopIndex_ = L().components.size();
-    L().components.push_back(&component);
+    Loop& loop = L();
+    component.updateIndex_ = loop.update.items.size();
+    loop.update.items.push_back(&component);
+    component.lateIndex_ = loop.late.items.size();
+    loop.late.items.push_back(&component);
+    component.inLoop_ = true;
+    ++loop.count;
 }
 
 void ComponentLoop::Remove(Component& component) {
     Loop& loop = L();
-    const std::size_t index = component.loopIndex_;
-    if (index >= loop.components.size() || loop.components[index] != &component) return;
-    loop.components[index] = nullptr;
-    ++loop.removed;
+    if (!component.inLoop_) return;
+    component.inLoop_ = false;
+    Drop(loop.update, component.updateIndex_, component);
+    Drop(loop.late, component.lateIndex_, component);
+    --loop.count;
     Compact();
 }
 

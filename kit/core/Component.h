@@ -7,7 +7,8 @@
 //   LateUpdate once a frame after every Update and routine (FrameStage::LateUpdate)
 //   OnDisable  each time it stops being enabled and active (also before OnDestroy)
 //   OnDestroy  once, when destroyed (only when OnCreate ran)
-// Hooks that a class does not override cost the loop nothing after the first frame.
+// Hooks that a class does not override cost the loop nothing after the first frame (so an
+// override must not call the base Update or LateUpdate).
 
 #include "kit/core/Routine.h"
 #include "kit/core/Weak.h"
@@ -69,7 +70,9 @@ private:
     bool destroying_ = false;
     bool wantsUpdate_ = true;
     bool wantsLateUpdate_ = true;
-    std::size_t loopIndex_ = 0;  // place in the loop's list
+    bool inLoop_ = false;
+    std::size_t updateIndex_ = 0;  // places in the loop's lists
+    std::size_t lateIndex_ = 0;
 };
 
 // The per-frame calls of every live component, in the order they were added.
