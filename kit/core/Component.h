@@ -10,6 +10,9 @@
 // Hooks that a class does not override cost the loop nothing after the first frame (so an
 // override must not call the base Update or LateUpdate).
 
+#include <type_traits>
+#include <utility>
+
 #include "kit/core/Routine.h"
 #include "kit/core/Weak.h"
 
@@ -41,6 +44,13 @@ public:
     // Starts a routine owned by this component. Refused (empty handle, a warning) while its
     // object is not active in the hierarchy.
     RoutineHandle StartRoutine(Routine routine);
+    // Starts the routine that `function` (a lambda returning Routine) makes, keeping the lambda
+    // and its captures alive as long as the routine runs.
+    template <typename F>
+        requires std::is_invocable_r_v<Routine, F&>
+    RoutineHandle StartRoutine(F function) {
+        return StartRoutine(detail::Hold(std::move(function)));
+    }
     // Stops one of its own routines (a handle of another component's routine is ignored).
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();

@@ -8,6 +8,12 @@
 //   }
 //   RoutineHandle h = StartRoutine(Blink(this));
 //
+// A lambda coroutine's captures live in the lambda object, which is usually gone after the
+// statement that started it: hand the lambda itself to StartRoutine (it is kept with the routine)
+// rather than the routine it returns:
+//   StartRoutine([this, name] () -> Kit::Routine { ... });      // captures kept
+//   StartRoutine([this, name] () -> Kit::Routine { ... }());    // captures dangle
+//
 // Waits: NextFrame(), WaitSeconds(s) (scaled time), WaitRealSeconds(s) (real time),
 // WaitUntil(pred) (checked once a frame), a Pending<T> (a callback-style operation), or another
 // Routine (runs inside this one; this one goes on when it ends). Every wait but a finished
@@ -212,6 +218,16 @@ Pending<T> AwaitCallback(Start&& start) {
     std::forward<Start>(start)(pending.Completer());
     return pending;
 }
+
+namespace detail {
+
+// Keeps `function` (a lambda and its captures) in this coroutine's frame while its routine runs.
+template <typename F>
+Routine Hold(F function) {
+    co_await function();
+}
+
+}  // namespace detail
 
 // The scheduler, driven by the frame loop.
 class Routines {

@@ -234,3 +234,19 @@ TEST_F(RoutineTest, ComponentCannotStopAnotherComponentsRoutine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoutineTest, LambdaHandedToStartRoutineKeepsItsCapturesAlive) {
+    {
+        std::string name(40, 'x');  // long enough to live on the heap
+        host.StartRoutine([name]() -> Kit::Routine {
+            co_await Kit::NextFrame();
+            trace.push_back(name);
+        });
+    }
+    driver.Step();
+    EXPECT_EQ(trace, (std::vector<std::string>{std::string(40, 'x')}));
+}
+
+}  // namespace
