@@ -5,6 +5,7 @@
 
 #include "kit/core/Component.h"
 #include "kit/core/FrameHooks.h"
+#include "kit/core/Log.h"
 #include "kit/core/Resources.h"
 #include "kit/core/Routine.h"
 #include "kit/core/SceneObject.h"
@@ -18,6 +19,7 @@ using Clock = std::chrono::steady_clock;
 
 struct State {
     bool quit = false;
+    bool inFrame = false;
     std::optional<double> fixedStep;
     std::optional<Clock::time_point> lastFrame;
     bool runInBackground = false;
@@ -50,6 +52,16 @@ double NextStep() {
 }  // namespace
 
 void App::Step() {
+    State& s = S();
+    if (s.inFrame) {
+        Log::Error("App: Step called from inside a frame.");
+        return;
+    }
+    s.inFrame = true;
+    struct Leave {
+        bool& flag;
+        ~Leave() { flag = false; }
+    } leave{s.inFrame};
     Time::BeginFrame(NextStep());
     Scenes::ApplyPending();
     FrameHooks::Run(FrameStage::Input);
@@ -92,6 +104,8 @@ void App::Run(RunLimits limits) {
         }
     }
 }
+
+bool App::InFrame() { return S().inFrame; }
 
 void App::Quit() { S().quit = true; }
 bool App::QuitRequested() { return S().quit; }
@@ -149,6 +163,7 @@ Event<bool>& App::FocusChanged() { return S().focusChanged; }
 void App::Reset() {
     State& s = S();
     s.quit = false;
+    s.inFrame = false;
     s.fixedStep.reset();
     s.lastFrame.reset();
     s.runInBackground = false;

@@ -21,8 +21,10 @@ struct RunLimits {
 
 class App {
 public:
-    // Runs one frame.
+    // Runs one frame (a Step from inside a frame is refused with an error line).
     static void Step();
+    // True while a frame runs.
+    static bool InFrame();
     // Runs frames until Quit() or a limit; in real-time mode paces them to TargetFrameRate.
     static void Run(RunLimits limits = {});
     static void Quit();

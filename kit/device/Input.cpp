@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 
+#include "kit/core/App.h"
+#include "kit/core/FrameHooks.h"
 #include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
 
@@ -36,6 +38,7 @@ struct State {
     uint32_t modifiers = ModNone;
     std::string text;
     bool textInput = false;
+    Kit::Subscription hook;  // takes the input at FrameStage::Input
 };
 
 State& S() {
@@ -108,7 +111,7 @@ void Apply(State& s, const InputEvent& e) {
 State& Sync() {
     State& s = S();
     const int64_t frame = Time::FrameCount();
-    if (s.frame == frame) return s;
+    if (s.frame == frame || !App::InFrame()) return s;
     s.frame = frame;
     s.current = std::move(s.queued);
     s.queued.clear();
@@ -130,7 +133,11 @@ State& Sync() {
 
 }  // namespace
 
-void Input::Feed(InputEvent event) { S().queued.push_back(std::move(event)); }
+void Input::Feed(InputEvent event) {
+    State& s = S();
+    if (!s.hook.Active()) s.hook = FrameHooks::At(FrameStage::Input).Subscribe([] { Sync(); });
+    s.queued.push_back(std::move(event));
+}
 
 void Input::FeedMouse(InputEventType type, Vector2 position, int button) {
     InputEvent e;

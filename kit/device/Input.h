@@ -3,9 +3,10 @@
 // pump or by tests, read by the UI toolkit and the games. Positions are in pixels with the
 // origin at the bottom-left corner, y up (as the screen's areas).
 //
-// Events fed during a frame become the current frame's input when first read in a later frame
-// (or in the same frame, when nothing read it yet), so the order in which the pump and the
-// readers run inside FrameStage::Input does not matter and nothing is lost.
+// Events fed since the last frame's input was taken become the next frame's input: at
+// FrameStage::Input, or earlier in that frame when something reads first. So the order in which
+// the pump and the readers run inside the Input stage does not matter and nothing is lost.
+// Between frames (tests) reads give the last frame's input.
 
 #include <cstdint>
 #include <span>

@@ -144,3 +144,17 @@ TEST(InputTest, TouchesMoveThroughTheirPhasesAndLeaveAfterEnding) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InputTest, ReadingBetweenFramesNeitherTakesNorLosesFedEvents) {
+    Kit::Testing::Driver driver;
+    driver.Step();
+    Input::FeedKey(Kit::Device::Key::Return, true);
+    EXPECT_FALSE(Input::KeyDown(Kit::Device::Key::Return));  // still the last frame's input
+    driver.Step();
+    EXPECT_TRUE(Input::KeyDown(Kit::Device::Key::Return));
+    EXPECT_EQ(Input::Events().size(), 1u);
+}
+
+}  // namespace
