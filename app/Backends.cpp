@@ -14,6 +14,8 @@
 #include "kit/device/Screen.h"
 #include "kit/gfx/GlContext.h"
 #include "kit/gfx/Graphics.h"
+#include "kit/ui/UiInput.h"
+#include "kit/ui/UiRenderer.h"
 
 namespace Korvessa::Program {
 namespace {
@@ -58,7 +60,7 @@ bool StartBackends(const Options& options) {
         Kit::Gfx::Graphics::Start(Kit::Gfx::BackendKind::Gl);
         StartSdlEvents(Kit::Gfx::GlContext::Window());
         Kit::Device::Browser::UseSystemBrowser();
-    } else if (options.screenshot) {
+    } else if (options.screenshot || options.script) {
         Kit::Gfx::ContextOptions context;
         context.mode = Kit::Gfx::ContextMode::Offscreen;
         context.width = profile.width;
@@ -71,7 +73,9 @@ bool StartBackends(const Options& options) {
         Kit::Gfx::Graphics::SetScreenSize(profile.width, profile.height);
     }
 
-    // UI toolkit backend: plugs in here (draws at FrameStage::RenderUi with the same context).
+    // UI toolkit: draws at FrameStage::RenderUi with the same context; takes the device's input.
+    Kit::UI::UiRenderer::Start(Kit::Gfx::GlContext::Active() ? Kit::UI::UiBackendKind::Gl : Kit::UI::UiBackendKind::Null);
+    Kit::UI::UiInput::Start();
     // Audio: a WAV file when asked; SDL output with a window (SDL's dummy driver when no device
     // opens); the null output when headless or when nothing else opened.
     using namespace Kit::Audio;
@@ -89,6 +93,7 @@ void RequestScreenshot(const Options& options) {
 void StopBackends() {
     // Audio and UI backends stop here, before the renderer.
     Kit::Audio::AudioSystem::Stop();
+    Kit::UI::UiRenderer::Reset();
     StopSdlEvents();
     Kit::Gfx::Graphics::Reset();
     Kit::Gfx::GlContext::Destroy();

@@ -14,6 +14,7 @@
 #include "kit/device/AppInfo.h"
 #include "kit/net/Http.h"
 #include "kit/store/DataFolder.h"
+#include "kit/testing/UiScript.h"
 #include "platform/services/PlatformSettings.h"
 
 namespace Korvessa::Program {
@@ -56,12 +57,25 @@ int Run(const Options& options) {
         Kit::App::UseRealTime();
     }
 
+    // A UI script is read before anything runs, so that a bad one fails at once.
+    std::optional<Kit::Testing::UiScript> script;
+    if (options.script) {
+        std::string error;
+        script = Kit::Testing::UiScript::Load(*options.script, &error);
+        if (!script) {
+            Kit::Log::Error(error);
+            StopBackends();
+            return 2;
+        }
+    }
+
     RegisterScenes();
     Services::PlatformRuntime::Apply();
     if (!Kit::Scenes::LoadNow(FirstScene)) {
         StopBackends();
         return 1;
     }
+    if (script) Kit::Testing::UiScriptRunner::Start(std::move(*script));
 
     // The last frame is run on its own so a screenshot can be asked for just before it.
     Kit::RunLimits limits{options.frames, options.seconds};
@@ -73,9 +87,15 @@ int Run(const Options& options) {
         Kit::App::Step();
     }
 
+    // A script decides the exit code; one cut short by --frames or --seconds has failed.
+    int code = 0;
+    if (options.script) {
+        code = Kit::Testing::UiScriptRunner::Finished() ? Kit::Testing::UiScriptRunner::ExitCode() : 1;
+        if (!Kit::Testing::UiScriptRunner::Finished()) Kit::Log::Error("script: the run ended before the script did");
+    }
     StopBackends();
     Kit::StaticResets::RunAll();
-    return 0;
+    return code;
 }
 
 }  // namespace Korvessa::Program

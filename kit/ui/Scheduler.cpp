@@ -1,9 +1,9 @@
 #include "kit/ui/Scheduler.h"
 
-#include <chrono>
 #include <vector>
 
 #include "kit/core/StaticResets.h"
+#include "kit/core/Time.h"
 #include "kit/core/Weak.h"
 #include "kit/ui/Element.h"
 
@@ -33,10 +33,8 @@ SchedulerState& S() {
     return state;
 }
 
-double DefaultClock() {
-    static const auto start = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
+// The kit's unscaled frame clock: tests step it, so timings are exact and repeatable.
+double DefaultClock() { return Kit::Time::UnscaledTime() * 1000.0; }
 
 }  // namespace
 

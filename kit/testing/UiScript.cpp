@@ -1,0 +1,299 @@
+#include "kit/testing/UiScript.h"
+
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "kit/core/App.h"
+#include "kit/core/FrameHooks.h"
+#include "kit/core/Log.h"
+#include "kit/core/StaticResets.h"
+#include "kit/core/Time.h"
+#include "kit/gfx/Graphics.h"
+#include "kit/ui/Panel.h"
+#include "kit/ui/Query.h"
+#include "kit/ui/TextField.h"
+
+namespace Kit::Testing {
+namespace {
+
+using Kind = UiScriptStep::Kind;
+
+std::optional<double> Number(std::string_view s) {
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || ptr != s.data() + s.size() || v < 0) return std::nullopt;
+    return v;
+}
+
+std::optional<UI::KeyCode> KeyByName(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name == "return" || name == "enter") return UI::KeyCode::Return;
+    if (name == "escape" || name == "esc") return UI::KeyCode::Escape;
+    if (name == "tab") return UI::KeyCode::Tab;
+    if (name == "backspace") return UI::KeyCode::Backspace;
+    if (name == "delete") return UI::KeyCode::Delete;
+    if (name == "left") return UI::KeyCode::LeftArrow;
+    if (name == "right") return UI::KeyCode::RightArrow;
+    if (name == "up") return UI::KeyCode::UpArrow;
+    if (name == "down") return UI::KeyCode::DownArrow;
+    if (name == "home") return UI::KeyCode::Home;
+    if (name == "end") return UI::KeyCode::End;
+    if (name == "space") return UI::KeyCode::Space;
+    if (name.size() == 1 && name[0] > 32 && name[0] < 127) return static_cast<UI::KeyCode>(name[0]);
+    return std::nullopt;
+}
+
+struct RunnerState {
+    std::optional<UiScript> script;
+    size_t next = 0;
+    bool running = false, finished = false;
+    int exitCode = 0;
+    // the step under way
+    bool stepStarted = false;
+    double stepStart = 0;
+    bool waitingShot = false;
+    std::optional<bool> shotResult;
+    Kit::Subscription hook, shot;
+    Kit::Event<int> ended;
+};
+
+RunnerState& R() {
+    static RunnerState state;
+    return state;
+}
+
+UI::Element* FindAnywhere(std::string_view name) {
+    UI::Panels::UpdateAll();
+    auto panels = UI::Panels::All();
+    for (auto it = panels.rbegin(); it != panels.rend(); ++it)
+        if (UI::Element* e = UI::Query::ByName((*it)->Root(), name)) return e;
+    return nullptr;
+}
+
+void Finish(int code) {
+    RunnerState& r = R();
+    r.running = false;
+    r.finished = true;
+    r.exitCode = code;
+    r.hook.Reset();
+    r.shot.Reset();
+    r.ended.Raise(code);
+    Kit::App::Quit();
+}
+
+void Fail(const UiScriptStep& step, const std::string& why) {
+    const std::string line = "script: line " + std::to_string(step.line) + ": " + why;
+    std::cerr << line << std::endl;
+    Kit::Log::Error(line);
+    Finish(1);
+}
+
+// Presses and releases on the element's centre; false when it cannot be hit there.
+bool ClickElement(UI::Element& e) {
+    UI::Panel* panel = e.GetPanel();
+    if (!panel) return false;
+    const UI::RectF& r = e.Layout();
+    const UI::Vec2 centre = e.LocalToWorld({r.width / 2, r.height / 2});
+    UI::Element* hit = panel->Pick(centre);
+    if (!hit || (hit != &e && !e.IsAncestorOf(hit))) return false;
+    const UI::Vec2 screen = panel->PanelToScreen(centre);
+    UI::Panels::PointerDown(screen, 0, UI::PointerType::Mouse);
+    UI::Panels::PointerUp(screen, 0, UI::PointerType::Mouse);
+    return true;
+}
+
+// Runs the current step; true when it is done (move on next frame).
+bool RunStep(const UiScriptStep& step) {
+    RunnerState& r = R();
+    const double now = Kit::Time::UnscaledTime();
+    if (!r.stepStarted) {
+        r.stepStarted = true;
+        r.stepStart = now;
+    }
+    switch (step.kind) {
+        case Kind::Wait:
+            return now - r.stepStart >= step.seconds - 1e-9;
+        case Kind::WaitFor:
+            if (FindAnywhere(step.target)) return true;
+            if (now - r.stepStart >= step.seconds) {
+                std::ostringstream after;
+                after << step.seconds;
+                Fail(step, "wait-for: no element named '" + step.target + "' after " + after.str() + " s");
+                return false;
+            }
+            return false;
+        case Kind::Click: {
+            UI::Element* e = FindAnywhere(step.target);
+            if (!e) return Fail(step, "click: no element named '" + step.target + "'"), false;
+            if (!ClickElement(*e)) return Fail(step, "click: '" + step.target + "' is hidden or covered"), false;
+            return true;
+        }
+        case Kind::Type: {
+            UI::Element* e = FindAnywhere(step.target);
+            if (!e) return Fail(step, "type: no element named '" + step.target + "'"), false;
+            UI::Element* field = dynamic_cast<UI::TextField*>(e);
+            if (!field) field = UI::Query::FindFirst<UI::TextField>(*e);
+            if (!field) return Fail(step, "type: '" + step.target + "' is not a text field"), false;
+            field->Focus();
+            if (!field->HasFocus()) return Fail(step, "type: '" + step.target + "' cannot take the focus"), false;
+            field->GetPanel()->TypeText(step.text);
+            return true;
+        }
+        case Kind::Key: {
+            const auto key = KeyByName(step.target);
+            UI::Panels::KeyDown(*key, 0);
+            return true;
+        }
+        case Kind::Screenshot:
+            if (!r.waitingShot) {
+                r.waitingShot = true;
+                r.shotResult.reset();
+                r.shot = Kit::Gfx::Graphics::ScreenshotTaken().Subscribe([](bool ok) { R().shotResult = ok; });
+                Kit::Gfx::Graphics::RequestScreenshot(step.target);
+                return false;
+            }
+            if (!r.shotResult) {
+                if (now - r.stepStart > 10) return Fail(step, "screenshot: no frame was drawn"), false;
+                return false;
+            }
+            r.waitingShot = false;
+            r.shot.Reset();
+            if (!*r.shotResult) return Fail(step, "screenshot: could not write '" + step.target + "'"), false;
+            return true;
+        case Kind::Exit:
+            Finish(step.code);
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<UiScript> UiScript::Parse(std::string_view text, std::string* error) {
+    UiScript script;
+    std::istringstream in{std::string(text)};
+    std::string line;
+    int number = 0;
+    auto bad = [&](const std::string& why) {
+        if (error) *error = "script: line " + std::to_string(number) + ": " + why;
+        return std::nullopt;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::string command;
+        if (!(words >> command) || command[0] == '#') continue;
+        UiScriptStep step;
+        step.line = number;
+        std::string arg;
+        if (command == "wait") {
+            step.kind = Kind::Wait;
+            if (!(words >> arg)) return bad("wait needs seconds");
+            auto v = Number(arg);
+            if (!v) return bad("wait: '" + arg + "' is not a number of seconds");
+            step.seconds = *v;
+        } else if (command == "wait-for") {
+            step.kind = Kind::WaitFor;
+            if (!(words >> step.target)) return bad("wait-for needs an element name");
+            step.seconds = 30;
+            if (words >> arg) {
+                auto v = Number(arg);
+                if (!v) return bad("wait-for: '" + arg + "' is not a number of seconds");
+                step.seconds = *v;
+            }
+        } else if (command == "click") {
+            step.kind = Kind::Click;
+            if (!(words >> step.target)) return bad("click needs an element name");
+        } else if (command == "type") {
+            step.kind = Kind::Type;
+            if (!(words >> step.target)) return bad("type needs a field name and a text");
+            std::getline(words, step.text);
+            if (!step.text.empty() && step.text[0] == ' ') step.text.erase(0, 1);
+            if (step.text.size() >= 2 && step.text.front() == '"' && step.text.back() == '"')
+                step.text = step.text.substr(1, step.text.size() - 2);
+        } else if (command == "key") {
+            step.kind = Kind::Key;
+            if (!(words >> step.target)) return bad("key needs a key name");
+            if (!KeyByName(step.target)) return bad("key: unknown key '" + step.target + "'");
+        } else if (command == "screenshot") {
+            step.kind = Kind::Screenshot;
+            std::getline(words, step.target);
+            const size_t start = step.target.find_first_not_of(' ');
+            step.target = start == std::string::npos ? std::string() : step.target.substr(start);
+            if (step.target.empty()) return bad("screenshot needs a file");
+        } else if (command == "exit") {
+            step.kind = Kind::Exit;
+            if (words >> arg) {
+                auto v = Number(arg);
+                if (!v || *v != static_cast<int>(*v)) return bad("exit: '" + arg + "' is not a whole number");
+                step.code = static_cast<int>(*v);
+            }
+        } else {
+            return bad("unknown step '" + command + "'");
+        }
+        script.steps_.push_back(std::move(step));
+    }
+    return script;
+}
+
+std::optional<UiScript> UiScript::Load(const std::filesystem::path& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "script: cannot read '" + path.string() + "'";
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return Parse(ss.str(), error);
+}
+
+void UiScriptRunner::Start(UiScript script) {
+    RunnerState& r = R();
+    r.script = std::move(script);
+    r.next = 0;
+    r.running = true;
+    r.finished = false;
+    r.exitCode = 0;
+    r.stepStarted = false;
+    r.waitingShot = false;
+    r.hook = Kit::FrameHooks::At(Kit::FrameStage::LateUpdate).Subscribe([] { Tick(); });
+}
+
+void UiScriptRunner::Tick() {
+    RunnerState& r = R();
+    if (!r.running || !r.script) return;
+    const auto& steps = r.script->Steps();
+    if (r.next >= steps.size()) {
+        Finish(0);
+        return;
+    }
+    const UiScriptStep step = steps[r.next];
+    if (RunStep(step) && r.running) {
+        ++r.next;
+        r.stepStarted = false;
+    }
+}
+
+bool UiScriptRunner::Running() { return R().running; }
+bool UiScriptRunner::Finished() { return R().finished; }
+int UiScriptRunner::ExitCode() { return R().exitCode; }
+Kit::Event<int>& UiScriptRunner::Ended() { return R().ended; }
+
+void UiScriptRunner::Reset() {
+    RunnerState& r = R();
+    r.hook.Reset();
+    r.shot.Reset();
+    r.script.reset();
+    r.next = 0;
+    r.running = r.finished = false;
+    r.exitCode = 0;
+    r.stepStarted = r.waitingShot = false;
+    r.ended.Clear();
+}
+
+KIT_STATIC_RESET(Kit::Testing::UiScriptRunner::Reset);
+
+}  // namespace Kit::Testing

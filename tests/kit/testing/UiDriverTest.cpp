@@ -1,0 +1,109 @@
+#include "kit/testing/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+#include "kit/core/Log.h"
+#include "kit/core/SceneObject.h"
+#include "kit/core/Scenes.h"
+#include "kit/testing/UiScript.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/StyleSheet.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/UiDocument.h"
+
+namespace {
+
+using namespace Kit::UI;
+
+constexpr const char* kForm = R"(
+<UXML>
+  <VisualElement name="form" style="padding: 20px; flex-grow: 1">
+    <TextField name="who" style="height: 40px"/>
+    <Button name="greet" text="Greet" style="height: 40px"/>
+    <Label name="greeting" text=""/>
+    <VisualElement name="later" class="pending"/>
+  </VisualElement>
+</UXML>)";
+
+// A scene with a document and a little behaviour: Greet writes the name into the label, and
+// a scheduled item adds an element a second after binding.
+void RegisterFormScene() {
+    Kit::Scenes::Register("Form", [] {
+        auto& object = Kit::SceneObject::Create("UI");
+        auto& doc = object.AddComponent<UiDocument>(LayoutDocument::Parse(kForm, "Form.uxml"));
+        Element* root = doc.RootElement();
+        auto* greet = Query::Find<Button>(*root, "greet");
+        auto* who = Query::Find<TextField>(*root, "who");
+        auto* greeting = Query::Find<Label>(*root, "greeting");
+        greet->OnClicked([=] { greeting->SetText("Hello, " + who->Value()); });
+        root->Schedule([root] { root->AddNew<Element>()->SetName("arrived"); }).StartingIn(1000);
+    });
+}
+
+TEST(UiDriverTest, TypesClicksAndReadsThroughTheFrameLoop) {
+    RegisterFormScene();
+    Kit::Testing::Driver frames;
+    Kit::Testing::UiDriver ui(frames);
+    ui.SetScreenSize(400, 300);
+    ASSERT_TRUE(ui.BindScene("Form"));
+    ASSERT_TRUE(ui.Exists("greet"));
+    EXPECT_TRUE(ui.Type("who", "Ada"));
+    EXPECT_TRUE(ui.Click("greet"));
+    EXPECT_EQ(ui.Text("greeting"), "Hello, Ada");
+    EXPECT_EQ(ui.Text("who"), "Ada");
+    EXPECT_EQ(ui.Text("missing"), std::nullopt);
+    EXPECT_FALSE(ui.Click("missing"));
+    EXPECT_TRUE(ui.HasClass("later", "pending"));
+    EXPECT_EQ(ui.ResolvedStyle("form")->paddingLeft, Length::Px(20));
+    EXPECT_FALSE(ui.Exists("arrived"));
+    EXPECT_TRUE(ui.RunUntilExists("arrived", 2));
+    EXPECT_EQ(ui.FindByType("Button").size(), 1u);
+}
+
+TEST(UiScriptTest, ParseReportsTheFirstBadLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wait", "line 1: wait needs seconds"},
+        {"# fine\nwait 1\nwait x", "line 3: wait: 'x' is not a number of seconds"},
+        {"fly away", "line 1: unknown step 'fly'"},
+        {"key hyperspace", "line 1: key: unknown key 'hyperspace'"},
+        {"screenshot", "line 1: screenshot needs a file"},
+        {"exit 1.5", "line 1: exit: '1.5' is not a whole number"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Kit::Testing::UiScript::Parse(c.text, &error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    auto ok = Kit::Testing::UiScript::Parse("wait-for a 5\ntype name Ada Lovelace\nkey return\nexit 3\n");
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(ok->Steps().size(), 4u);
+    EXPECT_EQ(ok->Steps()[1].text, "Ada Lovelace");
+    EXPECT_EQ(ok->Steps()[0].seconds, 5);
+    EXPECT_EQ(ok->Steps()[3].code, 3);
+}
+
+TEST(UiScriptTest, RunsStepsAgainstTheAppAndFailsClearly) {
+    RegisterFormScene();
+    Kit::Testing::Driver frames;
+    Kit::Testing::UiDriver ui(frames);
+    ui.SetScreenSize(400, 300);
+    ASSERT_TRUE(ui.BindScene("Form"));
+    auto script = Kit::Testing::UiScript::Parse("type who Grace\nclick greet\nwait-for arrived 5\nwait 0.5\nexit 4\n");
+    ASSERT_TRUE(script);
+    Kit::Testing::UiScriptRunner::Start(*script);
+    EXPECT_TRUE(frames.RunUntil([] { return Kit::Testing::UiScriptRunner::Finished(); }, 10));
+    EXPECT_EQ(Kit::Testing::UiScriptRunner::ExitCode(), 4);
+    EXPECT_EQ(ui.Text("greeting"), "Hello, Grace");
+
+    Kit::LogCapture log;
+    Kit::Testing::UiScriptRunner::Start(*Kit::Testing::UiScript::Parse("wait 0.1\nclick nowhere\nexit 0"));
+    EXPECT_TRUE(frames.RunUntil([] { return Kit::Testing::UiScriptRunner::Finished(); }, 10));
+    EXPECT_EQ(Kit::Testing::UiScriptRunner::ExitCode(), 1);
+    EXPECT_TRUE(log.Contains("script: line 2: click: no element named 'nowhere'"));
+}
+
+}  // namespace
