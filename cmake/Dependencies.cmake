@@ -22,6 +22,7 @@ korvessa_pkg(pugixml pugixml)
 korvessa_pkg(vorbis vorbisfile)
 korvessa_pkg(mpg123 libmpg123)
 korvessa_pkg(qrencode libqrencode)
+korvessa_pkg(tinygltf tinygltf)
 
 find_package(nlohmann_json 3 REQUIRED)
 add_library(dep::json INTERFACE IMPORTED GLOBAL)

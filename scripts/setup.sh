@@ -8,7 +8,7 @@ packages=(
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libpng-dev libstb-dev
   libcurl4-openssl-dev libssl-dev ca-certificates libsqlite3-dev libsecret-1-dev
   libcpp-httplib-dev nlohmann-json3-dev libpugixml-dev
-  libvorbis-dev libmpg123-dev libmp3lame-dev libqrencode-dev
+  libvorbis-dev libmpg123-dev libmp3lame-dev libqrencode-dev libtinygltf-dev
   fonts-noto-core fonts-noto-cjk
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-aarch64-linux-gnu qemu-user
