@@ -92,7 +92,10 @@ double LiveRace::Elapsed() {
     const auto& s = S();
     if (!s.round) return 0;
     if (s.waiting) return -1;
-    return static_cast<double>(Korvessa::Services::ServerClock::NowMs() - s.round->startsAt) / 1000.0;
+    // In doubles: a start time from the server cannot overflow the subtraction.
+    return (static_cast<double>(Korvessa::Services::ServerClock::NowMs()) -
+            static_cast<double>(s.round->startsAt)) /
+           1000.0;
 }
 
 std::vector<int32_t> LiveRace::Backed() {

@@ -170,6 +170,11 @@ TEST(LiveRaceTest, HoldsRoundsWaitingAndElapsedOnTheServerClock) {
     other.seq = 99;
     LiveRace::Update(other);  // another round: ignored
     EXPECT_EQ(LiveRace::Round()->seq, 9);
+    LiveRound wild = newer;
+    wild.startsAt = INT64_MIN;  // a start time no subtraction of 64-bit integers survives
+    LiveRace::Update(wild);
+    EXPECT_GT(LiveRace::Elapsed(), 9e15);
+    LiveRace::Update(newer);
 
     LiveRace::SetCelebratedRound(5);
     LiveRace::Clear();
