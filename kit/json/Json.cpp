@@ -389,6 +389,20 @@ bool ReadAny(Reader& in, Raw& out) {
     return true;
 }
 
+bool ReadAny(Reader& in, std::vector<bool>& out) {
+    if (TakeNull(in)) return true;
+    if (!BeginArray(in)) return false;
+    out.clear();
+    bool more = false;
+    while (NextElement(in, more)) {
+        if (!more) return true;
+        bool flag = false;
+        if (!ReadAny(in, flag)) return false;
+        out.push_back(flag);
+    }
+    return false;
+}
+
 // --- Writer ----------------------------------------------------------------------------------
 
 class Writer {
@@ -473,6 +487,15 @@ void WriteAny(Writer& out, int32_t value) { WriteNumber(out.out, value); }
 void WriteAny(Writer& out, int64_t value) { WriteNumber(out.out, value); }
 void WriteAny(Writer& out, const std::string& value) { WriteString(out.out, value); }
 void WriteAny(Writer& out, const Raw& value) { out.out += value.text.empty() ? "null" : value.text; }
+
+void WriteAny(Writer& out, const std::vector<bool>& value) {
+    out.out += '[';
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (i > 0) out.out += ',';
+        out.out += value[i] ? "true" : "false";
+    }
+    out.out += ']';
+}
 
 // Shortest text that reads back as the same value (0.1f is "0.1"); not-a-number and infinities
 // have no JSON form and are written as null.

@@ -14,8 +14,12 @@
 // ignored (but must be valid JSON); text that is not JSON, or a member of the wrong kind or outside
 // its integer range, reads as nothing. An integral number written as a float (2.0, 1e3) counts as an
 // integer. std::optional fields tell absent (or null) from empty. Field types: bool, int32_t,
-// int64_t, float, double, std::string, Kit::Json::Raw, std::vector<T>, std::optional<T>,
+// int64_t, float, double, std::string, Kit::Json::Raw, std::vector<T> (std::vector<bool> too),
+// std::optional<T>,
 // std::map<std::string, T> and nested records. A repeated key counts once, the last one.
+//
+// A type of one's own maps with KIT_JSON_DECLARE and hand-written KitJsonRead/KitJsonWrite built
+// from the Detail steps below (ReadAny, BeginArray, NextElement, Append, WriteAny ...).
 //
 // The reader streams straight into the record (no document is built); Json.cpp holds it. Code that
 // wants to look at arbitrary JSON without a record includes kit/json/Dynamic.h (nlohmann-json).
@@ -52,6 +56,7 @@ bool ReadAny(Reader& in, float& out);
 bool ReadAny(Reader& in, double& out);
 bool ReadAny(Reader& in, std::string& out);
 bool ReadAny(Reader& in, Raw& out);
+bool ReadAny(Reader& in, std::vector<bool>& out);  // its elements are proxies, so it has its own
 void WriteAny(Writer& out, bool value);
 void WriteAny(Writer& out, int32_t value);
 void WriteAny(Writer& out, int64_t value);
@@ -59,6 +64,7 @@ void WriteAny(Writer& out, float value);
 void WriteAny(Writer& out, double value);
 void WriteAny(Writer& out, const std::string& value);
 void WriteAny(Writer& out, const Raw& value);
+void WriteAny(Writer& out, const std::vector<bool>& value);
 
 // Reader steps used by the containers and records. Each answers false when the text is not
 // valid JSON there or holds another kind of value.

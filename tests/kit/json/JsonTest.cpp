@@ -170,8 +170,9 @@ KIT_JSON_RECORD(Event, kind, data)
 
 struct Deal {
     std::vector<int32_t> cards;
+    std::vector<bool> shown;
 };
-KIT_JSON_RECORD(Deal, cards)
+KIT_JSON_RECORD(Deal, cards, shown)
 
 TEST(JsonTest, RawMemberKeepsItsTextForALaterRead) {
     const auto events = Kit::Json::Read<std::vector<Event>>(
@@ -188,10 +189,13 @@ TEST(JsonTest, RawMemberKeepsItsTextForALaterRead) {
     EXPECT_FALSE(Kit::Json::Read<Event>(R"({"data":{"cards":[1,}})").has_value());
 }
 
-TEST(JsonTest, RepeatedKeyCountsOnceTheLastOne) {
-    const auto read = Kit::Json::Read<Deal>(R"({"cards":[1,2,3],"cards":[4]})");
+TEST(JsonTest, RepeatedKeyCountsOnceTheLastOneAndFlagListsRead) {
+    const auto read = Kit::Json::Read<Deal>(R"({"cards":[1,2,3],"cards":[4],"shown":[true,null,false,true]})");
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->cards, (std::vector<int32_t>{4}));
+    EXPECT_EQ(read->shown, (std::vector<bool>{true, false, false, true}));
+    EXPECT_EQ(Kit::Json::Write(*read), R"({"cards":[4],"shown":[true,false,false,true]})");
+    EXPECT_FALSE(Kit::Json::Read<Deal>(R"({"shown":[1]})").has_value());
 }
 
 }  // namespace
