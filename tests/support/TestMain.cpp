@@ -38,6 +38,9 @@ int main(int argc, char** argv) {
     TestSupport::TempDataFolder processHome;
     setenv("XDG_DATA_HOME", processHome.Text().c_str(), 1);
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    // FakeGameServer is on this machine: never ask a configured proxy for it.
+    setenv("no_proxy", "127.0.0.1,localhost", 1);
+    setenv("NO_PROXY", "127.0.0.1,localhost", 1);
     testing::UnitTest::GetInstance()->listeners().Append(new StaticResetListener);
     return RUN_ALL_TESTS();
 }
