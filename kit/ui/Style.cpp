@@ -13,6 +13,41 @@ void StyleDeclarations::ApplyTo(ComputedStyle& style) const {
 #undef KIT_UI_APPLY
 }
 
+void StyleDeclarations::ApplyTo(ComputedStyle& style, const std::bitset<kPropertyCount>& mask) const {
+    for (size_t i = mask._Find_first(); i < kPropertyCount; i = mask._Find_next(i)) {
+        switch (static_cast<PropertyId>(i)) {
+#define KIT_UI_APPLY_ONE(type, field, css, inh, def) \
+    case PropertyId::field:                          \
+        style.field = *field;                        \
+        break;
+            KIT_UI_STYLE_PROPERTIES(KIT_UI_APPLY_ONE)
+#undef KIT_UI_APPLY_ONE
+            case PropertyId::Count:
+                break;
+        }
+    }
+}
+
+void InheritFrom(const ComputedStyle& parent, ComputedStyle& style) {
+#define KIT_UI_INHERIT(type, field, css, inh, def) \
+    if constexpr (inh) style.field = parent.field;
+    KIT_UI_STYLE_PROPERTIES(KIT_UI_INHERIT)
+#undef KIT_UI_INHERIT
+}
+
+StyleDiff Diff(const ComputedStyle& a, const ComputedStyle& b) {
+    StyleDiff d;
+#define KIT_UI_DIFF(type, field, css, inh, def)                                 \
+    if (!(a.field == b.field)) {                                                \
+        d.any = true;                                                           \
+        if constexpr (inh) d.inherited = true;                                  \
+        if (PropertyAffectsLayout(PropertyId::field)) d.layout = true;          \
+    }
+    KIT_UI_STYLE_PROPERTIES(KIT_UI_DIFF)
+#undef KIT_UI_DIFF
+    return d;
+}
+
 bool StyleDeclarations::Empty() const { return SetMask().none(); }
 
 void StyleDeclarations::Merge(const StyleDeclarations& other) {

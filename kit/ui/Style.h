@@ -198,6 +198,8 @@ struct StyleDeclarations {
 
     // Writes every set property over `style`.
     void ApplyTo(ComputedStyle& style) const;
+    // The same, visiting only the properties in `mask` (the set ones, known in advance).
+    void ApplyTo(ComputedStyle& style, const std::bitset<kPropertyCount>& mask) const;
     bool Empty() const;
     // Copies every property set in `other` over this.
     void Merge(const StyleDeclarations& other);
@@ -225,6 +227,13 @@ void CopyProperty(PropertyId id, const ComputedStyle& from, ComputedStyle& to);
 bool PropertyEquals(PropertyId id, const ComputedStyle& a, const ComputedStyle& b);
 // True when a change of the property can move or resize anything (else it only repaints).
 bool PropertyAffectsLayout(PropertyId id);
+// Copies the inherited properties of a parent's style.
+void InheritFrom(const ComputedStyle& parent, ComputedStyle& style);
+// Compares two styles: whether anything, an inherited property, or a layout property differs.
+struct StyleDiff {
+    bool any = false, inherited = false, layout = false;
+};
+StyleDiff Diff(const ComputedStyle& a, const ComputedStyle& b);
 
 // Easing curves of transitions, t in 0..1.
 float Ease(Easing easing, float t);

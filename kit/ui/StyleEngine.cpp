@@ -194,12 +194,7 @@ void StyleEngine::ResolveOne(Element& e, const Element* parent, Scratch& scratch
     ++stats.styled;
     ComputedStyle s;
     const VarList* parentVars = parent && parent->vars_ ? parent->vars_.get() : nullptr;
-    if (parent) {
-        for (size_t i = 0; i < kPropertyCount; ++i) {
-            const auto id = static_cast<PropertyId>(i);
-            if (PropertyInherited(id)) CopyProperty(id, parent->computed_, s);
-        }
-    }
+    if (parent) InheritFrom(parent->computed_, s);
     // Gather matching rules from every sheet in scope.
     scratch.matched.clear();
     for (uint32_t si = 0; si < scratch.scope.size(); ++si) {
@@ -231,7 +226,7 @@ void StyleEngine::ResolveOne(Element& e, const Element* parent, Scratch& scratch
         for (const auto& cp : m.rule->customProperties) list.push_back(cp);
     }
     for (const Matched& m : scratch.matched) {
-        m.rule->declarations.ApplyTo(s);
+        m.rule->declarations.ApplyTo(s, m.rule->mask);
         if (!m.rule->deferred.empty()) {
             StyleDeclarations extra;
             for (const auto& d : m.rule->deferred)
@@ -243,14 +238,11 @@ void StyleEngine::ResolveOne(Element& e, const Element* parent, Scratch& scratch
     e.vars_ = vars;
 
     const ComputedStyle& before = e.computed_;
-    if (!e.styledOnce_ || !(s == before)) {
+    const StyleDiff diff = Diff(before, s);
+    if (!e.styledOnce_ || diff.any) {
         visualChanged = true;
-        for (size_t i = 0; i < kPropertyCount; ++i) {
-            const auto id = static_cast<PropertyId>(i);
-            if (PropertyEquals(id, before, s)) continue;
-            if (PropertyInherited(id)) inheritedChanged = true;
-            if (PropertyAffectsLayout(id)) layoutChanged = true;
-        }
+        inheritedChanged |= diff.inherited;
+        layoutChanged |= diff.layout;
         bool started = false;
         if (e.styledOnce_ && e.GetPanel()) StartTransitions(before, s, e.transitions_, e.shown_, started);
         e.computed_ = std::move(s);

@@ -12,6 +12,7 @@ void TextElement::SetText(std::string text) {
 
 void TextElement::InvalidateText() {
     laidOutValid_ = false;
+    measured_.clear();
     MarkLayoutDirty();
     MarkDirtyRepaint();
 }
@@ -25,7 +26,14 @@ Vec2 TextElement::Measure(float width, MeasureMode widthMode, float, MeasureMode
     const std::string shown = DisplayText();
     if (shown.empty()) return {0, TextEngine::LineHeight(style)};
     const float limit = widthMode == MeasureMode::Undefined || std::isnan(width) ? -1 : width;
-    Vec2 size = TextEngine::Measure(shown, style, limit);
+    Vec2 size{-1, -1};
+    for (const Measured& m : measured_)
+        if (m.limit == limit && m.style == style) size = m.size;
+    if (size.x < 0) {
+        size = TextEngine::Measure(shown, style, limit);
+        if (measured_.size() >= 4) measured_.erase(measured_.begin());
+        measured_.push_back({style, limit, size});
+    }
     if (widthMode == MeasureMode::Exactly) size.x = width;
     // Round up so that a box measured for a text never wraps it again by a rounding error.
     return {std::ceil(size.x - 0.01f), std::ceil(size.y - 0.01f)};

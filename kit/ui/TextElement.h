@@ -37,6 +37,13 @@ private:
     float laidOutWidth_ = -2;
     std::string laidOutText_;
     bool laidOutValid_ = false;
+    // Measurements by style and width limit; a restyle that leaves the text's look alone keeps them.
+    struct Measured {
+        TextStyle style;
+        float limit;
+        Vec2 size;
+    };
+    std::vector<Measured> measured_;
 };
 
 class Label : public TextElement {
