@@ -40,12 +40,20 @@ std::map<std::string, TypeEntry, std::less<>>& Types() {
     return types;
 }
 
+std::string_view ShortName(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? name : name.substr(dot + 1);
+}
+
+// Full name, then the short name (a document may write "kv:PointsBadge" for
+// "Korvessa.UI.PointsBadge"), then any registered full name with that short name.
 TypeEntry* Find(std::string_view name) {
     auto& types = Types();
     if (auto it = types.find(name); it != types.end()) return &it->second;
-    const size_t dot = name.rfind('.');
-    if (dot != std::string_view::npos)
-        if (auto it = types.find(name.substr(dot + 1)); it != types.end()) return &it->second;
+    const std::string_view shortName = ShortName(name);
+    if (auto it = types.find(shortName); it != types.end()) return &it->second;
+    for (auto& [full, entry] : types)
+        if (ShortName(full) == shortName && entry.make) return &entry;
     return nullptr;
 }
 

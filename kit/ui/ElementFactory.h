@@ -7,7 +7,10 @@
 //   ElementFactory::Register<PointsBadge>("Korvessa.UI.PointsBadge")
 //       .Attribute("points", [](PointsBadge& b, const std::string& v) { b.SetPoints(std::stoll(v)); });
 //
-// Registrations describe types, not state: Reset() leaves them in place.
+// A document may name a type in full ("Korvessa.UI.PointsBadge") or by its last part with any
+// namespace prefix ("kv:PointsBadge"). Type selectors match the element's TypeName(), which a
+// custom type overrides with its short name. Registrations describe types, not state: nothing
+// resets them.
 
 #include <functional>
 #include <memory>

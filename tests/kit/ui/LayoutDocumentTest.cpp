@@ -53,7 +53,7 @@ TEST(LayoutDocumentTest, BuildsTheTreeWithToolkitAndCustomAttributes) {
           <ui:VisualElement name="screen" class="kv-screen wide" style="flex-grow: 1; width: 50%">
             <ui:Label name="title" text="Hello"/>
             <Test.UI.Badge name="b1" value="42" long-label="big"/>
-            <Test.UI.Badge name="b2"/>
+            <kv:Badge name="b2"/>
             <ui:TextField name="pw" password="true" max-length="4" placeholder-text="Password" keyboard-type="NumberPad"/>
             <ui:ScrollView name="list" mode="Horizontal" vertical-scroller-visibility="Hidden">
               <ui:Button name="inside" text="Go"/>
@@ -75,6 +75,7 @@ TEST(LayoutDocumentTest, BuildsTheTreeWithToolkitAndCustomAttributes) {
     EXPECT_EQ(b1->label, "big");
     EXPECT_TRUE(b1->HasClass("badge"));
     auto* b2 = Query::Find<Badge>(*root, "b2");
+    ASSERT_TRUE(b2);          // found by its short name under a namespace prefix
     EXPECT_EQ(b2->value, 7);  // absent attribute: the constructor's value
     auto* pw = Query::Find<TextField>(*root, "pw");
     EXPECT_TRUE(pw->IsPassword());
