@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -51,9 +52,11 @@ std::string Resolve(const std::string& folder, std::string ref) {
     return folder.empty() ? ref : folder + "/" + ref;
 }
 
+// Packaged resources; a file outside them only by an absolute path given in code (tools), never
+// by a reference inside a document.
 std::optional<std::string> ReadText(const std::string& path) {
-    if (Kit::Resources::IsSafePath(path))
-        if (auto text = Kit::Resources::LoadText(path)) return text;
+    if (Kit::Resources::IsSafePath(path)) return Kit::Resources::LoadText(path);
+    if (!std::filesystem::path(path).is_absolute() || path.find("..") != std::string::npos) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::stringstream ss;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -920,9 +921,11 @@ std::map<std::string, std::shared_ptr<const StyleSheet>>& Cache() {
 
 std::shared_ptr<const StyleSheet> StyleSheet::Load(const std::string& path) {
     if (auto it = Cache().find(path); it != Cache().end()) return it->second;
+    // Packaged resources; a file outside them only by an absolute path given in code (tools).
     std::optional<std::string> text;
-    if (Kit::Resources::IsSafePath(path)) text = Kit::Resources::LoadText(path);
-    if (!text) {
+    if (Kit::Resources::IsSafePath(path)) {
+        text = Kit::Resources::LoadText(path);
+    } else if (std::filesystem::path(path).is_absolute() && path.find("..") == std::string::npos) {
         std::ifstream in(path, std::ios::binary);
         if (in) {
             std::stringstream buffer;

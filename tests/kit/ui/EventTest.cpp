@@ -3,6 +3,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Panel.h"
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/StyleSheet.h"
 
 namespace {
 
@@ -142,6 +143,58 @@ TEST(UiEventTest, TouchDragScrollsAScrollView) {
     EXPECT_NEAR(view->Content().WorldBound().y, -400, 1e-3);
     panel.Wheel({50, 50}, {0, -1});
     EXPECT_LT(view->ScrollOffset().y, 400);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Kit::UI;
+
+TEST(UiEventTest, HoverActiveAndFocusStylesFollowThePointer) {
+    Panel panel;
+    panel.Root().AddStyleSheet(StyleSheet::Parse(
+        "Button { width: 50px; height: 50px; } Button:hover { opacity: 0.5; } Button:active { opacity: 0.25; }"
+        "Button:focus { border-left-width: 3px; }"));
+    auto* b = panel.Root().AddNew<Button>("B");
+    panel.Update();
+    panel.PointerMove({10, 10}, 0, PointerType::Mouse);
+    panel.Update();
+    EXPECT_EQ(b->Resolved().opacity, 0.5f);
+    panel.PointerDown({10, 10}, 0, PointerType::Mouse);
+    panel.Update();
+    EXPECT_EQ(b->Resolved().opacity, 0.25f);
+    EXPECT_EQ(b->Resolved().borderLeftWidth, 3);
+    panel.PointerUp({10, 10}, 0, PointerType::Mouse);
+    panel.PointerMove({200, 200}, 0, PointerType::Mouse);
+    panel.Update();
+    EXPECT_EQ(b->Resolved().opacity, 1.0f);
+    EXPECT_EQ(b->Resolved().borderLeftWidth, 3);  // still focused
+}
+
+TEST(UiEventTest, WindowInputGoesToTheTopPanelThatTakesIt) {
+    Panels::SetScreenSize(400, 400);
+    Panel low, high;
+    PanelSettings top;
+    top.sortOrder = 5;
+    high.SetSettings(top);
+    auto* under = low.Root().AddNew<Button>("under");
+    under->Style().SetSize(100.0f, 100.0f);
+    auto* over = high.Root().AddNew<Button>("over");
+    over->Style().SetSize(50.0f, 50.0f);
+    low.Update();
+    high.Update();
+    int lowClicks = 0, highClicks = 0;
+    auto a = under->Clicked.Subscribe([&] { ++lowClicks; });
+    auto b = over->Clicked.Subscribe([&] { ++highClicks; });
+    for (Vec2 p : {Vec2(20, 20), Vec2(80, 80), Vec2(300, 300)}) {
+        Panels::PointerDown(p, 1, PointerType::Touch);
+        Panels::PointerUp(p, 1, PointerType::Touch);
+    }
+    EXPECT_EQ(highClicks, 1);  // (20, 20): the top panel's button
+    EXPECT_EQ(lowClicks, 1);   // (80, 80): only the lower panel has something there
+    EXPECT_FALSE(Panels::IsPointerOverUi({300, 300}));
+    EXPECT_EQ(Panels::All().back(), &high);
 }
 
 }  // namespace
