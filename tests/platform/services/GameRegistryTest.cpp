@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "kit/core/Log.h"
+#include "kit/core/Resources.h"
+#include "kit/gfx/Texture.h"
+#include "platform/services/GameRegistry.h"
+#include "tests/support/TempDataFolder.h"
+
+namespace {
+
+using Korvessa::Services::GameDefinition;
+using Korvessa::Services::GameDefinitionRecord;
+using Korvessa::Services::GameDefinitionRef;
+using Korvessa::Services::GameRegistry;
+
+GameDefinitionRef Def(std::string id, std::string name, int32_t order) {
+    GameDefinitionRecord r;
+    r.id = std::move(id);
+    r.displayName = std::move(name);
+    r.sortOrder = order;
+    return std::make_shared<const GameDefinition>(r);
+}
+
+std::vector<std::string> Ids(const std::vector<GameDefinitionRef>& games) {
+    std::vector<std::string> ids;
+    for (const auto& g : games) ids.push_back(g->Id());
+    return ids;
+}
+
+TEST(GameRegistryTest, OrdersBySortOrderThenNameIgnoringCaseKeepingRegistryOrderForTies) {
+    const GameRegistry registry({Def("b", "b", 2), nullptr, Def("A", "A", 1), Def("a", "a", 1), Def("z", "_z", 1)});
+    // "_" sorts after the letters when case is ignored by upper-casing, as ordinal comparisons do.
+    EXPECT_EQ(Ids(registry.GetGames()), (std::vector<std::string>{"A", "a", "z", "b"}));
+    // A new list each time, never the registry's own.
+    EXPECT_EQ(registry.Games().size(), 5u);
+}
+
+TEST(GameRegistryTest, TryGetFindsTheFirstPresentDefinitionByExactId) {
+    const GameRegistry registry({nullptr, Def("poker", "Poker", 1), Def("poker", "Second", 2)});
+    GameDefinitionRef found;
+    ASSERT_TRUE(registry.TryGet("poker", found));
+    EXPECT_EQ(found->DisplayName(), "Poker");
+    found = Def("x", "x", 0);
+    EXPECT_FALSE(registry.TryGet("Poker", found));
+    EXPECT_EQ(found, nullptr);
+    EXPECT_FALSE(registry.TryGet("", found));
+}
+
+TEST(GameRegistryTest, DefinitionDefaultsAndArtStyle) {
+    const GameDefinition plain;
+    EXPECT_EQ(plain.Id(), "new-game");
+    EXPECT_EQ(plain.DisplayName(), "New Game");
+    EXPECT_TRUE(plain.IsAvailable());
+    EXPECT_EQ(plain.ArtStyle(), "day");
+    EXPECT_EQ(plain.Icon(), nullptr);
+    EXPECT_FALSE(plain.Description().has_value());
+    const Kit::Color accent = plain.AccentColor();
+    EXPECT_FLOAT_EQ(accent.r, 0.33f);
+    EXPECT_FLOAT_EQ(accent.g, 0.55f);
+    EXPECT_FLOAT_EQ(accent.b, 1.0f);
+    EXPECT_FLOAT_EQ(accent.a, 1.0f);
+
+    GameDefinitionRecord r;
+    r.artStyle = "";
+    r.accentColor = {1, 0};  // not four components: the default
+    EXPECT_EQ(GameDefinition(r).ArtStyle(), "day");
+    EXPECT_FLOAT_EQ(GameDefinition(r).AccentColor().g, 0.55f);
+    r.artStyle = "night";
+    EXPECT_EQ(GameDefinition(r).ArtStyle(), "night");
+}
+
+TEST(GameRegistryTest, PackagedRegistryHoldsTheFiveGamesWithIconsAndEntryScenes) {
+    auto registry = GameRegistry::Load();
+    const std::vector<GameDefinitionRef> games = registry->GetGames();
+    EXPECT_EQ(Ids(games), (std::vector<std::string>{"horse-racing", "dog-racing", "fruit-machine", "poker", "fishing"}));
+    for (const auto& game : games) {
+        SCOPED_TRACE(game->Id());
+        ASSERT_NE(game->Icon(), nullptr);
+        EXPECT_EQ(game->Icon()->Width(), 128);
+        ASSERT_TRUE(game->EntrySceneName().has_value());
+        EXPECT_FALSE(game->EntrySceneName()->empty());
+    }
+    GameDefinitionRef poker;
+    ASSERT_TRUE(registry->TryGet("poker", poker));
+    EXPECT_TRUE(poker->LandscapeOnly());
+    // Loaded once per path: the home screen's registry and the stand-ins share the definitions.
+    EXPECT_EQ(GameRegistry::Load().get(), registry.get());
+}
+
+TEST(GameRegistryTest, MissingOrUnreadableEntriesAreSkipped) {
+    TestSupport::TempDataFolder folder;
+    std::filesystem::create_directories(folder.Path() / "Games");
+    std::ofstream(folder.Path() / "Games" / "Reg.json")
+        << R"({"games":["Games/Good", null, "Games/Nowhere", "Games/Broken", ""]})";
+    std::ofstream(folder.Path() / "Games" / "Good.json") << R"({"id":"good","displayName":"Good","sortOrder":3})";
+    std::ofstream(folder.Path() / "Games" / "Broken.json") << R"({"id": 5})";
+    Kit::Resources::SetOverlay(folder.Path());
+    Kit::LogCapture log;
+
+    auto registry = GameRegistry::Load("Games/Reg");
+    EXPECT_EQ(registry->Games().size(), 5u);
+    EXPECT_EQ(Ids(registry->GetGames()), (std::vector<std::string>{"good"}));
+    GameDefinitionRef found;
+    EXPECT_TRUE(registry->TryGet("good", found));
+    EXPECT_FALSE(registry->TryGet("new-game", found));
+
+    EXPECT_TRUE(GameRegistry::Load("Games/Absent")->GetGames().empty());
+    Kit::Resources::SetOverlay(std::nullopt);
+}
+
+}  // namespace
