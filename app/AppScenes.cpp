@@ -2,7 +2,9 @@
 
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
+#include "platform/services/GameRegistry.h"
 #include "platform/services/ServerPicker.h"
+#include "platform/services/StandInScenes.h"
 
 namespace Korvessa::Program {
 
@@ -13,6 +15,9 @@ void RegisterScenes() {
         Kit::SceneObject::Create("Main Camera");
         Services::ServerPicker::Pick(nullptr);
     });
+    // A plain "Home" and a placeholder per game until the home screen and the games register
+    // their own scenes under those names.
+    Services::StandInScenes::Register(Services::GameRegistry::Load());
 }
 
 }  // namespace Korvessa::Program

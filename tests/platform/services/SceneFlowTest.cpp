@@ -4,10 +4,13 @@
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
 #include "kit/testing/Driver.h"
+#include "platform/services/Backend.h"
 #include "platform/services/GameLoader.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/PlatformServices.h"
+#include "platform/services/RemoteConfig.h"
 #include "platform/services/SceneFlow.h"
+#include "tests/platform/services/ServicesTestKit.h"
 
 namespace {
 
@@ -88,6 +91,49 @@ TEST_F(SceneFlowTest, PokerFallsBackToADirectLoadWhenTheOverlayCannotStart) {
     Kit::LogCapture log;
     EXPECT_FALSE(SceneFlow::LaunchGame(Game("fishing", "Missing")));
     EXPECT_TRUE(log.Contains("SceneFlow: scene 'Missing'"));
+}
+
+void SwitchOffFruitMachine() {
+    Korvessa::Services::ApiGame game;
+    game.id = "fruit-machine";
+    game.name = "Fruit Machine";
+    game.enabled = false;
+    game.message = "Closed for today.";
+    Korvessa::Services::ApiConfig config;
+    config.games = {game};
+    Korvessa::Services::RemoteConfig::Apply(config);
+}
+
+TEST_F(SceneFlowTest, OfflineNoGameIsRefused) {
+    SwitchOffFruitMachine();
+    ASSERT_FALSE(Korvessa::Services::Backend::Enabled());
+    ASSERT_TRUE(SceneFlow::LaunchGame(Game("fruit-machine", "Table")));
+    driver.Step();
+    EXPECT_EQ(Kit::Scenes::Current(), "Table");
+}
+
+TEST(SceneFlowOnlineTest, ASwitchedOffGameIsRefusedWithItsReasonAndChangesNoScene) {
+    TestSupport::TempDataFolder folder;
+    ServicesTest::UseServerSettings(folder, "http://127.0.0.1:9");
+    Korvessa::Services::PlatformServices::Override(std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
+    ASSERT_TRUE(Korvessa::Services::Backend::Enabled());
+    Kit::Testing::Driver driver;
+    Kit::Scenes::Register("Home", [] { Kit::SceneObject::Create("HomeThing"); });
+    Kit::Scenes::Register("Table", [] { Kit::SceneObject::Create("TableThing"); });
+    ASSERT_TRUE(driver.LoadScene("Home"));
+    SwitchOffFruitMachine();
+
+    Kit::LogCapture log;
+    EXPECT_FALSE(SceneFlow::LaunchGame(Game("fruit-machine", "Table")));
+    EXPECT_TRUE(log.Contains(Kit::LogLevel::Info, "SceneFlow: Test fruit-machine is switched off: Closed for today."));
+    driver.Step();
+    EXPECT_EQ(Kit::Scenes::Current(), "Home");
+
+    // A game the configuration does not switch off starts as offline.
+    ASSERT_TRUE(Korvessa::Services::RemoteConfig::IsEnabled("horse-racing"));
+    EXPECT_TRUE(SceneFlow::LaunchGame(Game("horse-racing", "Table")));
+    driver.Step();
+    EXPECT_EQ(Kit::Scenes::Current(), "Table");
 }
 
 }  // namespace
