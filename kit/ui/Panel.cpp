@@ -475,7 +475,32 @@ bool Panel::KeyDown(KeyCode key, char32_t character, uint8_t modifiers) {
     ev.character = character;
     ev.modifiers = modifiers;
     Dispatch(ev, target ? target : root_.get());
+    // Tab that nobody used moves the focus through the focusable elements in tree order.
+    if (key == KeyCode::Tab && !ev.IsPropagationStopped() && !ev.IsDefaultPrevented()) FocusNext(modifiers & ModShift);
     return target != nullptr;
+}
+
+void Panel::FocusNext(bool backwards) {
+    std::vector<Element*> order;
+    std::vector<Element*> stack{root_.get()};
+    while (!stack.empty()) {
+        Element* e = stack.back();
+        stack.pop_back();
+        if (!e->IsDisplayed() || !e->EnabledInHierarchy()) continue;
+        if (e->Focusable() && e->Resolved().visibility == Visibility::Visible) order.push_back(e);
+        const auto& kids = e->children_;
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(it->get());
+    }
+    if (order.empty()) return;
+    const auto at = std::find(order.begin(), order.end(), focused_.Get());
+    size_t next = 0;
+    if (at == order.end())
+        next = backwards ? order.size() - 1 : 0;
+    else {
+        const auto i = static_cast<size_t>(at - order.begin());
+        next = backwards ? (i + order.size() - 1) % order.size() : (i + 1) % order.size();
+    }
+    SetFocus(order[next]);
 }
 
 bool Panel::KeyUp(KeyCode key, uint8_t modifiers) {

@@ -69,6 +69,8 @@ public:
     // ---- focus and capture ----------------------------------------------------------------
     Element* FocusedElement() const { return focused_.Get(); }
     void SetFocus(Element* element);
+    // Moves the focus to the next (or previous) focusable element in tree order.
+    void FocusNext(bool backwards = false);
     Element* CapturingElement(int32_t pointerId) const;
     void CapturePointer(int32_t pointerId, Element* element);
     void ReleasePointer(int32_t pointerId, Element* element);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "kit/device/Clipboard.h"
 #include "kit/ui/Panel.h"
 
 namespace Kit::UI {
@@ -270,6 +271,30 @@ void TextField::HandleKey(KeyDownEvent& ev) {
         case KeyCode::A:
             if (ev.Ctrl()) {
                 SelectAll();
+                ev.StopPropagation();
+                return;
+            }
+            break;
+        case KeyCode::C:
+        case KeyCode::X:
+            // A password never leaves the field through the clipboard.
+            if (ev.Ctrl()) {
+                if (HasSelection() && !password_) {
+                    Kit::Device::Clipboard::SetText(SelectedText());
+                    if (ev.keyCode == KeyCode::X && !readOnly_) DeleteSelection();
+                }
+                ev.StopPropagation();
+                return;
+            }
+            break;
+        case KeyCode::V:
+            if (ev.Ctrl()) {
+                if (!readOnly_) {
+                    std::u32string pasted = ToU32(Kit::Device::Clipboard::Text());
+                    if (!multiline_) std::erase_if(pasted, [](char32_t c) { return c == U'\n' || c == U'\r'; });
+                    std::erase_if(pasted, [](char32_t c) { return c < 0x20 && c != U'\n'; });
+                    if (!pasted.empty()) Insert(std::move(pasted));
+                }
                 ev.StopPropagation();
                 return;
             }

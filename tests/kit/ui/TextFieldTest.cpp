@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/device/Clipboard.h"
 #include "kit/ui/Panel.h"
 
 namespace {
@@ -93,6 +94,48 @@ TEST(TextFieldTest, DisabledFieldTakesNoFocusOrTyping) {
     EXPECT_FALSE(f.field->HasFocus());
     f.panel.TypeText("x");
     EXPECT_EQ(f.field->Value(), "");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Kit::UI;
+
+TEST(TextFieldTest, ClipboardCopiesPastesAndKeepsPasswordsIn) {
+    Form f;
+    f.field->Focus();
+    f.panel.TypeText("abc");
+    f.panel.KeyDown(KeyCode::A, 'a', ModControl);
+    f.panel.KeyDown(KeyCode::X, 'x', ModControl);
+    EXPECT_EQ(f.field->Value(), "");
+    EXPECT_EQ(Kit::Device::Clipboard::Text(), "abc");
+    f.panel.KeyDown(KeyCode::V, 'v', ModControl);
+    f.panel.KeyDown(KeyCode::V, 'v', ModControl);
+    EXPECT_EQ(f.field->Value(), "abcabc");
+    Kit::Device::Clipboard::SetText("line\none");
+    f.panel.KeyDown(KeyCode::V, 'v', ModControl);
+    EXPECT_EQ(f.field->Value(), "abcabclineone");
+    f.field->SetPassword(true);
+    Kit::Device::Clipboard::SetText("kept");
+    f.panel.KeyDown(KeyCode::A, 'a', ModControl);
+    f.panel.KeyDown(KeyCode::C, 'c', ModControl);
+    EXPECT_EQ(Kit::Device::Clipboard::Text(), "kept");
+}
+
+TEST(TextFieldTest, TabMovesTheFocusToTheNextField) {
+    Form f;
+    auto* second = f.panel.Root().AddNew<TextField>();
+    auto* hidden = f.panel.Root().AddNew<TextField>();
+    hidden->Style().display = Display::None;
+    f.panel.Update();
+    f.field->Focus();
+    f.panel.KeyDown(KeyCode::Tab, 0);
+    EXPECT_TRUE(second->HasFocus());
+    f.panel.KeyDown(KeyCode::Tab, 0);
+    EXPECT_TRUE(f.field->HasFocus());  // past the hidden one, around to the first
+    f.panel.KeyDown(KeyCode::Tab, 0, ModShift);
+    EXPECT_TRUE(second->HasFocus());
 }
 
 }  // namespace
