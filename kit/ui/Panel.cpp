@@ -93,6 +93,7 @@ template class PointerEventOf<EventType::Wheel>;
 Panel::Panel() : root_(std::make_unique<PanelRoot>()) {
     screen_ = P().screen;
     Panels::Register(this);
+    Panels::InstallFrameHooks();  // a panel's schedulers and updates run with the frame loop
     root_->AttachRecursive(this);
     root_->Style().position = Position::Absolute;
 }

@@ -93,3 +93,21 @@ TEST(SchedulerTest, TransitionsAnimateOpacityAndTransformsFromTheirClass) {
 }
 
 }  // namespace
+
+#include "kit/testing/Driver.h"
+
+namespace {
+
+TEST(SchedulerTest, RunsWithTheFrameLoopOnTheKitClock) {
+    Kit::Testing::Driver frames;  // 1/60 s steps on the manual clock
+    Kit::UI::Panel panel;
+    Kit::UI::Element* e = panel.Root().AddNew<Kit::UI::Element>();
+    e->AddClass("kv-enter");
+    e->Schedule([e] { e->RemoveClass("kv-enter"); }).StartingIn(40);
+    frames.Step(2);  // 33 ms
+    EXPECT_TRUE(e->HasClass("kv-enter"));
+    frames.Step(1);  // 50 ms
+    EXPECT_FALSE(e->HasClass("kv-enter"));
+}
+
+}  // namespace
