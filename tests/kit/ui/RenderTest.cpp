@@ -9,6 +9,7 @@
 #include "kit/gfx/Camera.h"
 #include "kit/gfx/GlContext.h"
 #include "kit/gfx/Graphics.h"
+#include "kit/gfx/Texture.h"
 #include "kit/ui/Painter2D.h"
 #include "kit/ui/Panel.h"
 #include "kit/ui/TextElement.h"
@@ -93,6 +94,48 @@ TEST(RenderTest, ScreenshotHasTheBoxGlyphAndVectorShapeWhereTheyBelong) {
     EXPECT_GT(white, 100);
     EXPECT_GT(UiRenderer::Stats().glyphs, 0);
     if (const char* dir = std::getenv("KORVESSA_WRITE_FRAMES")) frame.WritePng(std::string(dir) + "/ui_render.png");
+}
+
+TEST(RenderTest, PicturesKeepTheirTopUpAndFitNineSliceAndSpriteRects) {
+    ASSERT_TRUE(Kit::Gfx::GlContext::Create({.width = 200, .height = 100}));
+    Kit::Gfx::Graphics::Start(Kit::Gfx::BackendKind::Gl);
+    UiRenderer::Start(UiBackendKind::Gl);
+    // 2 x 2, top row red | green, bottom row blue | white; point sampling keeps the cells sharp.
+    const uint8_t px[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    Kit::Gfx::TextureOptions options;
+    options.filter = Kit::Gfx::FilterMode::Point;
+    auto tex = Kit::Gfx::Texture::FromTopDownPixels(2, 2, px, options);
+    Panel panel;
+    BackgroundImage whole;
+    whole.texture = tex;
+    Abs(panel.Root(), 0, 0, 40, 40)->Style().backgroundImage = whole;  // stretched
+    Element* fit = Abs(panel.Root(), 50, 0, 80, 40);
+    fit->Style().backgroundImage = whole;
+    fit->Style().backgroundScaleMode = ScaleMode::ScaleToFit;  // 40 x 40 in the middle
+    BackgroundImage sprite = whole;
+    sprite.spriteRect = RectF{1, 1, 1, 1};  // the white cell
+    Element* cell = Abs(panel.Root(), 140, 0, 20, 20);
+    cell->Style().backgroundImage = sprite;
+    cell->Style().backgroundTint = ColorF(1, 1, 0, 1);  // white tinted yellow
+    Element* nine = Abs(panel.Root(), 0, 50, 100, 40);
+    nine->Style().backgroundImage = whole;
+    nine->Style().sliceLeft = nine->Style().sliceTop = nine->Style().sliceRight = nine->Style().sliceBottom = 1.0f;
+    nine->Style().sliceScale = 10.0f;  // corners 10 x 10, each its own cell
+
+    Kit::Gfx::Graphics::RenderFrame();
+    UiRenderer::RenderFrame();
+    const Kit::Image frame = Kit::Gfx::Graphics::CaptureFrame();
+    EXPECT_TRUE(Near(At(frame, 10, 10), {255, 0, 0}));
+    EXPECT_TRUE(Near(At(frame, 30, 10), {0, 255, 0}));
+    EXPECT_TRUE(Near(At(frame, 10, 30), {0, 0, 255}));
+    EXPECT_TRUE(Near(At(frame, 55, 20), {0, 0, 0}));      // left of the fitted picture
+    EXPECT_TRUE(Near(At(frame, 75, 10), {255, 0, 0}));
+    EXPECT_TRUE(Near(At(frame, 105, 30), {255, 255, 255}));
+    EXPECT_TRUE(Near(At(frame, 150, 10), {255, 255, 0}));
+    EXPECT_TRUE(Near(At(frame, 3, 53), {255, 0, 0}));     // nine-slice corners
+    EXPECT_TRUE(Near(At(frame, 96, 53), {0, 255, 0}));
+    EXPECT_TRUE(Near(At(frame, 3, 86), {0, 0, 255}));
+    EXPECT_TRUE(Near(At(frame, 96, 86), {255, 255, 255}));
 }
 
 TEST(RenderTest, NullBackendBuildsAndBatches) {
