@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kit/core/SceneObject.h"
 #include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
 #include "kit/device/Screen.h"

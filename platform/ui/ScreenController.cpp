@@ -13,6 +13,7 @@
 #include "kit/ui/UiDocument.h"
 #include "platform/services/Loc.h"
 #include "platform/services/PlatformServices.h"
+#include "platform/services/RemoteConfig.h"
 #include "platform/ui/AppTheme.h"
 #include "platform/ui/Elements.h"
 #include "platform/ui/InputComfort.h"
@@ -68,7 +69,7 @@ void ScreenController::OnEnable() {
     });
     ApplyScreenPolish();
     AppTheme::Apply(root_, SceneName());
-    configSub_ = AppTheme::ConfigChanged().Subscribe([self] {
+    configSub_ = Korvessa::Services::RemoteConfig::Changed().Subscribe([self] {
         if (ScreenController* s = self.Get(); s && s->root_) AppTheme::Apply(s->root_, s->SceneName());
     });
     InputComfort::Install(root_);
