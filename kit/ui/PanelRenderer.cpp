@@ -29,9 +29,18 @@ struct PaintCacheEntry {
     PaintMesh mesh;
 };
 
+// A rounded box's background or border mesh, kept while its shape and colour stay.
+struct ShapeCacheEntry {
+    Kit::Weak<Element> owner;
+    float key[8] = {};
+    uint32_t color = 0;
+    PaintMesh mesh;
+};
+
 struct RendererCaches {
     std::map<std::string, std::shared_ptr<Kit::Gfx::Texture>> images;
     std::unordered_map<const Element*, PaintCacheEntry> paints;
+    std::unordered_map<const Element*, ShapeCacheEntry> fills, rings;
     int frames = 0;
 };
 
@@ -43,6 +52,29 @@ RendererCaches& Caches() {
 void ResetCaches() {
     Caches().images.clear();
     Caches().paints.clear();
+    Caches().fills.clear();
+    Caches().rings.clear();
+}
+
+// The cached mesh for a shape, rebuilt by `build` when the key or colour changed.
+template <typename Build>
+const PaintMesh& CachedShape(std::unordered_map<const Element*, ShapeCacheEntry>& cache, const Element& e,
+                             std::initializer_list<float> key, uint32_t color, Build build) {
+    ShapeCacheEntry& entry = cache[&e];
+    bool same = entry.owner.Get() == &e && entry.color == color;
+    size_t i = 0;
+    for (float k : key) {
+        same = same && entry.key[i] == k;
+        entry.key[i++] = k;
+    }
+    if (!same) {
+        entry.owner = const_cast<Element*>(&e);
+        entry.color = color;
+        Painter2D p;
+        build(p);
+        entry.mesh = std::move(p.Mesh());
+    }
+    return entry.mesh;
 }
 
 KIT_STATIC_RESET(ResetCaches);
@@ -219,12 +251,14 @@ void Box(Writer& w, const Affine2& m, const Element& e, float opacity, float uni
     if (s.backgroundColor.a > 0) {
         const uint32_t color = Fade(PackRgba8(s.backgroundColor), opacity);
         if (rounded) {
-            Painter2D p;
-            p.SetResolution(unitsPerPixel);
-            p.fillColor = s.backgroundColor.WithAlpha(s.backgroundColor.a * opacity);
-            p.RoundedRect(box, tl, tr, br, bl);
-            p.Fill();
-            w.Mesh(m, p.Mesh(), 1);
+            const PaintMesh& mesh = CachedShape(Caches().fills, e, {box.width, box.height, tl, tr, br, bl, unitsPerPixel},
+                                                color, [&](Painter2D& p) {
+                                                    p.SetResolution(unitsPerPixel);
+                                                    p.fillColor = s.backgroundColor.WithAlpha(s.backgroundColor.a * opacity);
+                                                    p.RoundedRect(box, tl, tr, br, bl);
+                                                    p.Fill();
+                                                });
+            w.Mesh(m, mesh, 1);
         } else {
             w.Quad(m, box, color);
         }
@@ -242,17 +276,20 @@ void Box(Writer& w, const Affine2& m, const Element& e, float opacity, float uni
     if (rounded) {
         // A ring along the middle of the border, in the top border's width and colour.
         const float bw = std::max({bwL, bwT, bwR, bwB});
-        Painter2D p;
-        p.SetResolution(unitsPerPixel);
         const ColorF c = s.borderTopColor.a > 0 ? s.borderTopColor : s.borderLeftColor;
-        p.strokeColor = c.WithAlpha(c.a * opacity);
-        p.lineWidth = bw;
-        p.lineJoin = LineJoin::Round;
-        const float h = bw / 2;
-        p.RoundedRect({h, h, box.width - bw, box.height - bw}, std::max(0.0f, tl - h), std::max(0.0f, tr - h),
-                      std::max(0.0f, br - h), std::max(0.0f, bl - h));
-        p.Stroke();
-        w.Mesh(m, p.Mesh(), 1);
+        const PaintMesh& mesh = CachedShape(
+            Caches().rings, e, {box.width, box.height, tl, tr, br, bl, unitsPerPixel, bw},
+            Fade(PackRgba8(c), opacity), [&](Painter2D& p) {
+                p.SetResolution(unitsPerPixel);
+                p.strokeColor = c.WithAlpha(c.a * opacity);
+                p.lineWidth = bw;
+                p.lineJoin = LineJoin::Round;
+                const float h = bw / 2;
+                p.RoundedRect({h, h, box.width - bw, box.height - bw}, std::max(0.0f, tl - h), std::max(0.0f, tr - h),
+                              std::max(0.0f, br - h), std::max(0.0f, bl - h));
+                p.Stroke();
+            });
+        w.Mesh(m, mesh, 1);
         return;
     }
     w.Quad(m, {0, 0, box.width, bwT}, Fade(PackRgba8(s.borderTopColor), opacity));
@@ -451,8 +488,12 @@ void PanelRenderer::Build(Panel& panel, UiDrawList& out, UiRenderStats* stats) {
             extras.Quad(tm, caret, Fade(PackRgba8(s.color), opacity));
         }
     }
-    if (++Caches().frames % 600 == 0)
+    if (++Caches().frames % 600 == 0) {
+        // Forget the shapes of elements that are gone.
         std::erase_if(Caches().paints, [](const auto& kv) { return kv.second.owner.Expired(); });
+        std::erase_if(Caches().fills, [](const auto& kv) { return kv.second.owner.Expired(); });
+        std::erase_if(Caches().rings, [](const auto& kv) { return kv.second.owner.Expired(); });
+    }
     if (stats) ++stats->panels;
 }
 
