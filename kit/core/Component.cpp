@@ -115,6 +115,8 @@ void ComponentLoop::RunUpdate() {
             if (!c->wantsUpdate_) Drop(loop.update, i, *c);
         } catch (const std::exception& e) {
             Report(*c, "Update", e.what());
+        } catch (...) {
+            Report(*c, "Update", "an exception");
         }
     }
     --loop.running;
@@ -133,6 +135,8 @@ void ComponentLoop::RunLateUpdate() {
             if (!c->wantsLateUpdate_) Drop(loop.late, i, *c);
         } catch (const std::exception& e) {
             Report(*c, "LateUpdate", e.what());
+        } catch (...) {
+            Report(*c, "LateUpdate", "an exception");
         }
     }
     --loop.running;
@@ -140,6 +144,17 @@ void ComponentLoop::RunLateUpdate() {
 }
 
 std::size_t ComponentLoop::Count() { return L().count; }
+
+void ComponentLoop::Reset() {
+    Loop& loop = L();
+    for (List* list : {&loop.update, &loop.late})
+        for (Component* c : list->items)
+            if (c) c->inLoop_ = false;
+    loop.update = {};
+    loop.late = {};
+    loop.count = 0;
+    loop.running = 0;
+}
 
 void ComponentLoop::Add(Component& component) {
     Loop& loop = L();

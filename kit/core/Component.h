@@ -92,6 +92,8 @@ public:
     static void RunLateUpdate();
     // Live components (enabled or not).
     static std::size_t Count();
+    // Empties the lists (after every object is gone).
+    static void Reset();
 
 private:
     friend class SceneObject;

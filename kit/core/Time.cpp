@@ -116,6 +116,7 @@ namespace {
 void ResetCore() {
     Routines::Reset();
     SceneObject::Reset();
+    ComponentLoop::Reset();
     Scenes::Reset();
     Resources::Reset();
     App::Reset();
