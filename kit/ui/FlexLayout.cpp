@@ -137,6 +137,9 @@ Vec2 FlexLayout::Compute(Element& e, float ownerW, float ownerH, float availW, M
     }
     const Vec2 result{width, height};
     if (perform) {
+        // A clean subtree placed at the size it had keeps its children where they are.
+        const bool clean = !(e.dirty_ & (Element::DirtyLayout | Element::DirtyChildLayout));
+        if (clean && e.layout_.width == width && e.layout_.height == height) return result;
         ++stats.laidOut;
         e.layout_.width = width;
         e.layout_.height = height;

@@ -191,3 +191,30 @@ TEST(FlexLayoutTest, PanelScalesWithTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FlexLayoutTest, AChangeRelaysOutOnlyItsBranchAndKeepsTheRestInPlace) {
+    using namespace Kit::UI;
+    Panel panel;
+    panel.SetScreenSize(400, 400);
+    auto* row = panel.Root().AddNew<Element>();
+    row->Style().flexDirection = FlexDirection::Row;
+    std::vector<Element*> columns;
+    for (int i = 0; i < 3; ++i) {
+        columns.push_back(row->AddNew<Element>());
+        columns.back()->Style().width = 100.0f;
+        for (int k = 0; k < 20; ++k) columns.back()->AddNew<Element>()->Style().height = 5.0f;
+    }
+    panel.Update();
+    const RectF before = columns[2]->HierarchyChildren()[3]->Layout();
+    columns[0]->HierarchyChildren()[0]->Style().height = 50.0f;  // the row grows: 145 high
+    panel.Update();
+    EXPECT_LT(panel.Stats().laidOut, 30);  // not all 64
+    EXPECT_EQ(columns[0]->HierarchyChildren()[1]->Layout().y, 50);
+    EXPECT_EQ(row->Layout().height, 145);
+    EXPECT_EQ(columns[2]->Layout().height, 145);  // stretched again
+    EXPECT_EQ(columns[2]->HierarchyChildren()[3]->Layout(), before);
+}
+
+}  // namespace
