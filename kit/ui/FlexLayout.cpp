@@ -148,6 +148,8 @@ Vec2 FlexLayout::Compute(Element& e, float ownerW, float ownerH, float availW, M
                            height - pb.V(), MeasureMode::Exactly, true, stats, pb.l, pb.t);
         e.dirty_ &= static_cast<uint8_t>(~(Element::DirtyLayout | Element::DirtyChildLayout));
     } else {
+        // Entries from before an invalidation are stale: start the cache afresh.
+        if (!cache.valid) cache.count = 0, cache.next = 0;
         auto& entry = cache.entries[cache.next];
         entry = {availW, availH, ownerW, ownerH, wm, hm, result};
         cache.next = static_cast<uint8_t>((cache.next + 1) % 4);
