@@ -7,6 +7,7 @@
 #include "kit/core/Time.h"
 #include "kit/gfx/Texture.h"
 #include "kit/testing/Driver.h"
+#include "kit/testing/UiDriver.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/LayoutDocument.h"
 #include "kit/ui/Panel.h"
@@ -40,7 +41,7 @@ Kit::UI::Element& DocumentRoot(const char* objectName) {
 
 template <typename T = Kit::UI::Element>
 T& Named(const char* objectName, const char* element) {
-    T* found = Kit::UI::Query::Find<T>(DocumentRoot(objectName), element);
+    T* found = dynamic_cast<T*>(Kit::UI::Query::ByName(DocumentRoot(objectName), element));
     EXPECT_NE(found, nullptr) << element;
     return *found;
 }
@@ -53,20 +54,27 @@ protected:
         std::optional<Korvessa::Services::PlayerProfile> profile;
         std::optional<std::string> error;
         ASSERT_TRUE(PlatformServices::Auth().TrySignIn("Ann", profile, error));
-        Kit::UI::Panels::SetScreenSize(1280, 720);
+        ui.SetScreenSize(1280, 720);
         StandInScenes::Register(GameRegistry::Load());
-        ASSERT_TRUE(driver.LoadScene("Home"));
+        ASSERT_TRUE(ui.BindScene("Home"));
     }
     Kit::Testing::Driver driver;
+    Kit::Testing::UiDriver ui{driver};
 };
 
 TEST_F(GameLoaderFlowTest, PokerLoadsUnderTheOverlayWhichClosesByItselfAndTheGameReturnsHome) {
     EXPECT_EQ(Named<Kit::UI::Label>(StandInScenes::HomeObject, "player-name").Text(), "Ann");
     EXPECT_EQ(Named<Kit::UI::Label>(StandInScenes::HomeObject, "balance").Text(), "Balance 100");
 
-    Named<Kit::UI::Button>(StandInScenes::HomeObject, "game-poker").Click();
+    ASSERT_TRUE(ui.Click("game-poker"));
     GameLoader* loader = GameLoader::Current();
     ASSERT_NE(loader, nullptr);
+    // The overlay covers the home screen: a press on a home button does not reach it.
+    const auto horses = ui.CentreOf(Named(StandInScenes::HomeObject, "game-horse-racing"));
+    ASSERT_TRUE(horses.has_value());
+    ui.ClickAt(*horses);
+    EXPECT_EQ(Kit::Scenes::Current(), "Home");
+    EXPECT_EQ(GameLoader::Current(), loader);
     EXPECT_TRUE(GameLoader::Active());
     EXPECT_EQ(loader->Title()->Text(), "POKER");
     EXPECT_EQ(loader->Tagline()->Text(), "TEXAS HOLD'EM");
@@ -77,8 +85,8 @@ TEST_F(GameLoaderFlowTest, PokerLoadsUnderTheOverlayWhichClosesByItselfAndTheGam
     ASSERT_NE(loader->Art()->InlineStyle().backgroundImage, std::nullopt);
     EXPECT_EQ(loader->Art()->InlineStyle().backgroundImage->texture, GameRegistry::Load()->GetGames()[3]->Icon());
 
-    // Two frames pass before the load starts; the home scene stays until it is done.
-    driver.Step(2);
+    // Two frames pass before the load starts (the clicks above ran them); the home scene stays
+    // until it is done.
     EXPECT_EQ(Kit::Scenes::Current(), "Home");
     ASSERT_TRUE(driver.RunUntil([&] { return loader->SceneLoaded(); }, 5));
     EXPECT_EQ(Kit::Scenes::Current(), "Poker");
@@ -99,11 +107,10 @@ TEST_F(GameLoaderFlowTest, PokerLoadsUnderTheOverlayWhichClosesByItselfAndTheGam
     driver.Step();
     EXPECT_EQ(Kit::SceneObject::Find(GameLoader::ObjectName), nullptr);
 
-    Named<Kit::UI::Button>(StandInScenes::PlaceholderObject, "home-button").Click();
-    driver.Step();
+    ASSERT_TRUE(ui.Click("home-button"));
     EXPECT_EQ(Kit::Scenes::Current(), "Home");
     // And the game can be launched again.
-    Named<Kit::UI::Button>(StandInScenes::HomeObject, "game-poker").Click();
+    ASSERT_TRUE(ui.Click("game-poker"));
     EXPECT_NE(GameLoader::Current(), nullptr);
 }
 
