@@ -47,6 +47,8 @@ int Run(const Options& options) {
     }
     Kit::Subscription networkWait;
     if (options.headless) {
+        // The manual clock starts at the real date, so server times and stored dates make sense.
+        Kit::Time::UseManualClock(Kit::Time::UtcNowMs());
         Kit::App::UseFixedStep(kHeadlessStep);
         // Fixed frames run as fast as they go; while requests are out, give each frame a moment for
         // the network so that answers arrive within a run of a few frames.

@@ -36,7 +36,8 @@ public:
     // Ticks of 1970-01-01T00:00:00Z.
     static constexpr int64_t UnixEpochTicks = 621355968000000000LL;
 
-    // Manual clock: real time and UTC move only through AdvanceManualClock; UTC starts at utcStartMs.
+    // Manual clock: real time and UTC move only through AdvanceManualClock; UTC starts at utcStartMs
+    // (a fixed date by default, so tests do not depend on the wall clock).
     static void UseManualClock(int64_t utcStartMs = 1767225600000LL /* 2026-01-01T00:00:00Z */);
     static void UseRealClock();
     static bool ManualClock();
