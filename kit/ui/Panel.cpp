@@ -430,7 +430,9 @@ bool Panel::PointerUp(Vec2 pos, int32_t pointerId, PointerType type, int button)
     // A click is a press and release over the same element.
     Element* p = pressed.Get();
     Element* over = pickedWeak.Get();
-    if (p && over && (over == p || p->IsAncestorOf(over)) && p->GetPanel() == this) {
+    // A pointer that another element took over (a scroll view's drag) makes no click.
+    const bool takenOver = captured && captured != p && !(p && p->IsAncestorOf(captured));
+    if (p && over && !takenOver && (over == p || p->IsAncestorOf(over)) && p->GetPanel() == this) {
         ClickEvent click;
         click.pointerId = pointerId;
         click.pointerType = type;

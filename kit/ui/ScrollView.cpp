@@ -64,6 +64,7 @@ ScrollView::ScrollView(ScrollViewMode mode) : mode_(mode) {
             const Affine2 inv = WorldTransform().Inverse();
             const Vec2 delta = inv.ApplyVector(ev.position - dragStart_);
             if (!dragging_ && delta.Magnitude() < 8) return;
+            if (!dragging_) CapturePointer(ev.pointerId);  // the drag is the view's now, not the control's
             dragging_ = true;
             Vec2 d = delta;
             if (mode_ == ScrollViewMode::Vertical) d.x = 0;

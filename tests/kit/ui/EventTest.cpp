@@ -137,6 +137,22 @@ TEST(UiEventTest, TouchDragScrollsAScrollView) {
     panel.PointerMove({50, 40}, 3, PointerType::Touch);
     panel.PointerUp({50, 40}, 3, PointerType::Touch);
     EXPECT_EQ(view->ScrollOffset().y, 50);
+    // A drag that starts on a button scrolls and does not click it; a tap does.
+    auto* first = static_cast<Button*>(view->ChildAt(1));
+    int clicks = 0;
+    auto sub = first->Clicked.Subscribe([&] { ++clicks; });
+    const float y = first->WorldBound().Center().y;
+    panel.PointerDown({50, y}, 4, PointerType::Touch);
+    panel.PointerMove({50, y - 20}, 4, PointerType::Touch);
+    panel.PointerMove({50, y - 10}, 4, PointerType::Touch);
+    panel.PointerUp({50, y - 10}, 4, PointerType::Touch);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(view->ScrollOffset().y, 60);
+    panel.Update();
+    const float y2 = first->WorldBound().Center().y;
+    panel.PointerDown({50, y2}, 4, PointerType::Touch);
+    panel.PointerUp({50, y2}, 4, PointerType::Touch);
+    EXPECT_EQ(clicks, 1);
     view->SetScrollOffset({0, 1000});
     EXPECT_EQ(view->ScrollOffset().y, 400);
     panel.Update();
