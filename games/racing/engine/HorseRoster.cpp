@@ -30,4 +30,16 @@ bool HorseRacingRules::IsValidFieldSize(int32_t count) {
     return std::find(FieldSizes.begin(), FieldSizes.end(), count) != FieldSizes.end();
 }
 
+std::vector<int64_t> HorseRacingRules::StakeOptions() {
+    const auto& stakes = Korvessa::Services::RemoteConfig::StakesFor("horse-racing");
+    return std::vector<int64_t>(stakes.begin(), stakes.end());
+}
+
+bool HorseRacingRules::IsValidStake(int64_t stake) { return IsValidStake("horse-racing", stake); }
+
+bool HorseRacingRules::IsValidStake(std::string_view gameId, int64_t stake) {
+    const auto& stakes = Korvessa::Services::RemoteConfig::StakesFor(gameId);
+    return std::find(stakes.begin(), stakes.end(), stake) != stakes.end();
+}
+
 }  // namespace Games::HorseRacing

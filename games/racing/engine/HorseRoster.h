@@ -2,6 +2,7 @@
 // The runners a field is drawn from: the operator's horse names, else the built-in ten.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,11 @@ public:
     static constexpr std::array<int32_t, 3> FieldSizes = {5, 8, 10};
 
     static bool IsValidFieldSize(int32_t count);
+    // The stakes of "horse-racing" in the operator's configuration (the built-in ones offline).
+    static std::vector<int64_t> StakeOptions();
+    static bool IsValidStake(int64_t stake);
+    // One of the stakes that the configuration allows for the game.
+    static bool IsValidStake(std::string_view gameId, int64_t stake);
 };
 
 }  // namespace Games::HorseRacing

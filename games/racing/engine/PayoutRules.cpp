@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/services/RemoteConfig.h"
+
 namespace Games::HorseRacing {
 
 std::string PayoutRules::Multiplier::ToString() const {
@@ -17,6 +19,19 @@ int64_t PayoutRules::Calculate(int64_t stake, const Multiplier& multiplier) {
         throw std::out_of_range("The stake is too large to settle.");
     }
     return product / multiplier.Denominator;
+}
+
+PayoutRules::Multiplier PayoutRules::MultiplierFor(std::string_view gameId, int32_t position) {
+    if (position <= 0) throw std::out_of_range("Positions start at 1.");
+    const auto [numerator, denominator] =
+        Korvessa::Services::RemoteConfig::For(std::string(gameId)).MultiplierFor(position);
+    if (numerator <= 0 || denominator <= 0) return {};
+    return {numerator, denominator};
+}
+
+int64_t PayoutRules::Calculate(std::string_view gameId, int64_t stake, int32_t position) {
+    if (stake <= 0) throw std::out_of_range("A stake must be a positive number of points.");
+    return Calculate(stake, MultiplierFor(gameId, position));
 }
 
 }  // namespace Games::HorseRacing

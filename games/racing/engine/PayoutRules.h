@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Games::HorseRacing {
 
@@ -26,6 +27,17 @@ public:
     // be a positive number of points." for a stake of 0 or less, and "The stake is too large to
     // settle." when the product passes 64 bits.
     static int64_t Calculate(int64_t stake, const Multiplier& multiplier);
+
+    // The operator's fraction for a place of the game. std::out_of_range "Positions start at 1."
+    static Multiplier MultiplierFor(std::string_view gameId, int32_t position);
+    static Multiplier MultiplierFor(int32_t position) { return MultiplierFor("horse-racing", position); }
+    // The payout of a stake at a place, by the game's rules (the stake is checked first).
+    static int64_t Calculate(std::string_view gameId, int64_t stake, int32_t position);
+    static int64_t Calculate(int64_t stake, int32_t position) {
+        return Calculate("horse-racing", stake, position);
+    }
+    // Calculate − stake, for horse racing.
+    static int64_t NetChange(int64_t stake, int32_t position) { return Calculate(stake, position) - stake; }
 };
 
 }  // namespace Games::HorseRacing
