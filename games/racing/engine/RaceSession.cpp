@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "games/racing/engine/RaceEconomy.h"
 #include "kit/core/StaticResets.h"
 
 namespace Games::HorseRacing {
@@ -37,6 +38,7 @@ void RaceSession::Begin(const RaceConfiguration& configuration, RaceSeed seed) {
     s.seed = seed;
     s.result.reset();
     s.settlement.reset();
+    RaceEconomy::KeepUnsettled(configuration, seed);
 }
 
 void RaceSession::SetResult(std::shared_ptr<const HorseRaceResult> result) {

@@ -1,0 +1,231 @@
+#include "games/racing/engine/RaceEconomy.h"
+
+#include <string>
+#include <vector>
+
+#include "games/racing/engine/HorseRaceSimulator.h"
+#include "games/racing/engine/RoundSync.h"
+#include "kit/core/Log.h"
+#include "kit/core/StaticResets.h"
+#include "kit/json/Json.h"
+#include "platform/services/PlatformServices.h"
+#include "platform/services/RemoteConfig.h"
+
+namespace Games::HorseRacing {
+
+// A round kept until it is settled, as stored under UnsettledKey.
+struct KeptRunner {
+    int32_t number = 0;
+    std::string name;
+};
+KIT_JSON_DECLARE(KeptRunner);
+KIT_JSON_RECORD(KeptRunner, number, name)
+
+struct KeptRound {
+    std::optional<std::string> account;
+    std::string raceId;
+    std::string gameId;
+    std::string seed;  // decimal
+    int64_t stake = 0;
+    std::optional<int64_t> startingBalance;
+    KeptRunner selected;
+    std::vector<KeptRunner> horses;
+};
+KIT_JSON_DECLARE(KeptRound);
+KIT_JSON_RECORD(KeptRound, account, raceId, gameId, seed, stake, startingBalance, selected, horses)
+
+struct KeptRounds {
+    std::vector<KeptRound> rounds;
+};
+KIT_JSON_DECLARE(KeptRounds);
+KIT_JSON_RECORD(KeptRounds, rounds)
+
+namespace {
+
+using namespace Korvessa::Services;
+
+struct State {
+    std::shared_ptr<IRaceHistory> history;
+    std::shared_ptr<IRaceSettlementService> settlement;
+    IWalletService* settlementWallet = nullptr;  // the wallet the made service settles against
+    bool overridden = false;
+    Kit::Event<RaceSettlementRecordPtr> corrected;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+std::optional<std::string> CurrentAccount() {
+    const PlayerProfile* profile = PlatformServices::Auth().Current();
+    return profile ? std::optional<std::string>(profile->Id()) : std::nullopt;
+}
+
+KeptRounds LoadKept() {
+    const std::string text = PlatformServices::Store().GetString(RaceEconomy::UnsettledKey, "");
+    return text.empty() ? KeptRounds{} : Kit::Json::Read<KeptRounds>(text).value_or(KeptRounds{});
+}
+
+void SaveKept(const KeptRounds& kept) {
+    if (kept.rounds.empty()) {
+        PlatformServices::Store().Delete(RaceEconomy::UnsettledKey);
+    } else {
+        PlatformServices::Store().SetString(RaceEconomy::UnsettledKey, Kit::Json::Write(kept));
+    }
+}
+
+void ForgetKept(const std::string& raceId) {
+    KeptRounds kept = LoadKept();
+    const auto before = kept.rounds.size();
+    std::erase_if(kept.rounds, [&](const KeptRound& r) { return r.raceId == raceId; });
+    if (kept.rounds.size() != before) SaveKept(kept);
+}
+
+bool StakeDebited(const std::string& gameId, const std::string& raceId) {
+    const std::string id = LocalRaceSettlementService::StakeRequestId(gameId, raceId);
+    for (const auto& transaction : PlatformServices::Wallet().History()) {
+        if (transaction.RequestId() == id) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+IRaceHistory& RaceEconomy::History() {
+    auto& s = S();
+    if (!s.history) s.history = std::make_shared<InMemoryRaceHistory>();
+    return *s.history;
+}
+
+IRaceSettlementService& RaceEconomy::Settlement() {
+    auto& s = S();
+    IWalletService* wallet = &PlatformServices::Wallet();
+    // A service made here follows the platform wallet if that is ever replaced.
+    if (!s.settlement || (!s.overridden && s.settlementWallet != wallet)) {
+        s.settlement = std::make_shared<LocalRaceSettlementService>(wallet, &History());
+        s.settlementWallet = wallet;
+        s.overridden = false;
+    }
+    return *s.settlement;
+}
+
+void RaceEconomy::Override(std::shared_ptr<IRaceSettlementService> settlement,
+                           std::shared_ptr<IRaceHistory> history) {
+    auto& s = S();
+    if (history) s.history = std::move(history);
+    if (settlement) {
+        s.settlement = std::move(settlement);
+        s.overridden = true;
+    }
+}
+
+void RaceEconomy::Reset() {
+    auto& s = S();
+    s.history.reset();
+    s.settlement.reset();
+    s.settlementWallet = nullptr;
+    s.overridden = false;
+    s.corrected.Clear();
+}
+
+KIT_STATIC_RESET(RaceEconomy::Reset);
+
+Kit::Event<RaceSettlementRecordPtr>& RaceEconomy::SettlementCorrected() { return S().corrected; }
+
+SettlementResult RaceEconomy::EnsureSettled() {
+    if (const auto& settled = RaceSession::Settlement()) return SettlementResult::Ok(settled, true);
+    const auto& current = RaceSession::Current();
+    const auto& result = RaceSession::Result();
+    if (!current || !result) return SettlementResult::Fail(SettlementError::NoRace);
+    const RaceConfiguration configuration = *current;
+    const SettlementResult settlement = Settlement().Settle(&configuration, result.get());
+    if (settlement.Success) {
+        RaceSession::SetSettlement(settlement.Record);
+        ForgetKept(configuration.RaceId());
+        RoundNotices::MarkSeen(configuration.RaceId());
+        RoundSync::Report(configuration, settlement.Record,
+                          [configuration](const ApiRoundResult& answer) { Confirm(configuration, answer); });
+    }
+    return settlement;
+}
+
+void RaceEconomy::Confirm(const std::optional<RaceConfiguration>& configuration,
+                          const ApiRoundResult& answer) {
+    const auto& settled = RaceSession::Settlement();
+    if (!answer.round || !configuration || !settled || settled->RaceId() != configuration->RaceId()) return;
+    const int32_t position = answer.round->position;
+    const int64_t payout = answer.round->payout;
+    if (position <= 0 || (position == settled->Position() && payout == settled->Payout())) return;
+
+    std::vector<SettledFinish> finishes;
+    for (const auto& f : answer.finishOrder) {
+        finishes.push_back({f.position, f.number, f.name, static_cast<double>(f.time)});
+    }
+    if (finishes.empty()) finishes = settled->FinishOrder();
+    auto corrected = std::make_shared<const RaceSettlementRecord>(
+        settled->RaceId(), settled->Seed(), settled->SelectedHorseNumber(), settled->SelectedHorseName(),
+        settled->Stake(), position, payout, settled->StartingBalance(), answer.balance, std::move(finishes),
+        settled->SettledAtUtc(), settled->GameId());
+    const RaceSettlementRecordPtr device = settled;  // kept for the message; the session's changes next
+    RaceSession::SetSettlement(corrected);
+    Kit::Log::Warning("RaceEconomy: the server settled race " + device->RaceId() + " as place " +
+                      std::to_string(position) + " paying " + std::to_string(payout) + " (this device had " +
+                      std::to_string(device->Position()) + " / " + std::to_string(device->Payout()) + ").");
+    S().corrected.Raise(corrected);
+}
+
+void RaceEconomy::KeepUnsettled(const RaceConfiguration& configuration, RaceSeed seed) {
+    KeptRound round;
+    round.account = CurrentAccount();
+    round.raceId = configuration.RaceId();
+    round.gameId = configuration.GameId();
+    round.seed = std::to_string(seed.Value());
+    round.stake = configuration.Stake();
+    round.startingBalance = configuration.StartingBalance();
+    round.selected = {configuration.SelectedHorse().Number(), configuration.SelectedHorse().Name()};
+    for (const auto& horse : configuration.Horses()) round.horses.push_back({horse.Number(), horse.Name()});
+    KeptRounds kept = LoadKept();
+    std::erase_if(kept.rounds, [&](const KeptRound& r) { return r.raceId == round.raceId; });
+    kept.rounds.push_back(std::move(round));
+    SaveKept(kept);
+}
+
+void RaceEconomy::SettleUnfinished() {
+    const KeptRounds kept = LoadKept();
+    if (kept.rounds.empty()) return;
+    const auto account = CurrentAccount();
+    KeptRounds left;
+    for (const auto& round : kept.rounds) {
+        if (round.account != account) {
+            left.rounds.push_back(round);  // waits for its player
+            continue;
+        }
+        const auto seed = RaceSeed::Parse(round.seed);
+        // Only a stake this wallet took is owed a settlement (live rounds never are).
+        if (!seed || !StakeDebited(round.gameId, round.raceId)) continue;
+        try {
+            std::vector<HorseDefinition> horses;
+            for (const auto& h : round.horses) horses.emplace_back(h.number, h.name);
+            const RaceConfiguration configuration(round.raceId, horses,
+                                                  HorseDefinition(round.selected.number, round.selected.name),
+                                                  round.stake, round.startingBalance, round.gameId);
+            const HorseRaceResult result = HorseRaceSimulator::Simulate(configuration, *seed);
+            const auto settlement = Settlement().Settle(&configuration, &result);
+            if (!settlement.Success) {
+                Kit::Log::Warning("RaceEconomy: an unfinished race could not be settled: " +
+                                  std::string(ToString(settlement.Error)));
+                if (settlement.Error == SettlementError::WalletRejected) left.rounds.push_back(round);
+                continue;
+            }
+            RoundNotices::MarkSeen(round.raceId);
+            RoundSync::Report(configuration, settlement.Record, nullptr);
+        } catch (const std::exception& e) {
+            Kit::Log::Warning(std::string("RaceEconomy: an unfinished race could not be replayed: ") +
+                              e.what());
+        }
+    }
+    SaveKept(left);
+}
+
+}  // namespace Games::HorseRacing

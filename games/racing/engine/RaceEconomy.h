@@ -1,0 +1,47 @@
+#pragma once
+// The racing games' access to their settlement service and history. EnsureSettled pays the round
+// held by RaceSession exactly once however often the screens ask; Confirm applies the server's
+// verdict on a reported round. A debited round is kept in the store until it is settled, so a
+// round cut short by the app being closed is settled from its seed at the next start.
+
+#include <memory>
+#include <optional>
+
+#include "games/racing/engine/LocalRaceSettlementService.h"
+#include "games/racing/engine/RaceHistory.h"
+#include "games/racing/engine/RaceSession.h"
+#include "kit/core/Event.h"
+#include "platform/services/ApiRecords.h"
+
+namespace Games::HorseRacing {
+
+class RaceEconomy {
+public:
+    static constexpr const char* UnsettledKey = "races.unsettled";
+
+    static IRaceHistory& History();
+    // A LocalRaceSettlementService over the platform wallet and History, made on first use.
+    static IRaceSettlementService& Settlement();
+    // Replaces either service when given.
+    static void Override(std::shared_ptr<IRaceSettlementService> settlement,
+                         std::shared_ptr<IRaceHistory> history);
+    // Forgets both services and every SettlementCorrected listener.
+    static void Reset();
+
+    // The held round's settlement: the one already made, else a new one (recorded in the session,
+    // marked seen, reported to the server, and no longer kept as unsettled).
+    static SettlementResult EnsureSettled();
+    // The server's verdict on a reported round; a different place or payout replaces the
+    // session's record and raises SettlementCorrected.
+    static void Confirm(const std::optional<RaceConfiguration>& configuration,
+                        const Korvessa::Services::ApiRoundResult& answer);
+    static Kit::Event<RaceSettlementRecordPtr>& SettlementCorrected();
+
+    // Keeps a round whose stake is debited until it is settled (RaceSession::Begin calls it).
+    static void KeepUnsettled(const RaceConfiguration& configuration, RaceSeed seed);
+    // Settles the signed-in player's kept rounds from their seeds (at start-up): only rounds
+    // whose stake the wallet holds, with the same request ids, so nothing is paid twice.
+    static void SettleUnfinished();
+};
+
+}  // namespace Games::HorseRacing

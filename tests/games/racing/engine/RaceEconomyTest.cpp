@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "games/racing/engine/HorseRaceSimulator.h"
+#include "games/racing/engine/RaceEconomy.h"
+#include "games/racing/engine/RaceSetup.h"
+#include "kit/core/Log.h"
+#include "platform/services/KeyValueStore.h"
+#include "platform/services/LocalAuthService.h"
+#include "platform/services/PlatformServices.h"
+
+namespace {
+
+using namespace Games::HorseRacing;
+using namespace Korvessa::Services;
+
+class RaceEconomyTest : public testing::Test {
+protected:
+    void SetUp() override {
+        PlatformServices::Override(store, std::make_shared<LocalAuthService>(store));
+        SignIn("Ann");
+    }
+    void SignIn(const std::string& name) {
+        PlatformServices::Auth().SignOut();
+        std::optional<PlayerProfile> profile;
+        std::optional<std::string> error;
+        ASSERT_TRUE(PlatformServices::Auth().TrySignIn(name, profile, error));
+    }
+    IWalletService& Wallet() { return PlatformServices::Wallet(); }
+    // An offline round on runner `pick` with seed 0 (finish order 9, 8, 1, 5, ...), staked 25.
+    RaceConfiguration StartRound(int32_t pick) {
+        RaceSetup setup(&Wallet());
+        setup.SelectHorse(pick);
+        setup.SelectStake(25);
+        auto started = setup.StartRace();
+        EXPECT_TRUE(started.Success);
+        RaceSession::Begin(*started.Configuration, RaceSeed(0));
+        return *started.Configuration;
+    }
+    void RunRace() {
+        RaceSession::SetResult(std::make_shared<const HorseRaceResult>(
+            HorseRaceSimulator::Simulate(*RaceSession::Current(), RaceSession::Seed())));
+    }
+    int Payouts(const std::string& raceId) {
+        int n = 0;
+        for (const auto& t : Wallet().History()) n += t.RequestId() == "horse-racing:" + raceId + ":payout";
+        return n;
+    }
+    // The process ends and starts again: memory is gone, the store stays.
+    void Restart() {
+        RaceSession::Clear();
+        RaceEconomy::Reset();
+    }
+
+    std::shared_ptr<MemoryKeyValueStore> store = std::make_shared<MemoryKeyValueStore>();
+};
+
+TEST_F(RaceEconomyTest, SettlesTheHeldRoundOnceHoweverOftenAsked) {
+    EXPECT_EQ(RaceEconomy::EnsureSettled().Error, SettlementError::NoRace);
+    const auto config = StartRound(9);
+    EXPECT_EQ(RaceEconomy::EnsureSettled().Error, SettlementError::NoRace);  // not raced yet
+    RunRace();
+    const auto first = RaceEconomy::EnsureSettled();
+    ASSERT_TRUE(first.Success);
+    EXPECT_FALSE(first.AlreadySettled);
+    EXPECT_EQ(first.Record->Payout(), 50);
+    EXPECT_EQ(RaceSession::Settlement(), first.Record);
+    const auto second = RaceEconomy::EnsureSettled();
+    EXPECT_TRUE(second.AlreadySettled);
+    EXPECT_EQ(second.Record, first.Record);
+    EXPECT_EQ(Payouts(config.RaceId()), 1);
+    EXPECT_EQ(Wallet().Balance(), 100 - 25 + 50);
+    EXPECT_EQ(RaceEconomy::History().Entries().size(), 1u);
+    EXPECT_FALSE(store->HasKey(RaceEconomy::UnsettledKey));
+}
+
+TEST_F(RaceEconomyTest, TheServersVerdictCorrectsTheSessionOnlyWhenItDiffers) {
+    const auto config = StartRound(8);
+    RunRace();
+    const auto device = RaceEconomy::EnsureSettled().Record;
+    int events = 0;
+    RaceSettlementRecordPtr seen;
+    auto sub = RaceEconomy::SettlementCorrected().Subscribe([&](RaceSettlementRecordPtr r) {
+        ++events;
+        seen = r;
+    });
+
+    ApiRoundResult same;
+    same.round = ApiRound{};
+    same.round->position = device->Position();
+    same.round->payout = device->Payout();
+    RaceEconomy::Confirm(config, same);
+    EXPECT_EQ(events, 0);
+
+    ApiRoundResult differs = same;
+    differs.round->position = 1;
+    differs.round->payout = 50;
+    differs.balance = 4321;
+    const RaceConfiguration otherRace(std::string("other"), config.Horses(), config.SelectedHorse(), 25, 100,
+                                      std::nullopt);
+    RaceEconomy::Confirm(otherRace, differs);  // an answer for another round: ignored
+    EXPECT_EQ(events, 0);
+
+    Kit::LogCapture log;
+    RaceEconomy::Confirm(config, differs);
+    ASSERT_EQ(events, 1);
+    EXPECT_EQ(RaceSession::Settlement(), seen);
+    EXPECT_EQ(seen->Position(), 1);
+    EXPECT_EQ(seen->Payout(), 50);
+    EXPECT_EQ(seen->EndingBalance(), 4321);
+    EXPECT_EQ(seen->FinishOrder(), device->FinishOrder());
+    EXPECT_TRUE(log.Contains(Kit::LogLevel::Warning, "RaceEconomy: the server settled race " +
+                                                         config.RaceId() +
+                                                         " as place 1 paying 50 (this device had 2 / 37)."));
+    EXPECT_EQ(RaceEconomy::History().Entries().front(), device);  // the history keeps the device's record
+}
+
+TEST_F(RaceEconomyTest, ARoundCutShortByClosingTheAppIsSettledAtTheNextStartExactlyOnce) {
+    const auto config = StartRound(9);  // debited, then the app is killed mid-race
+    EXPECT_TRUE(store->HasKey(RaceEconomy::UnsettledKey));
+    Restart();
+    EXPECT_EQ(Wallet().Balance(), 75);
+    RaceEconomy::SettleUnfinished();
+    EXPECT_EQ(Wallet().Balance(), 125);  // 9 wins seed 0: 25 at 2/1
+    EXPECT_EQ(Payouts(config.RaceId()), 1);
+    EXPECT_FALSE(store->HasKey(RaceEconomy::UnsettledKey));
+    RaceEconomy::SettleUnfinished();
+    EXPECT_EQ(Wallet().Balance(), 125);
+
+    // Killed after the payout but before the round was forgotten: the wallet's replay pays nothing.
+    const auto again = StartRound(9);
+    const std::string kept = store->GetString(RaceEconomy::UnsettledKey, "");
+    RunRace();
+    ASSERT_TRUE(RaceEconomy::EnsureSettled().Success);
+    store->SetString(RaceEconomy::UnsettledKey, kept);
+    Restart();
+    RaceEconomy::SettleUnfinished();
+    EXPECT_EQ(Payouts(again.RaceId()), 1);
+    EXPECT_EQ(Wallet().Balance(), 125 - 25 + 50);
+}
+
+TEST_F(RaceEconomyTest, KeptRoundsWaitForTheirPlayerAndUndebitedOnesAreDropped) {
+    const auto annsRound = StartRound(9);
+    SignIn("Bob");
+    // A live round is held the same way but its stake was never taken here.
+    RaceSession::Begin(RaceConfiguration(std::string("live-77"), annsRound.Horses(),
+                                         annsRound.SelectedHorse(), 10, std::nullopt, std::nullopt),
+                       RaceSeed(5));
+    Restart();
+    RaceEconomy::SettleUnfinished();
+    EXPECT_EQ(Wallet().Balance(), 100);
+    const std::string left = store->GetString(RaceEconomy::UnsettledKey, "");
+    EXPECT_NE(left.find(annsRound.RaceId()), std::string::npos);
+    EXPECT_EQ(left.find("live-77"), std::string::npos);
+
+    SignIn("Ann");
+    RaceEconomy::SettleUnfinished();
+    EXPECT_EQ(Wallet().Balance(), 125);
+    EXPECT_FALSE(store->HasKey(RaceEconomy::UnsettledKey));
+}
+
+}  // namespace
