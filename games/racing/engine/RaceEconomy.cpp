@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "games/racing/engine/HorseRaceSimulator.h"
+#include "games/racing/engine/RaceGames.h"
 #include "games/racing/engine/RoundSync.h"
 #include "kit/core/Log.h"
 #include "kit/core/StaticResets.h"
 #include "kit/json/Json.h"
+#include "platform/services/Backend.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/services/RemoteConfig.h"
 
@@ -25,14 +27,15 @@ struct KeptRound {
     std::optional<std::string> account;
     std::string raceId;
     std::string gameId;
-    std::string seed;  // decimal
+    std::string seed;                     // the round's seed, decimal
+    std::optional<std::string> raceSeed;  // the seed the simulator ran, once it has
     int64_t stake = 0;
     std::optional<int64_t> startingBalance;
     KeptRunner selected;
     std::vector<KeptRunner> horses;
 };
 KIT_JSON_DECLARE(KeptRound);
-KIT_JSON_RECORD(KeptRound, account, raceId, gameId, seed, stake, startingBalance, selected, horses)
+KIT_JSON_RECORD(KeptRound, account, raceId, gameId, seed, raceSeed, stake, startingBalance, selected, horses)
 
 struct KeptRounds {
     std::vector<KeptRound> rounds;
@@ -45,6 +48,7 @@ namespace {
 using namespace Korvessa::Services;
 
 struct State {
+    Kit::Subscription signedIn;
     std::shared_ptr<IRaceHistory> history;
     std::shared_ptr<IRaceSettlementService> settlement;
     IWalletService* settlementWallet = nullptr;  // the wallet the made service settles against
@@ -127,6 +131,11 @@ void RaceEconomy::Reset() {
     s.settlementWallet = nullptr;
     s.overridden = false;
     s.corrected.Clear();
+    s.signedIn.Reset();
+}
+
+void RaceEconomy::Hook() {
+    S().signedIn = Backend::SignedIn().Subscribe([] { SettleUnfinished(); });
 }
 
 KIT_STATIC_RESET(RaceEconomy::Reset);
@@ -176,6 +185,8 @@ void RaceEconomy::Confirm(const std::optional<RaceConfiguration>& configuration,
 }
 
 void RaceEconomy::KeepUnsettled(const RaceConfiguration& configuration, RaceSeed seed) {
+    // Only a stake this wallet took is owed a settlement; live stakes are the server's.
+    if (!StakeDebited(configuration.GameId(), configuration.RaceId())) return;
     KeptRound round;
     round.account = CurrentAccount();
     round.raceId = configuration.RaceId();
@@ -191,19 +202,57 @@ void RaceEconomy::KeepUnsettled(const RaceConfiguration& configuration, RaceSeed
     SaveKept(kept);
 }
 
+void RaceEconomy::KeepSimulated(const RaceConfiguration& configuration, const HorseRaceResult& result) {
+    KeptRounds kept = LoadKept();
+    const std::string raceSeed = std::to_string(result.Seed().Value());
+    for (auto& round : kept.rounds) {
+        if (round.raceId != configuration.RaceId() || round.raceSeed == raceSeed) continue;
+        round.raceSeed = raceSeed;
+        SaveKept(kept);
+        return;
+    }
+}
+
+namespace {
+
+// The stake of a round that was never run and cannot be replayed goes back to the player.
+bool Refund(const KeptRound& round) {
+    const auto refund = PlatformServices::Wallet().Credit(round.stake, "Refund",
+                                                          LocalRaceSettlementService::RefundRequestId(round.raceId));
+    if (!refund.Success) {
+        Kit::Log::Warning("RaceEconomy: the stake of unfinished race " + round.raceId +
+                          " could not be given back (wallet error " +
+                          std::to_string(static_cast<int32_t>(refund.Error)) + ").");
+    }
+    return refund.Success;
+}
+
+}  // namespace
+
 void RaceEconomy::SettleUnfinished() {
     const KeptRounds kept = LoadKept();
     if (kept.rounds.empty()) return;
     const auto account = CurrentAccount();
+    const auto& held = RaceSession::Current();
     KeptRounds left;
     for (const auto& round : kept.rounds) {
-        if (round.account != account) {
-            left.rounds.push_back(round);  // waits for its player
+        // Another player's round waits for its player; the round in play is settled by its screens.
+        if (round.account != account || (held && held->RaceId() == round.raceId)) {
+            left.rounds.push_back(round);
             continue;
         }
-        const auto seed = RaceSeed::Parse(round.seed);
-        // Only a stake this wallet took is owed a settlement (live rounds never are).
-        if (!seed || !StakeDebited(round.gameId, round.raceId)) continue;
+        if (!StakeDebited(round.gameId, round.raceId)) continue;  // nothing was taken here
+        // Horse racing runs the round's seed as it is; another game's race is known only once run.
+        std::optional<RaceSeed> seed;
+        if (round.raceSeed) {
+            seed = RaceSeed::Parse(*round.raceSeed);
+        } else if (round.gameId == RaceGames::HorseRacing) {
+            seed = RaceSeed::Parse(round.seed);
+        } else {
+            if (!Refund(round)) left.rounds.push_back(round);
+            continue;
+        }
+        if (!seed) continue;
         try {
             std::vector<HorseDefinition> horses;
             for (const auto& h : round.horses) horses.emplace_back(h.number, h.name);

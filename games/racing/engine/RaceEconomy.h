@@ -37,11 +37,18 @@ public:
                         const Korvessa::Services::ApiRoundResult& answer);
     static Kit::Event<RaceSettlementRecordPtr>& SettlementCorrected();
 
-    // Keeps a round whose stake is debited until it is settled (RaceSession::Begin calls it).
+    // Keeps a round whose stake this wallet took until it is settled (RaceSession::Begin calls it;
+    // live rounds, staked at the server, are not kept).
     static void KeepUnsettled(const RaceConfiguration& configuration, RaceSeed seed);
-    // Settles the signed-in player's kept rounds from their seeds (at start-up): only rounds
-    // whose stake the wallet holds, with the same request ids, so nothing is paid twice.
+    // Notes the seed the simulator ran the kept round on (RaceSession::SetResult calls it): a game
+    // may derive its race from the round's seed, and the replay must run the same race.
+    static void KeepSimulated(const RaceConfiguration& configuration, const HorseRaceResult& result);
+    // Settles the signed-in player's kept rounds (not the one the session holds) at start-up and
+    // after each sign-in: replayed from their seeds, with the same request ids, so nothing is paid
+    // twice. A round whose race was never run and cannot be replayed gets its stake back.
     static void SettleUnfinished();
+    // Runs SettleUnfinished on every sign-in (once the program has loaded; Reset drops it).
+    static void Hook();
 };
 
 }  // namespace Games::HorseRacing

@@ -43,7 +43,9 @@ void RaceSession::Begin(const RaceConfiguration& configuration, RaceSeed seed) {
 
 void RaceSession::SetResult(std::shared_ptr<const HorseRaceResult> result) {
     if (!result) throw std::invalid_argument("result");
-    S().result = std::move(result);
+    auto& s = S();
+    s.result = std::move(result);
+    if (s.current) RaceEconomy::KeepSimulated(*s.current, *s.result);
 }
 
 void RaceSession::SetSettlement(RaceSettlementRecordPtr settlement) {

@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "games/racing/engine/HorseRaceSimulator.h"
+#include "games/racing/engine/HorseRoster.h"
 #include "games/racing/engine/RaceEconomy.h"
 #include "games/racing/engine/RaceSetup.h"
 #include "kit/core/Log.h"
+#include "platform/services/Backend.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/LocalAuthService.h"
 #include "platform/services/PlatformServices.h"
@@ -46,6 +48,11 @@ protected:
         int n = 0;
         for (const auto& t : Wallet().History()) n += t.RequestId() == "horse-racing:" + raceId + ":payout";
         return n;
+    }
+    static std::vector<int32_t> Numbers(const HorseRaceResult& race) {
+        std::vector<int32_t> numbers;
+        for (const auto& f : race.FinishOrder()) numbers.push_back(f.Horse.Number());
+        return numbers;
     }
     // The process ends and starts again: memory is gone, the store stays.
     void Restart() {
@@ -154,10 +161,60 @@ TEST_F(RaceEconomyTest, KeptRoundsWaitForTheirPlayerAndUndebitedOnesAreDropped) 
     EXPECT_NE(left.find(annsRound.RaceId()), std::string::npos);
     EXPECT_EQ(left.find("live-77"), std::string::npos);
 
+    // Nobody is signed in at start-up offline: Ann's round is settled when she signs in.
+    RaceEconomy::Hook();
     SignIn("Ann");
-    RaceEconomy::SettleUnfinished();
+    EXPECT_EQ(Wallet().Balance(), 75);
+    Backend::NotifySignedIn();
     EXPECT_EQ(Wallet().Balance(), 125);
     EXPECT_FALSE(store->HasKey(RaceEconomy::UnsettledKey));
+}
+
+TEST_F(RaceEconomyTest, TheRoundInPlayIsLeftToItsScreens) {
+    const auto config = StartRound(9);
+    RaceEconomy::SettleUnfinished();  // a sign-in while the round is held
+    EXPECT_EQ(Payouts(config.RaceId()), 0);
+    RunRace();
+    ASSERT_TRUE(RaceEconomy::EnsureSettled().Success);
+    EXPECT_EQ(Payouts(config.RaceId()), 1);
+    EXPECT_EQ(Wallet().Balance(), 125);
+}
+
+// A dog round runs on a seed derived from the round's: the replay must run the race that was shown,
+// and a dog round cut short before its race ran gets its stake back.
+TEST_F(RaceEconomyTest, AnotherGamesRoundIsReplayedOnTheSeedItRanOrRefunded) {
+    for (const bool ran : {true, false}) {
+        SCOPED_TRACE(ran ? "ran" : "never ran");
+        const std::string raceId = ran ? "dog-ran" : "dog-cut";
+        const auto field = HorseRoster::GetField(10);
+        const RaceConfiguration config(raceId, field, field[8], 25, Wallet().Balance(), "dog-racing");
+        const int64_t before = Wallet().Balance();
+        ASSERT_TRUE(Wallet()
+                        .TrySpend(25, "Dog Racing stake",
+                                  LocalRaceSettlementService::StakeRequestId("dog-racing", raceId))
+                        .Success);
+        RaceSession::Begin(config, RaceSeed(0));
+        // Seed 7 stands in for the dog game's own seed, which runs another race than seed 0.
+        const auto shown = HorseRaceSimulator::Simulate(config, RaceSeed(7));
+        ASSERT_NE(Numbers(shown), Numbers(HorseRaceSimulator::Simulate(config, RaceSeed(0))));
+        if (ran) RaceSession::SetResult(std::make_shared<const HorseRaceResult>(shown));
+        Restart();
+        RaceEconomy::SettleUnfinished();
+        EXPECT_FALSE(store->HasKey(RaceEconomy::UnsettledKey));
+        if (ran) {
+            ASSERT_EQ(RaceEconomy::History().Entries().size(), 1u);
+            const auto& record = *RaceEconomy::History().Entries().front();
+            EXPECT_EQ(record.Seed(), RaceSeed(7));
+            std::vector<int32_t> settled;
+            for (const auto& f : record.FinishOrder()) settled.push_back(f.HorseNumber);
+            EXPECT_EQ(settled, Numbers(shown));
+            EXPECT_EQ(Wallet().Balance(), before - 25 + record.Payout());
+        } else {
+            EXPECT_EQ(Wallet().Balance(), before);
+            EXPECT_EQ(Wallet().History().front().RequestId(), "refund:" + raceId);
+            EXPECT_TRUE(RaceEconomy::History().Entries().empty());
+        }
+    }
 }
 
 }  // namespace
