@@ -4,6 +4,9 @@
 
 #include "app/AppScenes.h"
 #include "app/Backends.h"
+#include "games/racing/engine/RaceActivityBridge.h"
+#include "games/racing/engine/RaceEconomy.h"
+#include "games/racing/engine/RoundSync.h"
 #include "kit/core/App.h"
 #include "kit/core/FrameHooks.h"
 #include "kit/core/Log.h"
@@ -73,6 +76,13 @@ int Run(const Options& options) {
 
     RegisterScenes();
     Services::PlatformRuntime::Apply();
+    // The racing games: queued round reports go out on sign-in, settled races join the activity
+    // log, and a local round cut short when the app last closed is settled now (or at its
+    // player's sign-in).
+    Games::HorseRacing::RoundSync::Hook();
+    Games::HorseRacing::RaceEconomy::Hook();
+    Games::HorseRacing::RaceActivityBridge::Register();
+    Games::HorseRacing::RaceEconomy::SettleUnfinished();
     if (!Kit::Scenes::LoadNow(FirstScene)) {
         StopBackends();
         return 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "games/racing/engine/RaceGames.h"
 #include "platform/services/RemoteConfig.h"
 
 namespace Games::HorseRacing {
@@ -31,14 +32,14 @@ bool HorseRacingRules::IsValidFieldSize(int32_t count) {
 }
 
 std::vector<int64_t> HorseRacingRules::StakeOptions() {
-    const auto& stakes = Korvessa::Services::RemoteConfig::StakesFor("horse-racing");
-    return std::vector<int64_t>(stakes.begin(), stakes.end());
+    return Korvessa::Services::RemoteConfig::StakesFor(RaceGames::HorseRacing);
 }
 
-bool HorseRacingRules::IsValidStake(int64_t stake) { return IsValidStake("horse-racing", stake); }
+bool HorseRacingRules::IsValidStake(int64_t stake) { return IsValidStake(RaceGames::HorseRacing, stake); }
 
 bool HorseRacingRules::IsValidStake(std::string_view gameId, int64_t stake) {
-    const auto& stakes = Korvessa::Services::RemoteConfig::StakesFor(gameId);
+    const auto rules = Korvessa::Services::RemoteConfig::For(gameId);
+    const auto& stakes = rules->Stakes();
     return std::find(stakes.begin(), stakes.end(), stake) != stakes.end();
 }
 

@@ -24,7 +24,7 @@ int64_t PayoutRules::Calculate(int64_t stake, const Multiplier& multiplier) {
 PayoutRules::Multiplier PayoutRules::MultiplierFor(std::string_view gameId, int32_t position) {
     if (position <= 0) throw std::out_of_range("Positions start at 1.");
     const auto [numerator, denominator] =
-        Korvessa::Services::RemoteConfig::For(std::string(gameId)).MultiplierFor(position);
+        Korvessa::Services::RemoteConfig::For(gameId)->MultiplierFor(position);
     if (numerator <= 0 || denominator <= 0) return {};
     return {numerator, denominator};
 }

@@ -11,7 +11,7 @@
 #include "kit/json/Json.h"
 #include "platform/services/Backend.h"
 #include "platform/services/PlatformServices.h"
-#include "platform/services/RemoteConfig.h"
+#include "platform/services/RoundNotices.h"
 
 namespace Games::HorseRacing {
 

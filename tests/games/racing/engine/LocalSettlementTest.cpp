@@ -10,6 +10,7 @@
 #include "games/racing/engine/RaceSetup.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/LocalWalletService.h"
+#include "platform/services/RemoteConfig.h"
 #include "tests/games/racing/engine/KnownRaces.h"
 
 namespace {
@@ -147,6 +148,34 @@ TEST(PayoutRulesByGameTest, DefaultRulesAndPositionChecks) {
         EXPECT_EQ(HorseRacingRules::IsValidStake(stake),
                   stake == 10 || stake == 25 || stake == 50 || stake == 100);
     }
+}
+
+// The operator's rules, per game: stakes in its order, and only fractions with both parts above 0.
+TEST_F(LocalSettlementTest, TheOperatorsRulesSetStakesAndPayoutsPerGame) {
+    ApiConfig config;
+    config.games.push_back({"horse-racing", "Horses", true, std::vector<int64_t>{40, 5},
+                            {{1, 7, 2}, {2, 1, 0}, {3, 0, 4}}, 10, ""});
+    config.games.push_back({"dog-racing", "Dogs", true, std::nullopt, {{2, INT64_MAX / 100, 1}}, 10, ""});
+    RemoteConfig::Apply(config);
+
+    EXPECT_EQ(HorseRacingRules::StakeOptions(), (std::vector<int64_t>{40, 5}));
+    EXPECT_TRUE(HorseRacingRules::IsValidStake(5));
+    EXPECT_FALSE(HorseRacingRules::IsValidStake(25));
+    EXPECT_TRUE(HorseRacingRules::IsValidStake("dog-racing", 25));  // listed without stakes: the defaults
+    EXPECT_EQ(PayoutRules::MultiplierFor(1), (PayoutRules::Multiplier{7, 2}));
+    EXPECT_FALSE(PayoutRules::MultiplierFor(2).IsPaid());
+    EXPECT_FALSE(PayoutRules::MultiplierFor(3).IsPaid());
+    EXPECT_EQ(PayoutRules::Calculate(5, 1), 17);  // 17.5 rounded down
+
+    LocalRaceSettlementService service(&wallet, &history);
+    const auto win = Config(9, 5);
+    EXPECT_EQ(service.Settle(&win, &race).Record->Payout(), 17);
+    const auto second = Config(8, 5, 1000, "horse-racing", "race-b");
+    EXPECT_EQ(service.Settle(&second, &race).Record->Payout(), 0);
+    // A stake that the operator's fraction takes past 64 bits is refused, and nothing is paid.
+    const auto dog = Config(8, 1000, 1000, "dog-racing", "race-c");
+    EXPECT_EQ(service.Settle(&dog, &race).Error, SettlementError::InvalidStake);
+    EXPECT_EQ(CreditsFor("dog-racing:race-c:payout"), 0);
 }
 
 class RaceSetupTest : public testing::Test {

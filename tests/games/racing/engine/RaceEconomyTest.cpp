@@ -11,6 +11,7 @@
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/LocalAuthService.h"
 #include "platform/services/PlatformServices.h"
+#include "platform/services/RoundNotices.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ TEST_F(RaceEconomyTest, SettlesTheHeldRoundOnceHoweverOftenAsked) {
     EXPECT_EQ(Wallet().Balance(), 100 - 25 + 50);
     EXPECT_EQ(RaceEconomy::History().Entries().size(), 1u);
     EXPECT_FALSE(store->HasKey(RaceEconomy::UnsettledKey));
+    EXPECT_TRUE(RoundNotices::IsSeen(config.RaceId()));  // never announced as settled while away
 }
 
 TEST_F(RaceEconomyTest, TheServersVerdictCorrectsTheSessionOnlyWhenItDiffers) {
