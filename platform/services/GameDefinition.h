@@ -74,7 +74,8 @@ private:
         bool tried = false;
         std::shared_ptr<Kit::Gfx::Texture> texture;
     };
-    static std::shared_ptr<Kit::Gfx::Texture> LoadPicture(const std::optional<std::string>& path, Picture& cache);
+    static std::shared_ptr<Kit::Gfx::Texture> LoadPicture(const std::optional<std::string>& path,
+                                                          Picture& cache);
 
     GameDefinitionRecord record_;
     mutable Picture icon_;

@@ -62,7 +62,8 @@ std::unique_ptr<Label> MakeLabel(std::string text, float fontSize, ColorF color)
 }
 
 const std::shared_ptr<const Kit::UI::LayoutDocument>& EmptyDocument() {
-    static const std::shared_ptr<const Kit::UI::LayoutDocument> empty = Kit::UI::LayoutDocument::Parse("<UXML/>");
+    static const std::shared_ptr<const Kit::UI::LayoutDocument> empty =
+        Kit::UI::LayoutDocument::Parse("<UXML/>");
     return empty;
 }
 
@@ -154,7 +155,8 @@ const std::shared_ptr<Kit::Gfx::Texture>& GameLoader::ShadePicture() {
         for (int i = 0; i < height; ++i) {  // row 0 is the bottom row
             const float a = std::clamp((static_cast<float>(i) / 127.0f - 0.12f) / 0.6f, 0.0f, 1.0f);
             const float smooth = 3 * a * a - 2 * a * a * a;
-            pixels.insert(pixels.end(), {ToByte(0.02f), ToByte(0.03f), ToByte(0.06f), ToByte(0.96f - 0.84f * smooth)});
+            pixels.insert(pixels.end(),
+                          {ToByte(0.02f), ToByte(0.03f), ToByte(0.06f), ToByte(0.96f - 0.84f * smooth)});
         }
         Kit::Gfx::TextureOptions options;
         options.wrap = Kit::Gfx::WrapMode::Clamp;
@@ -281,8 +283,8 @@ void GameLoader::Build(const Kit::UI::PanelSettings& settings) {
     title_ = col->Add(std::move(title));
 
     if (game_->HeroTagline() && !game_->HeroTagline()->empty()) {
-        auto tagline =
-            MakeLabel(Kit::Text::ToUpperInvariant(Core::Loc::T(*game_->HeroTagline())), 28, ColorF{0.95f, 0.93f, 0.86f, 0.9f});
+        auto tagline = MakeLabel(Kit::Text::ToUpperInvariant(Core::Loc::T(*game_->HeroTagline())), 28,
+                                 ColorF{0.95f, 0.93f, 0.86f, 0.9f});
         tagline->SetName("game-loader-tagline");
         tagline->Style().letterSpacing = 6.0f;
         tagline->Style().marginTop = 2.0f;

@@ -34,9 +34,9 @@ public:
     using DecorateHook = std::function<void(Kit::UI::Element& art, const std::string& gameId)>;
 
     static constexpr const char* ObjectName = "GameLoader";
-    static constexpr double HoldGraceSeconds = 0.4;   // close this long after the load when not held
-    static constexpr double MaxOpenSeconds = 30.0;    // close this long after opening, whatever happens
-    static constexpr double CloseDelaySeconds = 0.25; // from Ready to the fade
+    static constexpr double HoldGraceSeconds = 0.4;    // close this long after the load when not held
+    static constexpr double MaxOpenSeconds = 30.0;     // close this long after opening, whatever happens
+    static constexpr double CloseDelaySeconds = 0.25;  // from Ready to the fade
     static constexpr double FadeSeconds = 0.35;
     static constexpr double TipSeconds = 4.0;
 

@@ -30,7 +30,8 @@ std::shared_ptr<const GameRegistry> GameRegistry::Load(std::string_view path) {
     if (auto it = Loaded().find(path); it != Loaded().end()) return it->second;
     std::vector<GameDefinitionRef> games;
     const std::optional<std::string> text = Kit::Resources::LoadText(path);
-    std::optional<GameRegistryRecord> record = text ? Kit::Json::Read<GameRegistryRecord>(*text) : std::nullopt;
+    std::optional<GameRegistryRecord> record =
+        text ? Kit::Json::Read<GameRegistryRecord>(*text) : std::nullopt;
     if (!record) {
         Kit::Log::Warning("GameRegistry: cannot read the game registry '" + std::string(path) + "'");
     } else {

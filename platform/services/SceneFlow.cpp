@@ -16,7 +16,8 @@ bool SceneFlow::GoTo(std::string_view sceneName) {
         return false;
     }
     if (!Kit::Scenes::Exists(sceneName)) {
-        Kit::Log::Error("SceneFlow: scene '" + std::string(sceneName) + "' is not among the scenes built into the app.");
+        Kit::Log::Error("SceneFlow: scene '" + std::string(sceneName) +
+                        "' is not among the scenes built into the app.");
         return false;
     }
     return Kit::Scenes::Load(sceneName);
@@ -28,8 +29,8 @@ bool SceneFlow::LaunchGame(const std::shared_ptr<const GameDefinition>& game) {
         return false;
     }
     if (Backend::Enabled() && !RemoteConfig::IsEnabled(game->Id())) {
-        Kit::Log::Info("SceneFlow: " + game->DisplayName() + " is switched off: " +
-                       RemoteConfig::BlockedReason(game->Id()));
+        Kit::Log::Info("SceneFlow: " + game->DisplayName() +
+                       " is switched off: " + RemoteConfig::BlockedReason(game->Id()));
         return false;
     }
     const std::string entry = game->EntrySceneName().value_or(std::string());

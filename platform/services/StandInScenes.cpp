@@ -1,7 +1,7 @@
 #include "platform/services/StandInScenes.h"
 
-#include "kit/core/Scenes.h"
 #include "kit/core/SceneObject.h"
+#include "kit/core/Scenes.h"
 #include "kit/text/NumberFormat.h"
 #include "kit/text/Template.h"
 #include "kit/ui/Button.h"
@@ -32,7 +32,8 @@ Kit::UI::PanelSettings StandInPanel() {
 Kit::UI::Element& MakeScreen(const char* objectName) {
     Kit::SceneObject::Create("Main Camera");
     Kit::SceneObject& object = Kit::SceneObject::Create(objectName);
-    auto& doc = object.AddComponent<Kit::UI::UiDocument>(Kit::UI::LayoutDocument::Parse("<UXML/>"), StandInPanel());
+    auto& doc =
+        object.AddComponent<Kit::UI::UiDocument>(Kit::UI::LayoutDocument::Parse("<UXML/>"), StandInPanel());
     Kit::UI::Element* root = doc.RootElement();
     auto& s = root->Style();
     s.backgroundColor = ColorF{0.05f, 0.06f, 0.1f, 1.0f};
@@ -68,7 +69,8 @@ class BalanceLine : public Kit::Component {
 public:
     explicit BalanceLine(Kit::UI::Label& label) : label_(&label) {
         Show(PlatformServices::Wallet().Balance());
-        changed_ = PlatformServices::Wallet().BalanceChanged().Subscribe([this](int64_t balance) { Show(balance); });
+        changed_ =
+            PlatformServices::Wallet().BalanceChanged().Subscribe([this](int64_t balance) { Show(balance); });
     }
 
 private:

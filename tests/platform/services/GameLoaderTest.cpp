@@ -17,6 +17,7 @@
 #include "platform/services/GameLoader.h"
 #include "platform/services/GameRegistry.h"
 #include "platform/services/KeyValueStore.h"
+#include "platform/services/Loc.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/services/SceneFlow.h"
 #include "platform/services/StandInScenes.h"
@@ -80,10 +81,13 @@ TEST_F(GameLoaderFlowTest, PokerLoadsUnderTheOverlayWhichClosesByItselfAndTheGam
     EXPECT_EQ(loader->Tagline()->Text(), "TEXAS HOLD'EM");
     EXPECT_EQ(loader->StatusLabel()->Text(), "Loading...");
     EXPECT_EQ(loader->Percent()->Text(), "0%");
-    EXPECT_EQ(loader->Document()->SortingOrder(),
-              Kit::SceneObject::Find(StandInScenes::HomeObject)->GetComponent<Kit::UI::UiDocument>()->SortingOrder() + 100);
+    EXPECT_EQ(loader->Document()->SortingOrder(), Kit::SceneObject::Find(StandInScenes::HomeObject)
+                                                          ->GetComponent<Kit::UI::UiDocument>()
+                                                          ->SortingOrder() +
+                                                      100);
     ASSERT_NE(loader->Art()->InlineStyle().backgroundImage, std::nullopt);
-    EXPECT_EQ(loader->Art()->InlineStyle().backgroundImage->texture, GameRegistry::Load()->GetGames()[3]->Icon());
+    EXPECT_EQ(loader->Art()->InlineStyle().backgroundImage->texture,
+              GameRegistry::Load()->GetGames()[3]->Icon());
 
     // Two frames pass before the load starts (the clicks above ran them); the home scene stays
     // until it is done.
@@ -123,7 +127,8 @@ TEST_F(GameLoaderFlowTest, ASecondLaunchIsRefusedAndTheOthersLoadDirectly) {
     EXPECT_FALSE(GameLoader::Launch(poker));
     EXPECT_FALSE(GameLoader::Launch(nullptr));
     EXPECT_EQ(GameLoader::Current(), first);
-    EXPECT_EQ(Kit::UI::Query::ByName(*DocumentRoot(GameLoader::ObjectName).ChildAt(0), "game-loader"), first->RootElement());
+    EXPECT_EQ(Kit::UI::Query::ByName(*DocumentRoot(GameLoader::ObjectName).ChildAt(0), "game-loader"),
+              first->RootElement());
     ASSERT_TRUE(driver.RunUntil([] { return GameLoader::Current() == nullptr; }, 5));
     EXPECT_EQ(Kit::Scenes::Current(), "Poker");
 
@@ -142,7 +147,8 @@ protected:
         PlatformServices::Override(std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
         Kit::UI::Panels::SetScreenSize(1280, 720);
         Kit::Scenes::Register("Lobby", [] {
-            Kit::SceneObject::Create("Lobby").AddComponent<Kit::UI::UiDocument>(Kit::UI::LayoutDocument::Parse("<UXML/>"));
+            Kit::SceneObject::Create("Lobby").AddComponent<Kit::UI::UiDocument>(
+                Kit::UI::LayoutDocument::Parse("<UXML/>"));
         });
         Kit::Scenes::Register("Table", [this] {
             Kit::SceneObject::Create("Table");
@@ -222,8 +228,8 @@ TEST_F(GameLoaderHeldTest, AHeldOverlayCreepsToAtMost95PercentAndClosesAfter30Se
 }
 
 TEST_F(GameLoaderHeldTest, TheProgressBarFollowsTheSceneLoadAndNeverGoesBack) {
-    Kit::Scenes::Register("Slow", [] { Kit::SceneObject::Create("Slow"); },
-                          std::vector<std::function<void()>>(8, [] {}));
+    Kit::Scenes::Register(
+        "Slow", [] { Kit::SceneObject::Create("Slow"); }, std::vector<std::function<void()>>(8, [] {}));
     GameDefinitionRecord r;
     r.id = "fishing";
     r.entrySceneName = "Slow";
@@ -242,7 +248,8 @@ TEST_F(GameLoaderHeldTest, TheProgressBarFollowsTheSceneLoadAndNeverGoesBack) {
     // Starts at 5 %, reaches 60 % with the load, then jumps to 65 %.
     EXPECT_NEAR(*std::find_if(targets.begin(), targets.end(), [](float t) { return t > 0; }), 0.05f, 0.08f);
     EXPECT_FLOAT_EQ(loader.Target(), 0.65f);
-    EXPECT_GT(std::count_if(targets.begin(), targets.end(), [](float t) { return t > 0.05f && t < 0.6f; }), 3);
+    EXPECT_GT(std::count_if(targets.begin(), targets.end(), [](float t) { return t > 0.05f && t < 0.6f; }),
+              3);
 }
 
 TEST_F(GameLoaderHeldTest, ALoadThatCannotStartClosesAtOnce) {
@@ -302,6 +309,17 @@ TEST_F(GameLoaderHeldTest, AnUprightScreenLeavesOtherGamesUnturned) {
     EXPECT_NEAR(loader.Stage()->Layout().height, loader.RootElement()->Layout().height, 0.5f);
 }
 
+TEST_F(GameLoaderHeldTest, TextsAreShownInTheChosenLanguage) {
+    Korvessa::Core::Loc::Set(Korvessa::Core::Language::Chinese);
+    GameLoader& loader = Launch("poker");
+    driver.Step();
+    EXPECT_EQ(loader.Title()->Text(), "扑克");
+    EXPECT_EQ(loader.StatusLabel()->Text(), "加载中...");
+    EXPECT_EQ(loader.Tip()->Text(), "轮到你之前勾选“让牌/弃牌”，到时会自动执行。");
+    ASSERT_TRUE(driver.RunUntil([&] { return loader.SceneLoaded(); }, 5));
+    EXPECT_EQ(loader.StatusLabel()->Text(), "正在准备牌桌...");
+}
+
 TEST(GameLoaderTitleTest, TitleSizeFollowsTheStageWidthAndTheNameLength) {
     struct Case {
         float width;
@@ -310,7 +328,8 @@ TEST(GameLoaderTitleTest, TitleSizeFollowsTheStageWidthAndTheNameLength) {
     };
     const Case cases[] = {{1000, 20, 58.8235f}, {1000, 4, 92}, {1000, 40, 30}, {300, 6, 40}, {1000, 0, 92}};
     for (const Case& c : cases)
-        EXPECT_NEAR(GameLoader::TitleFontSize(c.width, c.length), c.size, 0.001f) << c.width << " " << c.length;
+        EXPECT_NEAR(GameLoader::TitleFontSize(c.width, c.length), c.size, 0.001f)
+            << c.width << " " << c.length;
 }
 
 TEST_F(GameLoaderHeldTest, TheTitleIsFittedToTheStage) {
@@ -345,9 +364,9 @@ TEST(GameLoaderShadeTest, ShadeIsDarkAtTheBottomAndNearlyClearAtTheTop) {
     EXPECT_EQ(shade->Name(), "LoaderShade");
     EXPECT_EQ(GameLoader::ShadePicture(), shade);  // made once
     const auto alpha = [&](int row) { return shade->GetPixel(0, row)[3]; };
-    EXPECT_EQ(alpha(0), 245);    // 0.96
-    EXPECT_EQ(alpha(15), 245);   // the lowest 12 % is fully shaded
-    EXPECT_EQ(alpha(127), 31);   // 0.12
+    EXPECT_EQ(alpha(0), 245);   // 0.96
+    EXPECT_EQ(alpha(15), 245);  // the lowest 12 % is fully shaded
+    EXPECT_EQ(alpha(127), 31);  // 0.12
     EXPECT_EQ(alpha(100), 31);
     EXPECT_GT(alpha(40), alpha(60));
     const std::array<uint8_t, 4> colour = shade->GetPixel(0, 0);

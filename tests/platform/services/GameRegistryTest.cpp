@@ -31,7 +31,8 @@ std::vector<std::string> Ids(const std::vector<GameDefinitionRef>& games) {
 }
 
 TEST(GameRegistryTest, OrdersBySortOrderThenNameIgnoringCaseKeepingRegistryOrderForTies) {
-    const GameRegistry registry({Def("b", "b", 2), nullptr, Def("A", "A", 1), Def("a", "a", 1), Def("z", "_z", 1)});
+    const GameRegistry registry(
+        {Def("b", "b", 2), nullptr, Def("A", "A", 1), Def("a", "a", 1), Def("z", "_z", 1)});
     // "_" sorts after the letters when case is ignored by upper-casing, as ordinal comparisons do.
     EXPECT_EQ(Ids(registry.GetGames()), (std::vector<std::string>{"A", "a", "z", "b"}));
     // A new list each time, never the registry's own.
@@ -75,7 +76,8 @@ TEST(GameRegistryTest, DefinitionDefaultsAndArtStyle) {
 TEST(GameRegistryTest, PackagedRegistryHoldsTheFiveGamesWithIconsAndEntryScenes) {
     auto registry = GameRegistry::Load();
     const std::vector<GameDefinitionRef> games = registry->GetGames();
-    EXPECT_EQ(Ids(games), (std::vector<std::string>{"horse-racing", "dog-racing", "fruit-machine", "poker", "fishing"}));
+    EXPECT_EQ(Ids(games),
+              (std::vector<std::string>{"horse-racing", "dog-racing", "fruit-machine", "poker", "fishing"}));
     for (const auto& game : games) {
         SCOPED_TRACE(game->Id());
         ASSERT_NE(game->Icon(), nullptr);
@@ -95,7 +97,8 @@ TEST(GameRegistryTest, MissingOrUnreadableEntriesAreSkipped) {
     std::filesystem::create_directories(folder.Path() / "Games");
     std::ofstream(folder.Path() / "Games" / "Reg.json")
         << R"({"games":["Games/Good", null, "Games/Nowhere", "Games/Broken", ""]})";
-    std::ofstream(folder.Path() / "Games" / "Good.json") << R"({"id":"good","displayName":"Good","sortOrder":3})";
+    std::ofstream(folder.Path() / "Games" / "Good.json")
+        << R"({"id":"good","displayName":"Good","sortOrder":3})";
     std::ofstream(folder.Path() / "Games" / "Broken.json") << R"({"id": 5})";
     Kit::Resources::SetOverlay(folder.Path());
     Kit::LogCapture log;

@@ -16,8 +16,8 @@ struct Flags {
 };
 
 Flags Current() {
-    return {Screen::AutorotateToPortrait(), Screen::AutorotateToPortraitUpsideDown(), Screen::AutorotateToLandscapeLeft(),
-            Screen::AutorotateToLandscapeRight()};
+    return {Screen::AutorotateToPortrait(), Screen::AutorotateToPortraitUpsideDown(),
+            Screen::AutorotateToLandscapeLeft(), Screen::AutorotateToLandscapeRight()};
 }
 
 TEST(OrientationLockTest, OnADesktopNothingChanges) {

@@ -30,7 +30,8 @@ std::shared_ptr<const GameDefinition> Game(std::string id, std::optional<std::st
 class SceneFlowTest : public testing::Test {
 protected:
     void SetUp() override {
-        Korvessa::Services::PlatformServices::Override(std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
+        Korvessa::Services::PlatformServices::Override(
+            std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
         Kit::Scenes::Register("Home", [] { Kit::SceneObject::Create("HomeThing"); });
         Kit::Scenes::Register("Table", [] { Kit::SceneObject::Create("TableThing"); });
         ASSERT_TRUE(driver.LoadScene("Home"));
@@ -54,8 +55,10 @@ TEST_F(SceneFlowTest, GoToLoadsKnownScenesAndLogsTheOthers) {
         SCOPED_TRACE(c.scene);
         Kit::LogCapture log;
         EXPECT_EQ(SceneFlow::GoTo(c.scene), c.ok);
-        if (c.logged) EXPECT_TRUE(log.Contains(Kit::LogLevel::Error, c.logged));
-        else EXPECT_TRUE(log.Lines().empty());
+        if (c.logged)
+            EXPECT_TRUE(log.Contains(Kit::LogLevel::Error, c.logged));
+        else
+            EXPECT_TRUE(log.Lines().empty());
     }
     EXPECT_EQ(Kit::Scenes::Current(), "Home");  // runs from the next frame
     driver.Step();
@@ -115,7 +118,8 @@ TEST_F(SceneFlowTest, OfflineNoGameIsRefused) {
 TEST(SceneFlowOnlineTest, ASwitchedOffGameIsRefusedWithItsReasonAndChangesNoScene) {
     TestSupport::TempDataFolder folder;
     ServicesTest::UseServerSettings(folder, "http://127.0.0.1:9");
-    Korvessa::Services::PlatformServices::Override(std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
+    Korvessa::Services::PlatformServices::Override(
+        std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
     ASSERT_TRUE(Korvessa::Services::Backend::Enabled());
     Kit::Testing::Driver driver;
     Kit::Scenes::Register("Home", [] { Kit::SceneObject::Create("HomeThing"); });
@@ -125,7 +129,8 @@ TEST(SceneFlowOnlineTest, ASwitchedOffGameIsRefusedWithItsReasonAndChangesNoScen
 
     Kit::LogCapture log;
     EXPECT_FALSE(SceneFlow::LaunchGame(Game("fruit-machine", "Table")));
-    EXPECT_TRUE(log.Contains(Kit::LogLevel::Info, "SceneFlow: Test fruit-machine is switched off: Closed for today."));
+    EXPECT_TRUE(log.Contains(Kit::LogLevel::Info,
+                             "SceneFlow: Test fruit-machine is switched off: Closed for today."));
     driver.Step();
     EXPECT_EQ(Kit::Scenes::Current(), "Home");
 
