@@ -1,6 +1,9 @@
 #include "platform/ui/Pickers.h"
 
+#include <cmath>
 #include <stdexcept>
+
+#include "kit/ui/Painter2D.h"
 
 #include "platform/services/Loc.h"
 
@@ -138,6 +141,18 @@ StatePanel::StatePanel() {
     glyph_->AddClass("kv-state__glyph");
     spinner_ = AddNew<Element>();
     spinner_->AddClass("kv-state__spinner");
+    // Three quarters of a ring in the spinner's style colour; the rotation turns it.
+    spinner_->SetPaint([this](Painter2D& p) {
+        const RectF box = spinner_->ContentRect();
+        const float r = std::fmin(box.width, box.height) * 0.5f;
+        if (r <= 0) return;
+        p.strokeColor = spinner_->Resolved().color;
+        p.lineWidth = r * 0.2f;
+        p.lineCap = LineCap::Round;
+        p.BeginPath();
+        p.Arc(box.Center(), r - p.lineWidth * 0.5f, 0, 270);
+        p.Stroke();
+    });
     titleLabel_ = AddNew<Label>();
     titleLabel_->AddClass("kv-state__title");
     messageLabel_ = AddNew<Label>();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -56,8 +57,13 @@ protected:
     // The first T named name in the tree of Root; logs an error and returns null when missing.
     template <typename T>
     T* Require(std::string_view name) {
-        if (root_)
-            if (T* found = Kit::UI::Query::Find<T>(*root_, name)) return found;
+        if (root_) {
+            Kit::UI::Element* found = Kit::UI::Query::First(*root_, [name](Kit::UI::Element& e) {
+                if constexpr (std::is_same_v<T, Kit::UI::Element>) return e.Name() == name;
+                else return e.Name() == name && dynamic_cast<T*>(&e) != nullptr;
+            });
+            if (found) return static_cast<T*>(found);
+        }
         LogMissing(ShortTypeName(typeid(T)), name);
         return nullptr;
     }

@@ -33,6 +33,8 @@ public:
     PlatformButton();
     explicit PlatformButton(std::string text, ButtonVariant variant = ButtonVariant::Primary);
     std::string_view TypeName() const override { return "PlatformButton"; }
+    // A button that holds elements (an icon and a label) is sized by them, not by its own text.
+    bool HasMeasure() const override { return HierarchyChildren().empty(); }
 
     ButtonVariant Variant() const { return variant_; }
     void SetVariant(ButtonVariant variant);
