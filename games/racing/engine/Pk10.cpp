@@ -45,7 +45,12 @@ bool Pk10::IsPk10(const LiveBet& bet) {
     return Contains(PlaceKinds, kind) && !bet.selection.empty();
 }
 
-int32_t Pk10::SumOf(const std::vector<int32_t>& order) { return order.size() < 2 ? 0 : order[0] + order[1]; }
+int32_t Pk10::SumOf(const std::vector<int32_t>& order) {
+    if (order.size() < 2) return 0;
+    // Runner numbers come from the server: a sum past 32 bits is held at the limit, never wrapped.
+    const int64_t sum = int64_t{order[0]} + order[1];
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
 
 bool Pk10::Dragon(const std::vector<int32_t>& order, int32_t place) {
     if (place < 1 || place > 5 || order.size() < 10) return false;
@@ -133,8 +138,9 @@ std::string Pk10::DragonsText(const LiveFlags& dragons) {
     std::string text;
     for (size_t i = 0; i < dragons.size(); ++i) {
         if (i > 0) text += "  ";
-        text +=
-            std::to_string(i + 1) + "v" + std::to_string(10 - i) + " " + T(dragons[i] ? "DRAGON" : "TIGER");
+        const auto place = static_cast<int64_t>(i);
+        text += std::to_string(place + 1) + "v" + std::to_string(10 - place) + " " +
+                T(dragons[i] ? "DRAGON" : "TIGER");
     }
     return text;
 }
@@ -148,7 +154,7 @@ std::string Pk10::Describe(const LiveBet& bet) {
         return PlaceName(ReadNumber(selection)) + " " + word;
     }
     if (kind == "dragon" || kind == "tiger") {
-        const int32_t p = ReadNumber(selection);
+        const int64_t p = ReadNumber(selection);  // 64 bits: 11 - p cannot overflow
         return std::to_string(p) + "v" + std::to_string(11 - p) + " " + T(Upper(kind));
     }
     if (kind == "sum") return T("SUM") + " " + selection;

@@ -85,6 +85,7 @@ TEST(Pk10Test, DescriptionsNamesAndNumbers) {
         {{"number", "37"}, "37", 0},
         {{"dragon", "2"}, "2v9 DRAGON", 0},
         {{"tiger", "q"}, "0v11 TIGER", 0},
+        {{"dragon", "-2147483648"}, "-2147483648v2147483659 DRAGON", 0},  // a server's wild place
         {{"sumOdd", ""}, "SUM ODD", 0},
         {{"sum", "12"}, "SUM 12", 0},
         {{"runner", "5"}, "5", 5},
@@ -105,6 +106,11 @@ TEST(Pk10Test, DescriptionsNamesAndNumbers) {
     EXPECT_EQ(Pk10::DragonsText(LiveFlags{{true, false, true, false, true}}),
               "1v10 DRAGON  2v9 TIGER  3v8 DRAGON  4v7 TIGER  5v6 DRAGON");
     EXPECT_EQ(Pk10::DragonsText(LiveFlags{}), "");
+    const std::string twelve = Pk10::DragonsText(LiveFlags{std::vector<bool>(12, false)});
+    EXPECT_EQ(twelve.substr(twelve.size() - 23), "11v0 TIGER  12v-1 TIGER");
+    // Runner numbers are the server's: their sum is held within 32 bits, never wrapped.
+    EXPECT_EQ(Pk10::SumOf({INT32_MAX, 1, 3, 4, 5, 6, 7, 8, 9, 10}), INT32_MAX);
+    EXPECT_EQ(Pk10::SumOf({INT32_MIN, -1, 3, 4, 5, 6, 7, 8, 9, 10}), INT32_MIN);
     EXPECT_EQ(Pk10::SumText(10, false, false), "1ST + 2ND SUM 10  SMALL  EVEN");
     EXPECT_TRUE(Pk10::IsPk10({"odd", "3"}));
     EXPECT_FALSE(Pk10::IsPk10({"odd", ""}));
