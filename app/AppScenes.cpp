@@ -3,6 +3,7 @@
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
 #include "platform/services/GameRegistry.h"
+#include "platform/services/SceneFlow.h"
 #include "platform/services/ServerPicker.h"
 #include "platform/services/StandInScenes.h"
 
@@ -10,10 +11,10 @@ namespace Korvessa::Program {
 
 void RegisterScenes() {
     // The boot screen comes with the platform UI; until then an empty scene with its camera host
-    // that starts the server probe, the first of the boot's server work.
+    // that starts the server probe, the first of the boot's server work, and then opens Home.
     Kit::Scenes::Register("Boot", [] {
         Kit::SceneObject::Create("Main Camera");
-        Services::ServerPicker::Pick(nullptr);
+        Services::ServerPicker::Pick([] { Services::SceneFlow::GoToHome(); });
     });
     // A plain "Home" and a placeholder per game until the home screen and the games register
     // their own scenes under those names.
