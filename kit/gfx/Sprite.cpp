@@ -1,6 +1,7 @@
 #include "kit/gfx/Sprite.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace Kit::Gfx {
 
@@ -20,6 +21,20 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect re
 void Sprite::SetGrid(int columns, int rows) {
     columns_ = std::clamp(columns, 1, 256);
     rows_ = std::clamp(rows, 1, 256);
+    customVertices_.clear();
+    customTriangles_.clear();
+    ++version_;
+}
+
+void Sprite::OverrideGeometry(std::vector<Vector2> pixelVertices, std::vector<uint16_t> triangles) {
+    if (triangles.size() % 3 != 0) throw std::invalid_argument("Sprite: triangle count is not a multiple of 3");
+    for (const Vector2& v : pixelVertices)
+        if (v.x < 0 || v.y < 0 || v.x > rect_.width || v.y > rect_.height)
+            throw std::invalid_argument("Sprite: vertex outside the sprite's rectangle");
+    for (uint16_t i : triangles)
+        if (i >= pixelVertices.size()) throw std::invalid_argument("Sprite: index past the vertices");
+    customVertices_ = std::move(pixelVertices);
+    customTriangles_ = std::move(triangles);
     ++version_;
 }
 
@@ -47,6 +62,16 @@ void SpriteRenderer::SetFlipY(bool flip) {
     flipY_ = flip;
     dirty_ = true;
 }
+void SpriteRenderer::SetDrawMode(SpriteDrawMode mode) {
+    if (mode == SpriteDrawMode::Tiled && !sizeSet_ && sprite_) size_ = sprite_->Size();
+    drawMode_ = mode;
+    dirty_ = true;
+}
+void SpriteRenderer::SetSize(Vector2 size) {
+    size_ = {std::max(0.0f, size.x), std::max(0.0f, size.y)};
+    sizeSet_ = true;
+    dirty_ = true;
+}
 
 const std::shared_ptr<Material>& SpriteRenderer::DefaultMaterial() {
     static const std::shared_ptr<Material> material = Material::Create(ShaderModel::Sprite, "Sprite");
@@ -69,32 +94,57 @@ void SpriteRenderer::Rebuild() {
     const Vector2 pivot = sprite_->Pivot();
     const float tw = sprite_->GetTexture() ? static_cast<float>(sprite_->GetTexture()->Width()) : 1.0f;
     const float th = sprite_->GetTexture() ? static_cast<float>(sprite_->GetTexture()->Height()) : 1.0f;
-    const int cols = sprite_->GridColumns(), rows = sprite_->GridRows();
+    const float ppu = sprite_->PixelsPerUnit();
     std::vector<Vector3> positions;
     std::vector<Vector2> uv;
-    std::vector<Vector3> normals;
-    for (int j = 0; j <= rows; ++j) {
-        for (int i = 0; i <= cols; ++i) {
-            const float fx = static_cast<float>(i) / cols, fy = static_cast<float>(j) / rows;
-            float x = (fx - pivot.x) * size.x, y = (fy - pivot.y) * size.y;
-            if (flipX_) x = -x;
-            if (flipY_) y = -y;
-            positions.push_back({x, y, 0});
-            normals.push_back({0, 0, -1});
-            uv.push_back({(r.x + fx * r.width) / tw, (r.y + fy * r.height) / th});
-        }
-    }
     std::vector<uint32_t> indices;
-    const uint32_t stride = static_cast<uint32_t>(cols + 1);
-    for (uint32_t j = 0; j < static_cast<uint32_t>(rows); ++j)
-        for (uint32_t i = 0; i < static_cast<uint32_t>(cols); ++i) {
-            const uint32_t a = j * stride + i, b = a + 1, c = a + stride + 1, d = a + stride;
-            // Seen from -z (the camera's usual side), clockwise on screen.
-            indices.insert(indices.end(), {a, d, c, a, c, b});
+    auto place = [&](float x, float y) {  // world units from the pivot, mirrored as asked
+        positions.push_back({flipX_ ? -x : x, flipY_ ? -y : y, 0});
+    };
+    if (drawMode_ == SpriteDrawMode::Tiled) {
+        // Whole tiles from the area's corner, the last ones cut (with their texture coordinates).
+        const float x0 = -pivot.x * size_.x, y0 = -pivot.y * size_.y;
+        for (float ty = 0; ty < size_.y - 1e-6f; ty += size.y) {
+            for (float tx = 0; tx < size_.x - 1e-6f; tx += size.x) {
+                const float w = std::min(size.x, size_.x - tx), h = std::min(size.y, size_.y - ty);
+                const uint32_t b = static_cast<uint32_t>(positions.size());
+                place(x0 + tx, y0 + ty);
+                place(x0 + tx, y0 + ty + h);
+                place(x0 + tx + w, y0 + ty + h);
+                place(x0 + tx + w, y0 + ty);
+                const float u0 = r.x / tw, v0 = r.y / th;
+                const float u1 = (r.x + r.width * (w / size.x)) / tw, v1 = (r.y + r.height * (h / size.y)) / th;
+                uv.insert(uv.end(), {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}});
+                indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+                if (positions.size() > 60000) break;
+            }
+            if (positions.size() > 60000) break;
         }
+    } else if (sprite_->HasCustomGeometry()) {
+        for (const Vector2& v : sprite_->CustomVertices()) {
+            place(v.x / ppu - pivot.x * size.x, v.y / ppu - pivot.y * size.y);
+            uv.push_back({(r.x + v.x) / tw, (r.y + v.y) / th});
+        }
+        for (uint16_t i : sprite_->CustomTriangles()) indices.push_back(i);
+    } else {
+        const int cols = sprite_->GridColumns(), rows = sprite_->GridRows();
+        for (int j = 0; j <= rows; ++j) {
+            for (int i = 0; i <= cols; ++i) {
+                const float fx = static_cast<float>(i) / cols, fy = static_cast<float>(j) / rows;
+                place((fx - pivot.x) * size.x, (fy - pivot.y) * size.y);
+                uv.push_back({(r.x + fx * r.width) / tw, (r.y + fy * r.height) / th});
+            }
+        }
+        const uint32_t stride = static_cast<uint32_t>(cols + 1);
+        for (uint32_t j = 0; j < static_cast<uint32_t>(rows); ++j)
+            for (uint32_t i = 0; i < static_cast<uint32_t>(cols); ++i) {
+                const uint32_t a = j * stride + i, b = a + 1, c = a + stride + 1, d = a + stride;
+                indices.insert(indices.end(), {a, d, c, a, c, b});
+            }
+    }
     const size_t n = positions.size();
     mesh_->SetVertices(std::move(positions));
-    mesh_->SetNormals(std::move(normals));
+    mesh_->SetNormals(std::vector<Vector3>(n, Vector3{0, 0, -1}));
     mesh_->SetUv(std::move(uv));
     mesh_->SetColors(std::vector<Color>(n, color_));
     mesh_->SetIndexFormat(n > 65535 ? IndexFormat::UInt32 : IndexFormat::UInt16);
@@ -108,7 +158,13 @@ const Mesh& SpriteRenderer::DrawnMesh() {
 
 Bounds SpriteRenderer::WorldBounds() const {
     Bounds local{};
-    if (sprite_) {
+    if (sprite_ && drawMode_ == SpriteDrawMode::Tiled) {
+        const Vector2 pivot = sprite_->Pivot();
+        Vector2 c{(0.5f - pivot.x) * size_.x, (0.5f - pivot.y) * size_.y};
+        if (flipX_) c.x = -c.x;
+        if (flipY_) c.y = -c.y;
+        local = {{c.x, c.y, 0}, {size_.x * 0.5f, size_.y * 0.5f, 0.001f}};
+    } else if (sprite_) {
         const Vector2 size = sprite_->Size(), pivot = sprite_->Pivot();
         Vector2 c{(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y};
         if (flipX_) c.x = -c.x;

@@ -36,6 +36,13 @@ public:
     void SetGrid(int columns, int rows);
     int GridColumns() const { return columns_; }
     int GridRows() const { return rows_; }
+    // Replaces the geometry by custom vertices in pixels from the rectangle's bottom-left corner
+    // (each inside the rectangle) and 16-bit triangle indices. Throws std::invalid_argument for a
+    // vertex outside the rectangle, an index past the vertices or a count not a multiple of 3.
+    void OverrideGeometry(std::vector<Vector2> pixelVertices, std::vector<uint16_t> triangles);
+    bool HasCustomGeometry() const { return !customVertices_.empty(); }
+    const std::vector<Vector2>& CustomVertices() const { return customVertices_; }
+    const std::vector<uint16_t>& CustomTriangles() const { return customTriangles_; }
     uint64_t Version() const { return version_; }
 
 private:
@@ -44,8 +51,14 @@ private:
     Vector2 pivot_;
     float pixelsPerUnit_;
     int columns_ = 1, rows_ = 1;
+    std::vector<Vector2> customVertices_;
+    std::vector<uint16_t> customTriangles_;
     uint64_t version_ = 1;
 };
+
+// Simple: the sprite at its own size. Tiled: the sprite repeated over Size() (world units) from
+// the pivot, whole tiles plus a cut last one on each axis.
+enum class SpriteDrawMode { Simple, Tiled };
 
 class SpriteRenderer : public Renderer {
 public:
@@ -60,6 +73,11 @@ public:
     void SetFlipX(bool flip);
     bool FlipY() const { return flipY_; }
     void SetFlipY(bool flip);
+    SpriteDrawMode DrawMode() const { return drawMode_; }
+    void SetDrawMode(SpriteDrawMode mode);
+    // The tiled area in world units (defaults to the sprite's size when first tiled).
+    Vector2 Size() const { return size_; }
+    void SetSize(Vector2 size);
 
     // The shared default material for sprites (alpha blended) and for additive sprites.
     static const std::shared_ptr<Material>& DefaultMaterial();
@@ -77,6 +95,9 @@ private:
     std::shared_ptr<Sprite> sprite_;
     Color color_ = Color::White();
     bool flipX_ = false, flipY_ = false;
+    SpriteDrawMode drawMode_ = SpriteDrawMode::Simple;
+    Vector2 size_{1, 1};
+    bool sizeSet_ = false;
     std::unique_ptr<Mesh> mesh_;
     bool dirty_ = true;
     uint64_t spriteVersion_ = 0;

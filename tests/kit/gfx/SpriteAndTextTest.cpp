@@ -67,6 +67,52 @@ TEST(SpriteTest, SizeFollowsPixelsPerUnitAndPivot) {
     EXPECT_EQ(sprite.DrawnMesh().IndexCount(), 4 * 2 * 6);
 }
 
+TEST(SpriteTest, TiledDrawingRepeatsTheSpriteOverItsSizeAndCutsTheLastTile) {
+    SceneObject& object = SceneObject::Create("Tiles");
+    auto& sprite = object.AddComponent<SpriteRenderer>(Sprite::Create(Texture::Create(100, 100), {0, 0}));
+    sprite.SetDrawMode(SpriteDrawMode::Tiled);
+    EXPECT_EQ(sprite.Size(), (Vector2{1, 1}));  // starts at the sprite's own size
+    sprite.SetSize({2.5f, 1.0f});
+    const Mesh& mesh = sprite.DrawnMesh();
+    EXPECT_EQ(mesh.VertexCount(), 12);  // three tiles, the last half wide
+    EXPECT_NEAR(mesh.GetBounds().Max().x, 2.5f, 1e-5);
+    float maxU = 0;
+    for (size_t i = 8; i < 12; ++i) maxU = std::max(maxU, mesh.Uv()[i].x);
+    EXPECT_NEAR(maxU, 0.5f, 1e-5);  // the cut tile shows half the picture, not a squeezed whole
+    EXPECT_NEAR(sprite.WorldBounds().Max().x, 2.5f, 1e-5);
+}
+
+TEST(SpriteTest, CustomGeometryReplacesTheQuadAndIsChecked) {
+    auto texture = Texture::Create(256, 128);
+    auto sprite = Sprite::Create(texture, Rect{64, 0, 128, 64}, {0.5f, 0.5f});
+    // A grid of 9 rows of 65 vertices over the rectangle, as swimming pictures use.
+    std::vector<Vector2> vertices;
+    std::vector<uint16_t> triangles;
+    for (int i = 0; i <= 8; ++i)
+        for (int j = 0; j <= 64; ++j) vertices.push_back({128.0f * j / 64, 64.0f * i / 8});
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 64; ++j) {
+            const uint16_t c = static_cast<uint16_t>(65 * i + j);
+            triangles.insert(triangles.end(), {c, static_cast<uint16_t>(c + 65), static_cast<uint16_t>(c + 1),
+                                               static_cast<uint16_t>(c + 1), static_cast<uint16_t>(c + 65),
+                                               static_cast<uint16_t>(c + 66)});
+        }
+    sprite->OverrideGeometry(vertices, triangles);
+    SceneObject& object = SceneObject::Create("Fish");
+    auto& renderer = object.AddComponent<SpriteRenderer>(sprite);
+    const Mesh& mesh = renderer.DrawnMesh();
+    EXPECT_EQ(mesh.VertexCount(), 585);
+    EXPECT_EQ(mesh.IndexCount(), 3072);
+    EXPECT_EQ(mesh.GetIndexFormat(), IndexFormat::UInt16);
+    EXPECT_NEAR(mesh.Vertices()[0].x, -0.64f, 1e-5);       // pivot at the centre, 100 pixels a unit
+    EXPECT_NEAR(mesh.Uv()[0].x, 0.25f, 1e-6);              // the rectangle starts at x = 64 of 256
+    EXPECT_NEAR(mesh.Uv().back().y, 0.5f, 1e-6);
+
+    EXPECT_THROW(sprite->OverrideGeometry({{0, 0}, {200, 0}, {0, 10}}, {0, 1, 2}), std::invalid_argument);
+    EXPECT_THROW(sprite->OverrideGeometry({{0, 0}, {1, 0}, {0, 1}}, {0, 1, 3}), std::invalid_argument);
+    EXPECT_EQ(renderer.DrawnMesh().VertexCount(), 585);  // a refused change keeps the old geometry
+}
+
 TEST(TextMeshTest, AnchorsTheLaidOutTextAndScalesByCharacterSize) {
     SceneObject& object = SceneObject::Create("Label");
     auto& text = object.AddComponent<TextMesh>("Hi");
