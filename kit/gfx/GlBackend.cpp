@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "kit/core/Log.h"
+#include "kit/core/Time.h"
 #include "kit/gfx/CubeMap.h"
 #include "kit/gfx/GlContext.h"
 #include "kit/gfx/GlProgram.h"
@@ -109,6 +110,7 @@ struct GlBackend::Impl {
     uint64_t generation = 0;
     std::unordered_map<uint32_t, std::unique_ptr<GlProgram>> scenePrograms;
     std::unordered_map<uint32_t, std::unique_ptr<GlProgram>> shadowPrograms;
+    std::unordered_map<uint64_t, std::unique_ptr<GlProgram>> customPrograms;
     GlProgram sky, prefilter, down, up, composite, compositeBloom;
     GLuint emptyVao = 0;
     Target scene;
@@ -128,6 +130,7 @@ struct GlBackend::Impl {
         if (!GlContext::Active() || generation != GlContext::Generation()) {
             scenePrograms.clear();
             shadowPrograms.clear();
+            customPrograms.clear();
             return;
         }
         scene.Release();
@@ -141,6 +144,7 @@ struct GlBackend::Impl {
         shadowFbo = shadowTex = emptyVao = 0;
         scenePrograms.clear();
         shadowPrograms.clear();
+        customPrograms.clear();
     }
 
     // A new context: every GL name held is stale.
@@ -148,6 +152,7 @@ struct GlBackend::Impl {
         if (generation == GlContext::Generation()) return;
         scenePrograms.clear();
         shadowPrograms.clear();
+        customPrograms.clear();
         scene = {};
         bloomDown.clear();
         bloomUp.clear();
@@ -393,9 +398,89 @@ struct GlBackend::Impl {
         if (loc >= 0) glUniform1f(loc, v);
     }
 
+    void ApplyMaterialState(const Material& m) {
+        if (m.Blend() == BlendMode::Opaque) {
+            glDisable(GL_BLEND);
+        } else {
+            glEnable(GL_BLEND);
+            if (m.Blend() == BlendMode::Additive)
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        glDepthMask(m.DepthWrite() ? GL_TRUE : GL_FALSE);
+        if (m.DepthTest()) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
+        if (m.DoubleSided())
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+    }
+
+    // ---- a material with its own shader ----
+    void DrawCustom(const DrawItem& d, const DrawItem* previous) {
+        const Material& m = *d.material;
+        const auto& shader = m.Shader();
+        if (!shader) return;
+        auto& slot = customPrograms[shader->Id()];
+        if (!slot) {
+            slot = std::make_unique<GlProgram>();
+            static const char* prelude = R"(
+vec3 SrgbToLinear(vec3 c) {
+    return mix(c / 12.92, pow((max(c, 0.0) + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+}
+)";
+            if (!slot->Build(shader->Vertex(), shader->Fragment(), prelude))
+                Log::Warning("GlBackend: custom shader " + shader->Name() + " does not build");
+        }
+        GlProgram& p = *slot;
+        if (!p.Valid()) return;
+        p.Use();
+        CountDraw(stats, d, previous);
+        ApplyMaterialState(m);
+        SetMat4(p, "u_model", d.model);
+        SetMat4(p, "u_viewProj", viewProj);
+        Set3(p, "u_cameraPos", view->position);
+        Set1(p, "u_time", static_cast<float>(Time::ScaledTime()));
+        const Vector4 st = Vec(d, "_BaseMap_ST").value_or(Vector4{1, 1, 0, 0});
+        if (int loc = p.Uniform("u_baseMapST"); loc >= 0) glUniform4f(loc, st.x, st.y, st.z, st.w);
+        const Color base = Linear(Col(d, "_BaseColor", Color::White()));
+        if (int loc = p.Uniform("u_baseColor"); loc >= 0) glUniform4f(loc, base.r, base.g, base.b, base.a);
+        Bind(0, Tex(d, "_BaseMap"), Texture::White().get());
+        if (int loc = p.Uniform("u_baseMap"); loc >= 0) glUniform1i(loc, 0);
+        // Named properties: the material's, then the renderer's block, then the sub-mesh's.
+        int unit = 1;
+        for (const MaterialProperties* props : {static_cast<const MaterialProperties*>(&m),
+                                                static_cast<const MaterialProperties*>(d.block),
+                                                static_cast<const MaterialProperties*>(d.subBlock)}) {
+            if (!props) continue;
+            for (const auto& [name, value] : props->Floats())
+                if (int loc = p.Uniform(name); loc >= 0) glUniform1f(loc, value);
+            for (const auto& [name, v] : props->Vectors())
+                if (int loc = p.Uniform(name); loc >= 0) glUniform4f(loc, v.x, v.y, v.z, v.w);
+            for (const auto& [name, texture] : props->Textures()) {
+                const int loc = p.Uniform(name);
+                if (loc < 0 || unit > 7) continue;
+                Bind(unit, texture.get(), Texture::White().get());
+                glUniform1i(loc, unit);
+                ++unit;
+            }
+        }
+        DrawMesh(*d.mesh, d.subMesh);
+        glActiveTexture(GL_TEXTURE0);
+    }
+
     // ---- one draw ----
     void Draw(const DrawItem& d, const DrawItem* previous) {
         if (!d.mesh || !d.material || d.mesh->VertexCount() == 0) return;
+        if (d.material->Model() == ShaderModel::Custom) {
+            DrawCustom(d, previous);
+            return;
+        }
         const Material& m = *d.material;
         const LightingSetup& light = frame->lighting;
         uint32_t variant = kVertexColor;
@@ -421,27 +506,7 @@ struct GlBackend::Impl {
         p.Use();
         CountDraw(stats, d, previous);
 
-        // Fixed state for the material.
-        if (m.Blend() == BlendMode::Opaque) {
-            glDisable(GL_BLEND);
-        } else {
-            glEnable(GL_BLEND);
-            if (m.Blend() == BlendMode::Additive)
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-            else
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        }
-        glDepthMask(m.DepthWrite() ? GL_TRUE : GL_FALSE);
-        if (m.DepthTest()) {
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-        } else {
-            glDisable(GL_DEPTH_TEST);
-        }
-        if (m.DoubleSided())
-            glDisable(GL_CULL_FACE);
-        else
-            glEnable(GL_CULL_FACE);
+        ApplyMaterialState(m);
 
         SetMat4(p, "u_model", d.model);
         SetMat4(p, "u_viewProj", viewProj);

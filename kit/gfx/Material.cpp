@@ -19,6 +19,18 @@ Material::Material(ShaderModel model, std::string name) : name_(std::move(name))
     ApplyModelDefaults();
 }
 
+std::shared_ptr<Material> Material::Create(std::shared_ptr<CustomShader> shader, std::string name, BlendMode blend) {
+    auto material = std::make_shared<Material>(ShaderModel::Custom, std::move(name));
+    material->shader_ = std::move(shader);
+    material->SetBlend(blend);
+    return material;
+}
+
+void Material::SetBlend(BlendMode blend) {
+    blend_ = blend;
+    queue_ = blend == BlendMode::Opaque ? RenderQueue::Geometry : RenderQueue::Transparent;
+}
+
 std::shared_ptr<Material> Material::Clone(std::string name) const {
     auto copy = std::make_shared<Material>(*this);
     copy->name_ = std::move(name);
@@ -27,7 +39,8 @@ std::shared_ptr<Material> Material::Clone(std::string name) const {
 }
 
 std::optional<ShaderModel> Material::ModelNamed(std::string_view name) {
-    static const std::array<std::pair<std::string_view, ShaderModel>, 11> names = {{
+    static const std::array<std::pair<std::string_view, ShaderModel>, 12> names = {{
+        {"Custom", ShaderModel::Custom},
         {"Lit", ShaderModel::Lit},
         {"Unlit", ShaderModel::Unlit},
         {"UnlitTransparent", ShaderModel::UnlitTransparent},
@@ -60,7 +73,20 @@ std::shared_ptr<Material> Material::Load(std::string_view path) {
         Log::Warning(where + "unknown model " + modelName);
         return nullptr;
     }
-    auto material = Create(*model, doc.value("name", std::string(path)));
+    std::shared_ptr<Material> material;
+    if (*model == ShaderModel::Custom) {
+        const std::string shaderPath = doc.value("shader", std::string());
+        auto shader = CustomShader::Load(shaderPath);
+        if (!shader) {
+            Log::Warning(where + "missing shader " + shaderPath);
+            return nullptr;
+        }
+        const std::string blend = doc.value("blend", std::string("Alpha"));
+        material = Create(std::move(shader), doc.value("name", std::string(path)),
+                          blend == "Opaque" ? BlendMode::Opaque : blend == "Additive" ? BlendMode::Additive : BlendMode::Alpha);
+    } else {
+        material = Create(*model, doc.value("name", std::string(path)));
+    }
     auto numbers = [](const nlohmann::json& v, Vector4 fallback) {
         std::array<float, 4> out{fallback.x, fallback.y, fallback.z, fallback.w};
         if (v.is_array())
@@ -137,6 +163,9 @@ void Material::ApplyModelDefaults() {
         case ShaderModel::Sky:
             blend_ = BlendMode::Opaque;
             queue_ = RenderQueue::Background;
+            break;
+        case ShaderModel::Custom:
+            doubleSided_ = true;
             break;
     }
 }

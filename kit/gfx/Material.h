@@ -11,11 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "kit/gfx/CustomShader.h"
 #include "kit/gfx/MaterialProperties.h"
 
 namespace Kit::Gfx {
 
-enum class ShaderModel { Lit, Unlit, UnlitTransparent, Additive, Billboard, WorldText, Sky, Sprite, SpriteAdditive, Particles, ParticlesAdditive };
+enum class ShaderModel { Lit, Unlit, UnlitTransparent, Additive, Billboard, WorldText, Sky, Sprite, SpriteAdditive, Particles, ParticlesAdditive, Custom };
 enum class BlendMode { Opaque, Alpha, Additive };
 
 // Draw order buckets: lower queues draw first.
@@ -33,9 +34,13 @@ public:
     static std::shared_ptr<Material> Create(ShaderModel model = ShaderModel::Lit, std::string name = {}) {
         return std::make_shared<Material>(model, std::move(name));
     }
+    // A material drawn by its own shader (see CustomShader), alpha-blended unless told otherwise.
+    static std::shared_ptr<Material> Create(std::shared_ptr<CustomShader> shader, std::string name = {},
+                                            BlendMode blend = BlendMode::Alpha);
     // A packaged material (JSON by resource path): {"model": "Lit", "colors": {"_BaseColor": [r, g,
     // b, a]}, "floats": {...}, "vectors": {...}, "textures": {"_BaseMap": "path"}, "transparent":
-    // false, "queue": 2000, "doubleSided": false, "depthTest": true}. nullptr when missing or
+    // false, "queue": 2000, "doubleSided": false, "depthTest": true}; a custom one names its
+    // shader, {"model": "Custom", "shader": "Fishing/Shaders/Sea", "blend": "Alpha"}. nullptr when missing or
     // unreadable (a warning says why).
     static std::shared_ptr<Material> Load(std::string_view path);
     // The model named as in packaged materials ("Lit", "Unlit", "Sky", ...).
@@ -53,6 +58,9 @@ public:
     bool Transparent() const { return blend_ != BlendMode::Opaque; }
     void SetTransparent(bool transparent);
     BlendMode Blend() const { return blend_; }
+    // Any blend mode; the queue follows (opaque: geometry, else transparent).
+    void SetBlend(BlendMode blend);
+    const std::shared_ptr<CustomShader>& Shader() const { return shader_; }
     bool DepthWrite() const { return blend_ == BlendMode::Opaque; }
     bool DepthTest() const { return depthTest_; }
     void SetDepthTest(bool test) { depthTest_ = test; }
@@ -80,6 +88,7 @@ private:
     bool depthTest_ = true;
     bool doubleSided_ = false;
     int queue_ = RenderQueue::Geometry;
+    std::shared_ptr<CustomShader> shader_;
     uint64_t id_;
 };
 

@@ -70,6 +70,20 @@ TEST(MaterialTest, LoadsAPackagedMaterialAndRefusesBrokenOnes) {
     EXPECT_EQ(Material::Load("Environment/Odd"), nullptr);
     EXPECT_TRUE(log.Contains("unknown model Chrome"));
     EXPECT_EQ(Material::Load("Environment/Nothing"), nullptr);
+
+    Write(folder.Path() / "Shaders" / "Sea.vert", "void main() {}");
+    Write(folder.Path() / "Shaders" / "Sea.frag", "out vec4 o_color; void main() { o_color = vec4(1.0); }");
+    Write(folder.Path() / "Sea.json", R"({"model": "Custom", "shader": "Shaders/Sea", "blend": "Additive",
+                                         "vectors": {"_Caustic": [0.7, 0, 0, 0]}})");
+    Write(folder.Path() / "Lost.json", R"({"model": "Custom", "shader": "Shaders/Lost"})");
+    auto sea = Material::Load("Sea");
+    ASSERT_TRUE(sea);
+    ASSERT_TRUE(sea->Shader());
+    EXPECT_EQ(sea->Shader()->Fragment(), "out vec4 o_color; void main() { o_color = vec4(1.0); }");
+    EXPECT_EQ(sea->Blend(), BlendMode::Additive);
+    EXPECT_EQ(sea->GetVector("_Caustic"), (Vector4{0.7f, 0, 0, 0}));
+    EXPECT_EQ(Material::Load("Lost"), nullptr);
+    EXPECT_TRUE(log.Contains("missing shader Shaders/Lost"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "GfxFixture.h"
+#include "kit/core/Log.h"
+#include "kit/gfx/CustomShader.h"
 #include "kit/gfx/ParticleSystem.h"
 #include "kit/gfx/Sprite.h"
 #include "kit/gfx/TextMesh.h"
@@ -156,6 +158,43 @@ TEST(ParticleSystemTest, SizeAndAlphaFollowTheirKeys) {
     EXPECT_FLOAT_EQ(ParticleSystem::Evaluate(keys, 0.25f), 0.5f);
     EXPECT_FLOAT_EQ(ParticleSystem::Evaluate(keys, 0.75f), 0.6f);
     EXPECT_FLOAT_EQ(ParticleSystem::Evaluate(keys, 2.0f), 0.2f);
+}
+
+}  // namespace
+}  // namespace Kit::Gfx
+
+namespace Kit::Gfx {
+namespace {
+
+TEST(CustomShaderTest, DrawsWithNamedParametersFromTheRenderersBlock) {
+    ASSERT_TRUE(Testing::StartGl(32, 32));
+    OrthoCamera();
+    const char* fragment = R"(
+in vec2 v_uv;
+uniform vec4 _Tint;
+uniform float _Gain;
+out vec4 o_color;
+void main() { o_color = vec4(SrgbToLinear(_Tint.rgb) * _Gain, 1.0); }
+)";
+    auto shader = CustomShader::Create("Tinted", CustomShader::StandardVertex(), fragment);
+    auto material = Material::Create(shader, "Tinted", BlendMode::Opaque);
+    material->SetFloat("_Gain", 1.0f);
+    material->SetVector("_Tint", {1, 1, 1, 1});
+    auto& sprite = AddSprite("Custom", Solid(255, 255, 255), {0, 0, 0}, 0);
+    sprite.SetSharedMaterial(material);
+    PropertyBlock block;
+    block.SetVector("_Tint", {0, 0, 1, 1});  // overrides the material's white for this renderer only
+    sprite.SetPropertyBlock(block);
+    Graphics::RenderFrame();
+    EXPECT_TRUE(Near(PixelAt(Graphics::CaptureFrame(), 16, 16), {0, 0, 255}));
+
+    // A stage that does not compile draws nothing and says so, once.
+    LogCapture log;
+    sprite.SetSharedMaterial(Material::Create(CustomShader::Create("Broken", CustomShader::StandardVertex(), "nonsense"), "Broken"));
+    Graphics::RenderFrame();
+    Graphics::RenderFrame();
+    EXPECT_TRUE(Near(PixelAt(Graphics::CaptureFrame(), 16, 16), {0, 0, 0}));
+    EXPECT_TRUE(log.Contains("custom shader Broken does not build"));
 }
 
 }  // namespace
