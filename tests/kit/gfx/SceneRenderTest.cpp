@@ -59,6 +59,22 @@ TEST(SceneRenderTest, BoxSeenFromOutsideShowsItsNearFaces) {
     EXPECT_EQ(Graphics::Stats().drawCalls, 1);
 }
 
+TEST(SceneRenderTest, RenderScaleAndMultisamplingKeepTheFrameSizeAndPicture) {
+    ASSERT_TRUE(Testing::StartGl(64, 64));
+    Testing::MakeCamera({0, 0, -4}, {0, 0, 0});
+    SceneObject::Create("Box").AddComponent<MeshRenderer>(ColouredCube(), Material::Create(ShaderModel::Unlit));
+    for (const auto& [scale, samples] : {std::pair{0.5f, 1}, std::pair{1.0f, 4}, std::pair{1.5f, 2}}) {
+        RenderQuality::SetRenderScale(scale);
+        RenderQuality::SetMsaaSamples(samples);
+        Graphics::RenderFrame();
+        const Image frame = Graphics::CaptureFrame();
+        ASSERT_EQ(frame.width, 64);
+        ASSERT_EQ(frame.height, 64);
+        EXPECT_TRUE(Near(PixelAt(frame, 32, 32), {255, 0, 0})) << scale << " x" << samples;
+        EXPECT_TRUE(Near(PixelAt(frame, 2, 2), {0, 0, 0}));
+    }
+}
+
 TEST(SceneRenderTest, ScreenPositionsPutTheWorldOriginAtTheCentre) {
     Graphics::SetScreenSize(200, 100);
     Camera& camera = Testing::MakeCamera({0, 0, -10}, {0, 0, 0});
