@@ -54,9 +54,10 @@ int Run(const Options& options) {
         Kit::Time::UseManualClock(Kit::Time::UtcNowMs());
         Kit::App::UseFixedStep(kHeadlessStep);
         // Fixed frames run as fast as they go; while requests are out, give each frame a moment for
-        // the network so that answers arrive within a run of a few frames.
+        // the network (it returns as soon as a transfer has news) so that answers arrive within a run
+        // of a few frames even on a loaded machine.
         networkWait = Kit::FrameHooks::At(Kit::FrameStage::EndOfFrame).Subscribe([] {
-            if (Kit::Net::Http::InFlight() > 0) Kit::Net::Http::WaitForActivity(2);
+            if (Kit::Net::Http::InFlight() > 0) Kit::Net::Http::WaitForActivity(20);
         });
     } else {
         Kit::App::UseRealTime();
