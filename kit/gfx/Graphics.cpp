@@ -2,6 +2,7 @@
 #include "kit/gfx/Graphics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "kit/core/FrameHooks.h"
@@ -29,6 +30,9 @@ struct State {
     std::optional<std::filesystem::path> screenshot;
     Event<bool> screenshotTaken;
     std::vector<DrawItem> scratch;
+    // Reflections of the procedural sky when no cube map is set, remade when the sky changes.
+    std::shared_ptr<CubeMap> skyReflection;
+    std::array<float, 10> skyKey{};
 };
 
 State& S() {
@@ -42,6 +46,29 @@ Color Linear(Color c, float scale = 1.0f) {
 }
 
 // ---- lighting ----
+// The sky's colours as the sky pass draws them (sRGB in the material; defaults as there).
+const CubeMap* SkyReflection(const Material* sky) {
+    Color top{0.33f, 0.55f, 0.85f, 1}, horizon{0.75f, 0.83f, 0.92f, 1}, ground{0.36f, 0.34f, 0.32f, 1};
+    float exposure = 1.0f;
+    if (sky) {
+        top = sky->GetColor("_SkyTint").value_or(top);
+        horizon = sky->GetColor("_HorizonColor").value_or(horizon);
+        ground = sky->GetColor("_GroundColor").value_or(ground);
+        exposure = sky->GetFloat("_Exposure").value_or(exposure);
+    }
+    const std::array<float, 10> key{top.r, top.g, top.b, horizon.r, horizon.g, horizon.b, ground.r, ground.g, ground.b, exposure};
+    State& s = S();
+    if (s.skyReflection && s.skyKey == key) return s.skyReflection.get();
+    const Color t = Linear(top, exposure), h = Linear(horizon, exposure), g = Linear(ground, exposure);
+    if (!s.skyReflection) s.skyReflection = CubeMap::Create(32, true, "Sky Reflection");
+    s.skyReflection->Fill([&](Vector3 d) {
+        if (d.y >= 0) return Color::LerpUnclamped(h, t, std::sqrt(d.y));
+        return Color::LerpUnclamped(h, g, std::pow(-d.y, 0.35f));
+    });
+    s.skyKey = key;
+    return s.skyReflection.get();
+}
+
 LightingSetup MakeLighting(const Camera* main) {
     LightingSetup l;
     const RenderSettingsState& rs = RenderSettings::State();
@@ -94,6 +121,7 @@ LightingSetup MakeLighting(const Camera* main) {
         l.fogEnd = rs.fogEndDistance;
     }
     l.reflection = rs.customReflection && !rs.customReflection->Destroyed() ? rs.customReflection.get() : nullptr;
+    if (!l.reflection) l.reflection = SkyReflection(rs.skybox.get());
     l.reflectionIntensity = rs.reflectionIntensity;
     l.sky = rs.skybox.get();
     return l;
@@ -250,6 +278,8 @@ void Graphics::Reset() {
     s.width = 1280, s.height = 720;
     s.screenshot.reset();
     s.screenshotTaken.Clear();
+    s.skyReflection.reset();
+    s.skyKey = {};
 }
 
 KIT_STATIC_RESET(Graphics::Reset);
