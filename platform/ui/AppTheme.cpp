@@ -17,7 +17,8 @@ std::function<void(Kit::UI::Element&, const std::string&)>& Toner() {
 }  // namespace
 
 const std::vector<std::string>& AppTheme::Accents() {
-    static const std::vector<std::string> accents{"emerald", "ruby", "violet", "ocean", "rose", "silver", "flame"};
+    static const std::vector<std::string> accents{"emerald", "ruby",   "violet", "ocean",
+                                                  "rose",    "silver", "flame"};
     return accents;
 }
 

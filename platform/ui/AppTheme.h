@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace Kit::UI {
 class Element;
 }

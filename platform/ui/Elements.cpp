@@ -51,8 +51,10 @@ void RegisterElements() {
     ElementFactory::Register<ScreenHeader>("Korvessa.UI.ScreenHeader")
         .Attribute("title", [](ScreenHeader& h, const std::string& v) { h.SetTitle(v); })
         .Attribute("show-back", [](ScreenHeader& h, const std::string& v) { h.SetShowBack(ParseBool(v)); })
-        .Attribute("show-language", [](ScreenHeader& h, const std::string& v) { h.SetShowLanguage(ParseBool(v)); })
-        .Attribute("show-points", [](ScreenHeader& h, const std::string& v) { h.SetShowPoints(ParseBool(v)); });
+        .Attribute("show-language",
+                   [](ScreenHeader& h, const std::string& v) { h.SetShowLanguage(ParseBool(v)); })
+        .Attribute("show-points",
+                   [](ScreenHeader& h, const std::string& v) { h.SetShowPoints(ParseBool(v)); });
     ElementFactory::Register<SegmentedControl>("Korvessa.UI.SegmentedControl");
     ElementFactory::Register<BottomNav>("Korvessa.UI.BottomNav");
     ElementFactory::Register<StatePanel>("Korvessa.UI.StatePanel")

@@ -40,9 +40,9 @@ const Color GameArt::Gold{0.9607843f, 0.72156864f, 0.23921569f, 1};
 const Color GameArt::GoldHi{1, 0.84313726f, 0.41568628f, 1};
 
 const std::vector<std::string>& GameArt::IconNames() {
-    static const std::vector<std::string> names{"home", "play", "history", "profile", "back",  "coin",
-                                                "lock", "trophy", "settings", "horse", "games", "check",
-                                                "flag", "sound", "star", "dog"};
+    static const std::vector<std::string> names{"home", "play",   "history",  "profile", "back",  "coin",
+                                                "lock", "trophy", "settings", "horse",   "games", "check",
+                                                "flag", "sound",  "star",     "dog"};
     return names;
 }
 
@@ -136,19 +136,22 @@ float GameArt::IconDistance(std::string_view name, P p) {
     auto right = [&](float d, float k) { return std::fmax(d, k - p.x); };
     if (name == "home") {
         const float roof = Tri(p, {0.14f, 0.52f}, {0.86f, 0.52f}, {0.5f, 0.86f}, 0.03f);
-        const float house = Sub(Box(p, {0.5f, 0.36f}, {0.27f, 0.2f}, 0.04f), Box(p, {0.5f, 0.28f}, {0.075f, 0.12f}, 0.02f));
+        const float house =
+            Sub(Box(p, {0.5f, 0.36f}, {0.27f, 0.2f}, 0.04f), Box(p, {0.5f, 0.28f}, {0.075f, 0.12f}, 0.02f));
         return U(roof, house);
     }
     if (name == "play") return Tri(p, {0.3f, 0.2f}, {0.3f, 0.8f}, {0.8f, 0.5f}, 0.05f);
     if (name == "history")
         return U(U(Ring(p, {0.5f, 0.5f}, 0.34f, 0.055f), Cap(p, {0.5f, 0.5f}, {0.5f, 0.7f}, 0.05f)),
                  Cap(p, {0.5f, 0.5f}, {0.65f, 0.4f}, 0.05f));
-    if (name == "profile") return U(Circle(p, {0.5f, 0.68f}, 0.17f), below(Circle(p, {0.5f, 0.1f}, 0.34f), 0.42f));
+    if (name == "profile")
+        return U(Circle(p, {0.5f, 0.68f}, 0.17f), below(Circle(p, {0.5f, 0.1f}, 0.34f), 0.42f));
     if (name == "back")
         return U(Cap(p, {0.62f, 0.2f}, {0.35f, 0.5f}, 0.065f), Cap(p, {0.35f, 0.5f}, {0.62f, 0.8f}, 0.065f));
     if (name == "coin") return U(Ring(p, {0.5f, 0.5f}, 0.37f, 0.05f), Circle(p, {0.5f, 0.5f}, 0.2f));
     if (name == "lock")
-        return U(Box(p, {0.5f, 0.36f}, {0.26f, 0.2f}, 0.05f), above(Ring(p, {0.5f, 0.52f}, 0.17f, 0.05f), 0.52f));
+        return U(Box(p, {0.5f, 0.36f}, {0.26f, 0.2f}, 0.05f),
+                 above(Ring(p, {0.5f, 0.52f}, 0.17f, 0.05f), 0.52f));
     if (name == "trophy") {
         float d = Sub(Box(p, {0.5f, 0.6f}, {0.22f, 0.22f}, 0.06f), Box(p, {0.5f, 0.8f}, {0.3f, 0.1f}, 0));
         d = U(d, Cap(p, {0.5f, 0.38f}, {0.5f, 0.24f}, 0.05f));
@@ -181,14 +184,17 @@ float GameArt::IconDistance(std::string_view name, P p) {
     if (name == "check")
         return U(Cap(p, {0.22f, 0.5f}, {0.42f, 0.3f}, 0.07f), Cap(p, {0.42f, 0.3f}, {0.8f, 0.72f}, 0.07f));
     if (name == "flag")
-        return U(Cap(p, {0.28f, 0.12f}, {0.28f, 0.88f}, 0.05f), Tri(p, {0.3f, 0.86f}, {0.8f, 0.7f}, {0.3f, 0.5f}, 0.02f));
+        return U(Cap(p, {0.28f, 0.12f}, {0.28f, 0.88f}, 0.05f),
+                 Tri(p, {0.3f, 0.86f}, {0.8f, 0.7f}, {0.3f, 0.5f}, 0.02f));
     if (name == "sound") {
-        float d = U(Box(p, {0.26f, 0.5f}, {0.1f, 0.12f}, 0.02f), Tri(p, {0.3f, 0.5f}, {0.56f, 0.78f}, {0.56f, 0.22f}, 0.01f));
+        float d = U(Box(p, {0.26f, 0.5f}, {0.1f, 0.12f}, 0.02f),
+                    Tri(p, {0.3f, 0.5f}, {0.56f, 0.78f}, {0.56f, 0.22f}, 0.01f));
         return U(d, right(Ring(p, {0.56f, 0.5f}, 0.24f, 0.035f), 0.62f));
     }
     if (name == "star") {
         auto pt = [](int k) {
-            const float phi = 2 * std::numbers::pi_v<float> * static_cast<float>(k) / 5 + std::numbers::pi_v<float> / 2;
+            const float phi =
+                2 * std::numbers::pi_v<float> * static_cast<float>(k) / 5 + std::numbers::pi_v<float> / 2;
             return P{0.5f + 0.4f * std::cos(phi), 0.5f + 0.4f * std::sin(phi)};
         };
         float d = 1;
@@ -280,10 +286,14 @@ GameArt::Tex GameArt::Streak() {
 GameArt::Tex GameArt::Background(std::string_view variant) {
     const std::string v(variant);
     float gx = 0.82f, gy = 0.88f, k = 0.12f;
-    if (v == "night") gx = 0.2f, gy = 0.9f, k = 0.12f;
-    else if (v == "login") gx = 0.5f, gy = 0.62f, k = 0.16f;
-    else if (v == "results") gx = 0.5f, gy = 0.78f, k = 0.12f;
-    else if (v == "lobby") gx = 0.85f, gy = 0.9f, k = 0.12f;
+    if (v == "night")
+        gx = 0.2f, gy = 0.9f, k = 0.12f;
+    else if (v == "login")
+        gx = 0.5f, gy = 0.62f, k = 0.16f;
+    else if (v == "results")
+        gx = 0.5f, gy = 0.78f, k = 0.12f;
+    else if (v == "lobby")
+        gx = 0.85f, gy = 0.9f, k = 0.12f;
     return Cached("bg:" + v, [&] {
         return Paint(96, 192, false, "Background " + v, [&](int j, int i) {
             const float y = static_cast<float>(i) / 191, x = static_cast<float>(j) / 95;
@@ -293,7 +303,9 @@ GameArt::Tex GameArt::Background(std::string_view variant) {
             const float ey = 2 * std::abs(y - 0.5f), ex = 2 * std::abs(x - 0.5f);
             const float edge = Clamp01(1 - 0.22f * (ey * ey * ey + std::pow(ex, 2.4f)));
             const float n = (Hash(j, i) - 0.5f) * 0.012f;
-            auto ch = [&](float n0, float n1, float gc) { return (n0 + (n1 - n0) * u + k * g * gc) * edge + n; };
+            auto ch = [&](float n0, float n1, float gc) {
+                return (n0 + (n1 - n0) * u + k * g * gc) * edge + n;
+            };
             return Color(ch(Navy0.r, Navy1.r, Gold.r), ch(Navy0.g, Navy1.g, 0.8f * Gold.g),
                          ch(Navy0.b, Navy1.b, 0.4f * Gold.b), 1);
         });
@@ -347,7 +359,9 @@ GameArt::Tex GameArt::TileSoon(int variant) {
             const float ring = Clamp01(1 - std::abs(Len(1.78f * x - cx, y - 0.5f) - 0.36f) / 0.012f);
             const float ex = 2 * std::abs(x - 0.5f);
             const float edge = 1 - 0.4f * ex * ex * ex;
-            auto ch = [&](float base, float a) { return (base + 0.22f * glow * a + s + 0.1125f * ring * a) * edge; };
+            auto ch = [&](float base, float a) {
+                return (base + 0.22f * glow * a + s + 0.1125f * ring * a) * edge;
+            };
             return Color(ch(0.06f + 0.04f * c, accent.r), ch(0.09f + 0.05f * c, accent.g),
                          ch(0.14f + 0.07f * c, accent.b), 1);
         });
@@ -359,11 +373,16 @@ GameArt::Tex GameArt::Toned(const Tex& source, const std::optional<std::string>&
     float hue;
     bool keep = true;
     float factor = 1;
-    if (*tone == "black") hue = 0.62f, keep = false, factor = 0.06f;
-    else if (*tone == "plum") hue = 0.78f;
-    else if (*tone == "forest") hue = 0.44f;
-    else if (*tone == "wine") hue = 0.96f;
-    else return source;
+    if (*tone == "black")
+        hue = 0.62f, keep = false, factor = 0.06f;
+    else if (*tone == "plum")
+        hue = 0.78f;
+    else if (*tone == "forest")
+        hue = 0.44f;
+    else if (*tone == "wine")
+        hue = 0.96f;
+    else
+        return source;
     return Cached("tone:" + *tone + ":" + source->Name(), [&] {
         const int w = source->Width(), h = source->Height();
         std::vector<uint8_t> px(source->Pixels().begin(), source->Pixels().end());

@@ -78,7 +78,8 @@ void Enter(Element* root, TextField* field) {
     std::vector<TextField*> fields;
     Query::Walk(*scope, [&](Element& e) {
         auto* f = dynamic_cast<TextField*>(&e);
-        if (f && f->EnabledInHierarchy() && f->Resolved().display != Display::None && f->WorldBound().height > 0)
+        if (f && f->EnabledInHierarchy() && f->Resolved().display != Display::None &&
+            f->WorldBound().height > 0)
             fields.push_back(f);
     });
     for (size_t k = 0; k + 1 < fields.size(); ++k)
@@ -151,7 +152,9 @@ void StartFollowing(const std::shared_ptr<State>& s) {
 
 }  // namespace
 
-float InputComfort::DragThreshold(const Element& root) { return std::fmax(0.018f * root.Layout().height, 10.0f); }
+float InputComfort::DragThreshold(const Element& root) {
+    return std::fmax(0.018f * root.Layout().height, 10.0f);
+}
 
 std::pair<float, float> InputComfort::KeyboardCover() {
     const int h = Kit::Device::Screen::Height();
@@ -199,7 +202,8 @@ void InputComfort::Install(Element* root) {
             }
         },
         TrickleDown::Yes);
-    root->RegisterCallback<PointerUpEvent>([s](PointerUpEvent& ev) { s->down.erase(ev.pointerId); }, TrickleDown::Yes);
+    root->RegisterCallback<PointerUpEvent>([s](PointerUpEvent& ev) { s->down.erase(ev.pointerId); },
+                                           TrickleDown::Yes);
     root->RegisterCallback<KeyDownEvent>(
         [s](KeyDownEvent& ev) {
             if (!IsEnter(ev)) return;
@@ -228,13 +232,12 @@ void InputComfort::Install(Element* root) {
         TrickleDown::Yes);
     root->RegisterCallback<DetachFromPanelEvent>([s](DetachFromPanelEvent&) {
         Element* r = s->root.Get();
-        std::erase_if(T().submits, [r](const auto& entry) { return !entry.first.Get() || entry.first.Get() == r; });
+        std::erase_if(T().submits,
+                      [r](const auto& entry) { return !entry.first.Get() || entry.first.Get() == r; });
     });
 }
 
-bool InputComfort::IsInstalled(const Element* root) {
-    return root && Lookup(T().installed, root) != nullptr;
-}
+bool InputComfort::IsInstalled(const Element* root) { return root && Lookup(T().installed, root) != nullptr; }
 
 void InputComfort::OnSubmit(Element* root, SubmitAction submit) {
     if (!root) return;

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "kit/ui/Painter2D.h"
-
 #include "platform/services/Loc.h"
 
 namespace Korvessa::UI {
@@ -78,7 +77,9 @@ Button* SegmentedControl::OptionButton(const std::string& id) const {
 
 bool SegmentedControl::IsOptionEnabled(const std::string& id) const { return Require(id)->EnabledSelf(); }
 
-void SegmentedControl::SetOptionEnabled(const std::string& id, bool enabled) { Require(id)->SetEnabled(enabled); }
+void SegmentedControl::SetOptionEnabled(const std::string& id, bool enabled) {
+    Require(id)->SetEnabled(enabled);
+}
 
 void SegmentedControl::Select(const std::string& id, bool notify) {
     Require(id);
@@ -188,10 +189,18 @@ void StatePanel::ApplyKind() {
     SetShown(*spinner_, kind_ == StateKind::Loading);
     SetShown(*icon_, kind_ != StateKind::Loading);
     switch (kind_) {
-        case StateKind::Empty: glyph_->SetText("0"); break;
-        case StateKind::Error: glyph_->SetText("!"); break;
-        case StateKind::Success: glyph_->SetText("OK"); break;
-        case StateKind::Loading: glyph_->SetText(""); break;
+        case StateKind::Empty:
+            glyph_->SetText("0");
+            break;
+        case StateKind::Error:
+            glyph_->SetText("!");
+            break;
+        case StateKind::Success:
+            glyph_->SetText("OK");
+            break;
+        case StateKind::Loading:
+            glyph_->SetText("");
+            break;
     }
     UpdateSpinner();
 }
@@ -225,7 +234,8 @@ std::unique_ptr<StatePanel> StatePanel::Loading(std::string title, std::string m
     return p;
 }
 
-std::unique_ptr<StatePanel> StatePanel::Empty(std::string title, std::string message, std::string actionText) {
+std::unique_ptr<StatePanel> StatePanel::Empty(std::string title, std::string message,
+                                              std::string actionText) {
     auto p = std::make_unique<StatePanel>();
     p->SetKind(StateKind::Empty);
     p->SetTitle(std::move(title));
@@ -234,7 +244,8 @@ std::unique_ptr<StatePanel> StatePanel::Empty(std::string title, std::string mes
     return p;
 }
 
-std::unique_ptr<StatePanel> StatePanel::Error(std::string title, std::string message, std::string actionText) {
+std::unique_ptr<StatePanel> StatePanel::Error(std::string title, std::string message,
+                                              std::string actionText) {
     auto p = std::make_unique<StatePanel>();
     p->SetKind(StateKind::Error);
     p->SetTitle(std::move(title));
@@ -243,7 +254,8 @@ std::unique_ptr<StatePanel> StatePanel::Error(std::string title, std::string mes
     return p;
 }
 
-std::unique_ptr<StatePanel> StatePanel::Success(std::string title, std::string message, std::string actionText) {
+std::unique_ptr<StatePanel> StatePanel::Success(std::string title, std::string message,
+                                                std::string actionText) {
     auto p = std::make_unique<StatePanel>();
     p->SetKind(StateKind::Success);
     p->SetTitle(std::move(title));

@@ -116,7 +116,8 @@ public:
     float Angle() const { return angle_; }
 
     static std::unique_ptr<StatePanel> Loading(std::string title = "Loading...", std::string message = {});
-    static std::unique_ptr<StatePanel> Empty(std::string title, std::string message = {}, std::string actionText = {});
+    static std::unique_ptr<StatePanel> Empty(std::string title, std::string message = {},
+                                             std::string actionText = {});
     static std::unique_ptr<StatePanel> Error(std::string title, std::string message = {},
                                              std::string actionText = "Try again");
     static std::unique_ptr<StatePanel> Success(std::string title, std::string message = {},

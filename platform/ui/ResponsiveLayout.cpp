@@ -106,12 +106,16 @@ void ResponsivePanel::Refresh() {
     const auto [w, h] = ResponsiveLayout::ScreenSize();
     const bool simulated = ResponsiveLayout::Simulated().has_value();
     const float ratio = ResponsiveLayout::PixelsPerPoint();
-    if (w == lastWidth_ && h == lastHeight_ && simulated == lastSimulated_ && std::abs(ratio - lastRatio_) < 0.01f)
+    if (w == lastWidth_ && h == lastHeight_ && simulated == lastSimulated_ &&
+        std::abs(ratio - lastRatio_) < 0.01f)
         return;
     lastWidth_ = w, lastHeight_ = h, lastSimulated_ = simulated, lastRatio_ = ratio;
     Kit::UI::PanelSettings settings = document_->Settings();
     ResponsiveLayout::Apply(&settings, static_cast<float>(w), static_cast<float>(h));
-    if (!(settings == document_->Settings())) document_->SetPanelSettings(settings);
+    if (settings == document_->Settings()) return;
+    document_->SetPanelSettings(settings);
+    // The toolkit keeps the tree's cached layout when only the panel's size changes: ask again.
+    if (Kit::UI::Element* root = document_->RootElement()) root->MarkLayoutDirty();
 }
 
 }  // namespace Korvessa::UI

@@ -31,8 +31,8 @@ ScreenController::~ScreenController() = default;
 
 std::string ScreenController::ShortTypeName(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && demangled ? demangled.get() : type.name();
     if (const auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
     return name;
@@ -40,7 +40,9 @@ std::string ScreenController::ShortTypeName(const std::type_info& type) {
 
 std::string ScreenController::ShortName() const { return ShortTypeName(typeid(*this)); }
 
-std::string ScreenController::SceneName() const { return sceneName_.empty() ? Kit::Scenes::Current() : sceneName_; }
+std::string ScreenController::SceneName() const {
+    return sceneName_.empty() ? Kit::Scenes::Current() : sceneName_;
+}
 
 void ScreenController::LogMissing(const std::string& type, std::string_view name) const {
     Kit::Log::Error(ShortName() + ": The layout document is missing an element " + type + " named '" +
@@ -82,7 +84,8 @@ void ScreenController::Unbind() {
     configSub_.Reset();
     if (root_) OnUnbind();
     ClearBalanceBindings();
-    if (Element* screen = screenElement_.Get(); screen && geometryCallback_) screen->UnregisterCallback(geometryCallback_);
+    if (Element* screen = screenElement_.Get(); screen && geometryCallback_)
+        screen->UnregisterCallback(geometryCallback_);
     geometryCallback_ = 0;
     root_ = nullptr;
 }
@@ -108,7 +111,8 @@ void ScreenController::Rebuild() {
     if (!root_) return;
     OnUnbind();
     ClearBalanceBindings();
-    if (Element* screen = screenElement_.Get(); screen && geometryCallback_) screen->UnregisterCallback(geometryCallback_);
+    if (Element* screen = screenElement_.Get(); screen && geometryCallback_)
+        screen->UnregisterCallback(geometryCallback_);
     geometryCallback_ = 0;
     UiDocument* document = Document();
     auto doc = document->Document();
@@ -155,7 +159,8 @@ void ScreenController::ApplyLayoutClasses() {
     const float aspect = w / h;
     const bool landscape = aspect >= ResponsiveLayout::LandscapeMinAspect;
     const bool portrait = !landscape;
-    const bool phone = portrait && ResponsiveLayout::LogicalSize().first < ResponsiveLayout::PhoneMaxWidthPoints;
+    const bool phone =
+        portrait && ResponsiveLayout::LogicalSize().first < ResponsiveLayout::PhoneMaxWidthPoints;
     screen->EnableClass("kv-landscape", landscape);
     screen->EnableClass("kv-portrait", portrait);
     screen->EnableClass("kv-lowh", landscape && h < 940);

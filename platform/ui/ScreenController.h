@@ -59,8 +59,10 @@ protected:
     T* Require(std::string_view name) {
         if (root_) {
             Kit::UI::Element* found = Kit::UI::Query::First(*root_, [name](Kit::UI::Element& e) {
-                if constexpr (std::is_same_v<T, Kit::UI::Element>) return e.Name() == name;
-                else return e.Name() == name && dynamic_cast<T*>(&e) != nullptr;
+                if constexpr (std::is_same_v<T, Kit::UI::Element>)
+                    return e.Name() == name;
+                else
+                    return e.Name() == name && dynamic_cast<T*>(&e) != nullptr;
             });
             if (found) return static_cast<T*>(found);
         }

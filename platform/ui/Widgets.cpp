@@ -94,7 +94,8 @@ void PointsBadge::Step() {
         tween_.Pause();
         return;
     }
-    const double shown = static_cast<double>(from_) + e * (static_cast<double>(target_) - static_cast<double>(from_));
+    const double shown =
+        static_cast<double>(from_) + e * (static_cast<double>(target_) - static_cast<double>(from_));
     SetPoints(static_cast<int64_t>(std::nearbyint(shown)));
 }
 

@@ -124,7 +124,8 @@ private:
 class GameUi {
 public:
     static std::unique_ptr<Kit::UI::Element> SectionHeader(std::string title, std::string action = {});
-    static std::unique_ptr<Kit::UI::Element> StatCard(std::string value, std::string label, bool gold = false);
+    static std::unique_ptr<Kit::UI::Element> StatCard(std::string value, std::string label,
+                                                      bool gold = false);
     // A short message as the last child of host: shown at 20 ms, hidden at 2000 ms, gone at 2400 ms.
     static Kit::UI::Label* Toast(Kit::UI::Element* host, std::string message);
 };

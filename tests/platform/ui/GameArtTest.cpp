@@ -1,6 +1,6 @@
-#include "platform/ui/GameArt.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/ui/GameArt.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST(GameArtTest, RowsCountFromTheBottom) {
     // the body region are not.
     auto profile = GameArt::Icon("profile");
     EXPECT_EQ(Px(profile, 48, 5)[3], 255);
-    EXPECT_EQ(Px(profile, 48, 45)[3], 0);   // the gap between body (y < 0.42) and head
+    EXPECT_EQ(Px(profile, 48, 45)[3], 0);    // the gap between body (y < 0.42) and head
     EXPECT_EQ(Px(profile, 48, 65)[3], 255);  // the head around y = 0.68
 }
 
@@ -52,7 +52,8 @@ TEST(GameArtTest, GlowScrimsAndStreakFollowTheirFormulas) {
     auto glow = GameArt::Glow();
     EXPECT_EQ(Px(glow, 64, 64)[3], 249);  // (1 - 2 x 0.0055) squared
     EXPECT_EQ(Px(glow, 64, 64)[0], 255);
-    for (auto [x, y] : {std::pair{0, 0}, {127, 0}, {0, 127}, {127, 127}, {0, 64}}) EXPECT_EQ(Px(glow, x, y)[3], 0);
+    for (auto [x, y] : {std::pair{0, 0}, {127, 0}, {0, 127}, {127, 127}, {0, 64}})
+        EXPECT_EQ(Px(glow, x, y)[3], 0);
 
     auto scrim = GameArt::Scrim();
     ASSERT_EQ(scrim->Width(), 4);
@@ -119,7 +120,8 @@ TEST(GameArtTest, TileSoonVariantsShareArtButNotKeys) {
 
 TEST(GameArtTest, TonedRecoloursOnlyBluesAndIsCachedPerTone) {
     auto source = GameArt::Background("home");
-    for (const char* keep : {"midnight", "", "rose"}) EXPECT_EQ(GameArt::Toned(source, std::string(keep)), source);
+    for (const char* keep : {"midnight", "", "rose"})
+        EXPECT_EQ(GameArt::Toned(source, std::string(keep)), source);
     EXPECT_EQ(GameArt::Toned(source, std::nullopt), source);
     EXPECT_EQ(GameArt::Toned(nullptr, std::string("wine")), nullptr);
 
@@ -134,8 +136,10 @@ TEST(GameArtTest, TonedRecoloursOnlyBluesAndIsCachedPerTone) {
             const auto s = source->GetPixel(x, y), t = wine->GetPixel(x, y);
             float h, sat, v;
             Kit::Color::RGBToHSV(Kit::Color(s[0] / 255.0f, s[1] / 255.0f, s[2] / 255.0f), h, sat, v);
-            if (h < 0.45f) warmKept += s == t ? 1 : -100000;
-            else if (s != t) ++changed;
+            if (h < 0.45f)
+                warmKept += s == t ? 1 : -100000;
+            else if (s != t)
+                ++changed;
         }
     EXPECT_GT(changed, 1000);
     EXPECT_GT(warmKept, 0);

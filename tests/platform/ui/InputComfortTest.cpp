@@ -1,10 +1,9 @@
-#include "platform/ui/InputComfort.h"
-
 #include <gtest/gtest.h>
 
 #include "kit/ui/Button.h"
 #include "kit/ui/Panel.h"
 #include "kit/ui/ScrollView.h"
+#include "platform/ui/InputComfort.h"
 #include "tests/platform/ui/ScreenFixture.h"
 
 namespace {

@@ -1,5 +1,3 @@
-#include "platform/ui/ScreenController.h"
-
 #include <gtest/gtest.h>
 
 #include "kit/core/Log.h"
@@ -11,6 +9,7 @@
 #include "platform/ui/InputComfort.h"
 #include "platform/ui/Pickers.h"
 #include "platform/ui/ResponsiveLayout.h"
+#include "platform/ui/ScreenController.h"
 #include "tests/platform/ui/ScreenFixture.h"
 
 namespace {
@@ -64,7 +63,9 @@ struct ScreenTest : ::testing::Test {
     std::shared_ptr<Kit::UI::LayoutDocument> Doc(const char* text = kDoc) {
         return Kit::UI::LayoutDocument::Parse(text, "UI/TestScreen.uxml");
     }
-    static Element* Screen(TestScreen& s) { return Kit::UI::Query::ByName(*s.GetComponent<Kit::UI::UiDocument>()->RootElement(), "screen"); }
+    static Element* Screen(TestScreen& s) {
+        return Kit::UI::Query::ByName(*s.GetComponent<Kit::UI::UiDocument>()->RootElement(), "screen");
+    }
 };
 
 struct DeviceCase {
@@ -77,13 +78,33 @@ struct DeviceCase {
 
 TEST_F(ScreenTest, DeviceProfilesGiveTheCanvasAndLayoutClasses) {
     const DeviceCase cases[] = {
-        {"phone", false, 2.625f, 633, 1407, {"kv-portrait", "kv-tall", "kv-phone"},
+        {"phone",
+         false,
+         2.625f,
+         633,
+         1407,
+         {"kv-portrait", "kv-tall", "kv-phone"},
          {"kv-landscape", "kv-short", "kv-phone-short"}},
-        {"phone", true, 2.625f, 1407, 633, {"kv-landscape", "kv-lowh", "kv-tight"},
+        {"phone",
+         true,
+         2.625f,
+         1407,
+         633,
+         {"kv-landscape", "kv-lowh", "kv-tight"},
          {"kv-portrait", "kv-ultra", "kv-midh", "kv-wide", "kv-phone"}},
-        {"phone-small", false, 2.0f, 600, 1067, {"kv-portrait", "kv-phone", "kv-phone-short"},
+        {"phone-small",
+         false,
+         2.0f,
+         600,
+         1067,
+         {"kv-portrait", "kv-phone", "kv-phone-short"},
          {"kv-tall", "kv-short"}},
-        {"tablet", false, 2.0f, 1936, 1210, {"kv-landscape", "kv-wide"},
+        {"tablet",
+         false,
+         2.0f,
+         1936,
+         1210,
+         {"kv-landscape", "kv-wide"},
          {"kv-lowh", "kv-midh", "kv-tight", "kv-ultra", "kv-portrait"}},
     };
     for (const DeviceCase& c : cases) {
@@ -298,6 +319,21 @@ TEST_F(ScreenTest, LayoutClassBordersAreExact) {
         for (const auto& cls : c.off) EXPECT_FALSE(screen.ScreenElement()->HasClass(cls)) << cls;
         Kit::SceneObject::DestroySceneObjects();
     }
+}
+
+TEST_F(ScreenTest, TurningTheDeviceRefitsTheCanvasAndTheClasses) {
+    PlatformUiTest::UseProfile("phone");
+    auto& screen = PlatformUiTest::MakeScreen<TestScreen>(Doc());
+    driver.Step(2);
+    EXPECT_TRUE(screen.ScreenElement()->HasClass("kv-portrait"));
+    PlatformUiTest::UseProfile("phone", true);
+    driver.Step(3);
+    const auto& settings = screen.GetComponent<Kit::UI::UiDocument>()->Settings();
+    EXPECT_EQ(settings.referenceResolution.x, 1407);
+    EXPECT_EQ(settings.referenceResolution.y, 633);
+    EXPECT_TRUE(screen.ScreenElement()->HasClass("kv-landscape"));
+    EXPECT_FALSE(screen.ScreenElement()->HasClass("kv-portrait"));
+    EXPECT_FALSE(screen.ScreenElement()->HasClass("kv-phone"));
 }
 
 TEST(ClipboardTextTest, EmptyTextLeavesTheClipboard) {

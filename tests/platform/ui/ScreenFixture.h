@@ -30,8 +30,12 @@ public:
     std::vector<Korvessa::Services::WalletTransaction> History() override { return {}; }
     Kit::Event<int64_t>& BalanceChanged() override { return changed; }
     bool CanAfford(int64_t amount) override { return amount <= balance; }
-    Korvessa::Services::WalletResult TrySpend(int64_t, std::string_view, std::string_view) override { return {}; }
-    Korvessa::Services::WalletResult Credit(int64_t, std::string_view, std::string_view) override { return {}; }
+    Korvessa::Services::WalletResult TrySpend(int64_t, std::string_view, std::string_view) override {
+        return {};
+    }
+    Korvessa::Services::WalletResult Credit(int64_t, std::string_view, std::string_view) override {
+        return {};
+    }
     void Set(int64_t value) {
         balance = value;
         changed.Raise(value);

@@ -8,12 +8,12 @@
 #include <set>
 
 #include "kit/core/Image.h"
+#include "kit/core/Resources.h"
 #include "kit/gfx/Camera.h"
 #include "kit/gfx/GlContext.h"
 #include "kit/gfx/Graphics.h"
 #include "kit/ui/StyleSheet.h"
 #include "kit/ui/UiRenderer.h"
-#include "kit/core/Resources.h"
 #include "platform/services/Loc.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/ui/AppTheme.h"
@@ -86,7 +86,8 @@ protected:
             stake->Select("25");
         }
         if (auto* row = Require<Element>("icon-row"))
-            for (const std::string& name : GameArt::IconNames()) row->AddNew<GameIcon>(name)->Style().SetMargin(8.0f);
+            for (const std::string& name : GameArt::IconNames())
+                row->AddNew<GameIcon>(name)->Style().SetMargin(8.0f);
         if (auto* stats = Require<Element>("stats")) {
             stats->Add(GameUi::StatCard("1,280", "RECORDS", true));
             stats->Add(GameUi::StatCard("36", "GAMES"));
@@ -106,7 +107,8 @@ protected:
             nav->AddItem("profile", "PROFILE", true, "profile");
             nav->Select("home");
         }
-        toast = GameUi::Toast(ScreenElement() ? ScreenElement() : Require<Element>("screen"), "Connecting to the server...");
+        toast = GameUi::Toast(ScreenElement() ? ScreenElement() : Require<Element>("screen"),
+                              "Connecting to the server...");
     }
 };
 
@@ -121,7 +123,8 @@ Rgb At(const Kit::Image& image, float x, float yFromTop) {
 }
 
 bool Near(Rgb p, Rgb want, int tolerance) {
-    return std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance && std::abs(p.b - want.b) <= tolerance;
+    return std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance &&
+           std::abs(p.b - want.b) <= tolerance;
 }
 
 struct WidgetScreenTest : ::testing::Test {
@@ -156,7 +159,8 @@ struct WidgetScreenTest : ::testing::Test {
         return Kit::Gfx::Graphics::CaptureFrame();
     }
     static void Keep(const Kit::Image& frame, const std::string& name) {
-        if (const char* dir = std::getenv("KORVESSA_WRITE_FRAMES")) frame.WritePng(std::string(dir) + "/" + name);
+        if (const char* dir = std::getenv("KORVESSA_WRITE_FRAMES"))
+            frame.WritePng(std::string(dir) + "/" + name);
     }
     // A point of an element in screen pixels (panel units times the panel's scale).
     static Kit::Vector2 Px(Element* e, float fx, float fy) {
@@ -240,18 +244,72 @@ TEST(PlatformStyleSheetTest, ParsesCleanlyAndStylesEveryClassTheWidgetsSet) {
         for (const auto& s : rule.selectors) selectors.insert(s.text);
     std::string all;
     for (const auto& s : selectors) all += s + " ";
-    std::vector<std::string> classes = {
-        "kv-screen", "kv-layout", "kv-enter", "kv-landscape", "kv-portrait", "kv-lowh", "kv-midh", "kv-tight",
-        "kv-wide", "kv-ultra", "kv-tall", "kv-short", "kv-phone", "kv-phone-short", "kv-button",
-        "kv-button--primary", "kv-button--secondary", "kv-icon", "kv-badge", "kv-badge__coin", "kv-badge__value",
-        "kv-badge__unit", "kv-pill", "kv-pill--active", "kv-pill--soon", "kv-panel", "kv-panel__title", "kv-toggle",
-        "kv-toggle__label", "kv-toggle__track", "kv-toggle__knob", "kv-toggle--on", "kv-section", "kv-section__bar",
-        "kv-section__title", "kv-section__action", "kv-stat", "kv-stat__value", "kv-stat__value--gold",
-        "kv-stat__label", "kv-toast", "kv-toast--show", "kv-header", "kv-header__back", "kv-header__title",
-        "kv-header__lang", "kv-seg", "kv-seg__option", "kv-seg__option--selected", "kv-nav", "kv-nav__item",
-        "kv-nav__item--selected", "kv-nav__icon", "kv-nav__label", "kv-nav__bar", "kv-state", "kv-state__icon",
-        "kv-state__glyph", "kv-state__spinner", "kv-state__title", "kv-state__message", "kv-state__action",
-        "kv-state--loading", "kv-state--empty", "kv-state--error", "kv-state--success"};
+    std::vector<std::string> classes = {"kv-screen",
+                                        "kv-layout",
+                                        "kv-enter",
+                                        "kv-landscape",
+                                        "kv-portrait",
+                                        "kv-lowh",
+                                        "kv-midh",
+                                        "kv-tight",
+                                        "kv-wide",
+                                        "kv-ultra",
+                                        "kv-tall",
+                                        "kv-short",
+                                        "kv-phone",
+                                        "kv-phone-short",
+                                        "kv-button",
+                                        "kv-button--primary",
+                                        "kv-button--secondary",
+                                        "kv-icon",
+                                        "kv-badge",
+                                        "kv-badge__coin",
+                                        "kv-badge__value",
+                                        "kv-badge__unit",
+                                        "kv-pill",
+                                        "kv-pill--active",
+                                        "kv-pill--soon",
+                                        "kv-panel",
+                                        "kv-panel__title",
+                                        "kv-toggle",
+                                        "kv-toggle__label",
+                                        "kv-toggle__track",
+                                        "kv-toggle__knob",
+                                        "kv-toggle--on",
+                                        "kv-section",
+                                        "kv-section__bar",
+                                        "kv-section__title",
+                                        "kv-section__action",
+                                        "kv-stat",
+                                        "kv-stat__value",
+                                        "kv-stat__value--gold",
+                                        "kv-stat__label",
+                                        "kv-toast",
+                                        "kv-toast--show",
+                                        "kv-header",
+                                        "kv-header__back",
+                                        "kv-header__title",
+                                        "kv-header__lang",
+                                        "kv-seg",
+                                        "kv-seg__option",
+                                        "kv-seg__option--selected",
+                                        "kv-nav",
+                                        "kv-nav__item",
+                                        "kv-nav__item--selected",
+                                        "kv-nav__icon",
+                                        "kv-nav__label",
+                                        "kv-nav__bar",
+                                        "kv-state",
+                                        "kv-state__icon",
+                                        "kv-state__glyph",
+                                        "kv-state__spinner",
+                                        "kv-state__title",
+                                        "kv-state__message",
+                                        "kv-state__action",
+                                        "kv-state--loading",
+                                        "kv-state--empty",
+                                        "kv-state--error",
+                                        "kv-state--success"};
     for (const auto& a : AppTheme::Accents()) classes.push_back("kv-accent-" + a);
     for (const auto& t : AppTheme::Tones()) classes.push_back("kv-tone-" + t);
     for (const auto& cls : classes) {

@@ -1,5 +1,3 @@
-#include "platform/ui/Widgets.h"
-
 #include <gtest/gtest.h>
 
 #include "kit/ui/LayoutDocument.h"
@@ -9,6 +7,7 @@
 #include "platform/ui/Elements.h"
 #include "platform/ui/GameArt.h"
 #include "platform/ui/Pickers.h"
+#include "platform/ui/Widgets.h"
 #include "tests/platform/ui/ScreenFixture.h"
 
 namespace {
@@ -45,8 +44,11 @@ TEST(WidgetsTest, PointsBadgeFormatsGroupsOfThree) {
     EXPECT_TRUE(badge.ChildAt(0)->HasClass("kv-badge__coin"));
     EXPECT_EQ(static_cast<GameIcon*>(badge.ChildAt(0))->Icon(), "coin");
     EXPECT_EQ(static_cast<Label*>(badge.ChildAt(2))->Text(), "pts");
-    for (auto [value, text] : {std::pair<int64_t, const char*>{1234567, "1,234,567"}, {-500, "-500"}, {999, "999"},
-                               {-1234, "-1,234"}, {INT64_MAX, "9,223,372,036,854,775,807"}}) {
+    for (auto [value, text] : {std::pair<int64_t, const char*>{1234567, "1,234,567"},
+                               {-500, "-500"},
+                               {999, "999"},
+                               {-1234, "-1,234"},
+                               {INT64_MAX, "9,223,372,036,854,775,807"}}) {
         badge.SetPoints(value);
         EXPECT_EQ(badge.Text(), text);
         EXPECT_EQ(PointsBadge::Format(value), text);
@@ -238,7 +240,8 @@ TEST(PickersTest, SegmentedControlSelectionEventsAndClear) {
     EXPECT_TRUE(seg.IsSelected("50"));  // disabling keeps the selection
     seg.ClearSelection();
     EXPECT_FALSE(seg.SelectedId());
-    for (const char* id : {"10", "25", "50"}) EXPECT_FALSE(seg.OptionButton(id)->HasClass(SegmentedControl::SelectedClass));
+    for (const char* id : {"10", "25", "50"})
+        EXPECT_FALSE(seg.OptionButton(id)->HasClass(SegmentedControl::SelectedClass));
     seg.Select("50");
     EXPECT_TRUE(seg.IsSelected("50"));
     EXPECT_EQ(changes.size(), 2u);
