@@ -145,6 +145,9 @@ TEST_F(ComfortTest, DragFromAButtonInAScrollViewSwallowsItsClick) {
     panel.PointerMove({40, 30}, 2, PointerType::Touch);
     panel.PointerMove({40, 5}, 2, PointerType::Touch);
     EXPECT_NE(panel.CapturingElement(2), button);
+    panel.PointerMove({40, 2}, 2, PointerType::Touch);
+    driver.Step();
+    EXPECT_GT(scroll->ScrollOffset().y, 20);  // the view took the drag over
     panel.PointerUp({40, 5}, 2, PointerType::Touch);
     EXPECT_EQ(clicks, 1);
     // A mouse never drags.
