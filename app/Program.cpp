@@ -19,6 +19,7 @@
 #include "kit/store/DataFolder.h"
 #include "kit/testing/UiScript.h"
 #include "platform/services/PlatformSettings.h"
+#include "platform/ui/ScreenController.h"
 
 namespace Korvessa::Program {
 namespace {
@@ -77,6 +78,7 @@ int Run(const Options& options) {
 
     RegisterScenes();
     Services::PlatformRuntime::Apply();
+    Korvessa::UI::OrientationPolicy::Apply();
     // The racing games: queued round reports go out on sign-in, settled races join the activity
     // log, and a local round cut short when the app last closed is settled now (or at its
     // player's sign-in).
