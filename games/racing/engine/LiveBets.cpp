@@ -79,7 +79,7 @@ void LiveBets::Send(const std::string& gameId, const std::string& json, BetDone 
                 pending.reset();
             if (answer) {
                 ServerClock::Observe(answer->serverTime, sent);
-                WalletSync::ApplyBalance(answer->balance, answer->serverTime);
+                if (answer->balance) WalletSync::ApplyBalance(*answer->balance, answer->serverTime);
                 if (done) done(true, std::nullopt, answer->round);
             } else if (result.Ok()) {
                 if (done) done(false, std::string(NotUnderstood), std::nullopt);
@@ -100,7 +100,7 @@ void LiveBets::Cancel(const std::string& gameId, int64_t roundId, CancelDone don
             const auto answer = result.Ok() ? result.Parse<LiveCancelAnswer>() : std::nullopt;
             if (answer) {
                 ServerClock::Observe(answer->serverTime, sent);
-                WalletSync::ApplyBalance(answer->balance, answer->serverTime);
+                if (answer->balance) WalletSync::ApplyBalance(*answer->balance, answer->serverTime);
                 if (done) done(true, std::nullopt, answer->round, answer->refunded);
             } else if (result.Ok()) {
                 if (done) done(false, std::string(NotUnderstood), std::nullopt, 0);

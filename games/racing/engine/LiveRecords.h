@@ -150,7 +150,7 @@ KIT_JSON_DECLARE(LiveBetRequest);
 struct LiveBetAnswer {
     int64_t serverTime = 0;
     std::optional<LiveRound> round;
-    int64_t balance = 0;
+    std::optional<int64_t> balance;  // absent: the answer says nothing about the wallet
     bool replay = false;
 };
 KIT_JSON_DECLARE(LiveBetAnswer);
@@ -163,7 +163,7 @@ KIT_JSON_DECLARE(LiveCancelRequest);
 struct LiveCancelAnswer {
     int64_t serverTime = 0;
     std::optional<LiveRound> round;
-    int64_t balance = 0;
+    std::optional<int64_t> balance;  // absent: the answer says nothing about the wallet
     int64_t refunded = 0;
 };
 KIT_JSON_DECLARE(LiveCancelAnswer);

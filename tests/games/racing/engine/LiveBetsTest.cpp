@@ -6,6 +6,7 @@
 #include "games/racing/engine/LiveBets.h"
 #include "platform/services/Backend.h"
 #include "platform/services/KeyValueStore.h"
+#include "platform/services/LocalAuthService.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/services/ServerSettings.h"
 #include "tests/support/FakeGameServer.h"
@@ -149,6 +150,32 @@ TEST_F(LiveBetsTest, CancelPostsTheRoundAndReportsTheRefund) {
     EXPECT_EQ(std::get<2>(*got), 0);
     TestSupport::PumpNetworkFor(0.2);
     EXPECT_EQ(server.RequestsTo(path).size(), 2u);  // cancels are never re-sent
+}
+
+TEST_F(LiveBetsTest, AnAnswerWithoutABalanceLeavesTheWalletAlone) {
+    auto store = std::make_shared<Korvessa::Services::MemoryKeyValueStore>();
+    auto auth = std::make_shared<Korvessa::Services::LocalAuthService>(store);
+    Korvessa::Services::PlatformServices::Override(store, auth);
+    ASSERT_TRUE(auth->SignInAsGuest());
+    auto& wallet = Korvessa::Services::PlatformServices::Wallet();
+    ASSERT_EQ(wallet.Balance(), 100);
+
+    server.On("POST", kBetPath, Reply{.status = 200, .body = R"({"serverTime":10,"round":{"id":7}})"});
+    const auto placed = Place(picks);
+    ASSERT_TRUE(placed && placed->ok);
+    EXPECT_EQ(wallet.Balance(), 100);
+
+    bool cancelled = false;
+    server.On("POST", "/api/live/horse-racing/cancel",
+              Reply{.status = 200, .body = R"({"serverTime":20,"refunded":30,"round":{"id":7}})"});
+    LiveBets::Cancel("horse-racing", 7, [&](bool ok, auto, auto, int64_t) { cancelled = ok; });
+    ASSERT_TRUE(TestSupport::PumpNetworkUntil([&] { return cancelled; }));
+    EXPECT_EQ(wallet.Balance(), 100);
+
+    // A balance that is there, zero included, is still the server's word.
+    server.On("POST", kBetPath, Reply{.status = 200, .body = R"({"serverTime":30,"balance":0,"round":{"id":7}})"});
+    ASSERT_TRUE(Place(picks)->ok);
+    EXPECT_EQ(wallet.Balance(), 0);
 }
 
 }  // namespace
