@@ -74,11 +74,13 @@ void Backend::Send(const std::string& method, std::string_view path, std::option
     if (authorised) token = Token();
     const std::string url = ServerSettings::BaseUrl() + std::string(path);
     Transport()->Send(method, url, body, token, [authorised, token, done = std::move(done)](const BackendResult& result) {
-        if (authorised && !result.NetworkError && result.Status == 401 && token && !token->empty())
+        // A token that is no longer the stored one belongs to a session that has ended: its 401 says
+        // nothing about the session in place now.
+        const bool ended = authorised && token && *token != Token();
+        if (authorised && !ended && !result.NetworkError && result.Status == 401 && token && !token->empty())
             S().sessionExpired.Raise();
         if (result.NetworkError || result.Status == 502) ServerPicker::Failed();
         if (!done) return;
-        const bool ended = authorised && token && *token != Token();
         if (ended) ++S().endedSessionAnswers;
         done(result);
         if (ended) --S().endedSessionAnswers;

@@ -186,3 +186,18 @@ TEST_F(BackendTest, SignedInEventRaisedOnlyForSubscribers) {
     EXPECT_FALSE(Backend::SignedIn().HasSubscribers());
     EXPECT_FALSE(Backend::SessionExpired().HasSubscribers());
 }
+
+TEST_F(BackendTest, AnUnauthorisedAnswerOfAnEndedSessionLeavesTheNewSessionAlone) {
+    // The old token was revoked on sign-out; its late 401 must not sign out whoever signed in since.
+    server.On("GET", "/api/me", Reply{.status = 401, .delaySeconds = 0.3});
+    int expired = 0;
+    Kit::Subscription sub = Backend::SessionExpired().Subscribe([&] { ++expired; });
+    Backend::SetToken("tok-old");
+    std::optional<BackendResult> got;
+    Backend::Get("/api/me", [&](const BackendResult& r) { got = r; });
+    Backend::SetToken("tok-new");
+    ASSERT_TRUE(ServicesTest::StepUntil([&] { return got.has_value(); }));
+    EXPECT_EQ(got->Status, 401);
+    EXPECT_EQ(expired, 0);
+    EXPECT_EQ(Backend::Token(), "tok-new");
+}
