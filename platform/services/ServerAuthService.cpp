@@ -106,6 +106,11 @@ void ServerAuthService::Resume(Done done) {
         return;
     }
     Backend::Get("/api/me", [weak = Kit::Weak<ServerAuthService>(this), done = std::move(done)](const BackendResult& result) {
+        // Signed out or in again meanwhile: the answer is about a session that is gone.
+        if (Backend::AnswerFromEndedSession()) {
+            if (done) done(false, std::nullopt);
+            return;
+        }
         const std::optional<ApiMe> me = result.Ok() ? result.Parse<ApiMe>() : std::nullopt;
         if (weak && me && me->user) {
             weak->Adopt(*me->user, std::nullopt, [done] {

@@ -234,3 +234,25 @@ TEST_F(ServerAuthServiceTest, NoNameOnlyOrGuestAccountsOnAServer) {
     EXPECT_FALSE(auth->SignInAsGuest());
     EXPECT_THROW(ServerAuthService(nullptr), std::invalid_argument);
 }
+
+TEST_F(ServerAuthServiceTest, AResumeAnsweredAfterAnotherSignInChangesNothing) {
+    const char* other = R"({"token":"tok-new","user":{"id":18,"username":"bob","balance":5}})";
+    const Reply lateAnswers[] = {
+        {.status = 500, .body = R"({"message":"busy"})", .delaySeconds = 0.3},
+        {.status = 200, .body = std::string(R"({"user":)") + kUser + "}", .delaySeconds = 0.3},
+    };
+    for (const Reply& late : lateAnswers) {
+        auth->SignOut();
+        Backend::SetToken("tok-old");
+        server.On("GET", "/api/me", late);
+        server.On("POST", "/api/login", Reply{.status = 200, .body = other});
+        std::optional<bool> resumed;
+        auth->Resume([&](bool ok, std::optional<std::string>) { resumed = ok; });
+        ASSERT_TRUE(Login("bob", "pw").ok);
+        ASSERT_TRUE(ServicesTest::StepUntil([&] { return resumed.has_value(); })) << late.status;
+        EXPECT_FALSE(*resumed) << late.status;
+        EXPECT_EQ(Backend::Token(), "tok-new") << late.status;
+        ASSERT_NE(auth->Current(), nullptr);
+        EXPECT_EQ(auth->Current()->Id(), "srv-18") << late.status;
+    }
+}
