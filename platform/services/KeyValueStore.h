@@ -22,9 +22,11 @@ public:
     virtual void SetLong(const std::string& key, int64_t value) = 0;
     virtual void Delete(const std::string& key) = 0;
     // Stores several texts as one durable write: after a crash either all of them or none are stored.
-    // The default writes them one by one; stores that can do better override it.
-    virtual void SetStrings(const std::vector<std::pair<std::string, std::string>>& values) {
+    // False when the write failed and nothing was stored. The default writes them one by one; stores
+    // that can do better override it.
+    virtual bool SetStrings(const std::vector<std::pair<std::string, std::string>>& values) {
         for (const auto& [key, value] : values) SetString(key, value);
+        return true;
     }
 };
 
@@ -53,7 +55,7 @@ public:
     int64_t GetLong(const std::string& key, int64_t defaultValue) override;
     void SetLong(const std::string& key, int64_t value) override;
     void Delete(const std::string& key) override;
-    void SetStrings(const std::vector<std::pair<std::string, std::string>>& values) override;
+    bool SetStrings(const std::vector<std::pair<std::string, std::string>>& values) override;
 };
 
 }  // namespace Korvessa::Services

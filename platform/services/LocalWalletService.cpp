@@ -79,10 +79,10 @@ void LocalWalletService::LoadAccount() {
     ledger_ = ReadLedger(store_->GetString(HistoryKey(*account_), "")).value_or(std::vector<WalletTransaction>{});
 }
 
-void LocalWalletService::Save() {
+bool LocalWalletService::Save() {
     // One durable write for both, so a crash can never keep a new balance without the entry that
     // records its request id (a retry would then move the points again).
-    store_->SetStrings({{BalanceKey(*account_), std::to_string(balance_)}, {HistoryKey(*account_), WriteLedger(ledger_)}});
+    return store_->SetStrings({{BalanceKey(*account_), std::to_string(balance_)}, {HistoryKey(*account_), WriteLedger(ledger_)}});
 }
 
 void LocalWalletService::Trim() {
@@ -133,11 +133,18 @@ WalletResult LocalWalletService::Credit(int64_t amount, std::string_view reason,
 
 WalletResult LocalWalletService::Apply(WalletTransactionType type, int64_t delta, std::string_view reason,
                                        std::string_view requestId) {
+    const int64_t balanceBefore = balance_;
+    std::vector<WalletTransaction> ledgerBefore = ledger_;
     balance_ += delta;
     ledger_.emplace_back(type, delta, balance_, reason, requestId);
     WalletTransaction entry = ledger_.back();
     Trim();
-    Save();
+    if (!Save()) {
+        // Not on disk, so not done: a restart would forget it while the caller went on as if paid.
+        balance_ = balanceBefore;
+        ledger_ = std::move(ledgerBefore);
+        return WalletResult::Fail(WalletError::NotSaved, balance_);
+    }
     balanceChanged_.Raise(balance_);
     return WalletResult::Ok(std::move(entry), balance_, false);
 }

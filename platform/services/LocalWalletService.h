@@ -41,7 +41,7 @@ public:
 
 private:
     void LoadAccount();
-    void Save();
+    bool Save();
     const WalletTransaction* FindRequest(std::string_view requestId) const;
     WalletResult Apply(WalletTransactionType type, int64_t delta, std::string_view reason, std::string_view requestId);
     void Trim();

@@ -27,9 +27,8 @@ void PreferencesKeyValueStore::Delete(const std::string& key) {
     Kit::Store::Preferences::Save();
 }
 
-void PreferencesKeyValueStore::SetStrings(const std::vector<std::pair<std::string, std::string>>& values) {
-    Kit::Store::Preferences::SetStrings(values);
-    Kit::Store::Preferences::Save();
+bool PreferencesKeyValueStore::SetStrings(const std::vector<std::pair<std::string, std::string>>& values) {
+    return Kit::Store::Preferences::SetStrings(values) && Kit::Store::Preferences::Save();
 }
 
 }  // namespace Korvessa::Services

@@ -11,7 +11,8 @@ namespace Korvessa::Services {
 
 enum class WalletTransactionType : int32_t { Credit = 0, Debit = 1, DevReset = 2 };
 
-enum class WalletError : int32_t { None = 0, InvalidAmount = 1, InsufficientFunds = 2, NoAccount = 3 };
+// NotSaved: the device store refused the write, so nothing changed.
+enum class WalletError : int32_t { None = 0, InvalidAmount = 1, InsufficientFunds = 2, NoAccount = 3, NotSaved = 4 };
 
 struct WalletDefaults {
     static constexpr int64_t StartingBalance = 100;

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "kit/core/Log.h"
 #include "kit/store/DataFolder.h"
 #include "kit/store/Preferences.h"
 #include "platform/services/KeyValueStore.h"
@@ -72,4 +74,42 @@ TEST(WalletDurabilityTest, KilledWriterLeavesAWholeWallet) {
     for (int i = std::max(0, spends - 199); i < confirmed; ++i)
         EXPECT_TRUE(wallet.TrySpend(1, "stake", "s" + std::to_string(i)).IsReplay) << i;
     EXPECT_EQ(wallet.Balance(), 100 + 1'000'000 - spends);
+}
+
+TEST(WalletDurabilityTest, AWriteThatFailsIsReportedAndMovesNothing) {
+    TestSupport::TempDataFolder folder;
+    Kit::Store::Preferences::Close();
+    Kit::Store::DataFolder::Set(folder.Path());
+    LocalWalletService wallet = Open(std::make_shared<PreferencesKeyValueStore>());
+    ASSERT_EQ(wallet.Balance(), 100);
+    int raised = 0;
+    Kit::Subscription sub = wallet.BalanceChanged().Subscribe([&](int64_t) { ++raised; });
+
+    // The store becomes unwritable (a file where its folder should be).
+    const auto blocked = folder.Path() / "plain-file";
+    std::ofstream(blocked) << "x";
+    Kit::Store::Preferences::Close();
+    Kit::Store::DataFolder::Set(blocked / "sub");
+    {
+        Kit::LogCapture log;
+        const WalletResult spent = wallet.TrySpend(30, "stake", "r1");
+        const WalletResult credited = wallet.Credit(30, "win", "r2");
+        for (const WalletResult& r : {spent, credited}) {
+            EXPECT_FALSE(r.Success);
+            EXPECT_EQ(r.Error, WalletError::NotSaved);
+            EXPECT_FALSE(r.Transaction);
+            EXPECT_EQ(r.Balance, 100);
+        }
+    }
+    EXPECT_EQ(wallet.Balance(), 100);
+    EXPECT_EQ(wallet.History().size(), 1u);
+    EXPECT_EQ(raised, 0);
+
+    // Back on a working store the same request was never taken: it spends once, durably.
+    Kit::Store::Preferences::Close();
+    Kit::Store::DataFolder::Set(folder.Path());
+    const WalletResult retried = wallet.TrySpend(30, "stake", "r1");
+    EXPECT_TRUE(retried.Success);
+    EXPECT_FALSE(retried.IsReplay);
+    EXPECT_EQ(Open(std::make_shared<PreferencesKeyValueStore>()).Balance(), 70);
 }
