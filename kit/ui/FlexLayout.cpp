@@ -76,8 +76,8 @@ struct Line {
 }  // namespace
 
 void FlexLayout::Run(Element& root, float width, float height, PanelStats& stats) {
-    root.layout_.width = width;
-    root.layout_.height = height;
+    // Compute sets the root's size itself: a size written here first would make a clean root at
+    // its new size look already placed, and its children would keep the old layout.
     Compute(root, width, height, width, MeasureMode::Exactly, height, MeasureMode::Exactly, true, stats);
 }
 

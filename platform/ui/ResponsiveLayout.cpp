@@ -112,10 +112,7 @@ void ResponsivePanel::Refresh() {
     lastWidth_ = w, lastHeight_ = h, lastSimulated_ = simulated, lastRatio_ = ratio;
     Kit::UI::PanelSettings settings = document_->Settings();
     ResponsiveLayout::Apply(&settings, static_cast<float>(w), static_cast<float>(h));
-    if (settings == document_->Settings()) return;
-    document_->SetPanelSettings(settings);
-    // The toolkit keeps the tree's cached layout when only the panel's size changes: ask again.
-    if (Kit::UI::Element* root = document_->RootElement()) root->MarkLayoutDirty();
+    if (!(settings == document_->Settings())) document_->SetPanelSettings(settings);
 }
 
 }  // namespace Korvessa::UI
