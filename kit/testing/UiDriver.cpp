@@ -120,8 +120,8 @@ bool UiDriver::Click(UI::Element& element) {
     Refresh();
     const auto centre = CentreOf(element);
     if (!centre) return false;
-    Panel* panel = element.GetPanel();
-    Element* hit = panel->Pick(panel->ScreenToPanel(*centre));
+    // Hit-test across every panel by sort order, as a real press is routed.
+    Element* hit = Panels::Pick(*centre);
     if (!hit || (hit != &element && !element.IsAncestorOf(hit))) {
         Kit::Log::Warning("UiDriver: '" + element.Name() + "' is covered or does not take the pointer");
         return false;

@@ -630,10 +630,13 @@ bool Panels::TypeText(std::string_view utf8) {
     return false;
 }
 
-bool Panels::IsPointerOverUi(Vec2 screenPx) {
-    for (Panel* p : P().panels)
-        if (p->HasPointerOver(p->ScreenToPanel(screenPx))) return true;
-    return false;
+bool Panels::IsPointerOverUi(Vec2 screenPx) { return Pick(screenPx) != nullptr; }
+
+Element* Panels::Pick(Vec2 screenPx) {
+    const auto all = All();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (Element* hit = (*it)->Pick((*it)->ScreenToPanel(screenPx))) return hit;
+    return nullptr;
 }
 
 void Panels::InstallFrameHooks() {

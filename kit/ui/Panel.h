@@ -138,6 +138,8 @@ public:
     static bool TypeText(std::string_view utf8);
     // True when a panel element under the point takes the pointer (the 3D scene should not).
     static bool IsPointerOverUi(Vec2 screenPx);
+    // The element a press at the point reaches: the topmost hit of the highest panel, or null.
+    static Element* Pick(Vec2 screenPx);
 
     // Hooks the scheduler and panel updates into the frame loop (Schedulers stage); idempotent.
     static void InstallFrameHooks();
