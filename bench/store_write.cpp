@@ -1,32 +1,14 @@
 // A durable preference write (on disk before it returns), and a read for comparison.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
-#include "kit/store/DataFolder.h"
+#include "bench/BenchFolder.h"
 #include "kit/store/Preferences.h"
 
 namespace {
 
-// A fresh data folder under the temporary directory for the benchmark's run.
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvessa-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-        Kit::Store::DataFolder::Set(path_);
-    }
-    ~BenchFolder() {
-        Kit::Store::DataFolder::Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-
-private:
-    std::filesystem::path path_;
-};
+using Bench::BenchFolder;
 
 void BM_SetString(benchmark::State& state) {
     BenchFolder folder;

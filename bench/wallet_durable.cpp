@@ -1,36 +1,18 @@
 // A thousand spends and credits on one account, each durable (balance and ledger written in one
 // durable store write before the call returns), with a full 200-entry ledger.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "kit/store/DataFolder.h"
+#include "bench/BenchFolder.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/LocalWalletService.h"
 
 namespace {
 
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvessa-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-        Kit::Store::DataFolder::Set(path_);
-    }
-    ~BenchFolder() {
-        Kit::Store::DataFolder::Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-
-private:
-    std::filesystem::path path_;
-};
-
+using Bench::BenchFolder;
 using Korvessa::Services::LocalWalletService;
 
 void BM_ThousandSpendsAndCredits(benchmark::State& state) {
