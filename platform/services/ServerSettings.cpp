@@ -11,15 +11,17 @@
 
 namespace Korvessa::Services {
 
-namespace {
-
-struct SettingsData {
+// The settings resource. Outside the anonymous namespace, as records are: the mapping defines a writer
+// too, and an internal one that nothing calls is dropped with a warning.
+struct ServerSettingsData {
     std::string baseUrl;
     std::string webBaseUrl;
     std::vector<std::string> servers;
 };
-KIT_JSON_DECLARE(SettingsData);
-KIT_JSON_RECORD(SettingsData, baseUrl, webBaseUrl, servers)
+KIT_JSON_DECLARE(ServerSettingsData);
+KIT_JSON_RECORD(ServerSettingsData, baseUrl, webBaseUrl, servers)
+
+namespace {
 
 struct State {
     bool read = false;
@@ -43,7 +45,7 @@ void ReadResource() {
     s.read = true;
     const std::optional<std::string> text = Kit::Resources::LoadText(ServerSettings::ResourcePath);
     if (!text) return;
-    const std::optional<SettingsData> data = Kit::Json::Read<SettingsData>(*text);
+    const std::optional<ServerSettingsData> data = Kit::Json::Read<ServerSettingsData>(*text);
     if (!data) {
         Kit::Log::Warning("ServerSettings: the settings resource is not readable; running offline");
         return;
