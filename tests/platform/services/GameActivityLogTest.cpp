@@ -14,6 +14,7 @@
 #include "platform/services/ServerAuthService.h"
 #include "platform/services/ServerRounds.h"
 #include "platform/services/ServerSettings.h"
+#include "tests/platform/services/ServerFixture.h"
 #include "tests/platform/services/ServicesTestKit.h"
 #include "tests/support/FakeGameServer.h"
 
@@ -151,33 +152,23 @@ TEST(ServerRoundsToEntryTest, ConvertsPositionAndResultRounds) {
     EXPECT_EQ(ServerRounds::ToEntry(round).WinFlag(), false);
 }
 
-class ServerRoundsTest : public testing::Test {
+class ServerRoundsTest : public ServicesTest::ServerFixture {
 protected:
     void SetUp() override {
-        PlatformServices::Override(store);
-        ServerSettings::ForceForTests(server.BaseUrl(), true);
-        Backend::SetToken("");
-        auth = dynamic_cast<ServerAuthService*>(&PlatformServices::Auth());
-        ASSERT_NE(auth, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ServerFixture::SetUp());
         server.On("GET", "/api/wallet", Reply{.body = R"({"balance":1,"history":[]})"});
         server.On("GET", "/api/rounds/mine", Reply{.body = RoundList()});
         SignIn(17);
     }
     void SignIn(int id) {
         server.On("POST", "/api/login", Reply{.body = Login(id)});
-        bool done = false;
-        auth->Login("u", "pw", [&](bool ok, std::optional<std::string>) { done = ok; });
-        ASSERT_TRUE(ServicesTest::StepUntil([&] { return done; }));
+        ServerFixture::SignIn();
     }
     void Refresh() {
         bool done = false;
         ServerRounds::Refresh([&] { done = true; });
         ASSERT_TRUE(ServicesTest::StepUntil([&] { return done; }));
     }
-
-    std::shared_ptr<MemoryKeyValueStore> store = std::make_shared<MemoryKeyValueStore>();
-    TestSupport::FakeGameServer server;
-    ServerAuthService* auth = nullptr;
 };
 
 TEST_F(ServerRoundsTest, MergesServerRoundsWithRecentUnlistedLocalOnes) {

@@ -12,6 +12,7 @@
 #include "platform/services/ServerAuthService.h"
 #include "platform/services/ServerRounds.h"
 #include "platform/services/ServerSettings.h"
+#include "tests/platform/services/ServerFixture.h"
 #include "tests/platform/services/ServicesTestKit.h"
 #include "tests/support/FakeGameServer.h"
 
@@ -32,21 +33,15 @@ const char* kResume = R"({"balance":777,"rounds":[
 
 }  // namespace
 
-class RoundNoticesTest : public testing::Test {
+class RoundNoticesTest : public ServicesTest::ServerFixture {
 protected:
     void SetUp() override {
-        PlatformServices::Override(store);
-        ServerSettings::ForceForTests(server.BaseUrl(), true);
-        Backend::SetToken("");
-        auth = dynamic_cast<ServerAuthService*>(&PlatformServices::Auth());
-        ASSERT_NE(auth, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ServerFixture::SetUp());
         server.On("GET", "/api/wallet", Reply{.body = R"({"balance":1,"history":[]})"});
         server.On("GET", "/api/rounds/mine", Reply{.body = R"({"rounds":[]})"});
         server.On("POST", "/api/rounds/resume", Reply{.body = kResume});
         server.On("POST", "/api/login", Reply{.body = Login(17)});
-        bool done = false;
-        auth->Login("u", "pw", [&](bool ok, std::optional<std::string>) { done = ok; });
-        ASSERT_TRUE(ServicesTest::StepUntil([&] { return done; }));
+        ASSERT_NO_FATAL_FAILURE(SignIn());
         server.ClearRequests();
     }
     // Fetches and waits for the wallet pull and the round-list refresh that follow a good answer.
@@ -59,10 +54,6 @@ protected:
         ServicesTest::StepFrames(5);
     }
     std::string Seen() { return store->GetString(RoundNotices::SeenKey, ""); }
-
-    std::shared_ptr<MemoryKeyValueStore> store = std::make_shared<MemoryKeyValueStore>();
-    TestSupport::FakeGameServer server;
-    ServerAuthService* auth = nullptr;
 };
 
 TEST_F(RoundNoticesTest, TheSeenListKeepsTheNewestSixtyInOrder) {

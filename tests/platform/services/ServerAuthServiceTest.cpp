@@ -10,6 +10,7 @@
 #include "platform/services/PlatformServices.h"
 #include "platform/services/ServerAuthService.h"
 #include "platform/services/ServerSettings.h"
+#include "tests/platform/services/ServerFixture.h"
 #include "tests/platform/services/ServicesTestKit.h"
 #include "tests/support/FakeGameServer.h"
 
@@ -26,14 +27,10 @@ std::string LoginBody(const std::string& token) {
 
 }  // namespace
 
-class ServerAuthServiceTest : public testing::Test {
+class ServerAuthServiceTest : public ServicesTest::ServerFixture {
 protected:
     void SetUp() override {
-        PlatformServices::Override(store);
-        ServerSettings::ForceForTests(server.BaseUrl(), true);
-        Backend::SetToken("");
-        auth = dynamic_cast<ServerAuthService*>(&PlatformServices::Auth());
-        ASSERT_NE(auth, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ServerFixture::SetUp());
         server.On("GET", "/api/wallet", Reply{.status = 200, .body = R"({"balance":640,"history":[]})"});
     }
 
@@ -61,10 +58,6 @@ protected:
         EXPECT_TRUE(ServicesTest::StepUntil([&] { return got.has_value(); }));
         return got.value_or(Outcome{});
     }
-
-    std::shared_ptr<MemoryKeyValueStore> store = std::make_shared<MemoryKeyValueStore>();
-    TestSupport::FakeGameServer server;
-    ServerAuthService* auth = nullptr;
 };
 
 TEST_F(ServerAuthServiceTest, SignInKeepsTheTokenSecretAndPullsTheWalletFirst) {

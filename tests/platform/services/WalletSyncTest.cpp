@@ -12,6 +12,7 @@
 #include "platform/services/ServerAuthService.h"
 #include "platform/services/ServerSettings.h"
 #include "platform/services/WalletSync.h"
+#include "tests/platform/services/ServerFixture.h"
 #include "tests/platform/services/ServicesTestKit.h"
 #include "tests/support/FakeGameServer.h"
 
@@ -27,21 +28,13 @@ std::string Login(int id, const std::string& token) {
 
 }  // namespace
 
-class WalletSyncTest : public testing::Test {
+class WalletSyncTest : public ServicesTest::ServerFixture {
 protected:
     void SetUp() override {
-        PlatformServices::Override(store);
-        ServerSettings::ForceForTests(server.BaseUrl(), true);
-        Backend::SetToken("");
-        auth = dynamic_cast<ServerAuthService*>(&PlatformServices::Auth());
+        ASSERT_NO_FATAL_FAILURE(ServerFixture::SetUp());
         server.On("POST", "/api/login", Reply{.status = 200, .body = Login(17, "tok-17")});
         server.On("GET", "/api/wallet", Reply{.status = 200, .body = R"({"balance":1,"history":[]})"});
         SignIn();
-    }
-    void SignIn() {
-        bool done = false;
-        auth->Login("u", "pw", [&](bool ok, std::optional<std::string>) { done = ok; });
-        ASSERT_TRUE(ServicesTest::StepUntil([&] { return done; }));
     }
     bool Pull(std::optional<int64_t> known = std::nullopt) {
         std::optional<bool> got;
@@ -50,10 +43,6 @@ protected:
         return got.value_or(false);
     }
     IWalletService& Wallet() { return PlatformServices::Wallet(); }
-
-    std::shared_ptr<MemoryKeyValueStore> store = std::make_shared<MemoryKeyValueStore>();
-    TestSupport::FakeGameServer server;
-    ServerAuthService* auth = nullptr;
 };
 
 TEST_F(WalletSyncTest, PullReplacesBalanceAndLedgerWithTheServers) {
