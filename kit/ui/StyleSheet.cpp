@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 #include <unordered_map>
+#include <utility>
 
 #include "kit/core/Log.h"
 #include "kit/core/Resources.h"
@@ -310,36 +311,31 @@ bool Parse(std::string_view t, TextShadow& o) {
     return true;
 }
 
-bool Parse(std::string_view t, Names& o) {
-    Names v;
+// A comma list of items, each read by parseItem; false when any item is not one or the list is empty.
+template <typename List, typename ParseItem>
+bool ParseList(std::string_view t, List& o, ParseItem parseItem) {
+    List v;
     for (auto p : SplitTop(t, ',')) {
-        if (p.empty()) return false;
-        v.emplace_back(Lower(p));
+        typename List::value_type item{};
+        if (!parseItem(p, item)) return false;
+        v.push_back(std::move(item));
     }
     o = v;
     return !o.empty();
 }
 
-bool Parse(std::string_view t, Seconds& o) {
-    Seconds v;
-    for (auto p : SplitTop(t, ',')) {
-        float s;
-        if (!ParseTime(p, s)) return false;
-        v.push_back(s);
-    }
-    o = v;
-    return !o.empty();
+bool Parse(std::string_view t, Names& o) {
+    return ParseList(t, o, [](std::string_view p, std::string& name) {
+        if (p.empty()) return false;
+        name = Lower(p);
+        return true;
+    });
 }
+
+bool Parse(std::string_view t, Seconds& o) { return ParseList(t, o, ParseTime); }
 
 bool Parse(std::string_view t, Easings& o) {
-    Easings v;
-    for (auto p : SplitTop(t, ',')) {
-        Easing e;
-        if (!ParseEnum(p, kEasing, e)) return false;
-        v.push_back(e);
-    }
-    o = v;
-    return !o.empty();
+    return ParseList(t, o, [](std::string_view p, Easing& e) { return ParseEnum(p, kEasing, e); });
 }
 
 // ---- declarations ------------------------------------------------------------------------------
