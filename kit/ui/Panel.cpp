@@ -15,6 +15,14 @@ namespace Kit::UI {
 
 namespace {
 
+// Sets who pointed, with what and where (panel space) on a pointer event.
+template <EventType T>
+void SetPointer(PointerEventOf<T>& ev, int32_t pointerId, PointerType type, Vec2 pos) {
+    ev.pointerId = pointerId;
+    ev.pointerType = type;
+    ev.position = pos;
+}
+
 struct PanelsState {
     std::vector<Panel*> panels;
     Vec2 screen{1280, 720};
@@ -358,16 +366,12 @@ void Panel::UpdateHover(Vec2 pos, int32_t pointerId, PointerType type) {
     for (Element* e = now; e; e = e->parent_) e->SetPseudoFlag(PseudoHover, true);
     if (old) {
         PointerLeaveEvent leave;
-        leave.pointerId = pointerId;
-        leave.pointerType = type;
-        leave.position = pos;
+        SetPointer(leave, pointerId, type, pos);
         Dispatch(leave, old);
     }
     if (now) {
         PointerEnterEvent enter;
-        enter.pointerId = pointerId;
-        enter.pointerType = type;
-        enter.position = pos;
+        SetPointer(enter, pointerId, type, pos);
         Dispatch(enter, now);
     }
 }
@@ -387,10 +391,8 @@ bool Panel::PointerDown(Vec2 pos, int32_t pointerId, PointerType type, int butto
     SetFocus(focusTarget);
     if (!weak) return true;
     PointerDownEvent ev;
-    ev.pointerId = pointerId;
-    ev.pointerType = type;
+    SetPointer(ev, pointerId, type, pos);
     ev.button = button;
-    ev.position = pos;
     ev.clickCount = 1;
     Dispatch(ev, weak.Get());
     return true;
@@ -402,9 +404,7 @@ bool Panel::PointerMove(Vec2 pos, int32_t pointerId, PointerType type) {
     if (!target) target = Pick(pos);
     if (!target) return false;
     PointerMoveEvent ev;
-    ev.pointerId = pointerId;
-    ev.pointerType = type;
-    ev.position = pos;
+    SetPointer(ev, pointerId, type, pos);
     Dispatch(ev, target);
     return true;
 }
@@ -421,10 +421,8 @@ bool Panel::PointerUp(Vec2 pos, int32_t pointerId, PointerType type, int button)
     Kit::Weak<Element> pickedWeak(picked);
     if (target) {
         PointerUpEvent ev;
-        ev.pointerId = pointerId;
-        ev.pointerType = type;
+        SetPointer(ev, pointerId, type, pos);
         ev.button = button;
-        ev.position = pos;
         Dispatch(ev, target);
     }
     // A click is a press and release over the same element.
@@ -434,10 +432,8 @@ bool Panel::PointerUp(Vec2 pos, int32_t pointerId, PointerType type, int button)
     const bool takenOver = captured && captured != p && !(p && p->IsAncestorOf(captured));
     if (p && over && !takenOver && (over == p || p->IsAncestorOf(over)) && p->GetPanel() == this) {
         ClickEvent click;
-        click.pointerId = pointerId;
-        click.pointerType = type;
+        SetPointer(click, pointerId, type, pos);
         click.button = button;
-        click.position = pos;
         click.clickCount = 1;
         Dispatch(click, p);
     }
