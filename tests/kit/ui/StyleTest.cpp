@@ -121,6 +121,25 @@ TEST(StyleTest, ValuesAndShorthandsParse) {
     EXPECT_EQ((*d.transitionTimingFunction)[0], Easing::EaseOut);
 }
 
+TEST(StyleTest, TransitionLonghandsReadCommaListsAndRefuseABadItem) {
+    StyleDeclarations d;
+    ASSERT_TRUE(StyleSheet::ParseDeclaration("transition-property", "Opacity, scale", d));
+    EXPECT_EQ(*d.transitionProperty, (Names{"opacity", "scale"}));
+    ASSERT_TRUE(StyleSheet::ParseDeclaration("transition-duration", "0.5s, 250ms", d));
+    EXPECT_EQ(*d.transitionDuration, (Seconds{0.5f, 0.25f}));
+    ASSERT_TRUE(StyleSheet::ParseDeclaration("transition-timing-function", "ease-in, linear", d));
+    EXPECT_EQ(*d.transitionTimingFunction, (Easings{Easing::EaseIn, Easing::Linear}));
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"transition-property", "opacity,,scale"},
+        {"transition-duration", "0.5s, soon"},
+        {"transition-delay", ""},
+        {"transition-timing-function", "ease-in, wobbly"},
+    };
+    for (const auto& [property, value] : bad)
+        EXPECT_FALSE(StyleSheet::ParseDeclaration(property, value, d)) << property << ": " << value;
+}
+
 TEST(StyleTest, BadInputIsReportedAndTheRestKept) {
     std::vector<std::string> errors;
     auto sheet = StyleSheet::Parse(
