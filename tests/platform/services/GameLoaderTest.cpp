@@ -21,6 +21,7 @@
 #include "platform/services/PlatformServices.h"
 #include "platform/services/SceneFlow.h"
 #include "platform/services/StandInScenes.h"
+#include "tests/platform/services/ServicesFixtures.h"
 
 namespace {
 
@@ -48,19 +49,13 @@ T& Named(const char* objectName, const char* element) {
 }
 
 // The home scene with the packaged games, signed in as Ann, with a 1280 x 720 screen.
-class GameLoaderFlowTest : public testing::Test {
+class GameLoaderFlowTest : public ServicesTest::OfflineAnnFixture {
 protected:
     void SetUp() override {
-        PlatformServices::Override(std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
-        std::optional<Korvessa::Services::PlayerProfile> profile;
-        std::optional<std::string> error;
-        ASSERT_TRUE(PlatformServices::Auth().TrySignIn("Ann", profile, error));
-        ui.SetScreenSize(1280, 720);
+        ASSERT_NO_FATAL_FAILURE(OfflineAnnFixture::SetUp());
         StandInScenes::Register(GameRegistry::Load());
         ASSERT_TRUE(ui.BindScene("Home"));
     }
-    Kit::Testing::Driver driver;
-    Kit::Testing::UiDriver ui{driver};
 };
 
 TEST_F(GameLoaderFlowTest, PokerLoadsUnderTheOverlayWhichClosesByItselfAndTheGameReturnsHome) {

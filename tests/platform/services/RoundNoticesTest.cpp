@@ -12,7 +12,7 @@
 #include "platform/services/ServerAuthService.h"
 #include "platform/services/ServerRounds.h"
 #include "platform/services/ServerSettings.h"
-#include "tests/platform/services/ServerFixture.h"
+#include "tests/platform/services/ServicesFixtures.h"
 #include "tests/platform/services/ServicesTestKit.h"
 #include "tests/support/FakeGameServer.h"
 

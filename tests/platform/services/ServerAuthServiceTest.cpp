@@ -10,7 +10,7 @@
 #include "platform/services/PlatformServices.h"
 #include "platform/services/ServerAuthService.h"
 #include "platform/services/ServerSettings.h"
-#include "tests/platform/services/ServerFixture.h"
+#include "tests/platform/services/ServicesFixtures.h"
 #include "tests/platform/services/ServicesTestKit.h"
 #include "tests/support/FakeGameServer.h"
 

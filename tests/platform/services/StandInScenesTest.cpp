@@ -8,6 +8,7 @@
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/services/StandInScenes.h"
+#include "tests/platform/services/ServicesFixtures.h"
 
 namespace {
 
@@ -15,18 +16,7 @@ using Korvessa::Services::GameRegistry;
 using Korvessa::Services::PlatformServices;
 using Korvessa::Services::StandInScenes;
 
-class StandInScenesTest : public testing::Test {
-protected:
-    void SetUp() override {
-        PlatformServices::Override(std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
-        std::optional<Korvessa::Services::PlayerProfile> profile;
-        std::optional<std::string> error;
-        ASSERT_TRUE(PlatformServices::Auth().TrySignIn("Ann", profile, error));
-        ui.SetScreenSize(1280, 720);
-    }
-    Kit::Testing::Driver driver;
-    Kit::Testing::UiDriver ui{driver};
-};
+class StandInScenesTest : public ServicesTest::OfflineAnnFixture {};
 
 TEST_F(StandInScenesTest, ScenesAlreadyRegisteredAreLeftToTheirOwners) {
     Kit::Scenes::Register("Poker", [] { Kit::SceneObject::Create("RealPokerTable"); });

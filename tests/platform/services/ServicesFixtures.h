@@ -1,6 +1,5 @@
 #pragma once
-// A test fixture on a real local game server: services on an in-memory store, the server's address as the
-// base URL, no token yet, and the server sign-in service at hand.
+// Fixtures shared by the platform service tests.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "kit/testing/Driver.h"
+#include "kit/testing/UiDriver.h"
 #include "platform/services/Backend.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/PlatformServices.h"
@@ -18,6 +19,8 @@
 
 namespace ServicesTest {
 
+// On a real local game server: services on an in-memory store, the server's address as the base URL, no
+// token yet, and the server sign-in service at hand.
 class ServerFixture : public testing::Test {
 protected:
     void SetUp() override {
@@ -38,6 +41,21 @@ protected:
         std::make_shared<Korvessa::Services::MemoryKeyValueStore>();
     TestSupport::FakeGameServer server;
     Korvessa::Services::ServerAuthService* auth = nullptr;
+};
+
+// Offline on an in-memory store, signed in as the local player "Ann", with a 1280 x 720 screen.
+class OfflineAnnFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        Korvessa::Services::PlatformServices::Override(std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
+        std::optional<Korvessa::Services::PlayerProfile> profile;
+        std::optional<std::string> error;
+        ASSERT_TRUE(Korvessa::Services::PlatformServices::Auth().TrySignIn("Ann", profile, error));
+        ui.SetScreenSize(1280, 720);
+    }
+
+    Kit::Testing::Driver driver;
+    Kit::Testing::UiDriver ui{driver};
 };
 
 }  // namespace ServicesTest
