@@ -299,7 +299,7 @@ KIT_JSON_DECLARE(ApiFinish);
 
 struct ApiRoundResult {
     std::optional<ApiRound> round;
-    int64_t balance = 0;
+    std::optional<int64_t> balance;  // absent: the answer says nothing about the wallet
     bool replay = false;
     std::string seed;  // unsigned 64-bit in decimal
     std::vector<ApiFinish> finishOrder;

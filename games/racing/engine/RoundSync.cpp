@@ -58,7 +58,7 @@ void RoundSync::Start(const RaceConfiguration& configuration, StartDone done, bo
             const auto answer = result.Parse<ApiRoundResult>();
             std::optional<RaceSeed> seed;
             if (answer) {
-                WalletSync::ApplyBalance(answer->balance);
+                if (answer->balance) WalletSync::ApplyBalance(*answer->balance);
                 seed = RaceSeed::Parse(answer->seed);
             }
             if (!done) return;
@@ -94,7 +94,7 @@ void RoundSync::Send(const std::string& json, const std::optional<std::string>& 
             }
             if (result.Ok()) {
                 if (const auto answer = result.Parse<ApiRoundResult>()) {
-                    WalletSync::ApplyBalance(answer->balance);
+                    if (answer->balance) WalletSync::ApplyBalance(*answer->balance);
                     if (answer->round && answered) answered(*answer);
                 }
                 return;

@@ -125,6 +125,22 @@ TEST_F(RoundSyncTest, ReportSendsTheFinishOrderAndHandsOverTheAnswer) {
     EXPECT_EQ(Pending(), "");
 }
 
+TEST_F(RoundSyncTest, AnswersWithoutABalanceLeaveTheWalletAlone) {
+    ASSERT_EQ(PlatformServices::Wallet().Balance(), 100);
+    server.On("POST", kStart, Reply{.status = 200, .body = R"({"seed":"7"})"});
+    std::optional<bool> started;
+    RoundSync::Start(Config(), [&](bool ok, auto, uint64_t) { started = ok; });
+    ASSERT_TRUE(TestSupport::PumpNetworkUntil([&] { return started.has_value(); }));
+    EXPECT_TRUE(*started);
+    EXPECT_EQ(PlatformServices::Wallet().Balance(), 100);
+
+    server.On("POST", kSettle, Reply{.status = 200, .body = R"({"round":{"id":4,"position":2,"payout":37}})"});
+    std::optional<ApiRoundResult> answer;
+    RoundSync::Report(Config(), Record(), [&](const ApiRoundResult& a) { answer = a; });
+    ASSERT_TRUE(TestSupport::PumpNetworkUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(PlatformServices::Wallet().Balance(), 100);
+}
+
 TEST_F(RoundSyncTest, FailedReportsWaitForTheirPlayerAndRejectedOnesAreDropped) {
     server.On("POST", kSettle, Reply{.drop = true});
     RoundSync::Report(Config("r1"), Record("r1"), nullptr);
