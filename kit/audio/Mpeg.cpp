@@ -7,33 +7,19 @@
 #include <mutex>
 
 #include "kit/audio/AudioDecoder.h"
+#include "kit/audio/MemoryCursor.h"
 
 namespace Kit::Audio {
 
 namespace {
 
-struct Memory {
-    std::span<const uint8_t> bytes;
-    size_t at = 0;
-};
-
 mpg123_ssize_t Read(void* source, void* out, size_t count) {
-    auto& m = *static_cast<Memory*>(source);
-    const size_t n = std::min(count, m.bytes.size() - m.at);
-    std::memcpy(out, m.bytes.data() + m.at, n);
-    m.at += n;
-    return static_cast<mpg123_ssize_t>(n);
+    return static_cast<mpg123_ssize_t>(static_cast<MemoryCursor*>(source)->ReadInto(out, count));
 }
 
 off_t Seek(void* source, off_t offset, int whence) {
-    auto& m = *static_cast<Memory*>(source);
-    off_t base = 0;
-    if (whence == SEEK_CUR) base = static_cast<off_t>(m.at);
-    else if (whence == SEEK_END) base = static_cast<off_t>(m.bytes.size());
-    const off_t to = base + offset;
-    if (to < 0 || to > static_cast<off_t>(m.bytes.size())) return -1;
-    m.at = static_cast<size_t>(to);
-    return to;
+    const int64_t to = static_cast<MemoryCursor*>(source)->Seek(offset, whence);
+    return to < 0 ? -1 : static_cast<off_t>(to);
 }
 
 }  // namespace
@@ -63,7 +49,7 @@ DecodeResult AudioDecoder::DecodeMpeg(std::span<const uint8_t> bytes, std::strin
     for (size_t i = 0; i < rateCount; ++i)
         mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32 | MPG123_ENC_SIGNED_16);
 
-    Memory memory{bytes};
+    MemoryCursor memory{bytes};
     if (mpg123_replace_reader_handle(handle, Read, Seek, nullptr) != MPG123_OK ||
         mpg123_open_handle(handle, &memory) != MPG123_OK)
         return fail("the MPEG stream could not be opened");

@@ -3,40 +3,27 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "kit/audio/AudioDecoder.h"
+#include "kit/audio/MemoryCursor.h"
 
 namespace Kit::Audio {
 
 namespace {
 
-struct Memory {
-    std::span<const uint8_t> bytes;
-    size_t at = 0;
-};
-
 size_t Read(void* out, size_t size, size_t count, void* source) {
-    auto& m = *static_cast<Memory*>(source);
+    auto& m = *static_cast<MemoryCursor*>(source);
     if (size == 0) return 0;
     const size_t n = std::min(count, (m.bytes.size() - m.at) / size);
-    std::memcpy(out, m.bytes.data() + m.at, n * size);
-    m.at += n * size;
+    m.ReadInto(out, n * size);
     return n;
 }
 
 int Seek(void* source, ogg_int64_t offset, int whence) {
-    auto& m = *static_cast<Memory*>(source);
-    ogg_int64_t base = 0;
-    if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(m.at);
-    else if (whence == SEEK_END) base = static_cast<ogg_int64_t>(m.bytes.size());
-    const ogg_int64_t to = base + offset;
-    if (to < 0 || to > static_cast<ogg_int64_t>(m.bytes.size())) return -1;
-    m.at = static_cast<size_t>(to);
-    return 0;
+    return static_cast<MemoryCursor*>(source)->Seek(offset, whence) < 0 ? -1 : 0;
 }
 
-long Tell(void* source) { return static_cast<long>(static_cast<Memory*>(source)->at); }
+long Tell(void* source) { return static_cast<long>(static_cast<MemoryCursor*>(source)->at); }
 
 std::string OpenError(int code) {
     switch (code) {
@@ -53,7 +40,7 @@ std::string OpenError(int code) {
 DecodeResult AudioDecoder::DecodeVorbis(std::span<const uint8_t> bytes, std::string name, const DecodeLimits& limits) {
     auto fail = [&](const std::string& why) { return DecodeResult{nullptr, "AudioDecoder: " + name + ": " + why}; };
     if (bytes.size() > limits.maxBytes) return fail("the file is larger than the limit");
-    Memory memory{bytes};
+    MemoryCursor memory{bytes};
     OggVorbis_File file;
     const ov_callbacks callbacks{Read, Seek, nullptr, Tell};
     if (const int rc = ov_open_callbacks(&memory, &file, nullptr, 0, callbacks); rc < 0) return fail(OpenError(rc));
