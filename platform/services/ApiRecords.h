@@ -43,7 +43,7 @@ struct ApiUser {
     std::string status;
     int32_t avatar = 0;
     int64_t photo = 0;
-    int64_t balance = 0;
+    std::optional<int64_t> balance;  // absent: nothing known to fall back on when a pull fails
     bool hasWithdrawPassword = false;
 };
 KIT_JSON_DECLARE(ApiUser);

@@ -249,3 +249,11 @@ TEST_F(ServerAuthServiceTest, AResumeAnsweredAfterAnotherSignInChangesNothing) {
         EXPECT_EQ(auth->Current()->Id(), "srv-18") << late.status;
     }
 }
+
+TEST_F(ServerAuthServiceTest, ASignInWithoutABalanceKeepsTheLastKnownFigureWhenThePullFails) {
+    store->SetLong("wallet.srv-17.balance", 640);
+    server.On("POST", "/api/login", Reply{.status = 200, .body = R"({"token":"tok","user":{"id":17,"username":"ann"}})"});
+    server.On("GET", "/api/wallet", Reply{.status = 500});
+    ASSERT_TRUE(Login("ann", "pw").ok);
+    EXPECT_EQ(PlatformServices::Wallet().Balance(), 640);
+}
