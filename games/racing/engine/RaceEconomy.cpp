@@ -174,8 +174,9 @@ void RaceEconomy::Confirm(const std::optional<RaceConfiguration>& configuration,
     if (finishes.empty()) finishes = settled->FinishOrder();
     auto corrected = std::make_shared<const RaceSettlementRecord>(
         settled->RaceId(), settled->Seed(), settled->SelectedHorseNumber(), settled->SelectedHorseName(),
-        settled->Stake(), position, payout, settled->StartingBalance(), answer.balance.value_or(settled->EndingBalance()), std::move(finishes),
-        settled->SettledAtUtc(), settled->GameId());
+        settled->Stake(), position, payout, settled->StartingBalance(),
+        answer.balance.value_or(settled->EndingBalance()), std::move(finishes), settled->SettledAtUtc(),
+        settled->GameId());
     const RaceSettlementRecordPtr device = settled;  // kept for the message; the session's changes next
     RaceSession::SetSettlement(corrected);
     Kit::Log::Warning("RaceEconomy: the server settled race " + device->RaceId() + " as place " +
