@@ -197,12 +197,8 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
         it.shrink = cs.flexShrink;
         it.align = cs.alignSelf == Align::Auto ? s.alignItems : cs.alignSelf;
         it.crossAuto = !Defined(Size(row ? cs.height : cs.width, crossInner));
-        // Flex base size.
-        float base = kNaN;
-        if (cs.flexBasis.IsDefinite()) base = Size(cs.flexBasis, mainInner);
-        if (!Defined(base)) base = Size(row ? cs.width : cs.height, mainInner);
-        if (!Defined(base)) {
-            // Measure the content along the main axis.
+        // Measures the content along the main axis.
+        auto measureMain = [&] {
             float cw = kNaN, ch = kNaN;
             MeasureMode cwm = MeasureMode::Undefined, chm = MeasureMode::Undefined;
             const float crossSpace = Defined(crossInner) ? crossInner : crossAvail;
@@ -214,16 +210,27 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
                 (row ? ch : cw) = space;
                 (row ? chm : cwm) = stretch ? MeasureMode::Exactly : MeasureMode::AtMost;
             }
-            if (!row && Defined(mainAvail) && mainMode != MeasureMode::Undefined) {
-                // nothing: a column measures its height unconstrained
-            }
             if (row && Defined(mainAvail) && mainMode != MeasureMode::Undefined && c.HasMeasure()) {
                 // Text in a row wraps no wider than the row.
                 cw = std::max(0.0f, mainAvail - it.marginMain);
                 cwm = MeasureMode::AtMost;
             }
             const Vec2 m = Compute(c, innerW, innerH, cw, cwm, ch, chm, false, stats);
-            base = row ? m.x : m.y;
+            return row ? m.x : m.y;
+        };
+        // Flex base size.
+        float base = kNaN;
+        if (cs.flexBasis.IsDefinite()) base = Size(cs.flexBasis, mainInner);
+        const bool basisGiven = Defined(base);
+        if (!Defined(base)) base = Size(row ? cs.width : cs.height, mainInner);
+        if (!Defined(base)) base = measureMain();
+        // A column item with a given basis (flex: 1 1 0) but an auto height is never shorter than
+        // its content, as with CSS's automatic minimum height: else a content-sized column (a
+        // scroll view's content) gives it no height and the items after it overlap it.
+        if (!row && basisGiven && !Defined(it.minMain) && cs.overflow == Overflow::Visible &&
+            !Defined(Size(cs.height, mainInner))) {
+            const float content = measureMain();
+            it.minMain = Defined(it.maxMain) ? std::min(content, it.maxMain) : content;
         }
         const Edges cpb = PaddingBorder(cs, innerW);
         const float minBox = row ? cpb.H() : cpb.V();
