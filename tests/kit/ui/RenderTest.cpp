@@ -12,6 +12,7 @@
 #include "kit/gfx/Texture.h"
 #include "kit/ui/Painter2D.h"
 #include "kit/ui/Panel.h"
+#include "kit/ui/StyleSheet.h"
 #include "kit/ui/TextElement.h"
 
 namespace {
@@ -151,6 +152,46 @@ TEST(RenderTest, NullBackendBuildsAndBatches) {
     // Solid boxes and glyphs share one batch: colour-only vertices ride along with the atlas.
     EXPECT_EQ(UiRenderer::Stats().drawCalls, 1);
     EXPECT_EQ(UiRenderer::Stats().glyphs, 60);
+}
+
+
+// A box's background lies under its whole border box, so a see-through border shows the box's own
+// colour, not what is behind the box.
+TEST(RenderTest, BackgroundsLieUnderBorders) {
+    ASSERT_TRUE(Kit::Gfx::GlContext::Create({.width = 200, .height = 100}));
+    Kit::Gfx::Graphics::Start(Kit::Gfx::BackendKind::Gl);
+    Kit::SceneObject& cam = Kit::SceneObject::Create("Camera");
+    auto& camera = cam.AddComponent<Kit::Gfx::Camera>();
+    camera.SetClearFlags(Kit::Gfx::ClearMode::SolidColor);
+    camera.SetBackgroundColor(Kit::Color::Black());
+    UiRenderer::Start(UiBackendKind::Gl);
+    Panel panel;
+    std::vector<std::string> errors;
+    panel.Root().AddStyleSheet(StyleSheet::Parse(
+        ".square { background-color: #0000ff; border-width: 10px; border-color: transparent; }\n"
+        ".round { background-color: #0000ff; border-width: 10px; border-color: rgba(255, 255, 255, 0); "
+        "border-radius: 12px; }\n"
+        ".shorthand { background-color: #0000ff; border: 10px solid transparent; }\n",
+        "borders.css", &errors));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    Abs(panel.Root(), 0, 0, 60, 60)->AddClass("square");
+    Abs(panel.Root(), 70, 0, 60, 60)->AddClass("round");
+    Abs(panel.Root(), 140, 0, 60, 60)->AddClass("shorthand");
+    Element* inlineBox = Abs(panel.Root(), 0, 65, 60, 30);
+    inlineBox->Style().backgroundColor = ColorF(0, 0, 1, 1);
+    inlineBox->Style().SetBorderWidth(10.0f);
+    inlineBox->Style().SetBorderColor(ColorF(1, 1, 1, 0));
+
+    Kit::Gfx::Graphics::RenderFrame();
+    UiRenderer::RenderFrame();
+    const Kit::Image frame = Kit::Gfx::Graphics::CaptureFrame();
+    for (int left : {0, 70, 140}) {
+        SCOPED_TRACE(left);
+        EXPECT_TRUE(Near(At(frame, left + 30, 30), {0, 0, 255}));  // the padding box
+        EXPECT_TRUE(Near(At(frame, left + 30, 4), {0, 0, 255}));   // under the top border
+        EXPECT_TRUE(Near(At(frame, left + 4, 30), {0, 0, 255}));   // under the left border
+    }
+    EXPECT_TRUE(Near(At(frame, 30, 68), {0, 0, 255}));
 }
 
 }  // namespace

@@ -34,4 +34,42 @@ TEST(TextRelayoutTest, ANewTextResizesItsLabelInACentredColumn) {
     EXPECT_FLOAT_EQ(label->Layout().width, shortWidth);
 }
 
+// A padded label in a padded row (a status pill on a card) follows a new, shorter text.
+TEST(TextRelayoutTest, ANewTextResizesAPaddedLabelInAPaddedRow) {
+    struct Case {
+        const char* name;
+        Align alignItems;
+    };
+    for (const Case& c : {Case{"stretch", Align::Stretch}, Case{"centre", Align::Center},
+                          Case{"flex-start", Align::FlexStart}}) {
+        SCOPED_TRACE(c.name);
+        Panel panel;
+        panel.SetScreenSize(1280, 720);
+        Element* card = panel.Root().AddNew<Element>();
+        card->Style().width = 600.0f;
+        Element* row = card->AddNew<Element>();
+        row->Style().flexDirection = FlexDirection::Row;
+        row->Style().alignItems = c.alignItems;
+        row->Style().SetPadding(16.0f);
+        row->AddNew<Label>("Horse racing")->Style().flexGrow = 1.0f;
+        auto* pill = row->AddNew<Label>("COMING SOON");
+        pill->Style().SetPadding(6.0f);
+        pill->Style().SetBorderWidth(2.0f);
+        pill->Style().fontSize = 20;
+        panel.Update();
+        const float englishWidth = pill->Layout().width;
+        ASSERT_GT(englishWidth, 40);
+
+        pill->SetText("SOON");
+        panel.Update();
+        const float shortWidth = pill->Layout().width;
+        EXPECT_LT(shortWidth, englishWidth * 0.7f);
+        EXPECT_FLOAT_EQ(pill->Layout().x + shortWidth, 600 - 16);
+
+        pill->SetText("COMING SOON");
+        panel.Update();
+        EXPECT_FLOAT_EQ(pill->Layout().width, englishWidth);
+    }
+}
+
 }  // namespace
