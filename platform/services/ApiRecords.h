@@ -196,14 +196,14 @@ struct ApiTx {
 KIT_JSON_DECLARE(ApiTx);
 
 struct ApiWallet {
-    int64_t balance = 0;
+    std::optional<int64_t> balance;  // absent: the answer cannot be mirrored
     std::vector<ApiTx> history;  // newest first
 };
 KIT_JSON_DECLARE(ApiWallet);
 
 struct ApiChips {
     int64_t coins = 0;
-    int64_t chips = 0;
+    std::optional<int64_t> chips;  // absent: the answer cannot be mirrored
     int32_t rate = 0;
     bool enabled = false;
     bool locked = false;

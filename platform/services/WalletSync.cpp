@@ -53,11 +53,11 @@ void WalletSync::Pull(std::function<void(bool)> done, std::optional<int64_t> kno
     if (S().chipsMode) {
         Backend::Get("/api/chips", [done, sentFor](const BackendResult& result) {
             const std::optional<ApiChips> chips = result.Ok() ? result.Parse<ApiChips>() : std::nullopt;
-            if (!chips || Foreign(sentFor)) {
+            if (!chips || !chips->chips || Foreign(sentFor)) {
                 if (done) done(false);
                 return;
             }
-            ApplyBalance(chips->chips);
+            ApplyBalance(*chips->chips);
             if (done) done(true);
         });
         return;
@@ -68,7 +68,8 @@ void WalletSync::Pull(std::function<void(bool)> done, std::optional<int64_t> kno
             return;
         }
         const std::optional<ApiWallet> wallet = result.Ok() ? result.Parse<ApiWallet>() : std::nullopt;
-        if (wallet) {
+        // Without its balance the answer is not a state to mirror: it would read as 0.
+        if (wallet && wallet->balance) {
             Apply(*wallet);
             if (done) done(true);
             return;
@@ -80,7 +81,7 @@ void WalletSync::Pull(std::function<void(bool)> done, std::optional<int64_t> kno
 
 void WalletSync::Apply(const ApiWallet& wallet) {
     LocalWalletService* local = Local();
-    if (!local) return;
+    if (!local || !wallet.balance) return;
     std::vector<WalletTransaction> ledger;
     ledger.reserve(wallet.history.size());
     for (auto it = wallet.history.rbegin(); it != wallet.history.rend(); ++it) {
@@ -88,7 +89,7 @@ void WalletSync::Apply(const ApiWallet& wallet) {
         ledger.push_back(WalletTransaction::FromServer(type, it->delta, it->balanceAfter, it->reason,
                                                        "srv:" + std::to_string(it->id), it->at));
     }
-    local->ApplyServerState(wallet.balance, std::move(ledger));
+    local->ApplyServerState(*wallet.balance, std::move(ledger));
 }
 
 void WalletSync::ApplyBalance(int64_t balance) {

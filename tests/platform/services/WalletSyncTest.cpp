@@ -142,6 +142,28 @@ TEST_F(WalletSyncTest, LiveBalanceOfAnEndedSessionIsDropped) {
     EXPECT_EQ(Wallet().Balance(), 12);
 }
 
+TEST_F(WalletSyncTest, AnAnswerWithoutTheFigureIsNoPull) {
+    struct Case {
+        bool chips;
+        const char* body;
+        std::optional<int64_t> known;
+        int64_t balanceAfter;
+    };
+    const Case cases[] = {
+        {false, R"({"history":[{"id":9,"delta":-20,"balanceAfter":480}]})", std::nullopt, 300},
+        {false, R"({"history":[]})", 250, 250},
+        {true, R"({"coins":40,"rate":100})", 7, 300},
+    };
+    for (const Case& c : cases) {
+        WalletSync::ApplyBalance(300);
+        server.On("GET", c.chips ? "/api/chips" : "/api/wallet", Reply{.status = 200, .body = c.body});
+        WalletSync::SetChipsMode(c.chips);
+        EXPECT_FALSE(Pull(c.known)) << c.body;
+        EXPECT_EQ(Wallet().Balance(), c.balanceAfter) << c.body;
+    }
+    WalletSync::SetChipsMode(false);
+}
+
 TEST(WalletSyncOtherWallet, DoesNothingForAnotherWalletImplementation) {
     class FixedWallet : public IWalletService {
     public:
