@@ -253,7 +253,12 @@ void RaceEconomy::SettleUnfinished() {
             if (!Refund(round)) left.rounds.push_back(round);
             continue;
         }
-        if (!seed) continue;
+        // A round that cannot be replayed any more still holds a taken stake: it goes back.
+        if (!seed) {
+            if (!Refund(round)) left.rounds.push_back(round);
+            continue;
+        }
+        bool settled = false;
         try {
             std::vector<HorseDefinition> horses;
             for (const auto& h : round.horses) horses.emplace_back(h.number, h.name);
@@ -265,14 +270,17 @@ void RaceEconomy::SettleUnfinished() {
             if (!settlement.Success) {
                 Kit::Log::Warning("RaceEconomy: an unfinished race could not be settled: " +
                                   std::string(ToString(settlement.Error)));
-                if (settlement.Error == SettlementError::WalletRejected) left.rounds.push_back(round);
+                if (settlement.Error == SettlementError::WalletRejected || !Refund(round))
+                    left.rounds.push_back(round);
                 continue;
             }
+            settled = true;
             RoundNotices::MarkSeen(round.raceId);
             RoundSync::Report(configuration, settlement.Record, nullptr);
         } catch (const std::exception& e) {
             Kit::Log::Warning(std::string("RaceEconomy: an unfinished race could not be replayed: ") +
                               e.what());
+            if (!settled && !Refund(round)) left.rounds.push_back(round);
         }
     }
     SaveKept(left);

@@ -182,6 +182,31 @@ TEST_F(RaceEconomyTest, TheRoundInPlayIsLeftToItsScreens) {
     EXPECT_EQ(Wallet().Balance(), 125);
 }
 
+// A kept round that can no longer be replayed still holds a taken stake: it goes back to the player.
+TEST_F(RaceEconomyTest, AKeptRoundThatCannotBeReplayedIsRefunded) {
+    const std::pair<const char*, const char*> damage[] = {
+        {R"("seed":"0")", R"("seed":"x")"},
+        {R"("selected":{"number":9)", R"("selected":{"number":99)"},
+    };
+    for (const auto& [from, to] : damage) {
+        SCOPED_TRACE(to);
+        const int64_t before = Wallet().Balance();
+        const auto config = StartRound(9);
+        std::string kept = store->GetString(RaceEconomy::UnsettledKey, "");
+        const auto at = kept.find(from);
+        ASSERT_NE(at, std::string::npos) << kept;
+        kept.replace(at, std::string(from).size(), to);
+        store->SetString(RaceEconomy::UnsettledKey, kept);
+        Restart();
+        Kit::LogCapture log;
+        RaceEconomy::SettleUnfinished();
+        EXPECT_EQ(Wallet().Balance(), before);
+        EXPECT_FALSE(store->HasKey(RaceEconomy::UnsettledKey));
+        RaceEconomy::SettleUnfinished();
+        EXPECT_EQ(Wallet().Balance(), before);
+    }
+}
+
 // A dog round runs on a seed derived from the round's: the replay must run the race that was shown,
 // and a dog round cut short before its race ran gets its stake back.
 TEST_F(RaceEconomyTest, AnotherGamesRoundIsReplayedOnTheSeedItRanOrRefunded) {
