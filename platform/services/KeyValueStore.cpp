@@ -33,14 +33,6 @@ std::string MemoryKeyValueStore::GetString(const std::string& key, const std::st
 
 void MemoryKeyValueStore::SetString(const std::string& key, const std::string& value) { values_[key] = value; }
 
-int64_t MemoryKeyValueStore::GetLong(const std::string& key, int64_t defaultValue) {
-    const auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
-    return ParseLong(it->second).value_or(defaultValue);
-}
-
-void MemoryKeyValueStore::SetLong(const std::string& key, int64_t value) { values_[key] = std::to_string(value); }
-
 void MemoryKeyValueStore::Delete(const std::string& key) { values_.erase(key); }
 
 }  // namespace Korvessa::Services

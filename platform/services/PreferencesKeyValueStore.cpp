@@ -15,13 +15,6 @@ void PreferencesKeyValueStore::SetString(const std::string& key, const std::stri
     Kit::Store::Preferences::Save();
 }
 
-int64_t PreferencesKeyValueStore::GetLong(const std::string& key, int64_t defaultValue) {
-    if (!HasKey(key)) return defaultValue;
-    return ParseLong(Kit::Store::Preferences::GetString(key, "")).value_or(defaultValue);
-}
-
-void PreferencesKeyValueStore::SetLong(const std::string& key, int64_t value) { SetString(key, std::to_string(value)); }
-
 void PreferencesKeyValueStore::Delete(const std::string& key) {
     Kit::Store::Preferences::Delete(key);
     Kit::Store::Preferences::Save();
