@@ -43,3 +43,13 @@ TEST(KeyValueStoreTest, MemoryStoreKeepsEveryValueAsText) {
     EXPECT_FALSE(store.HasKey("a.t"));
     EXPECT_EQ(store.GetString("a.t", "gone"), "gone");
 }
+
+TEST(KeyValueStoreTest, PreferenceStoreKeepsIntegersAsTextToo) {
+    PreferencesKeyValueStore store;
+    store.SetLong("a.n", INT64_MIN);
+    EXPECT_EQ(store.GetString("a.n", ""), "-9223372036854775808");
+    EXPECT_EQ(store.GetLong("a.n", 0), INT64_MIN);
+    store.SetString("a.t", "lucky");
+    EXPECT_EQ(store.GetLong("a.t", 9), 9);
+    EXPECT_EQ(store.GetLong("a.none", 3), 3);
+}
