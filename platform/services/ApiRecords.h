@@ -256,7 +256,7 @@ KIT_JSON_DECLARE(ApiRoundList);
 
 struct ApiResume {
     std::vector<ApiRound> rounds;
-    int64_t balance = 0;
+    std::optional<int64_t> balance;  // absent: keep the last known figure
 };
 KIT_JSON_DECLARE(ApiResume);
 

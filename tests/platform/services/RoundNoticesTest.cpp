@@ -124,3 +124,11 @@ TEST_F(RoundNoticesTest, AFailedOrForeignAnswerIsDropped) {
     ServicesTest::StepFrames(3);
     EXPECT_TRUE(server.RequestsTo("/api/rounds/resume").empty());
 }
+
+TEST_F(RoundNoticesTest, AnAnswerWithoutABalanceKeepsTheLastKnownFigureWhenThePullFails) {
+    server.On("POST", "/api/rounds/resume", Reply{.body = R"({"rounds":[]})"});
+    server.On("GET", "/api/wallet", Reply{.status = 500});
+    ASSERT_EQ(PlatformServices::Wallet().Balance(), 1);
+    FetchAndSettle();
+    EXPECT_EQ(PlatformServices::Wallet().Balance(), 1);
+}
