@@ -376,6 +376,13 @@ void Panel::UpdateHover(Vec2 pos, int32_t pointerId, PointerType type) {
     }
 }
 
+void Panel::EndPress(int32_t pointerId) {
+    pressed_.erase(pointerId);
+    if (Element* a = active_[pointerId].Get())
+        for (Element* e = a; e; e = e->parent_) e->SetPseudoFlag(PseudoActive, false);
+    active_.erase(pointerId);
+}
+
 bool Panel::PointerDown(Vec2 pos, int32_t pointerId, PointerType type, int button) {
     Element* target = CapturingElement(pointerId);
     if (!target) target = Pick(pos);
@@ -414,10 +421,7 @@ bool Panel::PointerUp(Vec2 pos, int32_t pointerId, PointerType type, int button)
     Element* picked = Pick(pos);
     Element* target = captured ? captured : picked;
     Kit::Weak<Element> pressed = pressed_[pointerId];
-    pressed_.erase(pointerId);
-    if (Element* a = active_[pointerId].Get())
-        for (Element* e = a; e; e = e->parent_) e->SetPseudoFlag(PseudoActive, false);
-    active_.erase(pointerId);
+    EndPress(pointerId);
     Kit::Weak<Element> pickedWeak(picked);
     if (target) {
         PointerUpEvent ev;
@@ -445,10 +449,7 @@ bool Panel::PointerUp(Vec2 pos, int32_t pointerId, PointerType type, int button)
 void Panel::PointerCancel(int32_t pointerId) {
     Element* target = CapturingElement(pointerId);
     if (!target) target = pressed_[pointerId].Get();
-    pressed_.erase(pointerId);
-    if (Element* a = active_[pointerId].Get())
-        for (Element* e = a; e; e = e->parent_) e->SetPseudoFlag(PseudoActive, false);
-    active_.erase(pointerId);
+    EndPress(pointerId);
     if (target) {
         PointerCancelEvent ev;
         ev.pointerId = pointerId;

@@ -102,6 +102,8 @@ private:
     void RunTransitions();
     void RaiseGeometryEvents();
     void UpdateHover(Vec2 pos, int32_t pointerId, PointerType type);
+    // Forgets the pointer's press and clears :active on the element it made active and its ancestors.
+    void EndPress(int32_t pointerId);
 
     std::unique_ptr<Element> root_;
     PanelSettings settings_;
