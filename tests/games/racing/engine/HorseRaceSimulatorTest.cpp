@@ -8,6 +8,7 @@
 
 #include "games/racing/engine/HorseRaceSimulator.h"
 #include "tests/games/racing/engine/KnownRaces.h"
+#include "tests/support/ErrorOf.h"
 
 namespace {
 
@@ -19,15 +20,7 @@ RaceConfiguration Config(std::vector<HorseDefinition> field, std::string gameId 
     return RaceConfiguration(std::string("r1"), std::move(field), selected, 10, std::nullopt, gameId);
 }
 
-template <typename F>
-std::string ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using TestSupport::ErrorOf;
 
 TEST(HorseRaceSimulatorTest, RefusesBadFieldsAndSettingsWithFixedTexts) {
     EXPECT_EQ(ErrorOf([] { HorseRaceSimulator(Config({}), RaceSeed(0)); }),

@@ -10,6 +10,7 @@
 #include "games/racing/engine/RaceResultsSummary.h"
 #include "games/racing/engine/TrackLayout.h"
 #include "tests/games/racing/engine/KnownRaces.h"
+#include "tests/support/ErrorOf.h"
 
 namespace {
 
@@ -26,15 +27,7 @@ std::shared_ptr<const HorseRaceResult> Race(int runners = 10, uint64_t seed = 0)
         HorseRaceSimulator::Simulate(Config(runners), RaceSeed(seed)));
 }
 
-template <typename F>
-std::string ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using TestSupport::ErrorOf;
 
 TEST(RaceClockTest, FramesAreBoundedAndStallsCaughtUpInHalfSecondTicks) {
     const struct {

@@ -8,6 +8,7 @@
 #include "games/racing/engine/RaceResultsView.h"
 #include "games/racing/engine/RaceSession.h"
 #include "tests/games/racing/engine/KnownRaces.h"
+#include "tests/support/ErrorOf.h"
 
 namespace {
 
@@ -28,15 +29,7 @@ RaceSettlementRecordPtr Record(std::string raceId, int32_t selected, int32_t pos
                                                         Finishers(count), 42, gameId);
 }
 
-template <typename F>
-std::string ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using TestSupport::ErrorOf;
 
 TEST(RaceSettlementRecordTest, RefusesMissingPartsAndDefaultsTimeAndGame) {
     EXPECT_EQ(ErrorOf([] {
