@@ -187,8 +187,8 @@ void main() {
         vec3 h = normalize(l + v);
         float ndh = max(dot(n, h), 0.0);
         float d = ndh * ndh * (a2 - 1.0) + 1.0;
-        float spec = a2 / (4.0 * d * d * max(dot(l, h), 0.1) * (roughness + 0.5));
-        lit += (diffuseColor + f0 * spec) * u_lightColor * ndl * shadow;
+        float specular = a2 / (4.0 * d * d * max(dot(l, h), 0.1) * (roughness + 0.5));
+        lit += (diffuseColor + f0 * specular) * u_lightColor * ndl * shadow;
     }
     for (int i = 0; i < 4; ++i) {
         if (i >= u_pointCount) break;
@@ -202,8 +202,8 @@ void main() {
         float ndl = max(dot(n, l), 0.0);
         float ndh = max(dot(n, h), 0.0);
         float d = ndh * ndh * (a2 - 1.0) + 1.0;
-        float spec = a2 / (4.0 * d * d * max(dot(l, h), 0.1) * (roughness + 0.5));
-        lit += (diffuseColor + f0 * spec) * u_pointColor[i] * ndl * fall;
+        float specular = a2 / (4.0 * d * d * max(dot(l, h), 0.1) * (roughness + 0.5));
+        lit += (diffuseColor + f0 * specular) * u_pointColor[i] * ndl * fall;
     }
     float up = n.y;
     vec3 ambient = up >= 0.0 ? mix(u_ambientEquator, u_ambientSky, up) : mix(u_ambientEquator, u_ambientGround, -up);
