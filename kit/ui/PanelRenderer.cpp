@@ -300,41 +300,14 @@ void Box(Writer& w, const Affine2& m, const Element& e, float opacity, float uni
 
 // ---- text -------------------------------------------------------------------------------------
 
-// Where the text box sits in the content box, by the nine-way alignment.
-Vec2 TextOrigin(const ComputedStyle& s, const RectF& content, float textHeight) {
-    float y = content.y;
-    switch (s.textAlign) {
-        case TextAnchor::MiddleLeft:
-        case TextAnchor::MiddleCenter:
-        case TextAnchor::MiddleRight: y += (content.height - textHeight) / 2; break;
-        case TextAnchor::LowerLeft:
-        case TextAnchor::LowerCenter:
-        case TextAnchor::LowerRight: y += content.height - textHeight; break;
-        default: break;
-    }
-    return {content.x, y};
-}
-
-float LineOffset(const ComputedStyle& s, float contentWidth, float lineWidth) {
-    switch (s.textAlign) {
-        case TextAnchor::UpperCenter:
-        case TextAnchor::MiddleCenter:
-        case TextAnchor::LowerCenter: return (contentWidth - lineWidth) / 2;
-        case TextAnchor::UpperRight:
-        case TextAnchor::MiddleRight:
-        case TextAnchor::LowerRight: return contentWidth - lineWidth;
-        default: return 0;
-    }
-}
-
-void Glyphs(Writer& w, const Affine2& m, const TextLayoutResult& r, const ComputedStyle& s, Vec2 origin,
-            float contentWidth, float pixelsPerUnit, Vec2 offset, uint32_t color, UiRenderStats* stats) {
+void Glyphs(Writer& w, const Affine2& m, const TextLayoutResult& r, const TextElement& e, Vec2 origin,
+            float pixelsPerUnit, Vec2 offset, uint32_t color, UiRenderStats* stats) {
     const auto atlas = TextEngine::AtlasTexture();
     const float px = std::max(1.0f, std::round(r.pixelSize * pixelsPerUnit));
     const float k = px / r.pixelSize;  // atlas pixels per local unit
     const float inv = 1.0f / static_cast<float>(TextEngine::AtlasSize());
     for (const TextLine& line : r.lines) {
-        const float dx = LineOffset(s, contentWidth, line.width);
+        const float dx = e.LineOffset(line.width);
         for (size_t i = line.firstGlyph; i < line.firstGlyph + line.glyphCount; ++i) {
             const PlacedGlyph& g = r.glyphs[i];
             const AtlasGlyph a = TextEngine::Glyph(g.face, g.glyph, px);
@@ -361,19 +334,18 @@ void Text(Writer& w, const Affine2& m, TextElement& e, float opacity, float pixe
     const ComputedStyle& s = e.Resolved();
     if (e.DisplayText().empty()) return;
     const TextLayoutResult& r = e.LaidOut();
-    const RectF content = e.ContentRect();
-    const Vec2 origin = TextOrigin(s, content, r.height);
+    const Vec2 origin = e.TextOrigin();
     if (s.textShadow.color.a > 0 && (s.textShadow.offset.x != 0 || s.textShadow.offset.y != 0 || s.textShadow.blur > 0)) {
         // A blur is approximated by a few spread copies of fainter shadow.
         const float blur = s.textShadow.blur;
         if (blur <= 0.5f) {
-            Glyphs(w, m, r, s, origin, content.width, pixelsPerUnit, s.textShadow.offset,
+            Glyphs(w, m, r, e, origin, pixelsPerUnit, s.textShadow.offset,
                    Fade(PackRgba8(s.textShadow.color), opacity), stats);
         } else {
             const float d = blur * 0.5f;
             const Vec2 spread[4] = {{-d, 0}, {d, 0}, {0, -d}, {0, d}};
             for (const Vec2& o : spread)
-                Glyphs(w, m, r, s, origin, content.width, pixelsPerUnit, s.textShadow.offset + o,
+                Glyphs(w, m, r, e, origin, pixelsPerUnit, s.textShadow.offset + o,
                        Fade(PackRgba8(s.textShadow.color), opacity * 0.35f), stats);
         }
     }
@@ -382,10 +354,10 @@ void Text(Writer& w, const Affine2& m, TextElement& e, float opacity, float pixe
         const uint32_t c = Fade(PackRgba8(s.textOutlineColor), opacity);
         for (int i = 0; i < 8; ++i) {
             const float a = static_cast<float>(i) * 3.14159265f / 4;
-            Glyphs(w, m, r, s, origin, content.width, pixelsPerUnit, {std::cos(a) * o, std::sin(a) * o}, c, stats);
+            Glyphs(w, m, r, e, origin, pixelsPerUnit, {std::cos(a) * o, std::sin(a) * o}, c, stats);
         }
     }
-    Glyphs(w, m, r, s, origin, content.width, pixelsPerUnit, {0, 0}, Fade(PackRgba8(s.color), opacity), stats);
+    Glyphs(w, m, r, e, origin, pixelsPerUnit, {0, 0}, Fade(PackRgba8(s.color), opacity), stats);
 }
 
 // ---- the walk ---------------------------------------------------------------------------------
@@ -470,8 +442,8 @@ void PanelRenderer::Build(Panel& panel, UiDrawList& out, UiRenderStats* stats) {
         const ComputedStyle& s = part.Resolved();
         const RectF content = part.ContentRect();
         const TextLayoutResult& r = part.LaidOut();
-        const Vec2 origin = TextOrigin(s, content, r.lines.empty() ? 0 : r.height);
-        const float lineDx = LineOffset(s, content.width, r.lines.empty() ? 0 : r.lines[0].width);
+        const Vec2 origin = part.TextOrigin();
+        const float lineDx = part.LineOffset(r.lines.empty() ? 0 : r.lines[0].width);
         ColorF sel = s.color;
         sel.a = 0.3f * opacity;
         const Affine2 tm = screen * part.WorldTransform();

@@ -1,5 +1,6 @@
 #include "kit/ui/TextElement.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Kit::UI {
@@ -53,6 +54,60 @@ const TextLayoutResult& TextElement::LaidOut() {
         laidOutValid_ = true;
     }
     return laidOut_;
+}
+
+Vec2 TextElement::TextOrigin() {
+    const ComputedStyle& s = Resolved();
+    const RectF content = ContentRect();
+    const TextLayoutResult& r = LaidOut();
+    const float textHeight = r.lines.empty() ? 0 : r.height;
+    float y = content.y;
+    switch (s.textAlign) {
+        case TextAnchor::MiddleLeft:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::MiddleRight:
+            y += (content.height - textHeight) / 2;
+            break;
+        case TextAnchor::LowerLeft:
+        case TextAnchor::LowerCenter:
+        case TextAnchor::LowerRight:
+            y += content.height - textHeight;
+            break;
+        default:
+            break;
+    }
+    return {content.x, y};
+}
+
+float TextElement::LineOffset(float lineWidth) const {
+    const float contentWidth = ContentRect().width;
+    switch (Resolved().textAlign) {
+        case TextAnchor::UpperCenter:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::LowerCenter:
+            return (contentWidth - lineWidth) / 2;
+        case TextAnchor::UpperRight:
+        case TextAnchor::MiddleRight:
+        case TextAnchor::LowerRight:
+            return contentWidth - lineWidth;
+        default:
+            return 0;
+    }
+}
+
+RectF TextElement::TextBox() {
+    const TextLayoutResult& r = LaidOut();
+    if (DisplayText().empty() || r.lines.empty()) return {};
+    const Vec2 origin = TextOrigin();
+    float left = 0, right = 0;
+    bool first = true;
+    for (const TextLine& line : r.lines) {
+        const float dx = LineOffset(line.width);
+        left = first ? dx : std::min(left, dx);
+        right = first ? dx + line.width : std::max(right, dx + line.width);
+        first = false;
+    }
+    return {origin.x + left, origin.y, right - left, r.height};
 }
 
 }  // namespace Kit::UI

@@ -23,6 +23,12 @@ public:
 
     // The text laid out in the element's content box (cached until text, style or width change).
     const TextLayoutResult& LaidOut();
+    // Where the laid-out text is drawn, in the element's own space, by its alignment: the box's
+    // origin and each line's offset from the content's left edge.
+    Vec2 TextOrigin();
+    float LineOffset(float lineWidth) const;
+    // The drawn text's bounds in the element's own space (empty for an empty text).
+    RectF TextBox();
     // The text as drawn (a password mask replaces it in text fields).
     virtual std::string DisplayText() const { return text_; }
 

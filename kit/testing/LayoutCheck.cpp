@@ -1,0 +1,193 @@
+#include "kit/testing/LayoutCheck.h"
+
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "kit/testing/UiDriver.h"
+#include "kit/ui/Panel.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/TextElement.h"
+
+namespace Kit::Testing {
+
+using namespace Kit::UI;
+
+namespace {
+
+// Half a unit of slack: layout rounds text boxes up to whole units.
+constexpr float kSlack = 0.5f;
+
+std::string Number(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(v));
+    return buf;
+}
+
+std::string RectText(const RectF& r) {
+    return "(" + Number(r.x) + "," + Number(r.y) + " " + Number(r.width) + "x" + Number(r.height) + ")";
+}
+
+std::string Quoted(std::string_view text) {
+    constexpr size_t kMax = 40;
+    std::string out(text.substr(0, kMax));
+    if (text.size() > kMax) out += "...";
+    return "\"" + out + "\"";
+}
+
+// "Label "Stake" in #wallet" or "PlatformButton #play": the type, the name or text, and the
+// nearest named ancestor.
+std::string Describe(const Element& e) {
+    std::string out(e.TypeName());
+    if (!e.Name().empty()) out += " #" + e.Name();
+    if (const auto* text = dynamic_cast<const TextElement*>(&e); text && !text->DisplayText().empty())
+        out += " " + Quoted(text->DisplayText());
+    for (const Element* p = e.HierarchyParent(); p; p = p->HierarchyParent()) {
+        if (!p->Name().empty()) {
+            out += " in #" + p->Name();
+            break;
+        }
+    }
+    return out;
+}
+
+bool Inside(const RectF& inner, const RectF& outer) {
+    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+           inner.XMax() <= outer.XMax() + kSlack && inner.YMax() <= outer.YMax() + kSlack;
+}
+
+bool HasArea(const RectF& r) { return r.width > kSlack && r.height > kSlack; }
+
+bool Shows(const Element& e) {
+    const ComputedStyle& s = e.Resolved();
+    return s.display != Display::None && s.visibility == Visibility::Visible && s.opacity > 0.001f;
+}
+
+class Checker {
+public:
+    Checker(Panel& panel, std::vector<std::string>& out) : panel_(panel), out_(out) {}
+
+    void Run() {
+        const Vec2 size = panel_.Size();
+        screen_ = {0, 0, size.x, size.y};
+        Visit(panel_.Root(), false, false);
+    }
+
+private:
+    void Visit(Element& e, bool inScroll, bool outsideReported) {
+        const ComputedStyle& s = e.Resolved();
+        if (s.display == Display::None || s.opacity <= 0.001f) return;
+        const bool visible = s.visibility == Visibility::Visible;
+        const RectF bound = e.WorldBound();
+        if (visible && !inScroll && !outsideReported && HasArea(bound) && !Inside(bound, screen_)) {
+            Report(Describe(e) + " is outside the screen: " + RectText(bound) + " on a " +
+                   Number(screen_.width) + "x" + Number(screen_.height) + " screen");
+            outsideReported = true;
+        }
+        if (visible) {
+            if (auto* text = dynamic_cast<TextElement*>(&e)) CheckText(*text);
+        }
+        CheckSiblings(e);
+        const bool scrolls = inScroll || dynamic_cast<ScrollView*>(&e) != nullptr;
+        for (const auto& child : e.HierarchyChildren()) Visit(*child, scrolls, outsideReported);
+    }
+
+    void CheckText(TextElement& e) {
+        const std::string shown = e.DisplayText();
+        if (shown.empty()) return;
+        const TextLayoutResult& r = e.LaidOut();
+        const RectF content = e.ContentRect();
+        if (r.width > content.width + kSlack || r.height > content.height + kSlack) {
+            Report(Describe(e) + " does not fit its element: text " + Number(r.width) + "x" +
+                   Number(r.height) + " in a " + Number(content.width) + "x" + Number(content.height) +
+                   " box");
+            return;
+        }
+        if (r.truncated) {
+            size_t kept = 0, lines = 0;
+            for (const TextLine& line : r.lines) kept += line.glyphCount, ++lines;
+            kept = kept > lines ? kept - lines : 0;  // each cut line ends in one ellipsis glyph
+            const size_t total = CountCodePoints(shown);
+            if (kept * 2 < total) {
+                Report(Describe(e) + " is cut to " + std::to_string(kept) + " of " + std::to_string(total) +
+                       " characters by an ellipsis");
+                return;
+            }
+        }
+        // Clipped by an ancestor that hides its overflow; a scroll view's content may scroll
+        // into view, so the search ends there.
+        const RectF box = e.WorldTransform().MapRect(e.TextBox());
+        for (Element* p = e.HierarchyParent(); p; p = p->HierarchyParent()) {
+            if (dynamic_cast<ScrollView*>(p) || dynamic_cast<ScrollView*>(p->HierarchyParent())) break;
+            if (p->Resolved().overflow != Overflow::Hidden) continue;
+            const RectF clip = p->WorldBound();
+            if (!Inside(box, clip)) {
+                Report(Describe(e) + " is cut off by " + Describe(*p) + ": text " + RectText(box) + " in " +
+                       RectText(clip));
+                return;
+            }
+        }
+    }
+
+    void CheckSiblings(Element& parent) {
+        const auto& children = parent.HierarchyChildren();
+        std::vector<std::pair<Element*, RectF>> placed;
+        for (const auto& child : children)
+            if (InFlowAndShown(*child)) placed.emplace_back(child.get(), Extent(*child));
+        for (size_t i = 0; i < placed.size(); ++i) {
+            for (size_t j = i + 1; j < placed.size(); ++j) {
+                const RectF overlap = placed[i].second.Intersection(placed[j].second);
+                if (overlap.width > kSlack && overlap.height > kSlack)
+                    Report(Describe(*placed[i].first) + " and " + Describe(*placed[j].first) +
+                           " overlap by " + Number(overlap.width) + "x" + Number(overlap.height));
+            }
+        }
+    }
+
+    // What an element covers in its parent's space: its box, and what its in-flow content spills
+    // out of it unless it hides its overflow (a column too short for its content draws over
+    // whatever follows it).
+    static RectF Extent(const Element& e) {
+        RectF box = e.Layout();
+        if (e.Resolved().overflow == Overflow::Hidden) return box;
+        for (const auto& child : e.HierarchyChildren()) {
+            if (!InFlowAndShown(*child)) continue;
+            RectF inner = Extent(*child);
+            inner.x += box.x;
+            inner.y += box.y;
+            box = box.Union(inner);
+        }
+        return box;
+    }
+
+    static bool InFlowAndShown(const Element& e) {
+        return Shows(e) && e.Resolved().position != Position::Absolute && HasArea(e.Layout());
+    }
+
+    void Report(std::string line) { out_.push_back(std::move(line)); }
+
+    Panel& panel_;
+    std::vector<std::string>& out_;
+    RectF screen_;
+};
+
+}  // namespace
+
+std::vector<std::string> LayoutCheck(UI::Panel& panel) {
+    std::vector<std::string> out;
+    if (!Shows(panel.Root())) return out;
+    Checker(panel, out).Run();
+    return out;
+}
+
+std::vector<std::string> LayoutCheck(const UiDriver&) {
+    Panels::UpdateAll();
+    std::vector<std::string> out;
+    for (Panel* panel : Panels::All()) {
+        auto found = LayoutCheck(*panel);
+        out.insert(out.end(), found.begin(), found.end());
+    }
+    return out;
+}
+
+}  // namespace Kit::Testing

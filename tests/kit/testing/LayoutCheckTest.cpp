@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "kit/testing/LayoutCheck.h"
+#include "kit/testing/UiDriver.h"
+#include "kit/ui/LayoutDocument.h"
+#include "kit/ui/Panel.h"
+
+namespace {
+
+using namespace Kit::UI;
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+}
+
+// Lays a document out on a 400x300 panel and checks it.
+std::vector<std::string> Check(const std::string& body) {
+    Panel panel;
+    panel.SetScreenSize(400, 300);
+    auto doc = LayoutDocument::Parse("<UXML>" + body + "</UXML>", "Check.uxml");
+    EXPECT_TRUE(doc) << body;
+    if (!doc) return {"(no document)"};
+    panel.Root().Add(doc->Instantiate());
+    panel.Update();
+    return Kit::Testing::LayoutCheck(panel);
+}
+
+TEST(LayoutCheckTest, FindsEachKindOfFaultAndNamesTheElement) {
+    struct Case {
+        const char* body;
+        const char* problem;  // expected in the one line reported
+    };
+    const Case cases[] = {
+        // A label squeezed narrower than its one-line text.
+        {R"(<VisualElement style="flex-direction: row; width: 120px">
+              <Label name="stake" text="Stake amount" style="white-space: nowrap; width: 20px"/>
+            </VisualElement>)",
+         "Label #stake \"Stake amount\" does not fit its element"},
+        // A wrapping text taller than the fixed height it got.
+        {R"(<VisualElement name="box" style="width: 60px">
+              <Label text="one two three four five six" style="height: 16px"/>
+            </VisualElement>)",
+         "Label \"one two three four five six\" in #box does not fit its element"},
+        // Text inside its label, the label outside a parent that hides its overflow.
+        {R"(<VisualElement name="clip" style="overflow: hidden; height: 20px">
+              <VisualElement style="height: 20px; flex-shrink: 0"/>
+              <Label name="retry" text="Try again" style="flex-shrink: 0"/>
+            </VisualElement>)",
+         "Label #retry \"Try again\" in #clip is cut off by Element #clip"},
+        // An ellipsis leaves three letters of a title.
+        {R"(<Label name="title" text="Horse Racing" style="width: 40px; white-space: nowrap; text-overflow: ellipsis; overflow: hidden"/>)",
+         "Label #title \"Horse Racing\" is cut to"},
+        // Negative margin pulls a sibling over another.
+        {R"(<VisualElement name="row" style="flex-direction: row">
+              <VisualElement name="a" style="width: 50px; height: 20px"/>
+              <VisualElement name="b" style="width: 50px; height: 20px; margin-left: -20px"/>
+            </VisualElement>)",
+         "Element #a in #row and Element #b in #row overlap by 20x20"},
+        // A column too short for its content: what spills out draws over the next sibling.
+        {R"(<VisualElement name="col" style="width: 100px">
+              <VisualElement name="short" style="height: 20px; flex-shrink: 0">
+                <VisualElement style="height: 50px; flex-shrink: 0"/>
+              </VisualElement>
+              <Label name="after" text="Sound" style="flex-shrink: 0"/>
+            </VisualElement>)",
+         "Element #short in #col and Label #after \"Sound\" in #col overlap by"},
+        // A row wider than the screen.
+        {R"(<VisualElement name="wide" style="flex-direction: row; width: 500px; height: 20px"/>)",
+         "Element #wide is outside the screen: (0,0 500x20) on a 400x300 screen"},
+    };
+    for (const Case& c : cases) {
+        const auto lines = Check(c.body);
+        ASSERT_EQ(lines.size(), 1u) << c.body << "\n" << Joined(lines);
+        EXPECT_NE(lines[0].find(c.problem), std::string::npos) << lines[0];
+    }
+}
+
+TEST(LayoutCheckTest, AcceptsWhatIsMeantToOverlapScrollOrHide) {
+    const char* sound[] = {
+        // An absolutely positioned badge over its sibling.
+        R"(<VisualElement style="width: 100px; height: 40px">
+             <VisualElement style="height: 40px"/>
+             <VisualElement style="position: absolute; left: 10px; top: 10px; width: 20px; height: 20px"/>
+           </VisualElement>)",
+        // Content taller than the screen inside a scroll view.
+        R"(<ScrollView style="height: 200px"><VisualElement style="height: 900px; flex-shrink: 0"/>
+             <Label text="Far below" style="flex-shrink: 0"/></ScrollView>)",
+        // Hidden and collapsed elements, and a title that keeps most of itself.
+        R"(<VisualElement style="width: 300px">
+             <VisualElement style="display: none; width: 900px; height: 10px"/>
+             <Label text="Never shown but far too long for it" style="visibility: hidden; width: 5px; white-space: nowrap"/>
+             <Label text="Horse Racing" style="width: 80px; white-space: nowrap; text-overflow: ellipsis; overflow: hidden"/>
+           </VisualElement>)",
+        // Touching siblings in a row that wraps to a second line.
+        R"(<VisualElement style="flex-direction: row; flex-wrap: wrap; width: 100px">
+             <VisualElement style="width: 50px; height: 20px"/><VisualElement style="width: 50px; height: 20px"/>
+             <VisualElement style="width: 50px; height: 20px"/>
+           </VisualElement>)",
+    };
+    for (const char* body : sound) {
+        const auto lines = Check(body);
+        EXPECT_TRUE(lines.empty()) << body << "\n" << Joined(lines);
+    }
+}
+
+}  // namespace
