@@ -1,5 +1,6 @@
 #include "games/racing/engine/RaceEconomy.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "kit/core/StaticResets.h"
 #include "kit/json/Json.h"
 #include "platform/services/Backend.h"
+#include "platform/services/LocalWalletService.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/services/RoundNotices.h"
 
@@ -42,6 +44,13 @@ struct KeptRounds {
 };
 KIT_JSON_DECLARE(KeptRounds);
 KIT_JSON_RECORD(KeptRounds, rounds)
+
+// The race ids of the latest rounds settled here, newest last, as stored under SettledKey.
+struct SettledRounds {
+    std::vector<std::string> raceIds;
+};
+KIT_JSON_DECLARE(SettledRounds);
+KIT_JSON_RECORD(SettledRounds, raceIds)
 
 namespace {
 
@@ -86,12 +95,42 @@ void ForgetKept(const std::string& raceId) {
     if (kept.rounds.size() != before) SaveKept(kept);
 }
 
-bool StakeDebited(const std::string& gameId, const std::string& raceId) {
-    const std::string id = LocalRaceSettlementService::StakeRequestId(gameId, raceId);
+bool InLedger(const std::string& requestId) {
     for (const auto& transaction : PlatformServices::Wallet().History()) {
-        if (transaction.RequestId() == id) return true;
+        if (transaction.RequestId() == requestId) return true;
     }
     return false;
+}
+
+bool StakeDebited(const std::string& gameId, const std::string& raceId) {
+    return InLedger(LocalRaceSettlementService::StakeRequestId(gameId, raceId));
+}
+
+// As many as the wallet's ledger holds: an older round's stake has left the ledger, and a round without
+// its stake there is never kept, settled or refunded here.
+constexpr std::size_t SettledKept = LocalWalletService::MaxHistoryEntries;
+
+SettledRounds LoadSettled() {
+    const std::string text = PlatformServices::Store().GetString(RaceEconomy::SettledKey, "");
+    return text.empty() ? SettledRounds{} : Kit::Json::Read<SettledRounds>(text).value_or(SettledRounds{});
+}
+
+// A lost round moves no points at its settlement, so only this record tells it from an unfinished one.
+void RecordSettled(const std::string& raceId) {
+    SettledRounds settled = LoadSettled();
+    if (std::find(settled.raceIds.begin(), settled.raceIds.end(), raceId) != settled.raceIds.end()) return;
+    settled.raceIds.push_back(raceId);
+    if (settled.raceIds.size() > SettledKept)
+        settled.raceIds.erase(settled.raceIds.begin(),
+                              settled.raceIds.end() - static_cast<std::ptrdiff_t>(SettledKept));
+    PlatformServices::Store().SetString(RaceEconomy::SettledKey, Kit::Json::Write(settled));
+}
+
+// Settled here before: recorded so, or its payout is in the ledger.
+bool AlreadySettled(const std::string& gameId, const std::string& raceId) {
+    const auto settled = LoadSettled().raceIds;
+    return std::find(settled.begin(), settled.end(), raceId) != settled.end() ||
+           InLedger(LocalRaceSettlementService::PayoutRequestId(gameId, raceId));
 }
 
 }  // namespace
@@ -148,9 +187,13 @@ SettlementResult RaceEconomy::EnsureSettled() {
     const auto& result = RaceSession::Result();
     if (!current || !result) return SettlementResult::Fail(SettlementError::NoRace);
     const RaceConfiguration configuration = *current;
+    // A round whose stake this wallet never took (a live round, staked at the server) is not ours to pay.
+    if (!StakeDebited(configuration.GameId(), configuration.RaceId()))
+        return SettlementResult::Fail(SettlementError::NoRace);
     const SettlementResult settlement = Settlement().Settle(&configuration, result.get());
     if (settlement.Success) {
         RaceSession::SetSettlement(settlement.Record);
+        RecordSettled(configuration.RaceId());  // before the kept round goes, so no crash between refunds it
         ForgetKept(configuration.RaceId());
         RoundNotices::MarkSeen(configuration.RaceId());
         RoundSync::Report(configuration, settlement.Record,
@@ -186,8 +229,11 @@ void RaceEconomy::Confirm(const std::optional<RaceConfiguration>& configuration,
 }
 
 void RaceEconomy::KeepUnsettled(const RaceConfiguration& configuration, RaceSeed seed) {
-    // Only a stake this wallet took is owed a settlement; live stakes are the server's.
-    if (!StakeDebited(configuration.GameId(), configuration.RaceId())) return;
+    // Only a stake this wallet took is owed a settlement; live stakes are the server's. A round begun
+    // again after its settlement is owed nothing more.
+    if (!StakeDebited(configuration.GameId(), configuration.RaceId()) ||
+        AlreadySettled(configuration.GameId(), configuration.RaceId()))
+        return;
     KeptRound round;
     round.account = CurrentAccount();
     round.raceId = configuration.RaceId();
@@ -198,6 +244,10 @@ void RaceEconomy::KeepUnsettled(const RaceConfiguration& configuration, RaceSeed
     round.selected = {configuration.SelectedHorse().Number(), configuration.SelectedHorse().Name()};
     for (const auto& horse : configuration.Horses()) round.horses.push_back({horse.Number(), horse.Name()});
     KeptRounds kept = LoadKept();
+    for (const auto& earlier : kept.rounds) {
+        // Begun again on the same seed: the race it already ran is still the one to replay.
+        if (earlier.raceId == round.raceId && earlier.seed == round.seed) round.raceSeed = earlier.raceSeed;
+    }
     std::erase_if(kept.rounds, [&](const KeptRound& r) { return r.raceId == round.raceId; });
     kept.rounds.push_back(std::move(round));
     SaveKept(kept);
@@ -242,7 +292,8 @@ void RaceEconomy::SettleUnfinished() {
             left.rounds.push_back(round);
             continue;
         }
-        if (!StakeDebited(round.gameId, round.raceId)) continue;  // nothing was taken here
+        // Nothing was taken here, or the round was settled and a crash kept its entry: nothing is owed.
+        if (!StakeDebited(round.gameId, round.raceId) || AlreadySettled(round.gameId, round.raceId)) continue;
         // Horse racing runs the round's seed as it is; another game's race is known only once run.
         std::optional<RaceSeed> seed;
         if (round.raceSeed) {

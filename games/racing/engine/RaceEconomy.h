@@ -18,6 +18,8 @@ namespace Games::HorseRacing {
 class RaceEconomy {
 public:
     static constexpr const char* UnsettledKey = "races.unsettled";
+    // The latest rounds settled here, so a round begun again is never kept, replayed or refunded.
+    static constexpr const char* SettledKey = "races.settled";
 
     static IRaceHistory& History();
     // A LocalRaceSettlementService over the platform wallet and History, made on first use.

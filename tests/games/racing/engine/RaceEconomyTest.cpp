@@ -10,6 +10,7 @@
 #include "platform/services/Backend.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/LocalAuthService.h"
+#include "platform/services/LocalWalletService.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/services/RoundNotices.h"
 
@@ -110,6 +111,13 @@ TEST_F(RaceEconomyTest, TheServersVerdictCorrectsTheSessionOnlyWhenItDiffers) {
                                       std::nullopt);
     RaceEconomy::Confirm(otherRace, differs);  // an answer for another round: ignored
     EXPECT_EQ(events, 0);
+    for (const int32_t unplaced : {0, -1}) {
+        ApiRoundResult noPlace = differs;
+        noPlace.round->position = unplaced;
+        RaceEconomy::Confirm(config, noPlace);  // a server without a place for the runner: no verdict
+        EXPECT_EQ(events, 0) << unplaced;
+        EXPECT_EQ(RaceSession::Settlement(), device);
+    }
 
     Kit::LogCapture log;
     RaceEconomy::Confirm(config, differs);
@@ -242,6 +250,94 @@ TEST_F(RaceEconomyTest, AnotherGamesRoundIsReplayedOnTheSeedItRanOrRefunded) {
             EXPECT_TRUE(RaceEconomy::History().Entries().empty());
         }
     }
+}
+
+// A round settled and then begun again (as Begin allows) is owed nothing more: after a restart it is
+// neither refunded nor replayed into a second record.
+TEST_F(RaceEconomyTest, ASettledRoundBegunAgainIsNeitherRefundedNorReplayed) {
+    for (const std::string gameId : {"dog-racing", "horse-racing"}) {
+        SCOPED_TRACE(gameId);
+        const std::string raceId = gameId + "-1";
+        const auto field = HorseRoster::GetField(10);
+        const RaceConfiguration config(raceId, field, field[0], 25, Wallet().Balance(), gameId);
+        ASSERT_TRUE(Wallet()
+                        .TrySpend(25, "stake", LocalRaceSettlementService::StakeRequestId(gameId, raceId))
+                        .Success);
+        RaceSession::Begin(config, RaceSeed(0));
+        RaceSession::SetResult(
+            std::make_shared<const HorseRaceResult>(HorseRaceSimulator::Simulate(config, RaceSeed(7))));
+        ASSERT_TRUE(RaceEconomy::EnsureSettled().Success);
+        const int64_t settled = Wallet().Balance();
+
+        RaceSession::Begin(config);
+        Restart();
+        RaceEconomy::SettleUnfinished();
+        EXPECT_EQ(Wallet().Balance(), settled);
+        EXPECT_NE(Wallet().History().front().RequestId(), "refund:" + raceId);
+        EXPECT_TRUE(RaceEconomy::History().Entries().empty());
+        EXPECT_FALSE(store->HasKey(RaceEconomy::UnsettledKey));
+    }
+}
+
+// Killed after the settlement but before the kept round was forgotten, and the kept entry no longer
+// replays: the round was settled, so its stake is not given back.
+TEST_F(RaceEconomyTest, ASettledRoundLeftKeptIsNotRefundedWhenItCannotBeReplayed) {
+    const std::pair<const char*, const char*> damage[] = {
+        {R"("horses":[)", R"("horses":[],"was":[)"},
+        {R"("seed":"0")", R"("seed":"x")"},
+    };
+    for (const int32_t pick : {9, 4}) {  // seed 0: 9 wins, 4 comes last
+        for (const auto& [from, to] : damage) {
+            SCOPED_TRACE(std::to_string(pick) + " " + to);
+            const auto config = StartRound(pick);
+            std::string kept = store->GetString(RaceEconomy::UnsettledKey, "");
+            RunRace();
+            ASSERT_TRUE(RaceEconomy::EnsureSettled().Success);
+            const int64_t settled = Wallet().Balance();
+            const auto at = kept.find(from);
+            ASSERT_NE(at, std::string::npos) << kept;
+            kept.replace(at, std::string(from).size(), to);
+            store->SetString(RaceEconomy::UnsettledKey, kept);
+            Restart();
+            RaceEconomy::SettleUnfinished();
+            EXPECT_EQ(Wallet().Balance(), settled);
+            EXPECT_FALSE(store->HasKey(RaceEconomy::UnsettledKey));
+        }
+    }
+}
+
+// Only a stake this wallet took is settled here: a live round, staked at the server, is not paid.
+TEST_F(RaceEconomyTest, ARoundThisWalletNeverStakedIsNotPaid) {
+    const auto field = HorseRoster::GetField(10);
+    const RaceConfiguration live(std::string("live-88"), field, field[8], 25, std::nullopt, std::nullopt);
+    RaceSession::Begin(live, RaceSeed(0));
+    RunRace();  // 9 wins seed 0
+    const auto result = RaceEconomy::EnsureSettled();
+    EXPECT_FALSE(result.Success);
+    EXPECT_EQ(result.Error, SettlementError::NoRace);
+    EXPECT_EQ(Wallet().Balance(), 100);
+    EXPECT_FALSE(RaceSession::Settlement());
+    EXPECT_TRUE(RaceEconomy::History().Entries().empty());
+}
+
+// A payout the wallet refuses leaves the round owed: it is kept for a later try, never refunded.
+TEST_F(RaceEconomyTest, AKeptRoundWhosePayoutTheWalletRefusesWaits) {
+    const auto config = StartRound(9);
+    Restart();
+    auto& local = dynamic_cast<LocalWalletService&>(Wallet());
+    local.ApplyServerState(INT64_MAX - 10, std::nullopt);  // no room for the payout of 50
+    Kit::LogCapture log;
+    RaceEconomy::SettleUnfinished();
+    EXPECT_EQ(Wallet().Balance(), INT64_MAX - 10);
+    EXPECT_TRUE(store->HasKey(RaceEconomy::UnsettledKey));
+    EXPECT_TRUE(log.Contains(Kit::LogLevel::Warning,
+                             "RaceEconomy: an unfinished race could not be settled: WalletRejected"));
+
+    local.ApplyServerState(75, std::nullopt);
+    RaceEconomy::SettleUnfinished();
+    EXPECT_EQ(Wallet().Balance(), 125);
+    EXPECT_EQ(Payouts(config.RaceId()), 1);
+    EXPECT_FALSE(store->HasKey(RaceEconomy::UnsettledKey));
 }
 
 }  // namespace
