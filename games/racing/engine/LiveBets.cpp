@@ -1,5 +1,7 @@
 #include "games/racing/engine/LiveBets.h"
 
+#include <algorithm>
+
 #include "kit/core/Guid.h"
 #include "kit/core/StaticResets.h"
 #include "platform/services/Backend.h"
@@ -15,7 +17,8 @@ using Korvessa::Services::BackendResult;
 using Korvessa::Services::ServerClock;
 using Korvessa::Services::WalletSync;
 
-// The last bet whose outcome is unknown (no readable answer): its picks and the body that was sent.
+// A bet whose outcome is unknown (in flight, or no readable answer): its picks and the body that was
+// sent. Every one of the open round is kept, so the same picks always go out with the same key.
 struct Unconfirmed {
     std::string gameId;
     int64_t roundId = 0;
@@ -23,8 +26,8 @@ struct Unconfirmed {
     std::string json;   // the body sent, with its bet key
 };
 
-std::optional<Unconfirmed>& Pending() {
-    static std::optional<Unconfirmed> pending;
+std::vector<Unconfirmed>& Pending() {
+    static std::vector<Unconfirmed> pending;
     return pending;
 }
 
@@ -47,13 +50,18 @@ void LiveBets::Place(const std::string& gameId, int64_t roundId, const std::vect
                      BetDone done) {
     const std::string picks = PicksText(bets);
     auto& pending = Pending();
+    // A bet for another round: the game's earlier round has closed, and its keys go with it.
+    std::erase_if(pending, [&](const Unconfirmed& u) { return u.gameId == gameId && u.roundId != roundId; });
+    const auto earlier = std::find_if(pending.begin(), pending.end(), [&](const Unconfirmed& u) {
+        return u.gameId == gameId && u.roundId == roundId && u.picks == picks;
+    });
     std::string json;
-    if (pending && pending->gameId == gameId && pending->roundId == roundId && pending->picks == picks) {
-        json = pending->json;
+    if (earlier != pending.end()) {
+        json = earlier->json;
     } else {
         json = Kit::Json::Write(LiveBetRequest{roundId, NewBetKey(), bets});
+        pending.push_back(Unconfirmed{gameId, roundId, picks, json});
     }
-    pending = Unconfirmed{gameId, roundId, picks, json};
     Send(
         gameId, json,
         [json, done = std::move(done)](bool ok, std::optional<std::string> message,
@@ -73,10 +81,9 @@ void LiveBets::Send(const std::string& gameId, const std::string& json, BetDone 
                 return;
             }
             const auto answer = result.Ok() ? result.Parse<LiveBetAnswer>() : std::nullopt;
-            auto& pending = Pending();
-            // Only the body that is still the unconfirmed one is settled by this answer.
-            if (pending && pending->json == json && !OutcomeUnknown(result, answer.has_value()))
-                pending.reset();
+            // The answer settles its own body's outcome only.
+            if (!OutcomeUnknown(result, answer.has_value()))
+                std::erase_if(Pending(), [&](const Unconfirmed& u) { return u.json == json; });
             if (answer) {
                 ServerClock::Observe(answer->serverTime, sent);
                 if (answer->balance) WalletSync::ApplyBalance(*answer->balance, answer->serverTime);
@@ -92,13 +99,16 @@ void LiveBets::Send(const std::string& gameId, const std::string& json, BetDone 
 
 void LiveBets::Cancel(const std::string& gameId, int64_t roundId, CancelDone done) {
     const double sent = ServerClock::Stamp();
-    // The picks change with a cancel: a later bet is a new one.
-    Pending().reset();
     Backend::Post(
         "/api/live/" + gameId + "/cancel", LiveCancelRequest{roundId},
-        [done = std::move(done), sent](const BackendResult& result) {
+        [gameId, roundId, done = std::move(done), sent](const BackendResult& result) {
             const auto answer = result.Ok() ? result.Parse<LiveCancelAnswer>() : std::nullopt;
             if (answer) {
+                // The round's bets are gone at the server: the same picks again are a new bet. Until
+                // then a bet that may have been taken keeps its key.
+                std::erase_if(Pending(), [&](const Unconfirmed& u) {
+                    return u.gameId == gameId && u.roundId == roundId;
+                });
                 ServerClock::Observe(answer->serverTime, sent);
                 if (answer->balance) WalletSync::ApplyBalance(*answer->balance, answer->serverTime);
                 if (done) done(true, std::nullopt, answer->round, answer->refunded);
@@ -111,7 +121,7 @@ void LiveBets::Cancel(const std::string& gameId, int64_t roundId, CancelDone don
         true);
 }
 
-void LiveBets::Reset() { Pending().reset(); }
+void LiveBets::Reset() { Pending().clear(); }
 
 KIT_STATIC_RESET(LiveBets::Reset);
 

@@ -1,8 +1,8 @@
 #pragma once
 // Places and cancels the player's live bets. Every bet carries a bet key that makes a re-send
-// harmless at the server: a network error re-sends the same body once, and a bet whose outcome
-// stayed unknown is sent again with the same key when the player places the same picks in the
-// same round.
+// harmless at the server: a network error re-sends the same body once, and every bet whose outcome
+// stayed unknown is sent again with its key when the player places the same picks in the same
+// round, until a bet of a later round or a confirmed cancel closes it.
 
 #include <cstdint>
 #include <functional>
@@ -24,7 +24,7 @@ public:
     static constexpr const char* NotUnderstood = "The server's answer was not understood. Please try again.";
 
     // Posts the bets to "/api/live/{game}/bet" with a new bet key ("b" and 24 hex digits), or
-    // with the key of the same picks' earlier send whose outcome stayed unknown.
+    // with the key of the same picks' earlier send in this round whose outcome stayed unknown.
     static void Place(const std::string& gameId, int64_t roundId, const std::vector<LiveBetItem>& bets,
                       BetDone done);
     // One signed-in post of the body; a network error with mayRetry sends the same text again once.

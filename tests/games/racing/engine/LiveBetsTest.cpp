@@ -178,4 +178,60 @@ TEST_F(LiveBetsTest, AnAnswerWithoutABalanceLeavesTheWalletAlone) {
     EXPECT_EQ(wallet.Balance(), 0);
 }
 
+// A bet that may have been taken keeps its key for the open round: a failed cancel, or other bets of
+// unknown outcome in between, never turn the same picks into a second bet at the server.
+TEST_F(LiveBetsTest, EveryBetOfUnknownOutcomeKeepsItsKeyUntilItsOutcomeIsKnown) {
+    constexpr const char* cancel = "/api/live/horse-racing/cancel";
+    const std::vector<LiveBetItem> other = {{"odd", "2", 5}};
+    server.On("POST", kBetPath, Reply{.drop = true});
+    Place(picks);  // A: sent twice, never answered
+    Place(other);  // B: the same
+    server.On("POST", cancel, Reply{.status = 400, .body = R"({"error":"closed"})"});
+    bool cancelled = true;
+    bool answered = false;
+    LiveBets::Cancel("horse-racing", 7, [&](bool ok, auto, auto, int64_t) {
+        cancelled = ok;
+        answered = true;
+    });
+    ASSERT_TRUE(TestSupport::PumpNetworkUntil([&] { return answered; }));
+    EXPECT_FALSE(cancelled);
+
+    server.On("POST", kBetPath, Reply{.status = 200, .body = kAnswer});
+    ASSERT_TRUE(Place(picks)->ok);
+    ASSERT_TRUE(Place(other)->ok);
+    auto bodies = Bodies();
+    ASSERT_EQ(bodies.size(), 6u);
+    EXPECT_EQ(bodies[4], bodies[0]);
+    EXPECT_EQ(bodies[5], bodies[2]);
+
+    // Both are known now: the same picks again are new bets.
+    ASSERT_TRUE(Place(picks)->ok);
+    bodies = Bodies();
+    EXPECT_NE(bodies[6], bodies[0]);
+}
+
+// The server failing on its side may still have taken the bet: a 5xx keeps the key; a cancel the
+// server confirms ends it.
+TEST_F(LiveBetsTest, AServerErrorKeepsTheKeyAndAConfirmedCancelEndsIt) {
+    server.On("POST", kBetPath, Reply{.status = 502, .body = R"({"error":"gateway"})"});
+    EXPECT_FALSE(Place(picks)->ok);
+    EXPECT_EQ(Bodies().size(), 1u);  // an HTTP error is not re-sent by itself
+    server.On("POST", kBetPath, Reply{.status = 200, .body = "not json"});
+    Place(picks);
+    auto bodies = Bodies();
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[1], bodies[0]);
+
+    server.On("POST", "/api/live/horse-racing/cancel",
+              Reply{.status = 200, .body = R"({"serverTime":5,"refunded":30,"round":{"id":7}})"});
+    bool cancelled = false;
+    LiveBets::Cancel("horse-racing", 7, [&](bool ok, auto, auto, int64_t) { cancelled = ok; });
+    ASSERT_TRUE(TestSupport::PumpNetworkUntil([&] { return cancelled; }));
+    server.On("POST", kBetPath, Reply{.status = 200, .body = kAnswer});
+    ASSERT_TRUE(Place(picks)->ok);
+    bodies = Bodies();
+    ASSERT_EQ(bodies.size(), 3u);
+    EXPECT_NE(bodies[2], bodies[0]);
+}
+
 }  // namespace
