@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <utility>
 
 #include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
@@ -16,6 +19,8 @@ struct State {
     int count = 0;
     int next = 0;
     double offset = 0;
+    // A sample far ahead of the estimate, waiting for the next answer to confirm it.
+    std::optional<std::pair<double, double>> jump;  // offset, trip
 };
 
 State& S() {
@@ -31,20 +36,42 @@ void ServerClock::Reset() { S() = State{}; }
 
 double ServerClock::Stamp() { return Kit::Time::RealTimeSinceStartup() * 1000.0; }
 
-void ServerClock::Observe(int64_t serverMs, double sentStamp) {
-    if (serverMs <= 0) return;
-    State& s = S();
-    const double now = Stamp();
-    double trip = now - sentStamp;
-    if (trip < 0) trip = 0;
-    s.offsets[s.next] = static_cast<double>(serverMs) + trip / 2 - now;
+namespace {
+
+void Record(State& s, double offset, double trip) {
+    s.offsets[s.next] = offset;
     s.trips[s.next] = trip;
-    s.next = (s.next + 1) % Keep;
-    if (s.count < Keep) ++s.count;
+    s.next = (s.next + 1) % ServerClock::Keep;
+    if (s.count < ServerClock::Keep) ++s.count;
     int best = 0;
     for (int i = 1; i < s.count; ++i)
         if (s.trips[i] < s.trips[best]) best = i;
     s.offset = s.offsets[best];
+}
+
+}  // namespace
+
+void ServerClock::Observe(int64_t serverMs, double sentStamp) {
+    if (serverMs <= 0 || serverMs > LatestMs) return;
+    State& s = S();
+    const double now = Stamp();
+    double trip = now - sentStamp;
+    if (trip < 0) trip = 0;
+    const double offset = static_cast<double>(serverMs) + trip / 2 - now;
+    // Before any sample the device clock may be anywhere: the first answer is taken as it is.
+    if (s.count > 0 && static_cast<double>(serverMs) > now + s.offset + MaxJumpMs) {
+        if (!s.jump || std::abs(s.jump->first - offset) > MaxJumpMs) {
+            s.jump = {offset, trip};
+            return;
+        }
+        // Two answers agree on the step: the samples before it no longer tell the server's time.
+        const auto [jumpOffset, jumpTrip] = *s.jump;
+        s.count = 0;
+        s.next = 0;
+        Record(s, jumpOffset, jumpTrip);
+    }
+    s.jump.reset();
+    Record(s, offset, trip);
 }
 
 int64_t ServerClock::NowMs() {
@@ -52,12 +79,18 @@ int64_t ServerClock::NowMs() {
     // Until the first sample the device clock stands in for the server's (read directly: going
     // through an offset could round it a millisecond low).
     if (s.count == 0) return Kit::Time::UtcNowMs();
-    return static_cast<int64_t>(std::trunc(Stamp() + s.offset));
+    const double ms = std::trunc(Stamp() + s.offset);
+    if (!(ms < 0x1p63)) return std::numeric_limits<int64_t>::max();
+    if (ms < -0x1p63) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(ms);
 }
 
 bool ServerClock::Synced() { return S().count > 0; }
 
-double ServerClock::SecondsUntil(int64_t serverMs) { return static_cast<double>(serverMs - NowMs()) / 1000.0; }
+double ServerClock::SecondsUntil(int64_t serverMs) {
+    // In doubles: the difference of two far-apart 64-bit times may not fit in 64 bits.
+    return (static_cast<double>(serverMs) - static_cast<double>(NowMs())) / 1000.0;
+}
 
 std::string ServerClock::Countdown(int64_t serverMs) {
     const double left = std::ceil(SecondsUntil(serverMs));
@@ -77,6 +110,7 @@ void ServerClock::ForceForTests(double offsetMs) {
     s.count = Keep;
     s.next = 0;
     s.offset = offsetMs;
+    s.jump.reset();
 }
 
 }  // namespace Korvessa::Services

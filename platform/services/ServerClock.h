@@ -11,10 +11,17 @@ namespace Korvessa::Services {
 class ServerClock {
 public:
     static constexpr int Keep = 8;
+    // How far a server time may lead the estimate. A genuine answer leads it by at most half its round
+    // trip (the backend gives up after 12 s) plus drift; beyond this it is a bad value or a real step
+    // (the device slept, the server's clock was set), and only the next answer agreeing confirms it.
+    static constexpr int64_t MaxJumpMs = 60'000;
+    // The last epoch ms the clock takes (the end of the year 9999); later times are not times.
+    static constexpr int64_t LatestMs = 253'402'300'799'999;
 
     // Local time in ms (real time since start-up); take it just before sending a request.
     static double Stamp();
-    // One sample from an answer carrying serverMs for a request sent at sentStamp; serverMs <= 0 is ignored.
+    // One sample from an answer carrying serverMs for a request sent at sentStamp; serverMs <= 0 or past
+    // LatestMs is ignored, and so is one leading the estimate by more than MaxJumpMs until confirmed.
     static void Observe(int64_t serverMs, double sentStamp);
     // The estimated server time, epoch ms. Before any sample: the device's UTC clock.
     static int64_t NowMs();

@@ -1,5 +1,6 @@
 #include "platform/services/WalletSync.h"
 
+#include <cstdint>
 #include <string>
 
 #include "kit/core/Log.h"
@@ -7,6 +8,7 @@
 #include "platform/services/Backend.h"
 #include "platform/services/LocalWalletService.h"
 #include "platform/services/PlatformServices.h"
+#include "platform/services/ServerClock.h"
 
 namespace Korvessa::Services {
 
@@ -101,6 +103,14 @@ void WalletSync::ApplyBalance(int64_t balance) {
 }
 
 void WalletSync::ApplyBalance(int64_t balance, int64_t serverTime) {
+    // A time far beyond the clock's estimate cannot order anything: as a mark it would hold back every
+    // later balance. Such an answer counts as one without a time, and so does a mark left far ahead
+    // (the clock stepped back since).
+    const int64_t now = ServerClock::NowMs();
+    const int64_t latest =
+        now > INT64_MAX - ServerClock::MaxJumpMs ? INT64_MAX : now + ServerClock::MaxJumpMs;
+    if (S().newestServerTime > latest) S().newestServerTime = 0;
+    if (serverTime > latest) serverTime = 0;
     if (serverTime > 0) {
         if (serverTime < S().newestServerTime) return;
         if (Backend::AnswerFromEndedSession()) return ApplyBalance(balance);  // dropped there, time untouched

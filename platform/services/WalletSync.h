@@ -20,7 +20,8 @@ public:
     static void Apply(const ApiWallet& wallet);
     // Sets the device balance from the server, keeping the ledger.
     static void ApplyBalance(int64_t balance);
-    // The same, ignored when serverTime (epoch ms, > 0) is older than the newest applied.
+    // The same, ignored when serverTime (epoch ms, > 0) is older than the newest applied; a time more
+    // than ServerClock::MaxJumpMs beyond the clock's estimate counts as none.
     static void ApplyBalance(int64_t balance, int64_t serverTime);
 
     static bool ChipsMode();

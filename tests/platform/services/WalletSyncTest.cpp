@@ -10,6 +10,7 @@
 #include "platform/services/LocalWalletService.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/services/ServerAuthService.h"
+#include "platform/services/ServerClock.h"
 #include "platform/services/ServerSettings.h"
 #include "platform/services/WalletSync.h"
 #include "tests/platform/services/ServicesFixtures.h"
@@ -104,6 +105,21 @@ TEST_F(WalletSyncTest, LiveBalancesAreOrderedByServerTime) {
     for (const Step& s : steps) {
         WalletSync::ApplyBalance(s.balance, s.serverTime);
         EXPECT_EQ(Wallet().Balance(), s.expected) << s.balance << "@" << s.serverTime;
+    }
+}
+
+// A server time far beyond the clock's estimate cannot order balances: it would hold back every later one.
+TEST_F(WalletSyncTest, AFarFutureServerTimeDoesNotHoldBackLaterBalances) {
+    for (const int64_t ahead : {INT64_MAX - ServerClock::NowMs(), int64_t{86'400'000}}) {
+        SCOPED_TRACE(ahead);
+        WalletSync::Reset();
+        const int64_t now = ServerClock::NowMs();
+        WalletSync::ApplyBalance(500, now);
+        WalletSync::ApplyBalance(400, now + ahead);
+        WalletSync::ApplyBalance(300, now + 1);
+        EXPECT_EQ(Wallet().Balance(), 300);
+        WalletSync::ApplyBalance(200, now);  // the genuine times still order
+        EXPECT_EQ(Wallet().Balance(), 300);
     }
 }
 

@@ -4,11 +4,14 @@
 #include <regex>
 
 #include "games/racing/engine/LiveBets.h"
+#include "kit/core/Time.h"
 #include "platform/services/Backend.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/LocalAuthService.h"
 #include "platform/services/PlatformServices.h"
+#include "platform/services/ServerClock.h"
 #include "platform/services/ServerSettings.h"
+#include "platform/services/WalletSync.h"
 #include "tests/support/FakeGameServer.h"
 #include "tests/support/NetPump.h"
 
@@ -232,6 +235,46 @@ TEST_F(LiveBetsTest, AServerErrorKeepsTheKeyAndAConfirmedCancelEndsIt) {
     bodies = Bodies();
     ASSERT_EQ(bodies.size(), 3u);
     EXPECT_NE(bodies[2], bodies[0]);
+}
+
+// A server time far beyond the clock's estimate, in a bet or a cancel answer, neither moves the clock
+// nor holds back the balances that follow.
+TEST_F(LiveBetsTest, AFarFutureServerTimeNeitherMovesTheClockNorFreezesTheWallet) {
+    auto store = std::make_shared<Korvessa::Services::MemoryKeyValueStore>();
+    auto auth = std::make_shared<Korvessa::Services::LocalAuthService>(store);
+    Korvessa::Services::PlatformServices::Override(store, auth);
+    ASSERT_TRUE(auth->SignInAsGuest());
+    auto& wallet = Korvessa::Services::PlatformServices::Wallet();
+    using Korvessa::Services::ServerClock;
+    const int64_t now = Kit::Time::UtcNowMs();
+    const auto body = [](int64_t serverTime, int64_t balance) {
+        return R"({"serverTime":)" + std::to_string(serverTime) + R"(,"balance":)" + std::to_string(balance) +
+               R"(,"refunded":0,"round":{"id":7}})";
+    };
+    const int64_t farTimes[] = {INT64_MAX, now + int64_t{86'400'000} * 365};
+    for (const int64_t far : farTimes) {
+        for (const bool cancel : {false, true}) {
+            SCOPED_TRACE(std::to_string(far) + (cancel ? " cancel" : " bet"));
+            Korvessa::Services::ServerClock::Reset();
+            Korvessa::Services::WalletSync::Reset();
+            server.On("POST", kBetPath, Reply{.status = 200, .body = body(now, 500)});
+            ASSERT_TRUE(Place(picks)->ok);
+            ASSERT_TRUE(ServerClock::Synced());
+            const std::string path = cancel ? "/api/live/horse-racing/cancel" : kBetPath;
+            server.On("POST", path, Reply{.status = 200, .body = body(far, 400)});
+            if (cancel) {
+                bool done = false;
+                LiveBets::Cancel("horse-racing", 7, [&](bool, auto, auto, int64_t) { done = true; });
+                ASSERT_TRUE(TestSupport::PumpNetworkUntil([&] { return done; }));
+            } else {
+                ASSERT_TRUE(Place(picks)->ok);
+            }
+            EXPECT_NEAR(static_cast<double>(ServerClock::NowMs()), static_cast<double>(now), 60'000.0);
+            server.On("POST", kBetPath, Reply{.status = 200, .body = body(ServerClock::NowMs(), 300)});
+            ASSERT_TRUE(Place({{"even", "3", 1}})->ok);
+            EXPECT_EQ(wallet.Balance(), 300);
+        }
+    }
 }
 
 }  // namespace
