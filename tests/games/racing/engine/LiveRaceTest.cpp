@@ -48,6 +48,61 @@ TEST(Pk10Test, WinsAgainstTheReferenceOrder) {
     EXPECT_FALSE(Pk10::Won("sumSmall", "", {3, 7, 1}));  // fewer than ten runners never win
 }
 
+// Runner 5 is small and 6 big; a total of 11 is small and 12 big.
+TEST(Pk10Test, BigAndSmallChangeBetweenFiveAndSixAndTheSumsBetweenElevenAndTwelve) {
+    const std::vector<int32_t> fiveSix = {5, 6, 1, 2, 3, 4, 7, 8, 9, 10};  // total 11
+    const std::vector<int32_t> sixSix = {6, 6, 1, 2, 3, 4, 7, 8, 9, 10};   // total 12
+    const struct {
+        const char* kind;
+        const char* selection;
+        const std::vector<int32_t>& order;
+        bool wins;
+    } cases[] = {
+        {"big", "1", fiveSix, false},   {"small", "1", fiveSix, true},   {"big", "2", fiveSix, true},
+        {"small", "2", fiveSix, false}, {"sumBig", "", fiveSix, false},  {"sumSmall", "", fiveSix, true},
+        {"sumBig", "", sixSix, true},   {"sumSmall", "", sixSix, false}, {"sumOdd", "", fiveSix, true},
+        {"sumEven", "", sixSix, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Pk10::Won(c.kind, c.selection, c.order), c.wins)
+            << c.kind << " " << c.selection << " sum " << Pk10::SumOf(c.order);
+    }
+}
+
+// Each kind pays at its own odds, and the game's odds come before the defaults.
+TEST(LiveRaceTest, EachKindPaysAtTheGamesOddsForIt) {
+    LiveGameState game;
+    game.odds = LiveOdds{};
+    game.odds->number = 3;
+    game.odds->twoSided = 4;
+    game.odds->dragonTiger = 5;
+    game.odds->sumBig = 6;
+    game.odds->sumSmall = 7;
+    game.odds->sumOdd = 8;
+    game.odds->sumEven = 9;
+    for (size_t i = 0; i < game.odds->sums.size(); ++i) game.odds->sums[i] = 20.0f + static_cast<float>(i);
+    const LiveRaceResult ten = ResultOf(kOrder);                                // sum 10: small, even
+    const LiveRaceResult thirteen = ResultOf({6, 7, 1, 10, 5, 2, 9, 4, 8, 3});  // sum 13: big, odd
+    const struct {
+        LiveBet bet;
+        const LiveRaceResult& result;
+        int64_t pays;
+    } cases[] = {
+        {{"number", "4-10", 100}, ten, 300},  {{"big", "2", 100}, ten, 400},
+        {{"odd", "1", 100}, ten, 400},        {{"tiger", "1", 100}, ten, 500},
+        {{"dragon", "4", 100}, ten, 500},     {{"sumBig", "", 100}, thirteen, 600},
+        {{"sumSmall", "", 100}, ten, 700},    {{"sumOdd", "", 100}, thirteen, 800},
+        {{"sumEven", "", 100}, ten, 900},     {{"sum", "10", 100}, ten, 2700},
+        {{"sum", "13", 100}, thirteen, 3000},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LiveRace::Pays(&c.bet, &c.result, &game), c.pays) << c.bet.kind << " " << c.bet.selection;
+    }
+    LiveGameState noOdds;
+    const LiveBet number{"number", "4-10", 100};
+    EXPECT_EQ(LiveRace::Pays(&number, &ten, &noOdds), 994);  // the default 9.95
+}
+
 TEST(Pk10Test, SinglePrecisionOddsSetThePayouts) {
     const LiveOdds odds;
     const std::vector<int32_t> sumEleven = {5, 6, 1, 2, 3, 4, 7, 8, 9, 10};  // 11: small and odd

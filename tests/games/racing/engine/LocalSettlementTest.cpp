@@ -73,12 +73,13 @@ TEST_F(LocalSettlementTest, PaysThePlaceOnceAndRecordsTheRound) {
 TEST_F(LocalSettlementTest, ANewServiceGetsTheWalletsReplayAndPaysNothingMore) {
     const auto config = Config(9);
     LocalRaceSettlementService(&wallet, nullptr).Settle(&config, &race);
+    wallet.Credit(7, "other", "other-1");  // the round ended at the payout's balance, not today's
     const auto replay = LocalRaceSettlementService(&wallet, &history).Settle(&config, &race);
     ASSERT_TRUE(replay.Success);
     EXPECT_TRUE(replay.AlreadySettled);
     EXPECT_EQ(replay.Record->Payout(), 50);
     EXPECT_EQ(replay.Record->EndingBalance(), 1050);
-    EXPECT_EQ(wallet.Balance(), 1050);
+    EXPECT_EQ(wallet.Balance(), 1057);
     EXPECT_EQ(CreditsFor("horse-racing:race-a:payout"), 1);
 }
 

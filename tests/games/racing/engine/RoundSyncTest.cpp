@@ -185,6 +185,29 @@ TEST_F(RoundSyncTest, FailedReportsWaitForTheirPlayerAndRejectedOnesAreDropped) 
     EXPECT_EQ(Kit::Json::Read<RoundSyncPending>(Pending())->items.size(), 0u);
 }
 
+// A refused report refreshes the wallet, except after a 401: the platform handles the expired session.
+TEST_F(RoundSyncTest, ARefusedReportRefreshesTheWalletUnlessTheSessionExpired) {
+    const struct {
+        int status;
+        size_t pulls;
+    } cases[] = {{401, 0}, {403, 1}, {409, 1}};
+    server.On("GET", "/api/wallet", Reply{.status = 200, .body = R"({"balance":5,"history":[]})"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        server.ClearRequests();
+        Backend::SetToken("tok");
+        server.On("POST", kSettle, Reply{.status = c.status, .body = R"({"error":"no","message":"No."})"});
+        Kit::LogCapture log;
+        RoundSync::Report(Config(), Record(), nullptr);
+        ASSERT_TRUE(TestSupport::PumpNetworkUntil([&] {
+            return log.Contains(Kit::LogLevel::Warning, "RoundSync: the server did not accept a result: No.");
+        }));
+        TestSupport::PumpNetworkFor(0.1);
+        EXPECT_EQ(server.RequestsTo("/api/wallet").size(), c.pulls);
+        EXPECT_EQ(Pending(), "");
+    }
+}
+
 TEST_F(RoundSyncTest, AnUnreadableQueueCountsAsEmptyAndUnreadableEntriesAreDropped) {
     store->SetString(RoundSync::PendingKey, "{broken");
     RoundSync::Flush();
