@@ -45,13 +45,6 @@ inline const char* kHostDocument = R"(
   </VisualElement>
 </UXML>)";
 
-// The device profiles every dialog is checked on, portrait and landscape.
-inline const std::vector<std::string>& Profiles() {
-    static const std::vector<std::string> names = {"desktop", "phone",  "phone-small",
-                                                   "phone-landscape", "tablet", "tablet-portrait"};
-    return names;
-}
-
 class DialogTest : public testing::Test {
 protected:
     void SetUp() override {

@@ -1,4 +1,7 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "kit/testing/LayoutCheck.h"
 
 #include "kit/ui/Panel.h"
 #include "kit/ui/ScrollView.h"
@@ -8,6 +11,7 @@
 #include "platform/ui/Widgets.h"
 #include "tests/platform/ui/DialogFixture.h"
 #include "tests/support/NetPump.h"
+#include "tests/support/ScreenMatrix.h"
 
 namespace {
 
@@ -303,40 +307,35 @@ TEST_F(PasswordDialogTest, AnAnswerAfterCancelChangesNothing) {
     EXPECT_TRUE(toasts.empty());
 }
 
-// Every dialog of this file, whole on every device and in both languages.
-TEST_F(PasswordDialogTest, DialogsFitEveryDeviceInBothLanguages) {
+// Every dialog of this file, whole and sound on every device and in both languages.
+TEST_F(PasswordDialogTest, DialogsAreSoundOnEveryDeviceInBothLanguages) {
     GoOnline();
-    for (Language language : {Language::English, Language::Chinese}) {
-        Loc::Set(language);
-        for (const std::string& profile : PlatformUiTest::Profiles()) {
-            ASSERT_TRUE(ui.UseDevice(profile));
-            Bind();
-            const std::string tag = profile + (language == Language::Chinese ? "_zh" : "_en");
-            struct Open {
-                const char* name;
-                std::function<void()> open;
-            };
-            const Open dialogs[] = {
-                {"howtoplay", [&] { Dialogs::ShowHowToPlay(Host()); }},
-                {"password", [&] { Dialogs::ShowChangePassword(Host(), nullptr); }},
-                {"withdraw_set", [&] { Dialogs::ShowSetWithdrawPassword(Host(), nullptr); }},
-                {"withdraw_change", [&] { Dialogs::ShowChangeWithdrawPassword(Host(), nullptr); }},
-            };
-            for (const Open& d : dialogs) {
+    struct Open {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Open dialogs[] = {
+        {"howtoplay", [&] { Dialogs::ShowHowToPlay(Host()); }},
+        {"password", [&] { Dialogs::ShowChangePassword(Host(), nullptr); }},
+        {"withdraw_set", [&] { Dialogs::ShowSetWithdrawPassword(Host(), nullptr); }},
+        {"withdraw_change", [&] { Dialogs::ShowChangeWithdrawPassword(Host(), nullptr); }},
+    };
+    for (const Open& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        TestSupport::ForEachScreen(
+            ui,
+            [&](const TestSupport::ScreenCase&) {
+                Bind();
                 d.open();
-                Settle();
+            },
+            [&](const TestSupport::ScreenCase& c) {
+                EXPECT_THAT(Kit::Testing::LayoutCheck(ui), testing::IsEmpty());
                 Element* card = Kit::UI::Query::ByClass(*Host(), "dlg__card").front();
                 const auto screenBox = Host()->WorldBound(), box = card->WorldBound();
-                EXPECT_GE(box.x, screenBox.x) << tag << " " << d.name;
-                EXPECT_GE(box.y, screenBox.y) << tag << " " << d.name;
-                EXPECT_LE(box.x + box.width, screenBox.x + screenBox.width + 0.5f) << tag << " " << d.name;
-                EXPECT_LE(box.y + box.height, screenBox.y + screenBox.height + 0.5f) << tag << " " << d.name;
-                Keep("dialog_" + std::string(d.name) + "_" + tag + ".png");
-                Host()->HierarchyChildren().back()->RemoveFromHierarchy();
-            }
-            screen->Owner().Destroy();
-            Settle(0.05);
-        }
+                EXPECT_GE(box.y, screenBox.y);
+                EXPECT_LE(box.y + box.height, screenBox.y + screenBox.height + 0.5f);
+                Keep("dialog_" + std::string(d.name) + "_" + c.profile + "_" + c.languageCode + ".png");
+            });
     }
 }
 
