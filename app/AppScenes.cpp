@@ -1,5 +1,6 @@
 #include "app/AppScenes.h"
 
+#include "games/racing/screens/HorseRacingLobbyScreen.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
 #include "platform/services/GameRegistry.h"
@@ -16,6 +17,7 @@ void RegisterScenes() {
         Kit::SceneObject::Create("Main Camera");
         Services::ServerPicker::Pick([] { Services::SceneFlow::GoToHome(); });
     });
+    Games::HorseRacing::HorseRacingScenes::Register();
     // A plain "Home" and a placeholder per game until the home screen and the games register
     // their own scenes under those names.
     Services::StandInScenes::Register(Services::GameRegistry::Load());
