@@ -34,7 +34,7 @@ struct Row {
 
 TEST_F(LocTest, CatalogueKeysAreUniqueAndChineseKeepsEveryPlaceholder) {
     auto rows = Loc::Catalog();
-    ASSERT_EQ(rows.size(), 803u);
+    ASSERT_EQ(rows.size(), 806u);
     EXPECT_EQ(Loc::TranslatedKeys().size(), 703u);
     EXPECT_EQ(rows.front().first, "KORVESSA");
     EXPECT_EQ(rows[702].first, "WATCHING");

@@ -16,6 +16,7 @@
 #include "platform/services/RemoteConfig.h"
 #include "platform/ui/Pickers.h"
 #include "tests/games/racing/screens/LobbyFixture.h"
+#include "tests/support/ScreenMatrix.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace {
@@ -183,6 +184,16 @@ TEST_F(HorseLobbyTest, StartStakesTheWalletOnceAndOpensTheRace) {
     EXPECT_EQ(Kit::Scenes::Current(), "HorseRacing_Lobby");
     EXPECT_NE(Screen()->Setup()->RaceId(), raceId);
     EXPECT_EQ(Wallet().Balance(), 100 - 25 + payout);
+}
+
+TEST_F(HorseLobbyTest, LaysOutSoundlyOnEveryDeviceInBothLanguages) {
+    TestSupport::ExpectSoundOnEveryScreen(ui, [&](const TestSupport::ScreenCase&) {
+        ASSERT_TRUE(OpenLobby());
+        // The longest name and the widest amounts; the stake is picked in code since on small
+        // screens its option lies below the fold.
+        ASSERT_TRUE(Screen()->Setup()->SelectHorse(2));
+        ASSERT_TRUE(Screen()->Setup()->SelectStake(100));
+    });
 }
 
 TEST_F(HorseLobbyTest, BackGoesHome) {
