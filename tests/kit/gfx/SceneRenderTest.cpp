@@ -75,6 +75,34 @@ TEST(SceneRenderTest, RenderScaleAndMultisamplingKeepTheFrameSizeAndPicture) {
     }
 }
 
+TEST(SceneRenderTest, ThirtyTwoBitIndicesReachVerticesBeyondSixteenBits) {
+    // 70,000 vertices, the only triangle in view made of the last three: a 16-bit index buffer
+    // would wrap them onto vertices far outside the frame.
+    std::vector<Vector3> positions(70000, Vector3{100, 100, 100});
+    positions[69997] = {-1, -1, 0};
+    positions[69998] = {0, 1, 0};
+    positions[69999] = {1, -1, 0};
+    auto mesh = Mesh::Create("Wide");
+    mesh->SetIndexFormat(IndexFormat::UInt32);
+    mesh->SetVertices(positions);
+    mesh->SetColors(std::vector<Color>(70000, Color::Green()));
+    mesh->SetTriangles({69997, 69998, 69999, 0, 1, 2});
+    Testing::MakeCamera({0, 0, -4}, {0, 0, 0});
+    SceneObject::Create("Wide").AddComponent<MeshRenderer>(mesh, Material::Create(ShaderModel::Unlit));
+
+    Graphics::SetScreenSize(64, 64);
+    Graphics::Start(BackendKind::Null);
+    Graphics::RenderFrame();
+    EXPECT_EQ(Graphics::Stats().triangles, 2);
+    EXPECT_EQ(Graphics::Stats().vertices, 70000);
+
+    ASSERT_TRUE(Testing::StartGl(64, 64));
+    Graphics::RenderFrame();
+    const Image frame = Graphics::CaptureFrame();
+    EXPECT_TRUE(Near(PixelAt(frame, 32, 28), {0, 255, 0}));
+    EXPECT_TRUE(Near(PixelAt(frame, 2, 62), {0, 0, 0}));
+}
+
 TEST(SceneRenderTest, ScreenPositionsPutTheWorldOriginAtTheCentre) {
     Graphics::SetScreenSize(200, 100);
     Camera& camera = Testing::MakeCamera({0, 0, -10}, {0, 0, 0});
