@@ -27,6 +27,7 @@
 #include "tests/platform/services/ServicesTestKit.h"
 #include "tests/platform/ui/ScreenFixture.h"
 #include "tests/support/FakeGameServer.h"
+#include "tests/support/NetPump.h"
 
 namespace PlatformUiTest {
 
