@@ -23,15 +23,14 @@ korvessa_pkg(vorbis vorbisfile)
 korvessa_pkg(mpg123 libmpg123)
 korvessa_pkg(qrencode libqrencode)
 korvessa_pkg(tinygltf tinygltf)
+# Pictures: the hardened, continuously fuzzed decoders (outside bytes reach them).
+korvessa_pkg(png libpng16)
+korvessa_pkg(jpeg libjpeg)
 
 find_package(nlohmann_json 3 REQUIRED)
 add_library(dep::json INTERFACE IMPORTED GLOBAL)
 target_link_libraries(dep::json INTERFACE nlohmann_json::nlohmann_json)
 
-# stb is header-only; the implementation is compiled once in kit/core.
-find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
-add_library(dep::stb INTERFACE IMPORTED GLOBAL)
-target_include_directories(dep::stb INTERFACE ${STB_INCLUDE_DIR})
 
 if(KORVESSA_TESTS)
   find_package(GTest REQUIRED)

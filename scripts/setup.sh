@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ clang cmake ninja-build pkg-config
   libsdl2-dev libegl-dev libgles-dev libgl1-mesa-dri
-  libfreetype-dev libharfbuzz-dev libfontconfig-dev libpng-dev libstb-dev
+  libfreetype-dev libharfbuzz-dev libfontconfig-dev libpng-dev libjpeg62-turbo-dev
   libcurl4-openssl-dev libssl-dev ca-certificates libsqlite3-dev libsecret-1-dev
   libcpp-httplib-dev nlohmann-json3-dev libpugixml-dev
   libvorbis-dev libmpg123-dev libmp3lame-dev libqrencode-dev libtinygltf-dev

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "kit/core/Image.h"
 #include "kit/core/Log.h"
 #include "kit/core/Resources.h"
 #include "kit/gfx/SkinnedMeshRenderer.h"
@@ -362,8 +363,34 @@ struct ModelReader {
     }
 };
 
+namespace {
+// A model's pictures go through the kit's decoders, like every other picture.
+bool DecodeModelImage(tinygltf::Image* out, const int, std::string* error, std::string*, int, int,
+                      const unsigned char* bytes, int size, void*) {
+    std::optional<Image> image =
+        Image::Decode({bytes, static_cast<size_t>(std::max(size, 0))}, 8192LL * 8192);
+    if (!image) {
+        if (error) *error += "cannot decode image '" + out->name + "'\n";
+        return false;
+    }
+    // tinygltf's rows run top first; the kit's bottom first.
+    const size_t row = static_cast<size_t>(image->width) * 4;
+    out->image.resize(image->pixels.size());
+    for (int y = 0; y < image->height; ++y)
+        std::memcpy(out->image.data() + static_cast<size_t>(y) * row,
+                    image->pixels.data() + static_cast<size_t>(image->height - 1 - y) * row, row);
+    out->width = image->width;
+    out->height = image->height;
+    out->component = 4;
+    out->bits = 8;
+    out->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+    return true;
+}
+}  // namespace
+
 std::optional<Model> Model::LoadFile(const std::string& file) {
     tinygltf::TinyGLTF loader;
+    loader.SetImageLoader(DecodeModelImage, nullptr);
     tinygltf::Model g;
     std::string error, warning;
     const bool binary = std::filesystem::path(file).extension() == ".glb";
