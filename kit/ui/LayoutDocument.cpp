@@ -1,11 +1,10 @@
 #include "kit/ui/LayoutDocument.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <pugixml.hpp>
 #include <sstream>
 
 #include "kit/core/Log.h"
@@ -39,6 +38,10 @@ std::string_view LocalName(std::string_view tag) {
     return colon == std::string_view::npos ? tag : tag.substr(colon + 1);
 }
 
+std::string_view WithoutExtension(std::string_view path) {
+    return path.ends_with(".uxml") ? path.substr(0, path.size() - 5) : path;
+}
+
 bool ParseBool(const std::string& v) { return v == "true" || v == "True" || v == "1"; }
 
 // "UI/Home.uss" next to "UI/Home.uxml"; a leading "/" or "project://database/Assets/" is from the root.
@@ -56,7 +59,8 @@ std::string Resolve(const std::string& folder, std::string ref) {
 // by a reference inside a document.
 std::optional<std::string> ReadText(const std::string& path) {
     if (Kit::Resources::IsSafePath(path)) return Kit::Resources::LoadText(path);
-    if (!std::filesystem::path(path).is_absolute() || path.find("..") != std::string::npos) return std::nullopt;
+    if (!std::filesystem::path(path).is_absolute() || path.find("..") != std::string::npos)
+        return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::stringstream ss;
@@ -80,7 +84,8 @@ bool ApplyToolkitAttribute(Element& e, std::string_view name, const std::string&
         return true;
     }
     if (name == "picking-mode") {
-        e.SetPickingMode(value == "Ignore" || value == "ignore" ? PickingMode::Ignore : PickingMode::Position);
+        e.SetPickingMode(value == "Ignore" || value == "ignore" ? PickingMode::Ignore
+                                                                : PickingMode::Position);
         return true;
     }
     if (name == "focusable") return e.SetFocusable(ParseBool(value)), true;
@@ -92,7 +97,8 @@ bool ApplyToolkitAttribute(Element& e, std::string_view name, const std::string&
         if (name == "value" || name == "text") return field->SetValueWithoutNotify(value), true;
         if (name == "label") return field->SetLabel(value), true;
         if (name == "placeholder-text" || name == "placeholder") return field->SetPlaceholder(value), true;
-        if (name == "password" || name == "is-password-field") return field->SetPassword(ParseBool(value)), true;
+        if (name == "password" || name == "is-password-field")
+            return field->SetPassword(ParseBool(value)), true;
         if (name == "mask-character" && !value.empty()) {
             size_t i = 0;
             field->SetMaskChar(DecodeUtf8(value, i));
@@ -104,7 +110,7 @@ bool ApplyToolkitAttribute(Element& e, std::string_view name, const std::string&
         if (name == "select-all-on-focus") return field->SetSelectAllOnFocus(ParseBool(value)), true;
         if (name == "keyboard-type") {
             const std::string v = value;
-            field->SetKeyboardType(v == "NumberPad" || v == "number-pad"   ? KeyboardType::NumberPad
+            field->SetKeyboardType(v == "NumberPad" || v == "number-pad" ? KeyboardType::NumberPad
                                    : v == "EmailAddress" || v == "email" ? KeyboardType::Email
                                    : v == "URL" || v == "url"            ? KeyboardType::Url
                                    : v == "PhonePad" || v == "phone"     ? KeyboardType::Phone
@@ -118,7 +124,7 @@ bool ApplyToolkitAttribute(Element& e, std::string_view name, const std::string&
     }
     if (auto* view = dynamic_cast<ScrollView*>(&e)) {
         auto visibility = [](const std::string& v) {
-            return v == "Hidden" ? ScrollerVisibility::Hidden
+            return v == "Hidden"          ? ScrollerVisibility::Hidden
                    : v == "AlwaysVisible" ? ScrollerVisibility::AlwaysVisible
                                           : ScrollerVisibility::Auto;
         };
@@ -128,19 +134,27 @@ bool ApplyToolkitAttribute(Element& e, std::string_view name, const std::string&
                                                              : ScrollViewMode::Vertical);
             return true;
         }
-        if (name == "horizontal-scroller-visibility") return view->SetHorizontalScrollerVisibility(visibility(value)), true;
-        if (name == "vertical-scroller-visibility") return view->SetVerticalScrollerVisibility(visibility(value)), true;
+        if (name == "horizontal-scroller-visibility")
+            return view->SetHorizontalScrollerVisibility(visibility(value)), true;
+        if (name == "vertical-scroller-visibility")
+            return view->SetVerticalScrollerVisibility(visibility(value)), true;
         if (name == "show-horizontal-scroller")
-            return view->SetHorizontalScrollerVisibility(ParseBool(value) ? ScrollerVisibility::AlwaysVisible : ScrollerVisibility::Hidden), true;
+            return view->SetHorizontalScrollerVisibility(ParseBool(value) ? ScrollerVisibility::AlwaysVisible
+                                                                          : ScrollerVisibility::Hidden),
+                   true;
         if (name == "show-vertical-scroller")
-            return view->SetVerticalScrollerVisibility(ParseBool(value) ? ScrollerVisibility::AlwaysVisible : ScrollerVisibility::Hidden), true;
+            return view->SetVerticalScrollerVisibility(ParseBool(value) ? ScrollerVisibility::AlwaysVisible
+                                                                        : ScrollerVisibility::Hidden),
+                   true;
         if (name == "scroll-deceleration-rate" || name == "elasticity" || name == "touch-scroll-type" ||
-            name == "horizontal-page-size" || name == "vertical-page-size" || name == "mouse-wheel-scroll-size")
+            name == "horizontal-page-size" || name == "vertical-page-size" ||
+            name == "mouse-wheel-scroll-size")
             return true;
     }
     if (auto* text = dynamic_cast<TextElement*>(&e)) {
         if (name == "text") return text->SetText(value), true;
-        if (name == "enable-rich-text" || name == "parse-escape-sequences" || name == "display-tooltip-when-elided")
+        if (name == "enable-rich-text" || name == "parse-escape-sequences" ||
+            name == "display-tooltip-when-elided")
             return true;
     }
     return false;
@@ -149,7 +163,8 @@ bool ApplyToolkitAttribute(Element& e, std::string_view name, const std::string&
 LayoutDocument::LayoutDocument() : impl_(std::make_unique<Impl>()) {}
 LayoutDocument::~LayoutDocument() = default;
 
-std::shared_ptr<LayoutDocument> LayoutDocument::Parse(std::string_view xml, std::string path, std::string* error) {
+std::shared_ptr<LayoutDocument> LayoutDocument::Parse(std::string_view xml, std::string path,
+                                                      std::string* error) {
     auto doc = std::make_shared<LayoutDocument>();
     doc->path_ = std::move(path);
     const size_t slash = doc->path_.rfind('/');
@@ -181,15 +196,51 @@ std::shared_ptr<const LayoutDocument> LayoutDocument::Load(const std::string& pa
 
 void LayoutDocument::ClearCache() { Cache().clear(); }
 
-namespace {
+// The documents being instantiated, outermost first, and how deep the element being built lies;
+// shared by a document and the templates it instantiates.
+struct LayoutDocument::Nesting {
+    std::vector<const LayoutDocument*> documents;
+    int depth = 0;
+    bool reportedDepth = false;
+};
 
-struct Builder {
+struct LayoutDocument::Builder {
     const std::string& folder;
     const std::string& docPath;
+    Nesting& nesting;
     std::map<std::string, std::string> templates;  // name -> resolved path
-    int depth = 0;
+
+    std::unique_ptr<Element> Instance(const std::string& name) {
+        auto it = templates.find(name);
+        std::shared_ptr<const LayoutDocument> sub =
+            it == templates.end() ? nullptr : LayoutDocument::Load(it->second);
+        if (!sub) {
+            Kit::Log::Error("LayoutDocument: " + docPath + ": no template '" + name + "'");
+            return std::make_unique<Element>();
+        }
+        // By path too: "UI/Card" and "UI/Card.uxml" are two cache entries of one file.
+        auto same = [&](const LayoutDocument* d) {
+            return d == sub.get() || WithoutExtension(d->Path()) == WithoutExtension(sub->Path());
+        };
+        if (std::any_of(nesting.documents.begin(), nesting.documents.end(), same)) {
+            Kit::Log::Error("LayoutDocument: " + docPath + ": template '" + name +
+                            "' includes itself; left out");
+            return std::make_unique<Element>();
+        }
+        return sub->Instantiate(nesting);
+    }
 
     void Children(const pugi::xml_node& node, Element& parent) {
+        if (nesting.depth >= MaxDepth) {
+            if (node.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; }) &&
+                !nesting.reportedDepth) {
+                nesting.reportedDepth = true;
+                Kit::Log::Error("LayoutDocument: " + docPath + ": elements nested deeper than " +
+                                std::to_string(MaxDepth) + " levels are left out");
+            }
+            return;
+        }
+        ++nesting.depth;
         for (pugi::xml_node child : node.children()) {
             if (child.type() != pugi::node_element) continue;
             const std::string_view tag = LocalName(child.name());
@@ -206,23 +257,13 @@ struct Builder {
             std::unique_ptr<Element> made;
             std::string typeName(tag);
             if (tag == "Instance" || tag == "TemplateInstance") {
-                const std::string name = child.attribute("template").as_string();
-                auto it = templates.find(name);
-                std::shared_ptr<const LayoutDocument> sub;
-                if (it != templates.end() && depth < 16) sub = LayoutDocument::Load(it->second);
-                if (!sub) {
-                    Kit::Log::Error("LayoutDocument: " + docPath + ": no template '" + name + "'");
-                    made = std::make_unique<Element>();
-                } else {
-                    ++depth;
-                    made = sub->Instantiate();
-                    --depth;
-                }
+                made = Instance(child.attribute("template").as_string());
                 typeName = "TemplateContainer";
             } else {
                 made = ElementFactory::Create(tag);
                 if (!made) {
-                    Kit::Log::Error("LayoutDocument: " + docPath + ": unknown element type '" + std::string(tag) + "'");
+                    Kit::Log::Error("LayoutDocument: " + docPath + ": unknown element type '" +
+                                    std::string(tag) + "'");
                     made = std::make_unique<Element>();
                 }
             }
@@ -238,21 +279,27 @@ struct Builder {
             Element* added = parent.Add(std::move(made));
             for (const auto& [name, value] : own) {
                 if (!ElementFactory::ApplyAttribute(typeName, e, name, value))
-                    Kit::Log::Warning("LayoutDocument: " + docPath + ": '" + typeName + "' has no attribute '" + name + "'");
+                    Kit::Log::Warning("LayoutDocument: " + docPath + ": '" + typeName +
+                                      "' has no attribute '" + name + "'");
             }
             Children(child, *added);
         }
+        --nesting.depth;
     }
 };
 
-}  // namespace
-
 std::unique_ptr<Element> LayoutDocument::Instantiate() const {
+    Nesting nesting;
+    return Instantiate(nesting);
+}
+
+std::unique_ptr<Element> LayoutDocument::Instantiate(Nesting& nesting) const {
     std::unique_ptr<Element> root = ElementFactory::Create("TemplateContainer");
     root->SetPickingMode(PickingMode::Ignore);
-    Builder builder{impl_->folder, path_, {}, 0};
-    pugi::xml_node top = impl_->xml.document_element();
-    builder.Children(top, *root);
+    nesting.documents.push_back(this);
+    Builder builder{impl_->folder, path_, nesting, {}};
+    builder.Children(impl_->xml.document_element(), *root);
+    nesting.documents.pop_back();
     return root;
 }
 

@@ -35,12 +35,18 @@ public:
     static std::shared_ptr<const LayoutDocument> Load(const std::string& path);
     static void ClearCache();
 
-    // A new tree: a container element holding the document's top-level elements.
+    // A new tree: a container element holding the document's top-level elements. Elements nested
+    // deeper than MaxDepth (counted through templates too) and a template that includes itself
+    // are left out, with an error logged.
     std::unique_ptr<Element> Instantiate() const;
     const std::string& Path() const { return path_; }
+    static constexpr int MaxDepth = 128;
 
 private:
     struct Impl;
+    struct Builder;
+    struct Nesting;
+    std::unique_ptr<Element> Instantiate(Nesting& nesting) const;
     std::unique_ptr<Impl> impl_;
     std::string path_;
 };

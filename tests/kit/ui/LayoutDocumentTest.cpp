@@ -1,13 +1,13 @@
-#include "kit/ui/LayoutDocument.h"
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "kit/core/Log.h"
 #include "kit/core/Resources.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ElementFactory.h"
+#include "kit/ui/LayoutDocument.h"
 #include "kit/ui/Panel.h"
 #include "kit/ui/Query.h"
 #include "kit/ui/ScrollView.h"
@@ -93,9 +93,11 @@ TEST(LayoutDocumentTest, BuildsTheTreeWithToolkitAndCustomAttributes) {
 TEST(LayoutDocumentTest, StyleSheetsAndTemplatesAreFoundNextToTheDocument) {
     TestSupport::TempDataFolder folder;
     Kit::Resources::SetRoot(folder.Path());
-    Write(folder.Path() / "UI/Main.uxml", R"(<UXML><Style src="Main.uss"/><Template name="Card" src="Card.uxml"/>
+    Write(folder.Path() / "UI/Main.uxml",
+          R"(<UXML><Style src="Main.uss"/><Template name="Card" src="Card.uxml"/>
         <VisualElement name="host"><Instance template="Card" name="c1"/><Instance template="Card" name="c2"/></VisualElement></UXML>)");
-    Write(folder.Path() / "UI/Card.uxml", R"(<UXML><Label name="card-title" class="title" text="Card"/></UXML>)");
+    Write(folder.Path() / "UI/Card.uxml",
+          R"(<UXML><Label name="card-title" class="title" text="Card"/></UXML>)");
     Write(folder.Path() / "UI/Main.uss", ".title { font-size: 31px; }");
     auto doc = LayoutDocument::Load("UI/Main");
     ASSERT_TRUE(doc);
@@ -118,6 +120,52 @@ TEST(LayoutDocumentTest, BrokenXmlAndUnknownTypesAreReported) {
     auto root = doc->Instantiate();
     EXPECT_TRUE(log.Contains(Kit::LogLevel::Error, "unknown element type 'Nope'"));
     EXPECT_TRUE(Query::Find<Label>(*root, "kept"));
+}
+
+int Depth(const Element& e) {
+    int deepest = 0;
+    for (const auto& child : e.HierarchyChildren()) deepest = std::max(deepest, Depth(*child));
+    return deepest + 1;
+}
+
+TEST(LayoutDocumentTest, ATemplateThatIncludesItselfIsLeftOutWithAnError) {
+    TestSupport::TempDataFolder folder;
+    Kit::Resources::SetRoot(folder.Path());
+    // Directly, and through a second document.
+    Write(folder.Path() / "UI/Self.uxml", R"(<UXML><Template name="Me" src="Self.uxml"/>
+        <Label name="self-label"/><Instance template="Me" name="again"/></UXML>)");
+    Write(folder.Path() / "UI/Ping.uxml",
+          R"(<UXML><Template name="Pong" src="Pong.uxml"/><Instance template="Pong"/></UXML>)");
+    Write(folder.Path() / "UI/Pong.uxml", R"(<UXML><Template name="Ping" src="Ping.uxml"/><Label name="pong"/>
+        <Instance template="Ping"/></UXML>)");
+    for (const char* path : {"UI/Self", "UI/Ping"}) {
+        Kit::LogCapture log;
+        auto doc = LayoutDocument::Load(path);
+        ASSERT_TRUE(doc) << path;
+        auto root = doc->Instantiate();
+        EXPECT_TRUE(log.Contains(Kit::LogLevel::Error, "includes itself")) << path;
+        EXPECT_LE(Depth(*root), 4) << path;
+    }
+    auto self = LayoutDocument::Load("UI/Self")->Instantiate();
+    EXPECT_TRUE(Query::ByName(*self, "again")->HierarchyChildren().empty());
+    EXPECT_TRUE(Query::ByName(*self, "self-label"));
+}
+
+TEST(LayoutDocumentTest, ElementsNestedPastTheLimitAreLeftOutWithAnError) {
+    std::string xml = "<UXML>";
+    for (int i = 0; i < 10000; ++i) xml += "<VisualElement name=\"n" + std::to_string(i) + "\">";
+    for (int i = 0; i < 10000; ++i) xml += "</VisualElement>";
+    xml += "</UXML>";
+    auto doc = LayoutDocument::Parse(xml, "deep");
+    ASSERT_TRUE(doc);
+    Kit::LogCapture log;
+    Panel panel;
+    Element* root = panel.Root().Add(doc->Instantiate());
+    panel.Update();
+    EXPECT_TRUE(log.Contains(Kit::LogLevel::Error, "nested deeper than 128 levels"));
+    EXPECT_EQ(Depth(*root), LayoutDocument::MaxDepth + 1);  // the container and its 128 levels
+    EXPECT_TRUE(Query::ByName(*root, "n127"));
+    EXPECT_FALSE(Query::ByName(*root, "n128"));
 }
 
 }  // namespace
