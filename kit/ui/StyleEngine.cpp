@@ -1,6 +1,7 @@
 #include "kit/ui/StyleEngine.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "kit/ui/Atom.h"
 #include "kit/ui/Panel.h"
@@ -19,48 +20,104 @@ struct Matched {
     const StyleRule* rule;
 };
 
+// Replaces var(--name[, fallback]) in a value with the custom property's text, as CSS does: a
+// property whose value refers back to itself is invalid (its var() takes the fallback, or the
+// declaration is dropped), and so is an expansion past a fixed size or depth, which only a sheet
+// built to blow up reaches.
+class VarExpander {
+public:
+    static constexpr size_t MaxLength = 16 * 1024;
+    static constexpr int MaxDepth = 32;
 
-// Replaces var(--name[, fallback]) in a value with the custom property's text.
-std::string SubstituteVars(std::string_view value, const VarList* vars, int depth = 0) {
-    std::string out;
-    size_t i = 0;
-    while (i < value.size()) {
-        const size_t at = value.find("var(", i);
-        if (at == std::string_view::npos) {
-            out.append(value.substr(i));
-            break;
+    explicit VarExpander(const VarList* vars) : vars_(vars) {}
+
+    // The value with every var() replaced; none when the declaration is invalid.
+    std::optional<std::string> Expand(std::string_view value) {
+        if (++depth_ > MaxDepth) return Invalid();
+        std::string out;
+        size_t i = 0;
+        while (i < value.size()) {
+            const size_t at = value.find("var(", i);
+            if (at == std::string_view::npos) {
+                out.append(value.substr(i));
+                break;
+            }
+            out.append(value.substr(i, at - i));
+            int parens = 1;
+            size_t j = at + 4;
+            while (j < value.size() && parens > 0) {
+                if (value[j] == '(') ++parens;
+                if (value[j] == ')') --parens;
+                ++j;
+            }
+            const std::string_view inner = value.substr(at + 4, j - at - 4 - (parens == 0 ? 1 : 0));
+            const size_t comma = inner.find(',');
+            std::optional<std::string> replacement = Property(Trimmed(inner.substr(0, comma)));
+            if (!replacement && comma != std::string_view::npos && !failed_)
+                replacement = Expand(inner.substr(comma + 1));
+            if (!replacement || failed_) return Invalid();
+            out.append(*replacement);
+            if (out.size() > MaxLength) {
+                failed_ = true;
+                return Invalid();
+            }
+            i = j;
         }
-        out.append(value.substr(i, at - i));
-        int parens = 1;
-        size_t j = at + 4;
-        while (j < value.size() && parens > 0) {
-            if (value[j] == '(') ++parens;
-            if (value[j] == ')') --parens;
-            ++j;
-        }
-        const std::string_view inner = value.substr(at + 4, j - at - 5);
-        const size_t comma = inner.find(',');
-        std::string_view name = inner.substr(0, comma);
-        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-        while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-        const uint32_t atom = FindAtom(name);
-        const std::string* found = nullptr;
-        if (vars && atom)
-            for (auto it = vars->rbegin(); it != vars->rend(); ++it)
-                if (it->first == atom) {
-                    found = &it->second;
-                    break;
-                }
-        std::string replacement = found ? *found
-                                        : (comma == std::string_view::npos ? std::string()
-                                                                           : std::string(inner.substr(comma + 1)));
-        if (depth < 8 && replacement.find("var(") != std::string::npos)
-            replacement = SubstituteVars(replacement, vars, depth + 1);
-        out.append(replacement);
-        i = j;
+        --depth_;
+        return out;
     }
-    return out;
-}
+
+private:
+    struct Known {
+        uint32_t atom;
+        std::optional<std::string> value;  // none: undefined or invalid
+        bool expanding;
+    };
+
+    static std::string_view Trimmed(std::string_view text) {
+        while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+        return text;
+    }
+
+    std::optional<std::string> Invalid() {
+        --depth_;
+        return std::nullopt;
+    }
+
+    // A custom property's expanded value, each worked out once.
+    std::optional<std::string> Property(std::string_view name) {
+        const uint32_t atom = FindAtom(name);
+        if (!vars_ || !atom) return std::nullopt;
+        for (size_t k = 0; k < known_.size(); ++k)
+            if (known_[k].atom == atom) {
+                // Met again while still expanding: every property on the way round is invalid.
+                if (known_[k].expanding)
+                    for (size_t m = k; m < known_.size(); ++m)
+                        if (known_[m].expanding) cyclic_.push_back(known_[m].atom);
+                return known_[k].expanding ? std::nullopt : known_[k].value;
+            }
+        const std::string* text = nullptr;
+        for (auto it = vars_->rbegin(); it != vars_->rend(); ++it)
+            if (it->first == atom) {
+                text = &it->second;
+                break;
+            }
+        const size_t slot = known_.size();
+        known_.push_back({atom, std::nullopt, true});
+        std::optional<std::string> value = text ? Expand(*text) : std::nullopt;
+        if (std::find(cyclic_.begin(), cyclic_.end(), atom) != cyclic_.end()) value.reset();
+        known_[slot].value = std::move(value);
+        known_[slot].expanding = false;
+        return known_[slot].value;
+    }
+
+    const VarList* vars_;
+    std::vector<Known> known_;
+    std::vector<uint32_t> cyclic_;
+    int depth_ = 0;
+    bool failed_ = false;  // past the size limit: the whole declaration is invalid
+};
 
 void StartTransitions(const ComputedStyle& before, const ComputedStyle& after,
                       std::unique_ptr<ElementTransitions>& state, const ComputedStyle& shownNow, bool& started) {
@@ -230,7 +287,8 @@ void StyleEngine::ResolveOne(Element& e, const Element* parent, Scratch& scratch
         if (!m.rule->deferred.empty()) {
             StyleDeclarations extra;
             for (const auto& d : m.rule->deferred)
-                StyleSheet::ParseDeclaration(d.property, SubstituteVars(d.value, vars.get()), extra);
+                if (std::optional<std::string> value = VarExpander(vars.get()).Expand(d.value))
+                    StyleSheet::ParseDeclaration(d.property, *value, extra);
             extra.ApplyTo(s);
         }
     }

@@ -166,6 +166,32 @@ TEST(StyleTest, CustomPropertiesResolveThroughTheTree) {
     EXPECT_EQ(t.go->Resolved().backgroundColor, ColorF(0, 0, 1, 1));
 }
 
+TEST(StyleTest, SelfReferringAndRunawayCustomPropertiesAreInvalid) {
+    std::string doubling = "--l0: 1px;";
+    for (int i = 1; i <= 24; ++i)
+        doubling += " --l" + std::to_string(i) + ": var(--l" + std::to_string(i - 1) + ") var(--l" +
+                    std::to_string(i - 1) + ");";
+    const struct {
+        const char* name;
+        std::string vars, width;
+        float expected;  // 9: the declaration was dropped and the rule's plain width holds
+    } cases[] = {
+        {"a chain", "--x: 4px; --y: var(--x);", "var(--y)", 4},
+        {"a fallback through another property", "--x: 4px;", "var(--nope, var(--x))", 4},
+        {"a property that names itself many times",
+         "--a: var(--a) var(--a) var(--a) var(--a) var(--a) var(--a) var(--a) var(--a);", "var(--a, 7px)", 7},
+        {"a cycle through two, even with a fallback inside", "--a: var(--b); --b: var(--a, 3px);",
+         "var(--a, 5px)", 5},
+        {"a cycle with no fallback", "--a: var(--b); --b: var(--a);", "var(--b)", 9},
+        {"an expansion that doubles 24 times", doubling, "var(--l24)", 9},
+        {"an undefined property", "", "var(--nope)", 9},
+    };
+    for (const auto& c : cases) {
+        Tree t(".screen { " + c.vars + " } .big { width: 9px; width: " + c.width + "; }");
+        EXPECT_EQ(t.go->Resolved().width, Length::Px(c.expected)) << c.name;
+    }
+}
+
 TEST(StyleTest, OnlyTheChangedBranchIsRestyled) {
     Tree t(".x .big { width: 1px; }");
     Element* other = t.panel.Root().AddNew<Element>();
