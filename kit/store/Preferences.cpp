@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
+#include <ctime>
+#include <filesystem>
 #include <memory>
 
 #include "kit/core/Log.h"
@@ -44,8 +47,6 @@ Database& D() {
     return database;
 }
 
-bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
 Statement Prepare(sqlite3* db, const char* sql) {
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) return nullptr;
@@ -57,40 +58,122 @@ void Fail(const std::string& what) {
     Log::Error("Preferences: " + what + (d.db ? std::string(": ") + sqlite3_errmsg(d.db) : std::string()));
 }
 
+// Opens the file and readies the statements; on failure the database is closed and the answer is
+// SQLite's code and message for the step that failed (read there: a later call would overwrite it).
+struct Attempt {
+    int code = SQLITE_OK;
+    std::string message;
+};
+
+Attempt TryOpen(Database& d, const std::string& path) {
+    Attempt attempt;
+    auto failed = [&](int code) {
+        attempt.code = code;
+        attempt.message = d.db ? sqlite3_errmsg(d.db) : sqlite3_errstr(code);
+        d.Close();
+        return attempt;
+    };
+    int rc = sqlite3_open_v2(path.c_str(), &d.db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
+    sqlite3_busy_timeout(d.db, 2000);  // another instance of the app may be writing
+    // WAL with FULL sync: each commit is on disk before it returns.
+    for (const char* sql :
+         {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
+          "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID"})
+        if ((rc = sqlite3_exec(d.db, sql, nullptr, nullptr, nullptr)) != SQLITE_OK) return failed(rc);
+    // A file cut short or overwritten may still have a readable first page: look at every page.
+    Statement check = Prepare(d.db, "PRAGMA quick_check");
+    if (!check) return failed(sqlite3_errcode(d.db));
+    rc = sqlite3_step(check.get());
+    if (rc != SQLITE_ROW) return failed(rc);
+    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+    if (!verdict || std::string_view(verdict) != "ok") {
+        attempt.code = SQLITE_CORRUPT;
+        // Its report may run to many lines; the log gets one short line.
+        attempt.message = verdict ? verdict : "damaged";
+        std::replace(attempt.message.begin(), attempt.message.end(), '\n', ' ');
+        if (attempt.message.size() > 160) attempt.message = attempt.message.substr(0, 160) + "...";
+        check.reset();
+        d.Close();
+        return attempt;
+    }
+    check.reset();
+    struct {
+        Statement& slot;
+        const char* sql;
+    } statements[] = {
+        {d.get, "SELECT value FROM preferences WHERE key = ?1"},
+        {d.put,
+         "INSERT INTO preferences (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+         "excluded.value"},
+        {d.remove, "DELETE FROM preferences WHERE key = ?1"},
+        {d.keys, "SELECT key FROM preferences ORDER BY key"},
+        {d.begin, "BEGIN IMMEDIATE"},
+        {d.commit, "COMMIT"},
+        {d.rollback, "ROLLBACK"},
+    };
+    for (auto& [slot, sql] : statements)
+        if (!(slot = Prepare(d.db, sql))) return failed(sqlite3_errcode(d.db));
+    return attempt;
+}
+
+bool IsDamaged(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Moves the damaged file (and its journal files) aside under a dated name; nothing is deleted.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file) {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    std::error_code error;
+    for (int n = 1; n < 100; ++n) {
+        std::string name =
+            file.stem().string() + ".damaged-" + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".db";
+        const std::filesystem::path target = file.parent_path() / name;
+        if (std::filesystem::exists(target, error)) continue;
+        std::filesystem::rename(file, target, error);
+        if (error) return std::nullopt;
+        for (const char* suffix : {"-wal", "-shm"}) {
+            const std::filesystem::path companion = file.string() + suffix;
+            if (std::filesystem::exists(companion, error))
+                std::filesystem::rename(companion, target.string() + suffix, error);
+        }
+        return target;
+    }
+    return std::nullopt;
+}
+
 Database* Open() {
     Database& d = D();
     if (d.db) return &d;
     if (d.failed) return nullptr;
-    d.failed = true;
-    if (!DataFolder::Ensure()) return nullptr;
-    const std::string path = (DataFolder::Path() / "preferences.db").string();
-    if (sqlite3_open_v2(path.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        Fail("cannot open " + path);
-        d.Close();
+    if (!DataFolder::Ensure()) {
         d.failed = true;
         return nullptr;
     }
-    sqlite3_busy_timeout(d.db, 2000);  // another instance of the app may be writing
-    // WAL with FULL sync: each commit is on disk before it returns.
-    const bool ready = Exec(d.db, "PRAGMA journal_mode=WAL") && Exec(d.db, "PRAGMA synchronous=FULL") &&
-                       Exec(d.db, "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, value) "
-                                  "WITHOUT ROWID");
-    d.get = Prepare(d.db, "SELECT value FROM preferences WHERE key = ?1");
-    d.put = Prepare(d.db, "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
-                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    d.remove = Prepare(d.db, "DELETE FROM preferences WHERE key = ?1");
-    d.keys = Prepare(d.db, "SELECT key FROM preferences ORDER BY key");
-    d.begin = Prepare(d.db, "BEGIN IMMEDIATE");
-    d.commit = Prepare(d.db, "COMMIT");
-    d.rollback = Prepare(d.db, "ROLLBACK");
-    if (!ready || !d.get || !d.put || !d.remove || !d.keys || !d.begin || !d.commit || !d.rollback) {
-        Fail("cannot prepare " + path);
-        d.Close();
-        d.failed = true;
+    const std::filesystem::path file = DataFolder::Path() / "preferences.db";
+    Attempt attempt = TryOpen(d, file.string());
+    if (attempt.code != SQLITE_OK && IsDamaged(attempt.code)) {
+        const std::optional<std::filesystem::path> aside = MoveAside(file);
+        if (aside) {
+            Log::Warning("Preferences: " + file.string() + " is damaged (" + attempt.message +
+                         "); moved it to " + aside->string() + " and started a new store");
+            attempt = TryOpen(d, file.string());
+        } else {
+            Log::Error("Preferences: " + file.string() + " is damaged (" + attempt.message +
+                       ") and cannot be moved aside");
+        }
+    }
+    if (attempt.code != SQLITE_OK) {
+        Log::Error("Preferences: cannot open " + file.string() + ": " + attempt.message);
+        d.failed = true;  // do not retry (and log) on every call
         return nullptr;
     }
-    d.failed = false;
     return &d;
 }
 
@@ -134,7 +217,8 @@ std::optional<Stored> Lookup(std::string_view key) {
             v.isInteger = true;
             v.integer = sqlite3_column_int64(s, 0);
         } else if (const auto* text = sqlite3_column_text(s, 0)) {
-            v.text.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+            v.text.assign(reinterpret_cast<const char*>(text),
+                          static_cast<size_t>(sqlite3_column_bytes(s, 0)));
         }
         found = std::move(v);
     }

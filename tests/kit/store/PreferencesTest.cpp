@@ -1,5 +1,3 @@
-#include "kit/store/Preferences.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -7,10 +5,13 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 
 #include "kit/core/Log.h"
 #include "kit/store/DataFolder.h"
+#include "kit/store/Preferences.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace {
@@ -77,6 +78,63 @@ TEST(PreferencesTest, UnusableFolderFailsWritesWithAnErrorAndNoCrash) {
     EXPECT_EQ(Preferences::GetString("k"), std::nullopt);
     EXPECT_TRUE(log.Contains(Kit::LogLevel::Error, "DataFolder"));
     EXPECT_FALSE(log.Contains("secret-value"));
+}
+
+// Reads a whole file's bytes.
+std::string FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(PreferencesTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
+    const std::filesystem::path folder = Kit::Store::DataFolder::Path();
+    const std::filesystem::path file = folder / "preferences.db";
+    const struct {
+        const char* name;
+        std::function<std::string(const std::string&)> damage;
+    } cases[] = {
+        {"random bytes",
+         [](const std::string& b) {
+             std::string out(b.size(), '\0');
+             uint32_t x = 12345;
+             for (char& c : out) c = static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+             return out;
+         }},
+        {"cut to half its length", [](const std::string& b) { return b.substr(0, b.size() / 2); }},
+        {"a page overwritten",
+         [](const std::string& b) {
+             std::string out = b;
+             for (size_t i = 4096 + 8; i < 8192 && i < out.size(); ++i) out[i] = static_cast<char>(0xA5);
+             return out;
+         }},
+    };
+    for (const auto& c : cases) {
+        for (int i = 0; i < 300; ++i)
+            ASSERT_TRUE(Preferences::SetString("key-" + std::to_string(i), std::string(100, 'v')));
+        Preferences::Close();
+        const std::string damaged = c.damage(FileBytes(file));
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+
+        Kit::LogCapture log;
+        EXPECT_TRUE(Preferences::SetString("fresh", "yes")) << c.name;
+        EXPECT_EQ(Preferences::GetString("fresh"), "yes") << c.name;
+        EXPECT_FALSE(Preferences::HasKey("key-1")) << c.name;
+        EXPECT_TRUE(log.Contains(Kit::LogLevel::Warning, "is damaged")) << c.name;
+        EXPECT_FALSE(log.Contains("not an error")) << c.name;
+        // The damaged file is kept, byte for byte, under a dated name that the log gives.
+        std::vector<std::filesystem::path> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename().string().rfind("preferences.damaged-", 0) == 0 &&
+                entry.path().extension() == ".db")
+                aside.push_back(entry.path());
+        ASSERT_EQ(aside.size(), 1u) << c.name;
+        EXPECT_EQ(FileBytes(aside[0]), damaged) << c.name;
+        EXPECT_TRUE(log.Contains(aside[0].string())) << c.name;
+        std::filesystem::remove(aside[0]);
+        Preferences::Close();
+        EXPECT_EQ(Preferences::GetString("fresh"), "yes") << c.name;  // the new store is a sound one
+        ASSERT_TRUE(Preferences::Delete("fresh"));
+    }
 }
 
 // A child process writes (single values and pairs in one write), reporting each finished write
