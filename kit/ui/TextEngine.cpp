@@ -31,6 +31,15 @@ struct Face {
     float upem = 1000;
     float ascender = 0, descender = 0;  // font units, descender negative
     std::unordered_map<char32_t, bool> has;
+
+    Face() = default;
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+    ~Face() {
+        if (hbFont) hb_font_destroy(hbFont);
+        if (hbFace) hb_face_destroy(hbFace);
+        if (ftFace) FT_Done_Face(ftFace);
+    }
     bool Has(char32_t c) {
         auto it = has.find(c);
         if (it != has.end()) return it->second;
@@ -79,6 +88,11 @@ struct Engine {
     int dirtyX0 = kAtlasSize, dirtyY0 = kAtlasSize, dirtyX1 = 0, dirtyY1 = 0;
     std::shared_ptr<Kit::Gfx::Texture> texture;
     uint64_t textureVersion = 0;
+
+    ~Engine() {
+        faces.clear();  // each face's FreeType object before the library that made it
+        if (ft) FT_Done_FreeType(ft);
+    }
 };
 
 Engine& E() {
