@@ -83,8 +83,6 @@ struct Tables {
     std::unordered_map<std::string, std::string> chinese, chineseFormats;
     Regex pointWords{"\\b(points|Points|POINTS|point|Point|POINT|pts|PTS)\\b"};
     Regex coinWords{"\\b(coins|Coins|COINS|coin|Coin|COIN)\\b"};
-    Regex ledgerRound{" - round (\\d+)$"};
-    Regex ledgerCancelled{" round (\\d+) cancelled$"};
     std::vector<ServerSentence> sentences;
 };
 
@@ -351,6 +349,27 @@ void Loc::SetCurrencyZh(std::string value) { S().currencyZh = std::move(value); 
 
 // ---- wordings ----
 
+namespace {
+
+// A reason ending in before + a number (ASCII digits) + after has that ending replaced by zhBefore +
+// the number + zhAfter. Read by hand: the reason is the server's, and a regex engine recurses once per
+// digit of an arbitrarily long number.
+std::string ReplaceEndingNumber(std::string_view text, std::string_view before, std::string_view after,
+                                std::string_view zhBefore, std::string_view zhAfter) {
+    if (!text.ends_with(after)) return std::string(text);
+    const std::string_view head = text.substr(0, text.size() - after.size());
+    size_t start = head.size();
+    while (start > 0 && head[start - 1] >= '0' && head[start - 1] <= '9') --start;
+    if (start == head.size() || !head.substr(0, start).ends_with(before)) return std::string(text);
+    std::string out(head.substr(0, start - before.size()));
+    out += zhBefore;
+    out += head.substr(start);
+    out += zhAfter;
+    return out;
+}
+
+}  // namespace
+
 std::string Loc::Ledger(std::string_view reason) {
     if (reason.empty() || !IsChinese()) return std::string(reason);
     if (reason.starts_with(kFruitPayout)) {
@@ -358,9 +377,8 @@ std::string Loc::Ledger(std::string_view reason) {
         for (const Pair& p : kFruitResults) rest = Kit::Text::ReplaceAll(rest, p.en, p.zh);
         return "水果老虎机 返还 - " + rest;
     }
-    Tables& t = Data();
-    std::string text = t.ledgerRound.Replace(reason, " - 第 $1 局");
-    text = t.ledgerCancelled.Replace(text, " 第 $1 局已取消");
+    std::string text = ReplaceEndingNumber(reason, " - round ", "", " - 第 ", " 局");
+    text = ReplaceEndingNumber(text, " round ", " cancelled", " 第 ", " 局已取消");
     for (const Pair& p : kLedgerWords) text = Kit::Text::ReplaceAll(text, p.en, p.zh);
     return text;
 }

@@ -195,6 +195,39 @@ TEST_F(LocTest, LedgerReasons) {
     for (const auto& r : rows) EXPECT_EQ(Loc::Ledger(r.in), r.out) << r.in;
 }
 
+// The round number ends the reason; digits anywhere else, or a reason that goes on, stay as they are.
+TEST_F(LocTest, LedgerRoundNumbersOnlyAtTheEnd) {
+    Chinese();
+    const Row rows[] = {
+        {"Horse Racing stake - round 12 - round 34", "赛马 投入 - round 12 - 第 34 局"},
+        {"Horse Racing stake - round 12a", "赛马 投入 - round 12a"},
+        {"Horse Racing stake - round ", "赛马 投入 - round "},
+        {"Horse Racing stake - round -5", "赛马 投入 - round -5"},
+        {"Horse Racing stake -round 5", "赛马 投入 -round 5"},
+        {"Horse Racing stake round 0 cancelled", "赛马 投入 第 0 局已取消"},
+        {"Horse Racing stake round 8 cancelled!", "赛马 投入 round 8 cancelled!"},
+        {"Horse Racing stake round cancelled", "赛马 投入 round cancelled"},
+        {"round 8 cancelled", "round 8 cancelled"},
+        {" - round 7", " - 第 7 局"},
+        {"Dog Racing stake - round 1 round 2 cancelled", "赛狗 投入 - round 1 第 2 局已取消"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(Loc::Ledger(r.in), r.out) << r.in;
+}
+
+// Reasons come from the server's wallet history: however long the number, it is read without recursion.
+TEST_F(LocTest, LedgerReadsRoundNumbersOfAnyLength) {
+    Chinese();
+    for (const size_t digits : {size_t{1'000}, size_t{30'000}, size_t{100'000}}) {
+        SCOPED_TRACE(digits);
+        const std::string number(digits, '7');
+        EXPECT_EQ(Loc::Ledger("Horse Racing stake - round " + number), "赛马 投入 - 第 " + number + " 局");
+        EXPECT_EQ(Loc::Ledger("Horse Racing stake round " + number + " cancelled"),
+                  "赛马 投入 第 " + number + " 局已取消");
+        EXPECT_EQ(Loc::Ledger("Horse Racing stake - round " + number + "x"),
+                  "赛马 投入 - round " + number + "x");
+    }
+}
+
 TEST_F(LocTest, RunnerTranslatesOnlyTheFirstTableWord) {
     const Row rows[] = {
         {"Golden Thunder", "金毛 Thunder"},  // breeds come first
