@@ -32,10 +32,15 @@ std::optional<std::string> CurrentAccount() {
     return current->Id();
 }
 
-// An answer of an ended session, or of another account than the one signed in now, is not ours.
-bool Foreign(const std::optional<std::string>& sentFor) {
+// An answer of an ended session, or of another account than the one signed in now, is not ours; nor is
+// one sent for the other mode (chips or coins) than the one in force now.
+bool Foreign(const std::optional<std::string>& sentFor, bool sentInChipsMode) {
     if (Backend::AnswerFromEndedSession() || CurrentAccount() != sentFor) {
         Kit::Log::Info("WalletSync: dropped a balance for an account that is no longer signed in");
+        return true;
+    }
+    if (S().chipsMode != sentInChipsMode) {
+        Kit::Log::Info("WalletSync: dropped a balance pulled for the other mode");
         return true;
     }
     return false;
@@ -55,7 +60,7 @@ void WalletSync::Pull(std::function<void(bool)> done, std::optional<int64_t> kno
     if (S().chipsMode) {
         Backend::Get("/api/chips", [done, sentFor](const BackendResult& result) {
             const std::optional<ApiChips> chips = result.Ok() ? result.Parse<ApiChips>() : std::nullopt;
-            if (!chips || !chips->chips || Foreign(sentFor)) {
+            if (!chips || !chips->chips || Foreign(sentFor, true)) {
                 if (done) done(false);
                 return;
             }
@@ -65,7 +70,7 @@ void WalletSync::Pull(std::function<void(bool)> done, std::optional<int64_t> kno
         return;
     }
     Backend::Get("/api/wallet?limit=200", [done, sentFor, knownBalance](const BackendResult& result) {
-        if (Foreign(sentFor)) {
+        if (Foreign(sentFor, false)) {
             if (done) done(false);
             return;
         }

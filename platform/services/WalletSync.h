@@ -2,7 +2,7 @@
 // WalletSync: keeps the device wallet in line with the server. Pull fetches balance and ledger (or the
 // open chips game's chips); ApplyBalance takes the balances of live answers, ordered by server time.
 // An answer that arrives after its session ended (sign-out, another account) is dropped, never written
-// into the wallet of whoever is signed in now.
+// into the wallet of whoever is signed in now; so is a pull answered after the chips mode changed.
 
 #include <cstdint>
 #include <functional>

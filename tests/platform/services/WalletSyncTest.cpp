@@ -123,6 +123,27 @@ TEST_F(WalletSyncTest, AFarFutureServerTimeDoesNotHoldBackLaterBalances) {
     }
 }
 
+// A pull's answer belongs to the mode it was sent for: chips are never taken for coins, nor coins for chips.
+TEST_F(WalletSyncTest, APullAnsweredAfterTheModeChangedIsDropped) {
+    server.On("GET", "/api/chips",
+              Reply{.status = 200, .body = R"({"coins":40,"chips":5000,"rate":100})", .delaySeconds = 0.3});
+    server.On("GET", "/api/wallet",
+              Reply{.status = 200, .body = R"({"balance":5000,"history":[]})", .delaySeconds = 0.3});
+    for (const bool chipsWhenSent : {true, false}) {
+        SCOPED_TRACE(chipsWhenSent ? "chips, then coins" : "coins, then chips");
+        WalletSync::SetChipsMode(false);
+        WalletSync::ApplyBalance(50);
+        WalletSync::SetChipsMode(chipsWhenSent);
+        std::optional<bool> got;
+        WalletSync::Pull([&](bool ok) { got = ok; }, 5000);
+        WalletSync::SetChipsMode(!chipsWhenSent);
+        ASSERT_TRUE(ServicesTest::StepUntil([&] { return got.has_value(); }));
+        EXPECT_FALSE(*got);
+        EXPECT_EQ(Wallet().Balance(), 50);
+        EXPECT_EQ(store->GetLong("wallet.srv-17.balance", 0), 50);
+    }
+}
+
 TEST_F(WalletSyncTest, PullAnsweredAfterAnAccountSwitchIsDropped) {
     server.On("GET", "/api/wallet", Reply{.status = 200, .body = R"({"balance":9999,"history":[]})", .delaySeconds = 0.3});
     std::optional<bool> got;
