@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "kit/core/StaticResets.h"
+#include "kit/json/Json.h"
 #include "platform/services/Backend.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/services/ServerRounds.h"
@@ -23,11 +24,14 @@ Kit::Event<>& ChangedEvent() {
     return event;
 }
 
-// Split at every "|"; empty pieces stay.
+// A JSON array of the ids, so that any id, "|" and all, reads back as itself. Earlier versions joined
+// the ids by "|": that form is still read (split at every "|", empty pieces kept) until the next write.
 std::vector<std::string> ReadSeen() {
     const std::string text = PlatformServices::Store().GetString(RoundNotices::SeenKey, "");
     std::vector<std::string> ids;
     if (text.empty()) return ids;
+    if (text.front() == '[')
+        if (auto stored = Kit::Json::Read<std::vector<std::string>>(text)) return std::move(*stored);
     std::size_t start = 0;
     while (true) {
         const std::size_t bar = text.find('|', start);
@@ -75,9 +79,7 @@ void RoundNotices::MarkSeen(std::string_view roundId) {
     if (std::find(ids.begin(), ids.end(), roundId) != ids.end()) return;
     ids.emplace_back(roundId);
     if (ids.size() > Remember) ids.erase(ids.begin(), ids.end() - static_cast<std::ptrdiff_t>(Remember));
-    std::string joined;
-    for (std::size_t i = 0; i < ids.size(); ++i) joined += (i ? "|" : "") + ids[i];
-    PlatformServices::Store().SetString(SeenKey, joined);
+    PlatformServices::Store().SetString(SeenKey, Kit::Json::Write(ids));
 }
 
 void RoundNotices::Fetch() {
@@ -88,7 +90,8 @@ void RoundNotices::Fetch() {
         if (!resume || CurrentAccount() != account) return;
         bool queued = false;
         for (const ApiRound& round : resume->rounds) {
-            if (round.status != "settled" || IsSeen(round.raceId)) continue;
+            // A round without an id could never be marked seen: it would be announced at every fetch.
+            if (round.status != "settled" || round.raceId.empty() || IsSeen(round.raceId)) continue;
             MarkSeen(round.raceId);
             Waiting().push_back(ServerRounds::ToEntry(round));
             queued = true;

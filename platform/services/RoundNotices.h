@@ -1,7 +1,7 @@
 #pragma once
 // RoundNotices: finds the rounds the server settled while the player was away ("/api/rounds/resume")
 // and queues each one once per device; the seen round ids are kept in the key-value store (the
-// newest Remember of them, oldest first, joined by "|"), shared by every account on the device.
+// newest Remember of them, oldest first, as a JSON array), shared by every account on the device.
 // Main thread only.
 
 #include <string>

@@ -59,17 +59,43 @@ protected:
 TEST_F(RoundNoticesTest, TheSeenListKeepsTheNewestSixtyInOrder) {
     for (int i = 1; i <= 61; ++i) RoundNotices::MarkSeen("id" + std::to_string(i));
     std::string expected;
-    for (int i = 2; i <= 61; ++i) expected += (i > 2 ? "|id" : "id") + std::to_string(i);
+    for (int i = 2; i <= 61; ++i) expected += (i > 2 ? R"(,"id)" : R"(["id)") + std::to_string(i) + "\"";
+    expected += "]";
     EXPECT_EQ(Seen(), expected);
     RoundNotices::MarkSeen("id5");  // already there: keeps its place
     RoundNotices::MarkSeen("");
     EXPECT_EQ(Seen(), expected);
 
+    // The list as earlier versions stored it, joined by "|", is read and then rewritten in the new form.
     store->SetString(RoundNotices::SeenKey, "a|b");
     EXPECT_TRUE(RoundNotices::IsSeen("b"));
     EXPECT_FALSE(RoundNotices::IsSeen("c"));
     EXPECT_FALSE(RoundNotices::IsSeen("a|b"));
     EXPECT_FALSE(RoundNotices::IsSeen(""));
+    RoundNotices::MarkSeen("c");
+    EXPECT_EQ(Seen(), R"(["a","b","c"])");
+}
+
+// Any id is stored as it is, so no round is announced twice; a round without an id is never announced.
+TEST_F(RoundNoticesTest, AnyRoundIdIsAnnouncedOnceAndAnEmptyOneNever) {
+    server.On("POST", "/api/rounds/resume", Reply{.body = R"({"balance":1,"rounds":[
+        {"gameId":"horse-racing","raceId":"a|b","stake":20,"status":"settled","position":1,"payout":40},
+        {"gameId":"horse-racing","raceId":"","stake":20,"status":"settled","position":2,"payout":30},
+        {"gameId":"horse-racing","stake":20,"status":"settled","position":3,"payout":0},
+        {"gameId":"horse-racing","raceId":"[\"x\"]","stake":20,"status":"settled","position":1,"payout":40}]})"});
+    for (int i = 0; i < 59; ++i) RoundNotices::MarkSeen("old-" + std::to_string(i));
+    FetchAndSettle();
+    std::vector<std::string> ids;
+    for (const auto& entry : RoundNotices::Take()) ids.push_back(entry.RoundId().value_or("(none)"));
+    EXPECT_EQ(ids, (std::vector<std::string>{"a|b", R"(["x"])"}));
+    EXPECT_TRUE(RoundNotices::IsSeen("a|b"));
+    EXPECT_FALSE(RoundNotices::IsSeen("a"));
+    EXPECT_FALSE(RoundNotices::IsSeen("old-0"));  // 59 + 2 ids: the oldest one made room
+    EXPECT_TRUE(RoundNotices::IsSeen("old-1"));
+
+    FetchAndSettle(1);
+    EXPECT_FALSE(RoundNotices::HasWaiting());
+    EXPECT_TRUE(RoundNotices::IsSeen("old-1"));
 }
 
 TEST_F(RoundNoticesTest, QueuesUnseenSettledRoundsOnceAndPullsTheWalletAndRounds) {
@@ -84,7 +110,7 @@ TEST_F(RoundNoticesTest, QueuesUnseenSettledRoundsOnceAndPullsTheWalletAndRounds
     EXPECT_EQ(resume[0].body, "{}");
     EXPECT_EQ(resume[0].Header("Authorization"), "Bearer tok-17");
     EXPECT_EQ(changed, 1);
-    EXPECT_EQ(Seen(), "r-7|live-41");
+    EXPECT_EQ(Seen(), R"(["r-7","live-41"])");
     ASSERT_TRUE(RoundNotices::HasWaiting());
     const auto taken = RoundNotices::Take();
     ASSERT_EQ(taken.size(), 1u);
