@@ -11,10 +11,10 @@
 #include "platform/services/ServerSettings.h"
 #include "tests/platform/services/ServicesTestKit.h"
 #include "tests/support/FakeGameServer.h"
+#include "tests/support/NetPump.h"
 
 #include <chrono>
 #include <optional>
-#include <thread>
 
 using namespace Korvessa::Services;
 using TestSupport::FakeGameServer;
@@ -84,8 +84,10 @@ TEST_F(ServerPickerTest, AnswersSeenInOneFrameGoToTheEarlierCandidate) {
     Settings({b.BaseUrl(), c.BaseUrl()});
     bool done = false;
     ServerPicker::Pick([&] { done = true; });
-    // Let every answer arrive before the first frame delivers them.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Every answer is in before the picker's first look at them.
+    ASSERT_TRUE(TestSupport::PumpNetworkUntil([] { return Kit::Net::Http::InFlight() == 0; }));
+    ASSERT_FALSE(done);
+    ServicesTest::StepFrames(1);
     ASSERT_TRUE(ServicesTest::StepUntil([&] { return done; }));
     EXPECT_EQ(ServerSettings::BaseUrl(), b.BaseUrl());
 }

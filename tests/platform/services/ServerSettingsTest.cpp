@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
 
+#include "kit/core/Log.h"
 #include "kit/core/Resources.h"
+#include "kit/store/DataFolder.h"
 #include "kit/store/Preferences.h"
 #include "platform/services/ServerSettings.h"
 #include "tests/platform/services/ServicesTestKit.h"
@@ -108,6 +112,29 @@ TEST_F(ServerSettingsTest, MissingOrBrokenResourceIsOffline) {
     EXPECT_FALSE(ServerSettings::Enabled());
 }
 
+namespace {
+
+// Holds the preference file's write lock from a connection of its own: while it is held, any write
+// of the store waits out its busy timeout and fails with a logged error.
+class PreferenceWriteLock {
+public:
+    PreferenceWriteLock() {
+        Preferences::HasKey("open");  // the store opens (and sets up) its file first
+        const std::string path = (Kit::Store::DataFolder::Path() / "preferences.db").string();
+        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK) << path;
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~PreferenceWriteLock() {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace
+
 TEST_F(ServerSettingsTest, RememberKeepsSafeAddressesAndWritesOnlyChanges) {
     ServerSettings::Remember(std::nullopt);
     ServerSettings::Remember(std::vector<std::string>{});
@@ -115,6 +142,14 @@ TEST_F(ServerSettingsTest, RememberKeepsSafeAddressesAndWritesOnlyChanges) {
 
     ServerSettings::Remember(std::vector<std::string>{" https://b.example/ ", "http://evil.example", "https://c.example"});
     EXPECT_EQ(Preferences::GetString(ServerSettings::ListKey, ""), "https://b.example\nhttps://c.example");
+    {
+        // The same list again, however written: nothing is written (a write would fail under the lock).
+        PreferenceWriteLock lock;
+        Kit::LogCapture log;
+        ServerSettings::Remember(
+            std::vector<std::string>{"https://b.example", "http://evil.example", "https://c.example/"});
+        EXPECT_TRUE(log.Lines().empty());
+    }
 
     ServerSettings::Remember(std::vector<std::string>{"http://evil.example"});
     EXPECT_EQ(Preferences::GetString(ServerSettings::ListKey, "absent"), "");
