@@ -33,7 +33,12 @@ struct ElementTransitions;
 enum class PickingMode : uint8_t { Position, Ignore };
 
 enum PseudoState : uint8_t {
-    PseudoNone = 0, PseudoHover = 1, PseudoActive = 2, PseudoFocus = 4, PseudoDisabled = 8, PseudoChecked = 16
+    PseudoNone = 0,
+    PseudoHover = 1,
+    PseudoActive = 2,
+    PseudoFocus = 4,
+    PseudoDisabled = 8,
+    PseudoChecked = 16
 };
 
 enum class MeasureMode : uint8_t { Undefined, Exactly, AtMost };
@@ -157,6 +162,10 @@ public:
     // A measured leaf (text) reports its natural size here.
     virtual bool HasMeasure() const { return false; }
     virtual Vec2 Measure(float width, MeasureMode widthMode, float height, MeasureMode heightMode);
+    // The least content size of a measured leaf as a flex item (see FlexLayout's minimum-size
+    // rule): none by default, so that a picture scales down; text keeps its widest word.
+    virtual float MinContentWidth() { return 0; }
+    virtual float MinContentHeight(float /*width*/) { return 0; }
     void MarkLayoutDirty();
 
     // ---- events -------------------------------------------------------------------------------
@@ -184,7 +193,9 @@ public:
     // Code-drawn content, painted in the element's space after its background.
     void SetPaint(std::function<void(Painter2D&)> paint);
     bool HasPaint() const { return static_cast<bool>(paint_); }
-    void Paint(Painter2D& painter) const { if (paint_) paint_(painter); }
+    void Paint(Painter2D& painter) const {
+        if (paint_) paint_(painter);
+    }
     // Asks for the code-drawn content to be painted again.
     void MarkDirtyRepaint();
     uint64_t RepaintVersion() const { return repaintVersion_; }
@@ -251,7 +262,11 @@ private:
     // dirty flags (see Panel): self needs style, subtree needs style, a descendant needs style,
     // layout needs running.
     enum DirtyFlags : uint8_t {
-        DirtyStyle = 1, DirtySubtreeStyle = 2, DirtyChildStyle = 4, DirtyLayout = 8, DirtyChildLayout = 16
+        DirtyStyle = 1,
+        DirtySubtreeStyle = 2,
+        DirtyChildStyle = 4,
+        DirtyLayout = 8,
+        DirtyChildLayout = 16
     };
     uint8_t dirty_ = DirtyStyle | DirtyLayout;
 

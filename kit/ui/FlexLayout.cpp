@@ -34,7 +34,8 @@ float Size(const Length& len, float ref) {
 }
 
 Edges Margin(const ComputedStyle& s, float refW) {
-    return {Res(s.marginLeft, refW), Res(s.marginTop, refW), Res(s.marginRight, refW), Res(s.marginBottom, refW)};
+    return {Res(s.marginLeft, refW), Res(s.marginTop, refW), Res(s.marginRight, refW),
+            Res(s.marginBottom, refW)};
 }
 
 Edges PaddingBorder(const ComputedStyle& s, float refW) {
@@ -49,7 +50,9 @@ float Clamp(float v, float mn, float mx) {
 }
 
 bool IsRow(FlexDirection d) { return d == FlexDirection::Row || d == FlexDirection::RowReverse; }
-bool IsReverse(FlexDirection d) { return d == FlexDirection::RowReverse || d == FlexDirection::ColumnReverse; }
+bool IsReverse(FlexDirection d) {
+    return d == FlexDirection::RowReverse || d == FlexDirection::ColumnReverse;
+}
 
 bool InFlow(const Element& c) {
     return c.ResolvedTarget().display != Display::None && c.ResolvedTarget().position != Position::Absolute;
@@ -65,7 +68,57 @@ struct Item {
     bool frozen;
     Align align;
     bool crossAuto;
+    bool minPending;  // the automatic minimum is still to be measured
+    float minBox;     // padding and borders along the main axis
+    float measureCross;
+    MeasureMode measureCrossMode;
+    // Auto margins at the main start and end (in flow order) and the cross start and end.
+    bool autoMainStart, autoMainEnd, autoCrossStart, autoCrossEnd;
+    bool CrossMarginAuto() const { return autoCrossStart || autoCrossEnd; }
 };
+
+// Margins in flow order: the main axis's start is the right (bottom) edge when reversed, the
+// cross axis's start the bottom (right) edge under wrap-reverse.
+float StartOf(const Edges& e, bool row, bool reversed) {
+    return row ? (reversed ? e.r : e.l) : (reversed ? e.b : e.t);
+}
+float EndOf(const Edges& e, bool row, bool reversed) {
+    return row ? (reversed ? e.l : e.r) : (reversed ? e.t : e.b);
+}
+const Length& StartOf(const ComputedStyle& s, bool row, bool reversed) {
+    return row ? (reversed ? s.marginRight : s.marginLeft) : (reversed ? s.marginBottom : s.marginTop);
+}
+const Length& EndOf(const ComputedStyle& s, bool row, bool reversed) {
+    return row ? (reversed ? s.marginLeft : s.marginRight) : (reversed ? s.marginTop : s.marginBottom);
+}
+
+// Where a box of `size` sits in `space` by an alignment, from the start edge.
+float AlignOffset(Align a, float space, float size) {
+    switch (a) {
+        case Align::FlexEnd:
+            return space - size;
+        case Align::Center:
+            return (space - size) / 2;
+        default:
+            return 0;
+    }
+}
+
+// A relatively positioned element moves by left/top (else right/bottom) from where the flow put it.
+Vec2 RelativeOffset(const ComputedStyle& s, float refW, float refH) {
+    Vec2 d{0, 0};
+    const float l = Size(s.left, refW), r = Size(s.right, refW);
+    const float t = Size(s.top, refH), b = Size(s.bottom, refH);
+    if (Defined(l))
+        d.x = l;
+    else if (Defined(r))
+        d.x = -r;
+    if (Defined(t))
+        d.y = t;
+    else if (Defined(b))
+        d.y = -b;
+    return d;
+}
 
 struct Line {
     size_t begin, end;
@@ -90,8 +143,8 @@ Vec2 FlexLayout::Compute(Element& e, float ownerW, float ownerH, float availW, M
         for (uint8_t i = 0; i < cache.count; ++i) {
             const auto& c = cache.entries[i];
             auto same = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
-            if (c.wm == wm && c.hm == hm && same(c.w, availW) && same(c.h, availH) && same(c.ownerW, ownerW) &&
-                same(c.ownerH, ownerH))
+            if (c.wm == wm && c.hm == hm && same(c.w, availW) && same(c.h, availH) &&
+                same(c.ownerW, ownerW) && same(c.ownerH, ownerH))
                 return c.result;
         }
     }
@@ -126,7 +179,8 @@ Vec2 FlexLayout::Compute(Element& e, float ownerW, float ownerH, float availW, M
             ++stats.measured;
             content = e.Measure(offerW, offerWm, offerH, offerHm);
         } else {
-            content = LayoutChildren(e, innerW, innerH, offerW, offerWm, offerH, offerHm, false, stats, pb.l, pb.t);
+            content =
+                LayoutChildren(e, innerW, innerH, offerW, offerWm, offerH, offerHm, false, stats, pb.l, pb.t);
         }
         if (!Defined(width)) {
             width = std::max(Clamp(content.x + pb.H(), minW, maxW), pb.H());
@@ -160,8 +214,8 @@ Vec2 FlexLayout::Compute(Element& e, float ownerW, float ownerH, float availW, M
 }
 
 Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float availInnerW, MeasureMode wm,
-                                float availInnerH, MeasureMode hm, bool perform, PanelStats& stats, float padLeft,
-                                float padTop) {
+                                float availInnerH, MeasureMode hm, bool perform, PanelStats& stats,
+                                float padLeft, float padTop) {
     const ComputedStyle& s = e.ResolvedTarget();
     const bool row = IsRow(s.flexDirection);
     const float mainInner = row ? innerW : innerH;
@@ -171,6 +225,29 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
     const float crossAvail = row ? availInnerH : availInnerW;
     const MeasureMode crossMode = row ? hm : wm;
     const bool wrap = s.flexWrap != Wrap::NoWrap;
+    const bool reverse = IsReverse(s.flexDirection);
+    const bool wrapReverse = s.flexWrap == Wrap::WrapReverse;
+
+    // The toolkit's minimum-size rule, CSS's automatic minimum size of flex items on both axes:
+    // an item whose min-width (in a row) or min-height (in a column) is auto and that does not
+    // hide its overflow never shrinks along the main axis below its content's minimum. That is
+    // a text's widest word (its whole line with white-space: nowrap) and, for a container, its
+    // items at their own minimums across a row (the widest of them down a column or a wrapping
+    // row); in a column, the content's height at the item's width. An item given a smaller
+    // width or height keeps that. Pictures have no content minimum and scale down. Anything
+    // that must squeeze further says so with min-width/min-height: 0 or overflow: hidden (an
+    // ellipsis title, a scroll view).
+    auto resolveAutoMin = [&](Item& it) {
+        it.minPending = false;
+        Element& c = *it.e;
+        const ComputedStyle& cs = c.ResolvedTarget();
+        float content = row ? MinContentWidth(c, innerW)
+                            : ContentHeight(c, innerW, innerH, it.measureCross, it.measureCrossMode, stats);
+        const float own = Size(row ? cs.width : cs.height, mainInner);
+        if (Defined(own)) content = std::min(content, own);
+        if (Defined(it.maxMain)) content = std::min(content, it.maxMain);
+        it.minMain = content;
+    };
 
     std::vector<Item> items;
     items.reserve(e.children_.size());
@@ -197,19 +274,28 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
         it.shrink = cs.flexShrink;
         it.align = cs.alignSelf == Align::Auto ? s.alignItems : cs.alignSelf;
         it.crossAuto = !Defined(Size(row ? cs.height : cs.width, crossInner));
-        // Measures the content along the main axis.
-        auto measureMain = [&] {
-            float cw = kNaN, ch = kNaN;
-            MeasureMode cwm = MeasureMode::Undefined, chm = MeasureMode::Undefined;
+        it.autoMainStart = StartOf(cs, row, reverse).IsAuto();
+        it.autoMainEnd = EndOf(cs, row, reverse).IsAuto();
+        it.autoCrossStart = StartOf(cs, !row, wrapReverse).IsAuto();
+        it.autoCrossEnd = EndOf(cs, !row, wrapReverse).IsAuto();
+        // The cross space the item is measured in: its line's, exactly when it stretches.
+        it.measureCross = kNaN;
+        it.measureCrossMode = MeasureMode::Undefined;
+        {
             const float crossSpace = Defined(crossInner) ? crossInner : crossAvail;
             const MeasureMode crossSpaceMode = Defined(crossInner) ? MeasureMode::Exactly : crossMode;
             if (Defined(crossSpace) && crossSpaceMode != MeasureMode::Undefined) {
-                const float space = std::max(0.0f, crossSpace - it.marginCross);
-                const bool stretch = it.align == Align::Stretch && it.crossAuto &&
+                const bool stretch = it.align == Align::Stretch && it.crossAuto && !it.CrossMarginAuto() &&
                                      crossSpaceMode == MeasureMode::Exactly && !wrap;
-                (row ? ch : cw) = space;
-                (row ? chm : cwm) = stretch ? MeasureMode::Exactly : MeasureMode::AtMost;
+                it.measureCross = std::max(0.0f, crossSpace - it.marginCross);
+                it.measureCrossMode = stretch ? MeasureMode::Exactly : MeasureMode::AtMost;
             }
+        }
+        // Measures the content along the main axis.
+        auto measureMain = [&] {
+            float cw = row ? kNaN : it.measureCross, ch = row ? it.measureCross : kNaN;
+            MeasureMode cwm = row ? MeasureMode::Undefined : it.measureCrossMode;
+            MeasureMode chm = row ? it.measureCrossMode : MeasureMode::Undefined;
             if (row && Defined(mainAvail) && mainMode != MeasureMode::Undefined && c.HasMeasure()) {
                 // Text in a row wraps no wider than the row.
                 cw = std::max(0.0f, mainAvail - it.marginMain);
@@ -221,21 +307,19 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
         // Flex base size.
         float base = kNaN;
         if (cs.flexBasis.IsDefinite()) base = Size(cs.flexBasis, mainInner);
-        const bool basisGiven = Defined(base);
-        if (!Defined(base)) base = Size(row ? cs.width : cs.height, mainInner);
+        const float own = Size(row ? cs.width : cs.height, mainInner);
+        // A basis below the item's own size may be below its content's minimum too (flex: 1 1 0).
+        const bool belowContent = Defined(base) && !(Defined(own) && base >= own);
+        if (!Defined(base)) base = own;
         if (!Defined(base)) base = measureMain();
-        // A column item with a given basis (flex: 1 1 0) but an auto height is never shorter than
-        // its content, as with CSS's automatic minimum height: else a content-sized column (a
-        // scroll view's content) gives it no height and the items after it overlap it.
-        if (!row && basisGiven && !Defined(it.minMain) && cs.overflow == Overflow::Visible &&
-            !Defined(Size(cs.height, mainInner))) {
-            const float content = measureMain();
-            it.minMain = Defined(it.maxMain) ? std::min(content, it.maxMain) : content;
-        }
         const Edges cpb = PaddingBorder(cs, innerW);
-        const float minBox = row ? cpb.H() : cpb.V();
+        it.minBox = row ? cpb.H() : cpb.V();
         it.base = base;
-        it.hyp = std::max(Clamp(base, it.minMain, it.maxMain), minBox);
+        it.minPending = (row ? cs.minWidth : cs.minHeight).IsAuto() && cs.overflow == Overflow::Visible;
+        // Otherwise the minimum is at most the base size (an own size caps it, a size measured from
+        // the content is no smaller), so it waits until the line has to shrink.
+        if (it.minPending && belowContent) resolveAutoMin(it);
+        it.hyp = std::max(Clamp(base, it.minMain, it.maxMain), it.minBox);
         it.main = it.hyp;
         items.push_back(it);
     }
@@ -269,6 +353,18 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
         float target = mainInner;
         if (!Defined(target) && mainMode == MeasureMode::AtMost && Defined(mainAvail) && sumOuter > mainAvail)
             target = mainAvail;  // shrink to fit the offered space
+        if (Defined(target) && sumOuter >= target - 0.01f) {
+            // A full line may shrink: its items need their minimums now.
+            sumOuter = 0;
+            for (size_t i = line.begin; i < line.end; ++i) {
+                Item& it = items[i];
+                if (it.minPending) {
+                    resolveAutoMin(it);
+                    it.hyp = std::max(Clamp(it.base, it.minMain, it.maxMain), it.minBox);
+                }
+                sumOuter += it.hyp + it.marginMain;
+            }
+        }
         if (Defined(target)) {
             const bool growing = sumOuter < target;
             for (size_t i = line.begin; i < line.end; ++i) {
@@ -304,7 +400,8 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
                     const float unclamped = it.main;
                     const bool atMin = Defined(it.minMain) && unclamped <= it.minMain + 0.0001f;
                     const bool atMax = Defined(it.maxMain) && unclamped >= it.maxMain - 0.0001f;
-                    if ((violation > 0 && (atMin || it.main <= 0)) || (violation < 0 && atMax)) it.frozen = true;
+                    if ((violation > 0 && (atMin || it.main <= 0)) || (violation < 0 && atMax))
+                        it.frozen = true;
                 }
             }
         }
@@ -312,6 +409,11 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
         for (size_t i = line.begin; i < line.end; ++i) used += items[i].main + items[i].marginMain;
         contentMain = std::max(contentMain, used);
     }
+
+    // A wrapping row that broke into lines fills the room it was offered, as a browser sizes it to
+    // its content up to that room.
+    if (row && wrap && lines.size() > 1 && !Defined(mainInner) && std::isfinite(lineLimit))
+        contentMain = std::max(contentMain, lineLimit);
 
     // Cross sizes.
     const bool singleLine = !wrap;
@@ -323,7 +425,8 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
             const ComputedStyle& cs = it.e->ResolvedTarget();
             float cross = Size(row ? cs.height : cs.width, crossInner);
             if (!Defined(cross)) {
-                if (it.align == Align::Stretch && singleLine && Defined(crossInner)) {
+                if (it.align == Align::Stretch && !it.CrossMarginAuto() && singleLine &&
+                    Defined(crossInner)) {
                     cross = crossInner - it.marginCross;
                 } else {
                     float cw = row ? it.main : kNaN, ch = row ? kNaN : it.main;
@@ -352,8 +455,9 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
         for (Line& line : lines)
             for (size_t i = line.begin; i < line.end; ++i) {
                 Item& it = items[i];
-                if (it.align == Align::Stretch && it.crossAuto)
-                    it.cross = std::max(Clamp(line.crossSize - it.marginCross, it.minCross, it.maxCross), 0.0f);
+                if (it.align == Align::Stretch && it.crossAuto && !it.CrossMarginAuto())
+                    it.cross =
+                        std::max(Clamp(line.crossSize - it.marginCross, it.minCross, it.maxCross), 0.0f);
             }
     }
 
@@ -366,84 +470,107 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
             const float free = usedCross - contentCross;
             const size_t n = lines.size();
             switch (s.alignContent) {
-                case Align::FlexEnd: crossStart = free; break;
-                case Align::Center: crossStart = free / 2; break;
+                case Align::FlexEnd:
+                    crossStart = free;
+                    break;
+                case Align::Center:
+                    crossStart = free / 2;
+                    break;
                 case Align::Stretch:
                     if (free > 0)
                         for (Line& l : lines) l.crossSize += free / static_cast<float>(n);
                     for (Line& line : lines)
                         for (size_t i = line.begin; i < line.end; ++i) {
                             Item& it = items[i];
-                            if (it.align == Align::Stretch && it.crossAuto)
+                            if (it.align == Align::Stretch && it.crossAuto && !it.CrossMarginAuto())
                                 it.cross = std::max(
                                     Clamp(line.crossSize - it.marginCross, it.minCross, it.maxCross), 0.0f);
                         }
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         float cursor = crossStart;
-        const bool wrapReverse = s.flexWrap == Wrap::WrapReverse;
         for (Line& line : lines) {
             line.crossPos = wrapReverse ? usedCross - cursor - line.crossSize : cursor;
             cursor += line.crossSize + crossGap;
         }
-        const bool reverse = IsReverse(s.flexDirection);
         for (Line& line : lines) {
             float used = 0;
-            for (size_t i = line.begin; i < line.end; ++i) used += items[i].main + items[i].marginMain;
+            int autoMargins = 0;
+            for (size_t i = line.begin; i < line.end; ++i) {
+                used += items[i].main + items[i].marginMain;
+                autoMargins += items[i].autoMainStart + items[i].autoMainEnd;
+            }
             const float free = usedMain - used;
             const size_t n = line.end - line.begin;
-            float pos = 0, gap = 0;
-            switch (s.justifyContent) {
-                case Justify::FlexStart: break;
-                case Justify::FlexEnd: pos = free; break;
-                case Justify::Center: pos = free / 2; break;
-                case Justify::SpaceBetween:
-                    if (n > 1 && free > 0) gap = free / static_cast<float>(n - 1);
-                    break;
-                case Justify::SpaceAround:
-                    if (free > 0) {
-                        gap = free / static_cast<float>(n);
-                        pos = gap / 2;
-                    } else {
+            // Free space goes to auto margins first; justify-content gets what they leave. The
+            // spacing values fall back to the start when the items overflow.
+            float pos = 0, gap = 0, autoShare = 0;
+            if (autoMargins > 0) {
+                if (free > 0) autoShare = free / static_cast<float>(autoMargins);
+            } else {
+                switch (s.justifyContent) {
+                    case Justify::FlexStart:
+                        break;
+                    case Justify::FlexEnd:
+                        pos = free;
+                        break;
+                    case Justify::Center:
                         pos = free / 2;
-                    }
-                    break;
-                case Justify::SpaceEvenly:
-                    if (free > 0) {
-                        gap = free / static_cast<float>(n + 1);
-                        pos = gap;
-                    } else {
-                        pos = free / 2;
-                    }
-                    break;
+                        break;
+                    case Justify::SpaceBetween:
+                        if (n > 1 && free > 0) gap = free / static_cast<float>(n - 1);
+                        break;
+                    case Justify::SpaceAround:
+                        if (free > 0) {
+                            gap = free / static_cast<float>(n);
+                            pos = gap / 2;
+                        }
+                        break;
+                    case Justify::SpaceEvenly:
+                        if (free > 0) {
+                            gap = free / static_cast<float>(n + 1);
+                            pos = gap;
+                        }
+                        break;
+                }
             }
+            const float refW = innerW, refH = innerH;
             for (size_t i = line.begin; i < line.end; ++i) {
                 Item& it = items[i];
-                const float mStart = row ? it.margin.l : it.margin.t;
+                // Main axis, in flow order from the start edge, mirrored when reversed.
+                const float mStart = StartOf(it.margin, row, reverse) + (it.autoMainStart ? autoShare : 0);
+                const float mEnd = EndOf(it.margin, row, reverse) + (it.autoMainEnd ? autoShare : 0);
                 float mainPos = pos + mStart;
-                if (reverse) mainPos = usedMain - (pos + mStart) - it.main;
-                pos += it.main + it.marginMain + gap;
-                const float cStart = row ? it.margin.t : it.margin.l;
-                float crossPos = line.crossPos + cStart;
+                if (reverse) mainPos = usedMain - mainPos - it.main;
+                pos += mStart + it.main + mEnd + gap;
+                // Cross axis, from the line's start edge (its far edge under wrap-reverse).
                 const float crossFree = line.crossSize - it.cross - it.marginCross;
-                switch (it.align) {
-                    case Align::FlexEnd: crossPos += crossFree; break;
-                    case Align::Center: crossPos += crossFree / 2; break;
-                    default: break;
+                float crossOff = StartOf(it.margin, !row, wrapReverse);
+                if (it.CrossMarginAuto()) {
+                    if (crossFree > 0)
+                        crossOff += it.autoCrossStart && it.autoCrossEnd ? crossFree / 2
+                                    : it.autoCrossStart                  ? crossFree
+                                                                         : 0;
+                } else {
+                    crossOff += AlignOffset(it.align, crossFree, 0);
                 }
-                if (wrapReverse && it.align == Align::FlexStart) crossPos = line.crossPos + line.crossSize - it.cross - (row ? it.margin.b : it.margin.r);
+                const float crossPos = wrapReverse ? line.crossPos + line.crossSize - crossOff - it.cross
+                                                   : line.crossPos + crossOff;
                 const float w = row ? it.main : it.cross;
                 const float h = row ? it.cross : it.main;
-                it.e->layout_.x = padLeft + (row ? mainPos : crossPos);
-                it.e->layout_.y = padTop + (row ? crossPos : mainPos);
+                const Vec2 shift = RelativeOffset(it.e->ResolvedTarget(), refW, refH);
+                it.e->layout_.x = padLeft + (row ? mainPos : crossPos) + shift.x;
+                it.e->layout_.y = padTop + (row ? crossPos : mainPos) + shift.y;
                 Compute(*it.e, innerW, innerH, w, MeasureMode::Exactly, h, MeasureMode::Exactly, true, stats);
             }
         }
         for (const auto& childPtr : e.children_) {
             Element& c = *childPtr;
-            if (c.ResolvedTarget().display != Display::None && c.ResolvedTarget().position == Position::Absolute)
+            if (c.ResolvedTarget().display != Display::None &&
+                c.ResolvedTarget().position == Position::Absolute)
                 LayoutAbsolute(e, c, stats);
         }
     }
@@ -463,27 +590,108 @@ void FlexLayout::LayoutAbsolute(Element& e, Element& c, PanelStats& stats) {
     if (!Defined(w) && Defined(l) && Defined(r)) w = std::max(0.0f, cbW - l - r - m.H());
     if (!Defined(h) && Defined(t) && Defined(b)) h = std::max(0.0f, cbH - t - b - m.V());
     if (!Defined(w) || !Defined(h)) {
-        const Vec2 size = Compute(c, cbW, cbH, w, Defined(w) ? MeasureMode::Exactly : MeasureMode::Undefined, h,
-                                  Defined(h) ? MeasureMode::Exactly : MeasureMode::Undefined, false, stats);
+        const Vec2 size =
+            Compute(c, cbW, cbH, w, Defined(w) ? MeasureMode::Exactly : MeasureMode::Undefined, h,
+                    Defined(h) ? MeasureMode::Exactly : MeasureMode::Undefined, false, stats);
         w = size.x;
         h = size.y;
     }
+    // Without insets on an axis the child sits where it would as the container's only flex item:
+    // in the content box, by justify-content along the main axis and align-self across it.
+    const bool row = IsRow(ps.flexDirection);
+    const Edges pb = PaddingBorder(ps, cbW);
+    const float contentW = e.layout_.width - pb.H(), contentH = e.layout_.height - pb.V();
+    auto staticPos = [&](bool horizontal) {
+        const bool mainAxis = horizontal == row;
+        const float space = horizontal ? contentW : contentH;
+        const float size = (horizontal ? w + m.H() : h + m.V());
+        float off = 0;
+        bool fromEnd = false;
+        if (mainAxis) {
+            switch (ps.justifyContent) {
+                case Justify::FlexEnd:
+                    off = space - size;
+                    break;
+                case Justify::Center:
+                case Justify::SpaceAround:
+                case Justify::SpaceEvenly:
+                    off = (space - size) / 2;
+                    break;
+                default:
+                    break;
+            }
+            fromEnd = IsReverse(ps.flexDirection);
+        } else {
+            const Align a = cs.alignSelf == Align::Auto ? ps.alignItems : cs.alignSelf;
+            off = AlignOffset(a, space, size);
+            fromEnd = ps.flexWrap == Wrap::WrapReverse;
+        }
+        if (fromEnd) off = space - size - off;
+        return (horizontal ? pb.l + m.l : pb.t + m.t) + off;
+    };
     float x, y;
     if (Defined(l))
         x = ps.borderLeftWidth + l + m.l;
     else if (Defined(r))
         x = e.layout_.width - ps.borderRightWidth - r - m.r - w;
     else
-        x = ps.borderLeftWidth + Res(ps.paddingLeft, cbW) + m.l;
+        x = staticPos(true);
     if (Defined(t))
         y = ps.borderTopWidth + t + m.t;
     else if (Defined(b))
         y = e.layout_.height - ps.borderBottomWidth - b - m.b - h;
     else
-        y = ps.borderTopWidth + Res(ps.paddingTop, cbW) + m.t;
+        y = staticPos(false);
     c.layout_.x = x;
     c.layout_.y = y;
     Compute(c, cbW, cbH, w, MeasureMode::Exactly, h, MeasureMode::Exactly, true, stats);
+}
+
+float FlexLayout::MinContentWidth(Element& e, float ownerW) {
+    const ComputedStyle& s = e.ResolvedTarget();
+    const Edges pb = PaddingBorder(s, ownerW);
+    float content = 0;
+    if (e.HasMeasure()) {
+        content = e.MinContentWidth();
+    } else {
+        const bool across = IsRow(s.flexDirection) && s.flexWrap == Wrap::NoWrap;
+        const float own = Size(s.width, ownerW);
+        const float inner = Defined(own) ? std::max(0.0f, own - pb.H()) : kNaN;
+        for (const auto& childPtr : e.children_) {
+            Element& c = *childPtr;
+            if (!InFlow(c)) continue;
+            const ComputedStyle& cs = c.ResolvedTarget();
+            const float cw = Size(cs.width, inner);
+            float contribution = Defined(cw)
+                                     ? std::max(Clamp(cw, Size(cs.minWidth, inner), Size(cs.maxWidth, inner)),
+                                                PaddingBorder(cs, inner).H())
+                                     : MinContentWidth(c, inner);
+            contribution += Margin(cs, inner).H();
+            content = across ? content + contribution : std::max(content, contribution);
+        }
+    }
+    return std::max(Clamp(content + pb.H(), Size(s.minWidth, ownerW), Size(s.maxWidth, ownerW)), pb.H());
+}
+
+float FlexLayout::ContentHeight(Element& e, float ownerW, float ownerH, float width, MeasureMode wm,
+                                PanelStats& stats) {
+    const ComputedStyle& s = e.ResolvedTarget();
+    const Edges pb = PaddingBorder(s, ownerW);
+    float w = Size(s.width, ownerW);
+    if (Defined(w)) {
+        wm = MeasureMode::Exactly;
+    } else {
+        w = width;
+        if (!Defined(w)) wm = MeasureMode::Undefined;
+    }
+    if (Defined(w)) w = Clamp(w, Size(s.minWidth, ownerW), Size(s.maxWidth, ownerW));
+    const float innerW = Defined(w) ? std::max(0.0f, w - pb.H()) : kNaN;
+    if (e.HasMeasure()) return e.MinContentHeight(innerW) + pb.V();
+    if (!Defined(Size(s.height, ownerH)) && !Defined(Size(s.maxHeight, ownerH)))
+        return Compute(e, ownerW, ownerH, w, wm, kNaN, MeasureMode::Undefined, false, stats).y;
+    const Vec2 content = LayoutChildren(e, wm == MeasureMode::Exactly ? innerW : kNaN, kNaN, innerW, wm, kNaN,
+                                        MeasureMode::Undefined, false, stats, 0, 0);
+    return content.y + pb.V();
 }
 
 }  // namespace Kit::UI

@@ -1,6 +1,7 @@
 #pragma once
 // FlexLayout: CSS flexbox (direction, wrap, grow, shrink, basis, justify, align-items, -self,
-// -content, margins, padding, borders, min and max sizes, px and %) plus absolute positioning.
+// -content, margins (auto too), padding, borders, min and max sizes with the automatic minimum
+// size of flex items, px and %, relative offsets) plus absolute positioning.
 // Sizes are border boxes; an element's layout rectangle is relative to its parent's border box.
 
 #include "kit/ui/Element.h"
@@ -21,9 +22,14 @@ public:
 
 private:
     static Vec2 LayoutChildren(Element& e, float innerW, float innerH, float availInnerW, MeasureMode wm,
-                               float availInnerH, MeasureMode hm, bool perform, PanelStats& stats, float padLeft,
-                               float padTop);
+                               float availInnerH, MeasureMode hm, bool perform, PanelStats& stats,
+                               float padLeft, float padTop);
     static void LayoutAbsolute(Element& e, Element& child, PanelStats& stats);
+    // What a flex item's content lets it shrink to, its own size on that axis ignored: the
+    // min-content width, and the content's height at a width.
+    static float MinContentWidth(Element& e, float ownerW);
+    static float ContentHeight(Element& e, float ownerW, float ownerH, float width, MeasureMode wm,
+                               PanelStats& stats);
 };
 
 }  // namespace Kit::UI

@@ -75,6 +75,8 @@ public:
     static Vec2 Measure(std::string_view text, const TextStyle& style, float maxWidth = -1);
     // Width of a text on one line.
     static float MeasureWidth(std::string_view text, const TextStyle& style);
+    // The narrowest the text can wrap to: its widest word (its whole line when it does not wrap).
+    static float WidestWord(std::string_view text, const TextStyle& style);
     static float LineHeight(const TextStyle& style);
 
     // The atlas entry of a glyph at a pixel size (rasterised on first use).

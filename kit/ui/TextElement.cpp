@@ -14,6 +14,7 @@ void TextElement::SetText(std::string text) {
 void TextElement::InvalidateText() {
     laidOutValid_ = false;
     measured_.clear();
+    widestWord_ = -1;
     MarkLayoutDirty();
     MarkDirtyRepaint();
 }
@@ -38,6 +39,22 @@ Vec2 TextElement::Measure(float width, MeasureMode widthMode, float, MeasureMode
     if (widthMode == MeasureMode::Exactly) size.x = width;
     // Round up so that a box measured for a text never wraps it again by a rounding error.
     return {std::ceil(size.x - 0.01f), std::ceil(size.y - 0.01f)};
+}
+
+float TextElement::MinContentWidth() {
+    const TextStyle style = TextStyle::From(ResolvedTarget());
+    if (widestWord_ < 0 || !(style == widestWordStyle_)) {
+        const std::string shown = DisplayText();
+        widestWord_ = shown.empty() ? 0 : std::ceil(TextEngine::WidestWord(shown, style) - 0.01f);
+        widestWordStyle_ = style;
+    }
+    return widestWord_;
+}
+
+float TextElement::MinContentHeight(float width) {
+    return Measure(width, std::isnan(width) ? MeasureMode::Undefined : MeasureMode::AtMost, 0,
+                   MeasureMode::Undefined)
+        .y;
 }
 
 const TextLayoutResult& TextElement::LaidOut() {

@@ -20,6 +20,9 @@ public:
 
     bool HasMeasure() const override { return true; }
     Vec2 Measure(float width, MeasureMode widthMode, float height, MeasureMode heightMode) override;
+    // Its widest word (its whole line when it does not wrap), and its height at a width.
+    float MinContentWidth() override;
+    float MinContentHeight(float width) override;
 
     // The text laid out in the element's content box (cached until text, style or width change).
     const TextLayoutResult& LaidOut();
@@ -50,6 +53,8 @@ private:
         Vec2 size;
     };
     std::vector<Measured> measured_;
+    float widestWord_ = -1;  // by the style it was measured in; -1: not yet
+    TextStyle widestWordStyle_;
 };
 
 class Label : public TextElement {

@@ -513,6 +513,18 @@ Vec2 TextEngine::Measure(std::string_view text, const TextStyle& style, float ma
     return Layout(text, s, maxWidth).Size();
 }
 
+float TextEngine::WidestWord(std::string_view text, const TextStyle& style) {
+    if (!style.wrap) return MeasureWidth(text, style);
+    float widest = 0;
+    for (const Segment& seg : Segments(text)) {
+        Run run;
+        ShapeInto(text.substr(seg.begin, seg.end - seg.begin), seg.begin, style, 0, run);
+        for (size_t g = 0; g < run.glyphs.size(); ++g)
+            if (run.glyphs[g].cluster < seg.spaceBegin) widest = std::max(widest, run.glyphs[g].x + run.advances[g]);
+    }
+    return widest;
+}
+
 float TextEngine::MeasureWidth(std::string_view text, const TextStyle& style) {
     TextStyle s = style;
     s.wrap = false;

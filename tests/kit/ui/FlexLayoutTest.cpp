@@ -1,10 +1,14 @@
-#include "kit/ui/FlexLayout.h"
-
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <string>
 
+#include "kit/ui/FlexLayout.h"
+#include "kit/ui/LayoutDocument.h"
 #include "kit/ui/Panel.h"
+#include "kit/ui/Query.h"
+#include "kit/ui/TextElement.h"
 
 namespace {
 
@@ -35,7 +39,8 @@ TEST(FlexLayoutTest, MatchesCssResults) {
          {{0, {0, 0, 50, 10}}, {1, {125, 0, 50, 10}}, {2, {250, 0, 50, 10}}}},
         {"grow by factors from a zero basis",
          [](S& s) { s.flexDirection = FlexDirection::Row; },
-         {[](S& s) { s.flexGrow = 1.0f, s.flexBasis = 0.0f; }, [](S& s) { s.flexGrow = 2.0f, s.flexBasis = 0.0f; }},
+         {[](S& s) { s.flexGrow = 1.0f, s.flexBasis = 0.0f; },
+          [](S& s) { s.flexGrow = 2.0f, s.flexBasis = 0.0f; }},
          {{0, {0, 0, 100, 100}}, {1, {100, 0, 200, 100}}}},
         {"shrink weighted by basis",
          [](S& s) { s.flexDirection = FlexDirection::Row, s.width = 200.0f; },
@@ -75,8 +80,14 @@ TEST(FlexLayoutTest, MatchesCssResults) {
          {{0, {0, 40, 60, 10}}, {1, {0, 50, 60, 10}}}},
         {"absolute by left, top, right and bottom",
          [](S&) {},
-         {[](S& s) { s.position = Position::Absolute, s.left = 10.0f, s.top = 20.0f, s.width = 30.0f, s.height = 40.0f; },
-          [](S& s) { s.position = Position::Absolute, s.right = 10.0f, s.bottom = 10.0f, s.width = 30.0f, s.height = 40.0f; },
+         {[](S& s) {
+              s.position = Position::Absolute, s.left = 10.0f, s.top = 20.0f, s.width = 30.0f,
+              s.height = 40.0f;
+          },
+          [](S& s) {
+              s.position = Position::Absolute, s.right = 10.0f, s.bottom = 10.0f, s.width = 30.0f,
+              s.height = 40.0f;
+          },
           [](S& s) { s.position = Position::Absolute, s.SetInset(5.0f, 5.0f, 5.0f, 5.0f); }},
          {{0, {10, 20, 30, 40}}, {1, {260, 50, 30, 40}}, {2, {5, 5, 290, 90}}}},
         {"max-width freezes one grower",
@@ -84,7 +95,10 @@ TEST(FlexLayoutTest, MatchesCssResults) {
          {[](S& s) { s.flexGrow = 1.0f, s.maxWidth = 50.0f; }, [](S& s) { s.flexGrow = 1.0f; }},
          {{0, {0, 0, 50, 100}}, {1, {50, 0, 250, 100}}}},
         {"centre and end",
-         [](S& s) { s.flexDirection = FlexDirection::Row, s.justifyContent = Justify::Center, s.alignItems = Align::FlexEnd; },
+         [](S& s) {
+             s.flexDirection = FlexDirection::Row, s.justifyContent = Justify::Center,
+             s.alignItems = Align::FlexEnd;
+         },
          {Size(50, 20)},
          {{0, {125, 80, 50, 20}}}},
         {"row-reverse",
@@ -99,6 +113,39 @@ TEST(FlexLayoutTest, MatchesCssResults) {
          [](S& s) { s.flexDirection = FlexDirection::Row; },
          {[](S& s) { s.flexGrow = 0.25f, s.flexBasis = 0.0f; }},
          {{0, {0, 0, 75, 100}}}},
+        {"auto margins take the free space before justify-content, and stop a stretch",
+         [](S& s) { s.flexDirection = FlexDirection::Row, s.justifyContent = Justify::FlexEnd; },
+         {[](S& s) { s.width = 50.0f, s.height = 10.0f, s.marginRight = Length::Auto(); }, Size(50, 10),
+          [](S& s) { s.width = 50.0f, s.marginTop = Length::Auto(), s.marginBottom = Length::Auto(); }},
+         {{0, {0, 0, 50, 10}}, {1, {200, 0, 50, 10}}, {2, {250, 50, 50, 0}}}},
+        {"relative offsets move an item from where the flow put it",
+         [](S&) {},
+         {[](S& s) { s.height = 20.0f, s.left = 10.0f, s.top = 5.0f; },
+          [](S& s) { s.height = 20.0f, s.right = Length::Percent(10), s.bottom = 5.0f; }},
+         {{0, {10, 5, 300, 20}}, {1, {-30, 15, 300, 20}}}},
+        {"an absolute child without insets sits by justify-content and align-items",
+         [](S& s) { s.justifyContent = Justify::Center, s.alignItems = Align::FlexEnd; },
+         {[](S& s) { s.position = Position::Absolute, s.width = 60.0f, s.height = 40.0f; },
+          [](S& s) {
+              s.position = Position::Absolute, s.width = 60.0f, s.height = 40.0f, s.alignSelf = Align::Center;
+          }},
+         {{0, {240, 30, 60, 40}}, {1, {120, 30, 60, 40}}}},
+        {"an absolute child of a reversed row starts at the right",
+         [](S& s) { s.flexDirection = FlexDirection::RowReverse; },
+         {[](S& s) {
+             s.position = Position::Absolute, s.width = 60.0f, s.height = 40.0f, s.marginRight = 5.0f;
+         }},
+         {{0, {235, 0, 60, 40}}}},
+        {"wrap-reverse puts items at the far edge of their line",
+         [](S& s) { s.flexDirection = FlexDirection::Row, s.flexWrap = Wrap::WrapReverse; },
+         {Size(30, 10), Size(30, 20)},
+         {{0, {0, 90, 30, 10}}, {1, {30, 80, 30, 20}}}},
+        {"space-around and space-evenly fall back to the start when the items overflow",
+         [](S& s) { s.flexDirection = FlexDirection::Row, s.justifyContent = Justify::SpaceAround; },
+         {[](S& s) { s.width = 120.0f, s.flexShrink = 0.0f; },
+          [](S& s) { s.width = 120.0f, s.flexShrink = 0.0f; },
+          [](S& s) { s.width = 120.0f, s.flexShrink = 0.0f; }},
+         {{0, {0, 0, 120, 100}}, {2, {240, 0, 120, 100}}}},
         {"display none takes no space",
          [](S&) {},
          {[](S& s) { s.height = 10.0f, s.display = Display::None; }, [](S& s) { s.height = 10.0f; }},
@@ -128,6 +175,70 @@ TEST(FlexLayoutTest, MatchesCssResults) {
     }
 }
 
+// Lays a document out on a 1000 x 1000 panel; the panel lives as long as the test needs it.
+Element& LaidOut(Panel& panel, const std::string& body) {
+    panel.SetScreenSize(1000, 1000);
+    auto doc = LayoutDocument::Parse("<UXML>" + body + "</UXML>", "Layout.uxml");
+    EXPECT_TRUE(doc);
+    Element* root = panel.Root().Add(doc->Instantiate());
+    panel.Update();
+    return *root;
+}
+
+TEST(FlexLayoutTest, ItemsNeverShrinkBelowTheirContentsMinimumUnlessAllowedTo) {
+    Panel panel;
+    Element& root = LaidOut(panel, R"(
+        <VisualElement name="row" style="flex-direction: row; width: 200px; align-items: flex-start">
+          <Label name="stake" text="Stake" style="white-space: nowrap"/>
+          <Label name="words" text="alpha beta gamma delta"/>
+          <VisualElement name="box" style="width: 150px"><VisualElement style="width: 120px; height: 5px"/></VisualElement>
+          <VisualElement name="wide" style="width: 400px; height: 10px"/>
+        </VisualElement>
+        <VisualElement name="squeeze" style="flex-direction: row; width: 40px">
+          <Label name="zero" text="Stake" style="white-space: nowrap; min-width: 0"/>
+          <Label name="hidden" text="Stake" style="white-space: nowrap; overflow: hidden"/>
+          <VisualElement style="width: 100px; height: 10px"/>
+        </VisualElement>
+        <VisualElement name="column" style="height: 100px; flex-shrink: 0">
+          <VisualElement name="tall"><VisualElement style="height: 150px; flex-shrink: 0"/></VisualElement>
+          <VisualElement name="next" style="height: 20px"/>
+        </VisualElement>)");
+    auto find = [&](const char* name) { return Query::ByName(root, name); };
+    auto* stake = Query::Find<Label>(root, "stake");
+    auto* words = Query::Find<Label>(root, "words");
+    const TextStyle style = TextStyle::From(words->Resolved());
+    // A label that does not wrap keeps its whole line; one that wraps keeps its widest word and
+    // gets taller for the lines it wraps to; a container keeps its content's width.
+    EXPECT_GE(stake->Layout().width, std::floor(TextEngine::MeasureWidth("Stake", style)));
+    EXPECT_GE(words->Layout().width, std::floor(TextEngine::MeasureWidth("gamma", style)));
+    EXPECT_LT(words->Layout().width, TextEngine::MeasureWidth("alpha beta", style));
+    EXPECT_GT(words->Layout().height, 2 * TextEngine::LineHeight(style) - 1);
+    EXPECT_EQ(find("box")->Layout().width, 120);
+    EXPECT_LT(find("wide")->Layout().width, 400);  // it alone gives way
+    // min-width: 0 and overflow: hidden let an item squeeze below its text.
+    EXPECT_LT(find("zero")->Layout().width, 10);
+    EXPECT_LT(find("hidden")->Layout().width, 10);
+    // Down a column too short for both, the content-sized item keeps its content's height and
+    // the next one comes after it rather than over it.
+    EXPECT_EQ(find("tall")->Layout().height, 150);
+    EXPECT_EQ(find("next")->Layout().y, 150);
+}
+
+TEST(FlexLayoutTest, AWrappingRowOfAutoWidthFillsTheRoomItWasOffered) {
+    Panel panel;
+    Element& root = LaidOut(panel, R"(
+        <VisualElement style="width: 200px; align-items: center">
+          <VisualElement name="wrapping" style="flex-direction: row; flex-wrap: wrap">
+            <VisualElement style="width: 150px; height: 10px"/><VisualElement style="width: 80px; height: 10px"/>
+          </VisualElement>
+          <VisualElement name="fitting" style="flex-direction: row; flex-wrap: wrap">
+            <VisualElement style="width: 50px; height: 10px"/><VisualElement style="width: 60px; height: 10px"/>
+          </VisualElement>
+        </VisualElement>)");
+    EXPECT_EQ(Query::ByName(root, "wrapping")->Layout(), (RectF{0, 0, 200, 20}));
+    EXPECT_EQ(Query::ByName(root, "fitting")->Layout(), (RectF{45, 20, 110, 10}));
+}
+
 TEST(FlexLayoutTest, AutoSizedContainersFollowTheirContentAndRelayoutWhenItChanges) {
     Panel panel;
     auto* column = panel.Root().AddNew<Element>();
@@ -140,7 +251,8 @@ TEST(FlexLayoutTest, AutoSizedContainersFollowTheirContentAndRelayoutWhenItChang
     EXPECT_EQ(column->Layout().width, 70);
     EXPECT_EQ(column->Layout().height, 30);
     std::vector<RectF> seen;
-    column->RegisterCallback<GeometryChangedEvent>([&](GeometryChangedEvent& e) { seen.push_back(e.newRect); });
+    column->RegisterCallback<GeometryChangedEvent>(
+        [&](GeometryChangedEvent& e) { seen.push_back(e.newRect); });
     b->Style().height = 50.0f;
     panel.Update();
     EXPECT_EQ(column->Layout().height, 60);
