@@ -5,6 +5,7 @@
 
 #include "kit/core/Log.h"
 #include "kit/ui/ElementFactory.h"
+#include "platform/ui/GameCards.h"
 #include "platform/ui/Pickers.h"
 #include "platform/ui/Widgets.h"
 
@@ -57,6 +58,8 @@ void RegisterElements() {
                    [](ScreenHeader& h, const std::string& v) { h.SetShowPoints(ParseBool(v)); });
     ElementFactory::Register<SegmentedControl>("Korvessa.UI.SegmentedControl");
     ElementFactory::Register<BottomNav>("Korvessa.UI.BottomNav");
+    ElementFactory::Register<GameBackground>("Korvessa.UI.GameBackground")
+        .Attribute("variant", [](GameBackground& b, const std::string& v) { b.SetVariant(v); });
     ElementFactory::Register<StatePanel>("Korvessa.UI.StatePanel")
         .Attribute("kind",
                    [](StatePanel& p, const std::string& v) {

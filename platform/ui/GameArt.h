@@ -17,6 +17,10 @@
 #include "kit/math/Color.h"
 #include "kit/math/Vector2.h"
 
+namespace Korvessa::Services {
+class GameDefinition;
+}
+
 namespace Korvessa::UI {
 
 class GameArt {
@@ -41,6 +45,13 @@ public:
     static Tex HallBackground();
     // Placeholder art of a coming-soon game: 0 blue, any other violet.
     static Tex TileSoon(int variant);
+    // The painted banners, 640 x 320 with mips: a racecourse at sunset with five horses and
+    // riders ("hero"), and a floodlit greyhound track under the stars with six dogs ("hero-night").
+    static Tex HeroRacing();
+    static Tex HeroNight();
+    // The picture of a game's card or tile: its icon picture, else the banner of its art style
+    // when it is available, else a coming-soon painting chosen by its id.
+    static Tex ForGame(const Korvessa::Services::GameDefinition& game);
     // A copy of a backdrop with its blues moved to the tone's hue; source itself when the tone
     // is none, "midnight" or unknown.
     static Tex Toned(const Tex& source, const std::optional<std::string>& tone);

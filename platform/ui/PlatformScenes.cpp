@@ -1,0 +1,36 @@
+#include "platform/ui/PlatformScenes.h"
+
+#include "kit/core/SceneObject.h"
+#include "kit/core/Scenes.h"
+#include "kit/gfx/Camera.h"
+#include "kit/ui/LayoutDocument.h"
+#include "kit/ui/UiDocument.h"
+#include "platform/services/SceneFlow.h"
+#include "platform/ui/BootScreen.h"
+#include "platform/ui/Elements.h"
+
+namespace Korvessa::UI {
+
+namespace {
+
+// A scene of one screen T over its layout document.
+template <typename T>
+void Build(const char* document) {
+    RegisterElements();
+    auto& camera = Kit::SceneObject::Create("Main Camera").AddComponent<Kit::Gfx::Camera>();
+    camera.SetClearFlags(Kit::Gfx::ClearMode::SolidColor);
+    camera.SetBackgroundColor(Kit::Color(0.03f, 0.05f, 0.086f, 1));
+    Kit::SceneObject& object = Kit::SceneObject::Create(PlatformScenes::ScreenObject);
+    object.SetActive(false);
+    object.AddComponent<Kit::UI::UiDocument>(Kit::UI::LayoutDocument::Load(document));
+    object.AddComponent<T>();
+    object.SetActive(true);
+}
+
+}  // namespace
+
+void PlatformScenes::Register() {
+    Kit::Scenes::Register(Korvessa::Services::SceneFlow::Boot, [] { Build<BootScreen>(BootDocument); });
+}
+
+}  // namespace Korvessa::UI
