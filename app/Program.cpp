@@ -20,6 +20,7 @@
 #include "kit/testing/UiScript.h"
 #include "platform/services/PlatformSettings.h"
 #include "platform/ui/ScreenController.h"
+#include "platform/ui/SessionGuard.h"
 
 namespace Korvessa::Program {
 namespace {
@@ -76,6 +77,8 @@ int Run(const Options& options) {
         }
     }
 
+    // An ended session leads back to sign-in from wherever the player is.
+    Korvessa::UI::SessionGuard::Hook();
     RegisterScenes();
     Services::PlatformRuntime::Apply();
     Korvessa::UI::OrientationPolicy::Apply();

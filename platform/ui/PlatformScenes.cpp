@@ -8,6 +8,8 @@
 #include "platform/services/SceneFlow.h"
 #include "platform/ui/BootScreen.h"
 #include "platform/ui/Elements.h"
+#include "platform/ui/LanguageScreen.h"
+#include "platform/ui/LoginScreen.h"
 
 namespace Korvessa::UI {
 
@@ -30,7 +32,10 @@ void Build(const char* document) {
 }  // namespace
 
 void PlatformScenes::Register() {
-    Kit::Scenes::Register(Korvessa::Services::SceneFlow::Boot, [] { Build<BootScreen>(BootDocument); });
+    using Korvessa::Services::SceneFlow;
+    Kit::Scenes::Register(SceneFlow::Boot, [] { Build<BootScreen>(BootDocument); });
+    Kit::Scenes::Register(SceneFlow::Language, [] { Build<LanguageScreen>(LanguageDocument); });
+    Kit::Scenes::Register(SceneFlow::Login, [] { Build<LoginScreen>(LoginDocument); });
 }
 
 }  // namespace Korvessa::UI

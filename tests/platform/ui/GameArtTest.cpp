@@ -186,11 +186,16 @@ TEST(GameArtTest, EveryNamedIconPaintsSomethingOfItsOwn) {
     }
 }
 
-TEST(GameArtTest, MissingRunnerFramesGiveEmptyArraysOnce) {
+TEST(GameArtTest, PackagedRunnerFramesAreLoadedOnceInOrder) {
     const auto& gallop = Frames::Gallop();
-    EXPECT_TRUE(gallop.empty());
+    ASSERT_EQ(gallop.size(), 6u);
     EXPECT_EQ(&Frames::Gallop(), &gallop);
-    EXPECT_TRUE(Frames::Dog().empty());
+    EXPECT_EQ(gallop[0]->Width(), 128);
+    EXPECT_NE(gallop[0]->Pixels().size(), 0u);
+    // Each frame is its own phase of the gallop.
+    EXPECT_NE(std::vector<uint8_t>(gallop[0]->Pixels().begin(), gallop[0]->Pixels().end()),
+              std::vector<uint8_t>(gallop[3]->Pixels().begin(), gallop[3]->Pixels().end()));
+    EXPECT_EQ(Frames::Dog().size(), 6u);
 }
 
 }  // namespace

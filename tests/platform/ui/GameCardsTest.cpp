@@ -65,8 +65,8 @@ TEST(HeroArtTest, BannersArePaintedOnceAtTheirSize) {
     EXPECT_EQ(racing->Height(), 320);
     EXPECT_TRUE(racing->HasMipmaps());
     EXPECT_EQ(racing->Name(), "HeroRacing");
-    EXPECT_TRUE(GameArt::IsCached("hero") && GameArt::IsCached("hero-night"));
     EXPECT_EQ(GameArt::HeroNight()->Name(), "HeroNight");
+    EXPECT_TRUE(GameArt::IsCached("hero") && GameArt::IsCached("hero-night"));
 }
 
 TEST(HeroArtTest, TheRacecourseNarrowsFromTheBottomRowToTheHorizon) {
