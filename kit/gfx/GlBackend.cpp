@@ -375,8 +375,9 @@ struct GlBackend::Impl {
 
     static void Bind(int unit, Texture* texture, Texture* fallback) {
         if (!texture || texture->Destroyed()) texture = fallback;
-        const GLuint name = texture->GlName();
+        // A first upload binds on the active unit: make that this unit, not the one bound before.
         glActiveTexture(GL_TEXTURE0 + unit);
+        const GLuint name = texture->GlName();
         glBindTexture(GL_TEXTURE_2D, name);
     }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GfxFixture.h"
+#include "kit/gfx/Light.h"
 #include "kit/gfx/RenderSettings.h"
 #include "kit/gfx/Renderer.h"
 
@@ -101,6 +102,25 @@ TEST(SceneRenderTest, ThirtyTwoBitIndicesReachVerticesBeyondSixteenBits) {
     const Image frame = Graphics::CaptureFrame();
     EXPECT_TRUE(Near(PixelAt(frame, 32, 28), {0, 255, 0}));
     EXPECT_TRUE(Near(PixelAt(frame, 2, 62), {0, 0, 0}));
+}
+
+TEST(SceneRenderTest, TexturesUploadedInTheirFirstFrameLandOnTheirOwnUnits) {
+    ASSERT_TRUE(Testing::StartGl(64, 64));
+    Testing::MakeCamera({0, 0, -4}, {0, 0, 0});
+    SceneObject::Create("Sun").AddComponent<Light>(LightType::Directional).SetIntensity(1.5f);
+    // Both textures are new: the normal map's upload must not take the base map's unit.
+    const std::vector<uint8_t> red = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    const std::vector<uint8_t> flat = {128, 128, 255, 255, 128, 128, 255, 255,
+                                       128, 128, 255, 255, 128, 128, 255, 255};
+    auto material = Material::Create(ShaderModel::Lit, "Bumped");
+    material->SetFloat("_Smoothness", 0);
+    material->SetBaseMap(Texture::FromPixels(2, 2, red));
+    material->SetTexture("_BumpMap", Texture::FromPixels(2, 2, flat, {.linear = true}));
+    SceneObject::Create("Quad").AddComponent<MeshRenderer>(Mesh::CreatePrimitive(PrimitiveType::Quad),
+                                                           material);
+    Graphics::RenderFrame();
+    const auto centre = PixelAt(Graphics::CaptureFrame(), 32, 32);
+    EXPECT_GT(centre[0], centre[2] + 60) << centre[0] << "," << centre[1] << "," << centre[2];
 }
 
 TEST(SceneRenderTest, ScreenPositionsPutTheWorldOriginAtTheCentre) {
