@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Proves the race engine's known seeds and races on a phone's architecture: cross-builds the
-# engine's deterministic core with its known-value checks for aarch64 at -O0 and -O2 and runs
-# them under qemu-user. Builds only those few files, so it takes seconds.
+# Proves the race engine's known seeds and races, and the lane plans drawn from them, on a phone's
+# architecture: cross-builds the engine's deterministic core, the track path and the lane plan
+# with their known-value checks for aarch64 at -O0 and -O2 and runs them under qemu-user. Builds
+# only those few files, so it takes seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +13,7 @@ for tool in "$cxx" "$qemu"; do
   command -v "$tool" >/dev/null || { echo "cross-determinism: $tool missing (run scripts/setup.sh)" >&2; exit 1; }
 done
 
-# The core must build alone: no kit, no platform.
+# The core must build alone: no kit beyond its header-only maths, no platform.
 sources=(
   games/racing/engine/RaceSeed.cpp
   games/racing/engine/RaceConfiguration.cpp
@@ -20,6 +21,9 @@ sources=(
   games/racing/engine/HorseAttributeGenerator.cpp
   games/racing/engine/HorseRaceSimulator.cpp
   tests/games/racing/engine/KnownRaces.cpp
+  games/racing/venue/TrackPath.cpp
+  games/racing/presentation/LanePlan.cpp
+  tests/games/racing/presentation/KnownLanePlans.cpp
 )
 
 out=build/cross-aarch64
@@ -28,9 +32,11 @@ cat >"$out/main.cpp" <<'CPP'
 #include <cstdio>
 
 #include "tests/games/racing/engine/KnownRaces.h"
+#include "tests/games/racing/presentation/KnownLanePlans.h"
 
 int main() {
-    const auto failures = Games::HorseRacing::Testing::CheckKnownValues();
+    auto failures = Games::HorseRacing::Testing::CheckKnownValues();
+    for (auto& line : Games::HorseRacing::Testing::CheckKnownLanePlans()) failures.push_back(line);
     for (const auto& line : failures) std::printf("FAILED %s\n", line.c_str());
     return failures.empty() ? 0 : 1;
 }
@@ -48,9 +54,9 @@ for pid in "${pids[@]}"; do wait "$pid"; done
 status=0
 for level in -O0 -O2; do
   if "$qemu" -L "$sysroot" "$out/determinism$level"; then
-    echo "aarch64 $level: known race values hold"
+    echo "aarch64 $level: known race values and lane plans hold"
   else
-    echo "aarch64 $level: known race values differ" >&2
+    echo "aarch64 $level: known race values or lane plans differ" >&2
     status=1
   fi
 done
