@@ -184,8 +184,12 @@ Vec2 FlexLayout::Compute(Element& e, float ownerW, float ownerH, float availW, M
         }
         if (!Defined(width)) {
             width = std::max(Clamp(content.x + pb.H(), minW, maxW), pb.H());
-            if (wm == MeasureMode::AtMost && Defined(availW) && width > availW && e.HasMeasure())
-                width = std::max(availW, pb.H());
+            // A measured leaf offered less room than its text takes wraps to fit it, but never
+            // below its widest word unless it hides its overflow (as CSS's fit-content width).
+            if (wm == MeasureMode::AtMost && Defined(availW) && width > availW && e.HasMeasure()) {
+                const float floor = s.overflow == Overflow::Visible ? e.MinContentWidth() + pb.H() : 0.0f;
+                width = std::max({availW, pb.H(), std::min(width, floor)});
+            }
         }
         if (!Defined(height)) height = std::max(Clamp(content.y + pb.V(), minH, maxH), pb.V());
     }

@@ -27,7 +27,10 @@ Vec2 TextElement::Measure(float width, MeasureMode widthMode, float, MeasureMode
     const TextStyle style = TextStyle::From(ResolvedTarget());
     const std::string shown = DisplayText();
     if (shown.empty()) return {0, TextEngine::LineHeight(style)};
-    const float limit = widthMode == MeasureMode::Undefined || std::isnan(width) ? -1 : width;
+    float limit = widthMode == MeasureMode::Undefined || std::isnan(width) ? -1 : width;
+    // Offered less than a word, a text that may overflow keeps its words whole.
+    if (limit >= 0 && widthMode == MeasureMode::AtMost && ResolvedTarget().overflow == Overflow::Visible)
+        limit = std::max(limit, MinContentWidth());
     Vec2 size{-1, -1};
     for (const Measured& m : measured_)
         if (m.limit == limit && m.style == style) size = m.size;

@@ -20,7 +20,9 @@ ScreenHeader::ScreenHeader() {
     backButton_->SetVariant(ButtonVariant::Secondary);
     backButton_->AddClass("kv-header__back");
     backButton_->AddNew<GameIcon>("back");
-    backButton_->AddNew<Label>("BACK")->SetPickingMode(PickingMode::Ignore);
+    auto* backLabel = backButton_->AddNew<Label>("BACK");
+    backLabel->AddClass("kv-header__back-label");
+    backLabel->SetPickingMode(PickingMode::Ignore);
     backButton_->OnClicked([this] { BackClicked.Raise(); });
     titleLabel_ = AddNew<Label>();
     titleLabel_->AddClass("kv-header__title");

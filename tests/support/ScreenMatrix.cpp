@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "kit/core/SceneObject.h"
 #include "kit/testing/LayoutCheck.h"
 
@@ -36,7 +38,7 @@ void ForEachScreen(Kit::Testing::UiDriver& ui, const std::function<void(const Sc
 }
 
 void ExpectSoundOnEveryScreen(Kit::Testing::UiDriver& ui, const std::function<void(const ScreenCase&)>& setup,
-                              double settleSeconds) {
+                              const std::string& framePrefix, double settleSeconds) {
     ForEachScreen(
         ui, setup,
         [&](const ScreenCase& c) {
@@ -45,8 +47,16 @@ void ExpectSoundOnEveryScreen(Kit::Testing::UiDriver& ui, const std::function<vo
             for (const std::string& p : problems) text += "\n  " + p;
             EXPECT_TRUE(problems.empty())
                 << c.Label() << ": " << problems.size() << " layout problems:" << text;
+            if (const std::string folder = FramesFolder(); !folder.empty())
+                ui.SaveScreenshot(folder + "/" + framePrefix + "_" + c.profile + "_" + c.languageCode +
+                                  ".png");
         },
         settleSeconds);
+}
+
+std::string FramesFolder() {
+    const char* dir = std::getenv("KORVESSA_WRITE_FRAMES");
+    return dir ? dir : "";
 }
 
 }  // namespace TestSupport

@@ -32,8 +32,13 @@ const std::vector<ScreenCase>& ScreenCases();
 void ForEachScreen(Kit::Testing::UiDriver& ui, const std::function<void(const ScreenCase&)>& setup,
                    const std::function<void(const ScreenCase&)>& check, double settleSeconds = 0.6);
 
-// ForEachScreen with the layout check as the check: it must find nothing on any case.
+// ForEachScreen with the layout check as the check: it must find nothing on any case. With
+// KORVESSA_WRITE_FRAMES set to a folder and a GL driver, each case's frame is kept there as
+// "<framePrefix>_<profile>_<language>.png".
 void ExpectSoundOnEveryScreen(Kit::Testing::UiDriver& ui, const std::function<void(const ScreenCase&)>& setup,
-                              double settleSeconds = 0.6);
+                              const std::string& framePrefix = "screen", double settleSeconds = 0.6);
+
+// The folder of KORVESSA_WRITE_FRAMES, or empty when frames are not kept.
+std::string FramesFolder();
 
 }  // namespace TestSupport

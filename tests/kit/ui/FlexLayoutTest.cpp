@@ -199,6 +199,9 @@ TEST(FlexLayoutTest, ItemsNeverShrinkBelowTheirContentsMinimumUnlessAllowedTo) {
           <Label name="hidden" text="Stake" style="white-space: nowrap; overflow: hidden"/>
           <VisualElement style="width: 100px; height: 10px"/>
         </VisualElement>
+        <VisualElement style="width: 30px; align-items: center; flex-shrink: 0">
+          <Label name="across" text="Stake"/>
+        </VisualElement>
         <VisualElement name="column" style="height: 100px; flex-shrink: 0">
           <VisualElement name="tall"><VisualElement style="height: 150px; flex-shrink: 0"/></VisualElement>
           <VisualElement name="next" style="height: 20px"/>
@@ -218,6 +221,9 @@ TEST(FlexLayoutTest, ItemsNeverShrinkBelowTheirContentsMinimumUnlessAllowedTo) {
     // min-width: 0 and overflow: hidden let an item squeeze below its text.
     EXPECT_LT(find("zero")->Layout().width, 10);
     EXPECT_LT(find("hidden")->Layout().width, 10);
+    // Across a column narrower than a word, the word still fits its label.
+    EXPECT_GE(Query::ByName(root, "across")->Layout().width,
+              std::floor(TextEngine::MeasureWidth("Stake", style)));
     // Down a column too short for both, the content-sized item keeps its content's height and
     // the next one comes after it rather than over it.
     EXPECT_EQ(find("tall")->Layout().height, 150);

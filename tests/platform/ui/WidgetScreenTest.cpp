@@ -12,6 +12,7 @@
 #include "kit/gfx/Camera.h"
 #include "kit/gfx/GlContext.h"
 #include "kit/gfx/Graphics.h"
+#include "kit/testing/UiDriver.h"
 #include "kit/ui/StyleSheet.h"
 #include "kit/ui/UiRenderer.h"
 #include "platform/services/Loc.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/GameArt.h"
 #include "platform/ui/Pickers.h"
 #include "tests/platform/ui/ScreenFixture.h"
+#include "tests/support/ScreenMatrix.h"
 
 namespace {
 
@@ -34,15 +36,16 @@ const char* kWidgetScreen = R"(
   <Style src="Platform.uss"/>
   <VisualElement name="screen" class="kv-screen">
     <Korvessa.UI.ScreenHeader name="header" title="Horse Racing" show-back="true"/>
-    <VisualElement class="kv-body kv-row kv-stack" style="align-items: flex-start; overflow: hidden">
-      <VisualElement class="kv-col" style="flex-grow: 1; flex-basis: 0; margin-right: 24px">
+    <ScrollView name="body" class="kv-grow">
+    <VisualElement class="kv-body kv-row kv-stack kv-top">
+      <VisualElement class="kv-col kv-gap" style="flex-grow: 1; flex-basis: 0">
         <Korvessa.UI.Panel name="wallet" title="WALLET">
-          <VisualElement class="kv-row">
+          <VisualElement class="kv-row kv-wrap">
             <Korvessa.UI.PlatformButton name="play" text="PLAY NOW"/>
             <Korvessa.UI.PlatformButton name="cancel" text="CANCEL" variant="Secondary"/>
             <Korvessa.UI.PointsBadge name="badge" points="1234567"/>
           </VisualElement>
-          <VisualElement class="kv-row" style="margin-top: 12px">
+          <VisualElement class="kv-row kv-wrap" style="margin-top: 12px">
             <Korvessa.UI.StatusPill name="active"/>
             <Korvessa.UI.StatusPill name="soon" kind="ComingSoon" style="margin-left: 12px"/>
             <Label text="Stake" class="kv-muted" style="white-space: nowrap; margin-left: 24px; margin-right: 12px"/>
@@ -52,7 +55,7 @@ const char* kWidgetScreen = R"(
         <Korvessa.UI.Panel name="icons" title="SETTINGS">
           <VisualElement name="icon-row" class="kv-row" style="flex-wrap: wrap"/>
         </Korvessa.UI.Panel>
-        <VisualElement name="stats" class="kv-row" style="flex-shrink: 0"/>
+        <VisualElement name="stats" class="kv-row kv-wrap" style="flex-shrink: 0"/>
       </VisualElement>
       <VisualElement name="right" class="kv-col" style="flex-grow: 1; flex-basis: 0">
         <Korvessa.UI.Panel name="account" title="ACCOUNT">
@@ -66,6 +69,7 @@ const char* kWidgetScreen = R"(
         </VisualElement>
       </VisualElement>
     </VisualElement>
+    </ScrollView>
     <Korvessa.UI.BottomNav name="nav"/>
   </VisualElement>
 </UXML>)";
@@ -232,6 +236,21 @@ TEST_F(WidgetScreenTest, PhonePortraitWithAnAccentTheme) {
     EXPECT_LT(At(frame, top.x, top.y).r + At(frame, top.x, top.y).g, 60);  // dark, tone plum
 }
 
+TEST_F(WidgetScreenTest, NothingSqueezedOverlappedOrCutOffOnAnyDeviceInEitherLanguage) {
+    Kit::Testing::UiDriver ui(driver, /*gl=*/!TestSupport::FramesFolder().empty());
+    auto doc = Kit::UI::LayoutDocument::Parse(kWidgetScreen, "UI/WidgetScreen.uxml");
+    ASSERT_TRUE(doc);
+    TestSupport::ExpectSoundOnEveryScreen(
+        ui,
+        [&](const TestSupport::ScreenCase&) {
+            auto& cam = Kit::SceneObject::Create("Camera").AddComponent<Kit::Gfx::Camera>();
+            cam.SetClearFlags(Kit::Gfx::ClearMode::SolidColor);
+            cam.SetBackgroundColor(Kit::Color::Black());
+            PlatformUiTest::MakeScreen<WidgetScreen>(doc, "Home");
+        },
+        "widgets");
+}
+
 TEST(PlatformStyleSheetTest, ParsesCleanlyAndStylesEveryClassTheWidgetsSet) {
     auto text = Kit::Resources::LoadText("UI/Platform.uss");
     ASSERT_TRUE(text);
@@ -288,6 +307,7 @@ TEST(PlatformStyleSheetTest, ParsesCleanlyAndStylesEveryClassTheWidgetsSet) {
                                         "kv-toast--show",
                                         "kv-header",
                                         "kv-header__back",
+                                        "kv-header__back-label",
                                         "kv-header__title",
                                         "kv-header__lang",
                                         "kv-seg",
