@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "kit/testing/UiDriver.h"
@@ -70,15 +71,18 @@ public:
     void Run() {
         const Vec2 size = panel_.Size();
         screen_ = {0, 0, size.x, size.y};
-        Visit(panel_.Root(), false, false);
+        Visit(panel_.Root(), false, false, std::nullopt);
     }
 
 private:
-    void Visit(Element& e, bool inScroll, bool outsideReported) {
+    // `clip`: what the ancestors that hide their overflow leave visible; only that part of an
+    // element can be off the screen (a decoration sliding out of a clipped strip is not).
+    void Visit(Element& e, bool inScroll, bool outsideReported, std::optional<RectF> clip) {
         const ComputedStyle& s = e.Resolved();
         if (s.display == Display::None || s.opacity <= 0.001f) return;
         const bool visible = s.visibility == Visibility::Visible;
-        const RectF bound = e.WorldBound();
+        const RectF whole = e.WorldBound();
+        const RectF bound = clip ? whole.Intersection(*clip) : whole;
         if (visible && !inScroll && !outsideReported && HasArea(bound) && !Inside(bound, screen_)) {
             Report(Describe(e) + " is outside the screen: " + RectText(bound) + " on a " +
                    Number(screen_.width) + "x" + Number(screen_.height) + " screen");
@@ -89,7 +93,8 @@ private:
         }
         CheckSiblings(e);
         const bool scrolls = inScroll || dynamic_cast<ScrollView*>(&e) != nullptr;
-        for (const auto& child : e.HierarchyChildren()) Visit(*child, scrolls, outsideReported);
+        if (s.overflow == Overflow::Hidden) clip = clip ? clip->Intersection(whole) : whole;
+        for (const auto& child : e.HierarchyChildren()) Visit(*child, scrolls, outsideReported, clip);
     }
 
     void CheckText(TextElement& e) {

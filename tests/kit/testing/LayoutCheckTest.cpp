@@ -93,6 +93,11 @@ TEST(LayoutCheckTest, AcceptsWhatIsMeantToOverlapScrollOrHide) {
              <Label text="Never shown but far too long for it" style="visibility: hidden; width: 5px; white-space: nowrap"/>
              <Label text="Horse Racing" style="width: 80px; white-space: nowrap; text-overflow: ellipsis; overflow: hidden"/>
            </VisualElement>)",
+        // A decoration sliding out of a strip that clips it: only the part the strip shows counts.
+        R"(<VisualElement style="overflow: hidden; width: 400px; height: 40px">
+             <VisualElement style="position: absolute; left: -60px; width: 100px; height: 40px"/>
+             <VisualElement style="position: absolute; left: 380px; width: 100px; height: 40px"/>
+           </VisualElement>)",
         // Touching siblings in a row that wraps to a second line.
         R"(<VisualElement style="flex-direction: row; flex-wrap: wrap; width: 100px">
              <VisualElement style="width: 50px; height: 20px"/><VisualElement style="width: 50px; height: 20px"/>

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Walks a fresh offline start headless (boot, language, guest sign-in, home) in English and
+# Chinese, in landscape and on a phone, and keeps a screenshot of each screen.
+# Usage: scripts/walk_startup.sh [OUT_DIR] [BUILD_DIR]   (out/startup-walk and build/dev by default)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="${1:-out/startup-walk}"
+build="${2:-build/dev}"
+mkdir -p "$out"
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+for device in desktop phone; do
+  for language in english chinese; do
+    code=en; [ "$language" = chinese ] && code=zh
+    tag="${device}_${code}"
+    data="$(mktemp -d)"
+    script="$data/walk.txt"
+    cat > "$script" <<STEPS
+wait-for loader-fill 5
+wait 1.4
+screenshot $out/${tag}_1_boot.png
+wait-for english-button 20
+wait 0.6
+screenshot $out/${tag}_2_language.png
+click ${language}-button
+wait-for guest-button 10
+wait 0.6
+screenshot $out/${tag}_3_login.png
+click guest-button
+wait-for player-name 10
+wait 0.5
+screenshot $out/${tag}_4_home.png
+exit 0
+STEPS
+    "$build/korvessa" --headless --device "$device" --data "$data/data" --script "$script"
+    rm -rf "$data"
+  done
+done
+echo "screenshots in $out"

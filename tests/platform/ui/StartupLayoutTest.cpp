@@ -1,0 +1,47 @@
+// The start-up screens at every device profile in both languages: no text cut off, no siblings
+// overlapping, nothing off the screen.
+
+#include <gtest/gtest.h>
+
+#include "kit/ui/TextElement.h"
+#include "platform/ui/AppUpdate.h"
+#include "tests/platform/ui/StartupFixture.h"
+#include "tests/support/ScreenMatrix.h"
+
+namespace {
+
+using TestSupport::ScreenCase;
+
+class StartupLayoutTest : public PlatformUiTest::StartupFixture {};
+
+TEST_F(StartupLayoutTest, TheBootScreenIsSoundEverywhere) {
+    TestSupport::ExpectSoundOnEveryScreen(ui, [&](const ScreenCase&) { ui.BindScene("Boot"); }, 1.6);
+}
+
+TEST_F(StartupLayoutTest, TheUpdatePromptsAreSoundEverywhere) {
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "replace" : "update");
+        TestSupport::ExpectSoundOnEveryScreen(ui, [&](const ScreenCase&) {
+            ui.BindScene("Boot");
+            Korvessa::UI::AppUpdate::Show(ui.Find("screen")->Parent(), "2.10.4", older);
+        });
+    }
+}
+
+TEST_F(StartupLayoutTest, TheLanguageScreenIsSoundEverywhere) {
+    TestSupport::ExpectSoundOnEveryScreen(ui, [&](const ScreenCase&) { ui.BindScene("Language"); });
+}
+
+TEST_F(StartupLayoutTest, TheSignInScreenIsSoundEverywhereInEachMode) {
+    TestSupport::ExpectSoundOnEveryScreen(ui, [&](const ScreenCase&) { ui.BindScene("Login"); });
+    GoOnline();
+    TestSupport::ExpectSoundOnEveryScreen(ui, [&](const ScreenCase&) { ui.BindScene("Login"); });
+    TestSupport::ExpectSoundOnEveryScreen(ui, [&](const ScreenCase&) {
+        ui.BindScene("Login");
+        ui.RunFor(0.5);
+        ui.Click("tab-register");
+        ui.Find<Kit::UI::Label>("error-label")->SetText("You must be 18 or over to join. Tick the box to confirm.");
+    });
+}
+
+}  // namespace
