@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "kit/testing/ClickPoint.h"
 #include "kit/testing/UiDriver.h"
 #include "kit/ui/Panel.h"
 #include "kit/ui/ScrollView.h"
@@ -27,29 +28,6 @@ std::string Number(float v) {
 
 std::string RectText(const RectF& r) {
     return "(" + Number(r.x) + "," + Number(r.y) + " " + Number(r.width) + "x" + Number(r.height) + ")";
-}
-
-std::string Quoted(std::string_view text) {
-    constexpr size_t kMax = 40;
-    std::string out(text.substr(0, kMax));
-    if (text.size() > kMax) out += "...";
-    return "\"" + out + "\"";
-}
-
-// "Label "Stake" in #wallet" or "PlatformButton #play": the type, the name or text, and the
-// nearest named ancestor.
-std::string Describe(const Element& e) {
-    std::string out(e.TypeName());
-    if (!e.Name().empty()) out += " #" + e.Name();
-    if (const auto* text = dynamic_cast<const TextElement*>(&e); text && !text->DisplayText().empty())
-        out += " " + Quoted(text->DisplayText());
-    for (const Element* p = e.HierarchyParent(); p; p = p->HierarchyParent()) {
-        if (!p->Name().empty()) {
-            out += " in #" + p->Name();
-            break;
-        }
-    }
-    return out;
 }
 
 bool Inside(const RectF& inner, const RectF& outer) {
@@ -84,7 +62,7 @@ private:
         const RectF whole = e.WorldBound();
         const RectF bound = clip ? whole.Intersection(*clip) : whole;
         if (visible && !inScroll && !outsideReported && HasArea(bound) && !Inside(bound, screen_)) {
-            Report(Describe(e) + " is outside the screen: " + RectText(bound) + " on a " +
+            Report(DescribeElement(e) + " is outside the screen: " + RectText(bound) + " on a " +
                    Number(screen_.width) + "x" + Number(screen_.height) + " screen");
             outsideReported = true;
         }
@@ -103,7 +81,7 @@ private:
         const TextLayoutResult& r = e.LaidOut();
         const RectF content = e.ContentRect();
         if (r.width > content.width + kSlack || r.height > content.height + kSlack) {
-            Report(Describe(e) + " does not fit its element: text " + Number(r.width) + "x" +
+            Report(DescribeElement(e) + " does not fit its element: text " + Number(r.width) + "x" +
                    Number(r.height) + " in a " + Number(content.width) + "x" + Number(content.height) +
                    " box");
             return;
@@ -114,8 +92,8 @@ private:
             kept = kept > lines ? kept - lines : 0;  // each cut line ends in one ellipsis glyph
             const size_t total = CountCodePoints(shown);
             if (kept * 2 < total) {
-                Report(Describe(e) + " is cut to " + std::to_string(kept) + " of " + std::to_string(total) +
-                       " characters by an ellipsis");
+                Report(DescribeElement(e) + " is cut to " + std::to_string(kept) + " of " +
+                       std::to_string(total) + " characters by an ellipsis");
                 return;
             }
         }
@@ -127,8 +105,8 @@ private:
             if (p->Resolved().overflow != Overflow::Hidden) continue;
             const RectF clip = p->WorldBound();
             if (!Inside(box, clip)) {
-                Report(Describe(e) + " is cut off by " + Describe(*p) + ": text " + RectText(box) + " in " +
-                       RectText(clip));
+                Report(DescribeElement(e) + " is cut off by " + DescribeElement(*p) + ": text " +
+                       RectText(box) + " in " + RectText(clip));
                 return;
             }
         }
@@ -143,7 +121,7 @@ private:
             for (size_t j = i + 1; j < placed.size(); ++j) {
                 const RectF overlap = placed[i].second.Intersection(placed[j].second);
                 if (overlap.width > kSlack && overlap.height > kSlack)
-                    Report(Describe(*placed[i].first) + " and " + Describe(*placed[j].first) +
+                    Report(DescribeElement(*placed[i].first) + " and " + DescribeElement(*placed[j].first) +
                            " overlap by " + Number(overlap.width) + "x" + Number(overlap.height));
             }
         }

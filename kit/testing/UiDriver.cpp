@@ -6,6 +6,7 @@
 #include "kit/device/Screen.h"
 #include "kit/gfx/GlContext.h"
 #include "kit/gfx/Graphics.h"
+#include "kit/testing/ClickPoint.h"
 #include "kit/ui/Panel.h"
 #include "kit/ui/TextElement.h"
 #include "kit/ui/TextField.h"
@@ -18,11 +19,12 @@ using namespace Kit::UI;
 
 UiDriver::UiDriver(Driver& frames, bool gl) : frames_(frames) {
     if (gl && !Kit::Gfx::GlContext::Active()) {
-        ownsContext_ = Kit::Gfx::GlContext::Create({.width = Kit::Gfx::Graphics::ScreenWidth(),
-                                                   .height = Kit::Gfx::Graphics::ScreenHeight()});
+        ownsContext_ = Kit::Gfx::GlContext::Create(
+            {.width = Kit::Gfx::Graphics::ScreenWidth(), .height = Kit::Gfx::Graphics::ScreenHeight()});
     }
     if (!Kit::Gfx::Graphics::Started())
-        Kit::Gfx::Graphics::Start(Kit::Gfx::GlContext::Active() ? Kit::Gfx::BackendKind::Gl : Kit::Gfx::BackendKind::Null);
+        Kit::Gfx::Graphics::Start(Kit::Gfx::GlContext::Active() ? Kit::Gfx::BackendKind::Gl
+                                                                : Kit::Gfx::BackendKind::Null);
     if (!UiRenderer::Started())
         UiRenderer::Start(Kit::Gfx::GlContext::Active() ? UiBackendKind::Gl : UiBackendKind::Null);
     UiInput::Start();
@@ -118,15 +120,12 @@ bool UiDriver::Click(std::string_view name) {
 
 bool UiDriver::Click(UI::Element& element) {
     Refresh();
-    const auto centre = CentreOf(element);
-    if (!centre) return false;
-    // Hit-test across every panel by sort order, as a real press is routed.
-    Element* hit = Panels::Pick(*centre);
-    if (!hit || (hit != &element && !element.IsAncestorOf(hit))) {
-        Kit::Log::Warning("UiDriver: '" + element.Name() + "' is covered or does not take the pointer");
+    const ClickPoint point = FindClickPoint(element);
+    if (!point.screenPx) {
+        Kit::Log::Warning("UiDriver: " + DescribeElement(element) + " " + point.problem);
         return false;
     }
-    ClickAt(*centre);
+    ClickAt(*point.screenPx);
     return true;
 }
 

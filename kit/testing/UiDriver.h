@@ -45,7 +45,9 @@ public:
     bool BindScene(std::string_view name);
     void Step(int64_t frames = 1) { frames_.Step(frames); }
     void RunFor(double seconds) { frames_.RunFor(seconds); }
-    bool RunUntil(const std::function<bool()>& done, double maxSeconds = 30) { return frames_.RunUntil(done, maxSeconds); }
+    bool RunUntil(const std::function<bool()>& done, double maxSeconds = 30) {
+        return frames_.RunUntil(done, maxSeconds);
+    }
     bool RunUntilExists(std::string_view name, double maxSeconds = 30);
 
     // ---- finding (every panel, the top one first) -------------------------------------------

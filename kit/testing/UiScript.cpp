@@ -11,6 +11,7 @@
 #include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
 #include "kit/gfx/Graphics.h"
+#include "kit/testing/ClickPoint.h"
 #include "kit/ui/Panel.h"
 #include "kit/ui/Query.h"
 #include "kit/ui/TextField.h"
@@ -90,18 +91,13 @@ void Fail(const UiScriptStep& step, const std::string& why) {
     Finish(1);
 }
 
-// Presses and releases on the element's centre; false when it cannot be hit there.
-bool ClickElement(UI::Element& e) {
-    UI::Panel* panel = e.GetPanel();
-    if (!panel) return false;
-    const UI::RectF& r = e.Layout();
-    const UI::Vec2 centre = e.LocalToWorld({r.width / 2, r.height / 2});
-    UI::Element* hit = panel->Pick(centre);
-    if (!hit || (hit != &e && !e.IsAncestorOf(hit))) return false;
-    const UI::Vec2 screen = panel->PanelToScreen(centre);
-    UI::Panels::PointerDown(screen, 0, UI::PointerType::Mouse);
-    UI::Panels::PointerUp(screen, 0, UI::PointerType::Mouse);
-    return true;
+// Presses and releases on the element's centre; else says why it cannot be pressed there.
+std::string ClickElement(const UI::Element& e) {
+    const ClickPoint point = FindClickPoint(e);
+    if (!point.screenPx) return point.problem;
+    UI::Panels::PointerDown(*point.screenPx, 0, UI::PointerType::Mouse);
+    UI::Panels::PointerUp(*point.screenPx, 0, UI::PointerType::Mouse);
+    return {};
 }
 
 // Runs the current step; true when it is done (move on next frame).
@@ -127,7 +123,8 @@ bool RunStep(const UiScriptStep& step) {
         case Kind::Click: {
             UI::Element* e = FindAnywhere(step.target);
             if (!e) return Fail(step, "click: no element named '" + step.target + "'"), false;
-            if (!ClickElement(*e)) return Fail(step, "click: '" + step.target + "' is hidden or covered"), false;
+            if (const std::string problem = ClickElement(*e); !problem.empty())
+                return Fail(step, "click: '" + step.target + "' " + problem), false;
             return true;
         }
         case Kind::Type: {
@@ -137,7 +134,8 @@ bool RunStep(const UiScriptStep& step) {
             if (!field) field = UI::Query::FindFirst<UI::TextField>(*e);
             if (!field) return Fail(step, "type: '" + step.target + "' is not a text field"), false;
             field->Focus();
-            if (!field->HasFocus()) return Fail(step, "type: '" + step.target + "' cannot take the focus"), false;
+            if (!field->HasFocus())
+                return Fail(step, "type: '" + step.target + "' cannot take the focus"), false;
             field->GetPanel()->TypeText(step.text);
             return true;
         }
@@ -150,7 +148,8 @@ bool RunStep(const UiScriptStep& step) {
             if (!r.waitingShot) {
                 r.waitingShot = true;
                 r.shotResult.reset();
-                r.shot = Kit::Gfx::Graphics::ScreenshotTaken().Subscribe([](bool ok) { R().shotResult = ok; });
+                r.shot =
+                    Kit::Gfx::Graphics::ScreenshotTaken().Subscribe([](bool ok) { R().shotResult = ok; });
                 Kit::Gfx::Graphics::RequestScreenshot(step.target);
                 return false;
             }
