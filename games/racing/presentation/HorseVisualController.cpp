@@ -1,0 +1,46 @@
+#include "games/racing/presentation/HorseVisualController.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace Games::HorseRacing {
+
+HorseVisualController::HorseVisualController(HorseVisual* visual, int32_t lane) : visual_(visual), lane_(lane) {
+    if (!visual) throw std::invalid_argument("visual");
+}
+
+HorseMovementController& HorseVisualController::Movement() const {
+    HorseMovementController* movement = visual_->Movement();
+    if (!movement) throw std::logic_error("A runner visual needs a movement controller.");
+    return *movement;
+}
+
+PathSample HorseVisualController::Apply(const TrackPath& path, const HorseFrame& frame, float deltaTime,
+                                        const LanePlan* plan, double time) {
+    if (!plan) return Apply(path, frame, deltaTime);
+    float lateralSpeed = 0;
+    const float offset = plan->OffsetAt(lane_, time, lateralSpeed);
+    const PathSample sample = path.SampleAtOffset(offset, frame.Distance);
+
+    Kit::Quaternion heading = sample.Rotation;
+    const float forwardSpeed = path.UnitsPerMetre() * static_cast<float>(frame.Speed);
+    if (forwardSpeed > 0.5f && std::fabs(lateralSpeed) > 0.001f) {
+        const float c = LanePlan::Clamp(lateralSpeed / forwardSpeed, -MaxTurn, MaxTurn);
+        Kit::Vector3 direction = sample.Forward + TrackPath::Right(sample.Forward) * c;
+        const float length = direction.Magnitude();
+        direction = length > 0.00001f ? direction / length : Kit::Vector3::Zero();
+        heading = Kit::Quaternion::LookRotation(direction, Kit::Vector3::Up());
+    }
+    Movement().Apply(sample.Position, heading, frame, deltaTime);
+    last_ = sample;
+    return sample;
+}
+
+PathSample HorseVisualController::Apply(const TrackPath& path, const HorseFrame& frame, float deltaTime) {
+    const PathSample sample = path.SampleHorse(lane_, frame.Distance);
+    Movement().Apply(sample.Position, sample.Rotation, frame, deltaTime);
+    last_ = sample;
+    return sample;
+}
+
+}  // namespace Games::HorseRacing
