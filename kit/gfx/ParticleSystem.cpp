@@ -14,7 +14,10 @@ ParticleSystem::ParticleSystem() {
 
 void ParticleSystem::SetMaxParticles(int count) {
     maxParticles_ = std::max(0, count);
-    if (static_cast<int>(particles_.size()) > maxParticles_) particles_.resize(static_cast<size_t>(maxParticles_));
+    if (static_cast<int>(particles_.size()) > maxParticles_)
+        particles_.resize(static_cast<size_t>(maxParticles_));
+    // Room for every particle up front, so that emitting never allocates.
+    particles_.reserve(static_cast<size_t>(maxParticles_));
 }
 
 void ParticleSystem::Emit(Vector3 position, Vector3 velocity, float size, float lifetime, Color color) {
@@ -64,7 +67,8 @@ std::shared_ptr<Texture> SoftSpot() {
                 const float f = std::clamp(1.0f - (dx * dx + dy * dy), 0.0f, 1.0f);
                 pixels[(static_cast<size_t>(y) * kSize + x) * 4 + 3] = static_cast<uint8_t>(f * f * 255.0f);
             }
-        return Texture::FromPixels(kSize, kSize, pixels, {.mipmaps = true, .filter = FilterMode::Trilinear, .name = "Particle"});
+        return Texture::FromPixels(kSize, kSize, pixels,
+                                   {.mipmaps = true, .filter = FilterMode::Trilinear, .name = "Particle"});
     }();
     return spot;
 }
@@ -83,7 +87,8 @@ const std::shared_ptr<Material>& ParticleSystem::DefaultMaterial() {
 }
 
 const std::shared_ptr<Material>& ParticleSystem::AdditiveMaterial() {
-    static const std::shared_ptr<Material> material = ParticleMaterial(ShaderModel::ParticlesAdditive, "Particles Additive");
+    static const std::shared_ptr<Material> material =
+        ParticleMaterial(ShaderModel::ParticlesAdditive, "Particles Additive");
     return material;
 }
 

@@ -5,7 +5,8 @@
 
 namespace Games::HorseRacing {
 
-HorseVisualController::HorseVisualController(HorseVisual* visual, int32_t lane) : visual_(visual), lane_(lane) {
+HorseVisualController::HorseVisualController(HorseVisual* visual, int32_t lane)
+    : visual_(visual), lane_(lane) {
     if (!visual) throw std::invalid_argument("visual");
 }
 

@@ -9,8 +9,8 @@ namespace Games::HorseRacing {
 
 class PlaceholderHorseFactory : public HorseVisualFactory {
 public:
-    HorseVisual& Create(const HorseDefinition& horse, Kit::Color color, bool isPlayerHorse, Kit::Transform& parent,
-                        const RaceVisualTheme* theme) override;
+    HorseVisual& Create(const HorseDefinition& horse, Kit::Color color, bool isPlayerHorse,
+                        Kit::Transform& parent, const RaceVisualTheme* theme) override;
 };
 
 }  // namespace Games::HorseRacing

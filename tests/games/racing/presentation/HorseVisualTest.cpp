@@ -27,8 +27,8 @@ struct Field {
     PlaceholderHorseFactory& factory = horses.AddComponent<PlaceholderHorseFactory>();
 
     HorseVisual& Make(int number, const std::string& name, bool player) {
-        return factory.Create(HorseDefinition(number, name), HorseColors::For(number), player, horses.Transform(),
-                              nullptr);
+        return factory.Create(HorseDefinition(number, name), HorseColors::For(number), player,
+                              horses.Transform(), nullptr);
     }
 };
 
@@ -41,8 +41,10 @@ TEST(HorseVisualTest, PrimitiveRunnerIsAHorseWithItsRiderInSilks) {
     EXPECT_EQ(visual.HorseName(), "Storm");
     EXPECT_EQ(visual.Color(), HorseColors::For(3));
     const RaceVisualTheme& theme = RaceVisualTheme::Default();
-    for (const char* part : {"Torso", "Neck", "Head"}) EXPECT_EQ(ColourOf(*root.FindDescendant(part)), theme.horseBody);
-    for (const char* part : {"Jockey", "SaddleCloth"}) EXPECT_EQ(ColourOf(*root.FindDescendant(part)), HorseColors::For(3));
+    for (const char* part : {"Torso", "Neck", "Head"})
+        EXPECT_EQ(ColourOf(*root.FindDescendant(part)), theme.horseBody);
+    for (const char* part : {"Jockey", "SaddleCloth"})
+        EXPECT_EQ(ColourOf(*root.FindDescendant(part)), HorseColors::For(3));
     EXPECT_EQ(ColourOf(*root.FindDescendant("Legs")), theme.horseLegs);
     EXPECT_EQ(root.FindDescendant("Jockey")->Transform().LocalPosition(), (Vector3{0, 0.72f, -0.05f}));
     EXPECT_EQ(root.FindDescendant("ForeLegs")->Transform().LocalPosition(), (Vector3{0, 0.75f, 0.5f}));
@@ -119,14 +121,15 @@ TEST(HorseVisualTest, ADriftTurnsTheHeadingByAtMostAFifthOfTheForwardSpeed) {
         double speed;
         float expectedTurn;  // degrees, towards the drift
     } cases[] = {
-        {1.0, std::atan(0.2f) * 57.29578f},                                       // clamped
-        {0.7, 0},                                                                 // too slow to turn
+        {1.0, std::atan(0.2f) * 57.29578f},                                               // clamped
+        {0.7, 0},                                                                         // too slow to turn
         {16.0, std::atan(std::fabs(lateral) / (16 * path.UnitsPerMetre())) * 57.29578f},  // not clamped
     };
     for (const Case& c : cases) {
         frame.Speed = c.speed;
         const PathSample sample = controller.Apply(path, frame, 1 / 60.0f, &plan, time);
-        EXPECT_FLOAT_EQ(sample.Position.x, path.SampleAtOffset(plan.OffsetAt(5, time, lateral), 200).Position.x);
+        EXPECT_FLOAT_EQ(sample.Position.x,
+                        path.SampleAtOffset(plan.OffsetAt(5, time, lateral), 200).Position.x);
         const Vector3 heading = controller.Visual().Transform().Forward();
         const float turn = Vector3::Angle(sample.Forward, heading);
         EXPECT_NEAR(turn, c.expectedTurn, 0.05f) << c.speed;
