@@ -15,7 +15,7 @@ using TestSupport::ScreenCase;
 class StartupLayoutTest : public PlatformUiTest::StartupFixture {};
 
 TEST_F(StartupLayoutTest, TheBootScreenIsSoundEverywhere) {
-    TestSupport::ExpectSoundOnEveryScreen(ui, [&](const ScreenCase&) { ui.BindScene("Boot"); }, 1.6);
+    TestSupport::ExpectSoundOnEveryScreen(ui, [&](const ScreenCase&) { ui.BindScene("Boot"); }, "boot", 1.6);
 }
 
 TEST_F(StartupLayoutTest, TheUpdatePromptsAreSoundEverywhere) {
@@ -24,24 +24,24 @@ TEST_F(StartupLayoutTest, TheUpdatePromptsAreSoundEverywhere) {
         TestSupport::ExpectSoundOnEveryScreen(ui, [&](const ScreenCase&) {
             ui.BindScene("Boot");
             Korvessa::UI::AppUpdate::Show(ui.Find("screen")->Parent(), "2.10.4", older);
-        });
+        }, older ? "boot_replace" : "boot_update");
     }
 }
 
 TEST_F(StartupLayoutTest, TheLanguageScreenIsSoundEverywhere) {
-    TestSupport::ExpectSoundOnEveryScreen(ui, [&](const ScreenCase&) { ui.BindScene("Language"); });
+    TestSupport::ExpectSoundOnEveryScreen(ui, [&](const ScreenCase&) { ui.BindScene("Language"); }, "language");
 }
 
 TEST_F(StartupLayoutTest, TheSignInScreenIsSoundEverywhereInEachMode) {
-    TestSupport::ExpectSoundOnEveryScreen(ui, [&](const ScreenCase&) { ui.BindScene("Login"); });
+    TestSupport::ExpectSoundOnEveryScreen(ui, [&](const ScreenCase&) { ui.BindScene("Login"); }, "login_offline");
     GoOnline();
-    TestSupport::ExpectSoundOnEveryScreen(ui, [&](const ScreenCase&) { ui.BindScene("Login"); });
+    TestSupport::ExpectSoundOnEveryScreen(ui, [&](const ScreenCase&) { ui.BindScene("Login"); }, "login_signin");
     TestSupport::ExpectSoundOnEveryScreen(ui, [&](const ScreenCase&) {
         ui.BindScene("Login");
         ui.RunFor(0.5);
         ui.Click("tab-register");
         ui.Find<Kit::UI::Label>("error-label")->SetText("You must be 18 or over to join. Tick the box to confirm.");
-    });
+    }, "login_create");
 }
 
 }  // namespace
