@@ -322,3 +322,32 @@ TEST(VenueBuildTest, TheWholeVenueDrawsInFewCalls) {
 }
 
 }  // namespace
+
+#include "games/racing/engine/TrackLayout.h"
+#include "games/racing/venue/RaceTrackBuilder.h"
+
+namespace {
+
+using namespace Games::HorseRacing;
+
+TEST(RaceTrackBuilderTest, TheStraightTrackIsLaidOutAlongZ) {
+    const TrackLayout layout(8, 680);  // finish at 400, run-out 30
+    auto& world = Kit::SceneObject::Create("RaceWorld");
+    const RaceTrackInfo info = RaceTrackBuilder::Build(layout, nullptr, world.Transform());
+    EXPECT_EQ(info.Root->Owner().Name(), "Track");
+    EXPECT_EQ(info.LaneDividerCount, 9);
+    // Grass, 20 bands, start area, run-out, 9 lane lines, 3 lines, 2 labels, gantry 3, rails 2, stand 2,
+    // trees 16.
+    EXPECT_EQ(info.ObjectCount, 1 + 20 + 2 + 9 + 3 + 2 + 3 + 2 + 2 + 16);
+    const Kit::SceneObject& root = info.Root->Owner();
+    EXPECT_EQ(root.FindDescendant("Band 20"), nullptr);  // 400 is a multiple of 20: no short band
+    EXPECT_EQ(root.FindDescendant("Band 19")->Transform().LocalScale().z, 20);
+    EXPECT_EQ(info.FinishLine->Position().z, 400);
+    EXPECT_EQ(info.StartLine->Position().z, 0);
+    const Kit::Vector3 tree = root.FindDescendant("Leaves 1")->Transform().Position();
+    EXPECT_FLOAT_EQ(tree.x, 6 + 1.1f + 14 + 4);
+    EXPECT_FLOAT_EQ(root.FindDescendant("Trunk 0")->Transform().Position().x, -(6 + 1.1f + 14));
+    EXPECT_FLOAT_EQ(root.FindDescendant("Gantry beam")->Transform().LocalScale().x, 2 * 6.6f + 0.8f);
+}
+
+}  // namespace
