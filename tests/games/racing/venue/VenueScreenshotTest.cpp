@@ -40,7 +40,7 @@ bool Greenish(std::array<int, 4> p) { return p[1] > p[0] + 10 && p[1] > p[2] + 1
 bool Sandy(std::array<int, 4> p) { return p[0] > p[2] + 25 && p[0] >= p[1] && p[0] > 100; }
 
 TEST(VenueScreenshotTest, TheBuiltVenueFromTheStandAndFromAbove) {
-    ASSERT_TRUE(Kit::Gfx::GlContext::Create({.width = 960, .height = 540}));
+    ASSERT_TRUE(Kit::Gfx::GlContext::Create({.width = 640, .height = 360}));
     Kit::Gfx::Graphics::Start(Kit::Gfx::BackendKind::Gl);
     Kit::Gfx::RenderSettings::SetAmbientTrilight({0.55f, 0.62f, 0.72f, 1}, {0.42f, 0.44f, 0.42f, 1},
                                                  {0.25f, 0.24f, 0.2f, 1});
