@@ -97,7 +97,9 @@ TEST(AudioOutputTest, SdlOutputMixesOnItsOwnThreadAndItsClockRuns) {
     source.Play();
     AudioSystem::Flush();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (source.IsPlaying() && std::chrono::steady_clock::now() < until) {
+    // The clip ends once it is mixed; the clock, counting what the device has played, follows a
+    // moment later (longer on a loaded machine).
+    while ((source.IsPlaying() || AudioSystem::Time() < 0.1) && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         AudioSystem::Pump();
     }
