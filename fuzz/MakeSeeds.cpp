@@ -1,0 +1,159 @@
+// Writes the fuzz targets' seed corpora under the folder given: one folder per target, a few
+// small, valid inputs each (real server records, documents, sheets, sounds and pictures), so
+// that the fuzzers start from the formats' real shapes.
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE and size_t first
+#include <jpeglib.h>
+// clang-format on
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kit/audio/Wav.h"
+#include "kit/core/Image.h"
+#include "tests/kit/audio/AudioTestUtil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Save(const fs::path& folder, const std::string& name, const std::string& bytes) {
+    fs::create_directories(folder);
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+}
+
+void Save(const fs::path& folder, const std::string& name, const std::vector<uint8_t>& bytes) {
+    Save(folder, name, std::string(bytes.begin(), bytes.end()));
+}
+
+void Records(const fs::path& folder) {
+    Save(folder, "login.json",
+         R"({"token":"t-1","user":{"id":7,"playerId":"P-0007","username":"ada","role":"player","status":"active",)"
+         R"("avatar":3,"photo":0,"balance":125000,"hasWithdrawPassword":true},"pending":false,"message":""})");
+    Save(folder, "wallet.json",
+         R"({"balance":98000,"history":[{"id":41,"delta":-2000,"balanceAfter":98000,"kind":"bet","reason":"race",)"
+         R"("gameId":"horse","at":1766800000000},{"id":40,"delta":100000,"balanceAfter":100000,"kind":"grant",)"
+         R"("reason":"welcome","gameId":"","at":1766790000000}]})");
+    Save(folder, "chips.json", R"({"coins":500,"chips":5000,"rate":10,"enabled":true,"locked":false,"game":"poker","exchange":true})");
+    Save(folder, "config.json",
+         R"({"texts":[{"k":"home.title","en":"Home","zh":"首页"}],"servers":["https://a.example","https://b.example"],)"
+         R"("appAccent":"#e0b040","games":[{"id":"horse","name":"Horse racing","enabled":true,"stakes":[100,500,1000],)"
+         R"("payoutList":[{"position":1,"num":9,"den":1}],"fieldSize":10}],"runnerNames":{"horse":["Ada","Bo"],"dog":[]},)"
+         R"("maintenance":false,"registrationOpen":true,"minPasswordLength":8,"currency":{"name":"coin","plural":"coins",)"
+         R"("zh":"金币","coinsPerUsd":100},"chipsPerCoin":10,"fruitFx":{"stars":3,"meteors":1,"sparkles":2,"coins":4,)"
+         R"("fireworks":0,"speed":5},"gameRates":[{"game":"fruit","rate":96}],"art":[{"game":"horse","tile":"t.png",)"
+         R"("tileWide":"w.png","banner":"b.jpg"}],"logoUrl":"https://a.example/logo.png"})");
+    Save(folder, "race-result.json",
+         R"({"order":[{"position":1,"number":4,"name":"Ada","time":61.25},{"position":2,"number":9,"name":"Bo",)"
+         R"("time":61.5}],"winner":4,"odd":false,"small":true,"tableList":[{"position":1,"num":19,"den":2}],)"
+         R"("sum":13,"sumBig":true,"sumOdd":true,"dragons":[true,false,true,true,false]})");
+}
+
+void Documents(const fs::path& folder) {
+    Save(folder, "screen.uxml", R"(<UXML xmlns:ui="UnityEngine.UIElements">
+  <Style src="Platform.uss"/>
+  <Template name="Card" src="Card.uxml"/>
+  <ui:VisualElement name="screen" class="kv-screen row" style="flex-grow: 1; padding: 4px">
+    <ui:Label name="title" text="Home 首页" class="title"/>
+    <ui:Button name="play" text="Play"/>
+    <ui:TextField name="user" label="Name" max-length="20" placeholder-text="name"/>
+    <ui:TextField name="pass" password="true" mask-character="*"/>
+    <ui:Toggle name="remember" label="Remember" value="true"/>
+    <ui:ScrollView name="list" mode="Vertical" vertical-scroller-visibility="AlwaysVisible">
+      <Instance template="Card" name="card-1"/>
+      <ui:Image name="logo"/>
+    </ui:ScrollView>
+  </ui:VisualElement>
+</UXML>)");
+    Save(folder, "nested.uxml",
+         R"(<UXML><VisualElement style="flex-direction: row"><VisualElement><VisualElement style="width: 50%">)"
+         R"(<Label text="deep" picking-mode="Ignore" focusable="true" enabled="false"/></VisualElement>)"
+         R"(</VisualElement></VisualElement></UXML>)");
+}
+
+void Sheets(const fs::path& folder) {
+    Save(folder, "sheet.uss", R"(:root { --accent: #e0b040; --gap: 6px; }
+.kv-screen { flex-grow: 1; flex-direction: column; background-color: rgba(10, 20, 30, 0.9); padding: var(--gap); }
+.row > Button.big:hover { border-color: var(--accent, red); border-width: 2px; border-radius: 8px 4px; }
+#go:active, .dark .big { -unity-font-style: bold; font-size: 18px; color: hsl(40, 70%, 50%); }
+Label { white-space: normal; text-overflow: ellipsis; overflow: hidden; -unity-text-align: middle-center; }
+.big { transition-property: opacity, translate; transition-duration: 0.2s, 150ms; transition-timing-function: ease-in-out; }
+.screen .row { margin: 2px auto; min-width: 10%; max-height: 200px; justify-content: space-between; align-items: center; }
+@media (max-width: 600px) { .row { flex-wrap: wrap; } }
+)");
+    Save(folder, "inline.uss", "width: 40px; height: auto; position: absolute; left: 5px; top: 10%; display: flex; opacity: 0.5");
+}
+
+void Sounds(const fs::path& folder) {
+    const int rate = 22050;
+    const std::vector<float> mono = AudioTest::Sine(440, 0.5, rate, rate / 10, 1);
+    const std::vector<float> stereo = AudioTest::Sine(220, 0.4, rate, rate / 10, 2);
+    Save(folder, "tone.wav", Kit::Audio::Wav::Encode16(mono, 1, rate));
+    Save(folder, "tone.ogg", AudioTest::EncodeVorbis(stereo, 2, rate));
+    Save(folder, "tone.mp3", AudioTest::EncodeMp3(mono, 1, rate));
+}
+
+std::vector<uint8_t> Jpeg(const Kit::Image& image, bool progressive, bool grey) {
+    jpeg_compress_struct encoder{};
+    jpeg_error_mgr errors{};
+    encoder.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&encoder);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&encoder, &buffer, &size);
+    encoder.image_width = static_cast<JDIMENSION>(image.width);
+    encoder.image_height = static_cast<JDIMENSION>(image.height);
+    encoder.input_components = 4;
+    encoder.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&encoder);
+    if (grey) jpeg_set_colorspace(&encoder, JCS_GRAYSCALE);
+    if (progressive) jpeg_simple_progression(&encoder);
+    jpeg_start_compress(&encoder, TRUE);
+    for (int y = image.height - 1; y >= 0; --y) {
+        JSAMPROW row[1] = {const_cast<uint8_t*>(image.Pixel(0, y))};
+        jpeg_write_scanlines(&encoder, row, 1);
+    }
+    jpeg_finish_compress(&encoder);
+    jpeg_destroy_compress(&encoder);
+    std::vector<uint8_t> out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+void Pictures(const fs::path& folder) {
+    Kit::Image image;
+    image.width = 24;
+    image.height = 16;
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height * 4);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            uint8_t* p = image.Pixel(x, y);
+            p[0] = static_cast<uint8_t>(x * 10);
+            p[1] = static_cast<uint8_t>(y * 15);
+            p[2] = static_cast<uint8_t>((x ^ y) * 8);
+            p[3] = static_cast<uint8_t>(255 - x * 4);
+        }
+    Save(folder, "rgba.png", image.EncodePng());
+    Save(folder, "baseline.jpg", Jpeg(image, false, false));
+    Save(folder, "progressive.jpg", Jpeg(image, true, false));
+    Save(folder, "grey.jpg", Jpeg(image, false, true));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds FOLDER\n");
+        return 2;
+    }
+    const fs::path root = argv[1];
+    Records(root / "JsonRecords");
+    Documents(root / "LayoutDocument");
+    Sheets(root / "StyleSheet");
+    Sounds(root / "AudioDecoder");
+    Pictures(root / "Image");
+    return 0;
+}
