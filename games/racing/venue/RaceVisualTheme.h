@@ -5,6 +5,7 @@
 // is given no theme.
 
 #include <memory>
+#include <string_view>
 
 #include "kit/gfx/Material.h"
 #include "kit/math/Color.h"
@@ -52,6 +53,11 @@ public:
     static const RaceVisualTheme& Default();
     // The theme given, or the built-in one when none is.
     static const RaceVisualTheme& Or(const RaceVisualTheme* theme) { return theme ? *theme : Default(); }
+    // An editor-set theme record (JSON by resource path): {"baseMaterial": "path", "dustMaterial":
+    // "path", "grass": [r, g, b, a], ...} with any of the colour fields above; what it leaves out
+    // keeps the built-in value. Loaded once per path and kept for the process; nullptr (with a
+    // warning) when missing or unreadable.
+    static const RaceVisualTheme* Load(std::string_view path);
 
     static void Reset();
 };

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "games/racing/venue/CrowdPalette.h"
 #include "games/racing/venue/RaceMaterials.h"
 #include "games/racing/venue/ScenePalette.h"
 #include "games/racing/venue/SignAtlas.h"
 #include "games/racing/venue/SurfaceTextures.h"
+#include "kit/core/Resources.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace {
 
@@ -99,6 +104,40 @@ TEST(RaceMaterialsTest, OneMaterialPerThemeAndKind) {
     RaceMaterials::Clear();
     EXPECT_EQ(RaceMaterials::CachedCount(), 0);
     EXPECT_NE(RaceMaterials::For(nullptr, SurfaceKind::Wood), first);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Games::HorseRacing;
+
+TEST(RaceVisualThemeTest, ThemesLoadFromEditorSetRecords) {
+    TestSupport::TempDataFolder folder;
+    std::filesystem::create_directories(folder.Path() / "Racing");
+    std::ofstream(folder.Path() / "Racing/NightTheme.json")
+        << R"({"grass": [0.1, 0.2, 0.1], "dust": [0.5, 0.5, 0.6, 0.2], "baseMaterial": "Racing/NightBase"})";
+    std::ofstream(folder.Path() / "Racing/NightBase.json")
+        << R"({"model": "Lit", "floats": {"_Smoothness": 0.4}})";
+    std::ofstream(folder.Path() / "Racing/Broken.json") << R"({"grass": [0.1, "green", 0.1]})";
+    Kit::Resources::SetOverlay(folder.Path());
+
+    const RaceVisualTheme* night = RaceVisualTheme::Load("Racing/NightTheme");
+    ASSERT_NE(night, nullptr);
+    EXPECT_EQ(night->grass, (Kit::Color{0.1f, 0.2f, 0.1f, 1}));
+    EXPECT_EQ(night->dust, (Kit::Color{0.5f, 0.5f, 0.6f, 0.2f}));
+    EXPECT_EQ(night->infield, RaceVisualTheme::Default().infield);  // left out: built-in value
+    ASSERT_NE(night->baseMaterial, nullptr);
+    EXPECT_FLOAT_EQ(night->baseMaterial->GetFloat("_Smoothness").value_or(0), 0.4f);
+    EXPECT_EQ(night->dustMaterial, RaceVisualTheme::Default().dustMaterial);
+    EXPECT_EQ(RaceVisualTheme::Load("Racing/NightTheme"), night);  // loaded once
+    // Its kind materials are its own.
+    EXPECT_NE(RaceMaterials::For(night, SurfaceKind::Wood), RaceMaterials::For(nullptr, SurfaceKind::Wood));
+
+    EXPECT_EQ(RaceVisualTheme::Load("Racing/Broken"), nullptr);
+    EXPECT_EQ(RaceVisualTheme::Load("Racing/Missing"), nullptr);
+    EXPECT_EQ(RaceVisualTheme::Load("../outside"), nullptr);
+    Kit::Resources::SetOverlay(std::nullopt);
 }
 
 }  // namespace

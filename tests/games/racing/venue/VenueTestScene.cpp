@@ -29,9 +29,8 @@ void Ground(VenueTestScene& s, Kit::Transform& root, const RaceVisualTheme& them
     std::vector<Vector3> edge;
     for (float t = 0; t < s.path.LapLength(); t += 4)
         edge.push_back(s.path.PointAtS(t, -halfWidth) + Vector3{0, 0.004f, 0});
-    // The lap runs clockwise seen from above; the fan wants counter-clockwise.
-    std::vector<Vector3> reversed(edge.rbegin(), edge.rend());
-    infield.AddFan({0, 0.004f, 0}, reversed);
+    // The lap runs counter-clockwise seen from above, so the fan faces up.
+    infield.AddFan({0, 0.004f, 0}, edge);
     SceneMeshes::Ground(&s.info, root, "Infield", infield, &theme, SurfaceKind::Turf, theme.infield, 0.03f,
                         SurfaceTextures::Turf(), 6);
 
