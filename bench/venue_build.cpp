@@ -43,6 +43,20 @@ void BM_BuildVenue(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildVenue)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// The first venue of a process: the generated textures are made too.
+void BM_BuildVenueCold(benchmark::State& state) {
+    const TrackPath path(8, 680);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Kit::StaticResets::RunAll();
+        PresentationQuality::Override(PresentationLevel::High);
+        state.ResumeTiming();
+        Kit::SceneObject& world = Kit::SceneObject::Create("RaceWorld");
+        benchmark::DoNotOptimize(CurvedTrackBuilder::Build(path, nullptr, world.Transform()).TotalVertices);
+    }
+}
+BENCHMARK(BM_BuildVenueCold)->Unit(benchmark::kMillisecond);
+
 void BM_VenueFrameNull(benchmark::State& state) {
     Kit::StaticResets::RunAll();
     PresentationQuality::Override(PresentationLevel::High);

@@ -145,10 +145,18 @@ TEST(VenueBuildTest, GateDoorsFollowTheLanesAndTheController) {
     for (const auto& mesh : b.info.Meshes) doorMeshes += mesh->Name() == "Gate door";
     EXPECT_EQ(doorMeshes, 1);
 
-    TrackPath single(1, 500);
-    auto& world = Kit::SceneObject::Create("One lane");
-    const CurvedTrackInfo one = CurvedTrackBuilder::Build(single, nullptr, world.Transform());
-    EXPECT_EQ(one.GateDoors.size(), 1u);
+    // Other track shapes: one lane, and the dog track's ten narrow lanes on a shorter straight.
+    const struct {
+        TrackPath path;
+        size_t doors;
+    } tracks[] = {{TrackPath(1, 500), 1}, {TrackPath(10, 390, 1.15f, 95), 10}};
+    for (const auto& t : tracks) {
+        auto& world = Kit::SceneObject::Create("Other");
+        const CurvedTrackInfo other = CurvedTrackBuilder::Build(t.path, nullptr, world.Transform());
+        EXPECT_EQ(other.GateDoors.size(), t.doors);
+        EXPECT_EQ(other.Gates->DoorCount(), static_cast<int>(t.doors));
+        EXPECT_EQ(other.ObjectCount, b.info.ObjectCount - 8 + static_cast<int32_t>(t.doors));
+    }
 }
 
 TEST(VenueBuildTest, GroundLayersHaveTheirBandsLinesAndPatches) {
