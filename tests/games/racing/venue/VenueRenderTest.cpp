@@ -32,10 +32,8 @@ TEST(VenueRenderTest, TheTrackRendersRecognisablyAndTheSameTwice) {
     const Kit::Image second = Kit::Gfx::Graphics::CaptureFrame();
     ASSERT_EQ(first.width, 640);
     EXPECT_EQ(first.pixels, second.pixels);
-    if (const char* dir = std::getenv("KORVESSA_WRITE_FRAMES")) {
-        first.WritePng(std::string(dir) + "/venue.png");
-        second.WritePng(std::string(dir) + "/venue2.png");
-    }
+    if (const char* dir = std::getenv("KORVESSA_WRITE_FRAMES"))
+        first.WritePng(std::string(dir) + "/venue-kit-scene.png");
 
     const Kit::Gfx::Camera& camera = *scene.camera;
     // The dirt of the home straight, the green infield in front of it.
