@@ -93,12 +93,14 @@ void Scheduler::Update() {
     // Items added by a running action wait for the next update.
     const auto snapshot = S().items;
     for (const auto& item : snapshot) {
-        if (item->finished || !item->active) continue;
+        if (item->finished) continue;
+        // An item whose element is gone goes too, paused or not.
         Element* owner = item->owner.Get();
         if (!owner) {
             item->finished = true;
             continue;
         }
+        if (!item->active) continue;
         if (!owner->GetPanel()) continue;
         const bool due = item->lastRunMs < 0 ? now - item->startMs >= static_cast<double>(item->delayMs)
                                              : now - item->lastRunMs >= static_cast<double>(item->intervalMs);

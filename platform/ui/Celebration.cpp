@@ -177,7 +177,7 @@ void Celebration::Step() {
         banner_->AddClass(kBannerOut);
         if (sparks_.empty() || time_ >= duration_ + 1.5f) {
             // Removing the overlay ends the step for good: the scheduler drops the work of an
-            // element that is gone (a paused item would stay listed).
+            // element that is gone.
             RemoveFromHierarchy();  // destroys this celebration: nothing may follow
         }
     }

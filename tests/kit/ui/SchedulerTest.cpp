@@ -64,6 +64,19 @@ TEST(SchedulerTest, PauseResumeAndOnlyWhileOnAPanel) {
     EXPECT_EQ(Scheduler::ItemCount(), 0u);
 }
 
+TEST(SchedulerTest, APausedItemGoesWithItsElement) {
+    Clock clock;
+    Panel panel;
+    Element* e = panel.Root().AddNew<Element>();
+    ScheduledItem item = e->Schedule([] {}).Every(20);
+    clock.Run(40);
+    item.Pause();
+    e->RemoveFromHierarchy();
+    clock.Run(10);
+    EXPECT_EQ(Scheduler::ItemCount(), 0u);
+    EXPECT_FALSE(item.IsActive());
+}
+
 TEST(SchedulerTest, TransitionsAnimateOpacityAndTransformsFromTheirClass) {
     Clock clock;
     Panel panel;
