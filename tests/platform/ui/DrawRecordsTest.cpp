@@ -73,7 +73,8 @@ TEST_F(DrawRecordsTest, PollsWhileShownAndRebuildsOnlyForANewDraw) {
     // The same newest draw again: asked, but nothing is rebuilt.
     driver.RunFor(5.0);
     ASSERT_TRUE(Until([&] { return Loads() == 2; }));
-    ServicesTest::StepFrames(3);
+    TestSupport::PumpNetworkFor(0.15);  // the answer arrives and is handled
+    ServicesTest::StepFrames(2);
     EXPECT_EQ(Rows(box)[0], first);
 
     // A hidden page asks nothing; shown again, it asks at the next tick.
