@@ -251,6 +251,28 @@ TEST_F(WidgetScreenTest, NothingSqueezedOverlappedOrCutOffOnAnyDeviceInEitherLan
         "widgets");
 }
 
+// The header gives its title the room the back button, language button and badge can spare: on
+// every device the whole title shows beside a four-figure balance.
+TEST_F(WidgetScreenTest, TheHeaderTitleShowsWholeOnEveryDevice) {
+    Kit::Testing::UiDriver ui(driver);
+    auto doc = Kit::UI::LayoutDocument::Parse(kWidgetScreen, "UI/WidgetScreen.uxml");
+    ASSERT_TRUE(doc);
+    WidgetScreen* screen = nullptr;
+    TestSupport::ForEachScreen(
+        ui,
+        [&](const TestSupport::ScreenCase&) {
+            screen = &PlatformUiTest::MakeScreen<WidgetScreen>(doc, "Home");
+        },
+        [&](const TestSupport::ScreenCase& c) {
+            const auto found = Kit::UI::Query::ByClass(*screen->header, "kv-header__title");
+            ASSERT_EQ(found.size(), 1u);
+            auto* title = dynamic_cast<Label*>(found[0]);
+            ASSERT_TRUE(title);
+            EXPECT_EQ(title->Text(), c.language == Language::Chinese ? "赛马" : "Horse Racing");
+            EXPECT_FALSE(title->LaidOut().truncated) << c.Label();
+        });
+}
+
 TEST(PlatformStyleSheetTest, ParsesCleanlyAndStylesEveryClassTheWidgetsSet) {
     auto text = Kit::Resources::LoadText("UI/Platform.uss");
     ASSERT_TRUE(text);
