@@ -34,12 +34,13 @@ struct Row {
 
 TEST_F(LocTest, CatalogueKeysAreUniqueAndChineseKeepsEveryPlaceholder) {
     auto rows = Loc::Catalog();
-    ASSERT_EQ(rows.size(), 806u);
-    EXPECT_EQ(Loc::TranslatedKeys().size(), 704u);
+    ASSERT_EQ(rows.size(), 807u);
+    EXPECT_EQ(Loc::TranslatedKeys().size(), 705u);
     EXPECT_EQ(rows.front().first, "KORVESSA");
     EXPECT_EQ(rows[702].first, "WATCHING");
     EXPECT_EQ(rows[703].first, "The race runs live on the server.");
-    EXPECT_EQ(rows[704].first, "Password must be at least {0} characters.");
+    EXPECT_EQ(rows[704].first, "ACTIVE");
+    EXPECT_EQ(rows[705].first, "Password must be at least {0} characters.");
     std::set<std::string> keys;
     for (const auto& [en, zh] : rows) {
         EXPECT_TRUE(keys.insert(en).second) << "duplicate key: " << en;
