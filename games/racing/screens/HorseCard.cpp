@@ -5,7 +5,6 @@
 #include "games/racing/engine/HorseColors.h"
 #include "games/racing/screens/RunnerArt.h"
 #include "platform/services/Loc.h"
-#include "platform/ui/Widgets.h"
 
 namespace Games::HorseRacing {
 
@@ -66,14 +65,12 @@ HorseCard::HorseCard(const HorseDefinition* horse) : Kit::UI::Button(std::string
     stripe->SetPickingMode(Kit::UI::PickingMode::Ignore);
     stripe->Style().backgroundColor = ToUi(colour);
 
-    Korvessa::UI::SetShown(*selectedTag_, false);
     OnClicked([this] { Activate(); });
 }
 
 void HorseCard::SetSelected(bool value) {
     selected_ = value;
     EnableClass("hr-horse--selected", value);
-    Korvessa::UI::SetShown(*selectedTag_, value);
     art_->SetGalloping(value);
 }
 

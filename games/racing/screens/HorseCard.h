@@ -1,7 +1,7 @@
 #pragma once
 // HorseCard: one selectable runner of the horse lobby's grid: its gallop art, number badge and
-// name on a card tinted with its colour, a "SELECTED" tag and a colour stripe. A click raises
-// Clicked with the runner.
+// name on a card tinted with its colour, a "SELECTED" tag (shown by the style sheet while the card
+// is selected) and a colour stripe. A click raises Clicked with the runner.
 
 #include <string_view>
 

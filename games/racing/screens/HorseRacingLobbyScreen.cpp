@@ -9,6 +9,7 @@
 #include "games/racing/engine/RaceSession.h"
 #include "games/racing/engine/RoundSync.h"
 #include "games/racing/screens/HorseCard.h"
+#include "games/racing/screens/LiveBetBoard.h"
 #include "games/racing/screens/LobbyExtras.h"
 #include "games/racing/screens/RunnerArt.h"
 #include "kit/core/Log.h"
@@ -147,7 +148,36 @@ void HorseRacingLobbyScreen::ApplyBanner() {
 // ---- live face ------------------------------------------------------------------------------------
 
 void HorseRacingLobbyScreen::BindLive() {
+    if (Element* screen = Require<Element>("lobby-screen")) screen->AddClass("hr-lobby--live");
     RebuildGrid();
+    std::vector<LiveBetBoard::Runner> runners;
+    for (HorseCard* card : cards_) {
+        Kit::Weak<HorseCard> weak(card);
+        runners.push_back({card->Horse().Number(), Loc::Runner(card->Horse().Name()),
+                           [weak](bool picked) {
+                               if (HorseCard* c = weak.Get()) c->SetSelected(picked);
+                           },
+                           card});
+    }
+    const std::vector<HorseDefinition> horses = setup_->Horses();
+    auto configure = [horses](int32_t n) {
+        const size_t count = horses.size();
+        const size_t index = n <= 0 ? 0 : std::min(static_cast<size_t>(n), count) - 1;
+        return RaceConfiguration(std::string("live"), horses, horses[index], 1, std::nullopt,
+                                 std::string(GameId));
+    };
+    Element* body = Kit::UI::Query::First(*Root(), [](Element& e) { return e.HasClass("lb-body"); });
+    if (!body)
+        Kit::Log::Error("HorseRacingLobbyScreen: The layout document has no element of class 'lb-body'.");
+    live_ = std::make_unique<LiveBetBoard>(Owner(), Root(), std::string(GameId), std::string(RaceScene),
+                                           configure, std::move(runners), body, grid_);
+    // The board has replaced the offline picker's elements.
+    stake_ = nullptr;
+    startButton_ = nullptr;
+    betBadge_ = nullptr;
+    betNumber_ = nullptr;
+    betStage_ = nullptr;
+    sumHorse_ = sumStake_ = sumAfter_ = sumConfirm_ = sumHint_ = nullptr;
     Korvessa::Services::WalletSync::Pull();
 }
 
@@ -163,7 +193,7 @@ void HorseRacingLobbyScreen::BindOffline() {
             if (auto* option = stake_->OptionButton(std::to_string(stake)))
                 option->SetName("stake-" + std::to_string(stake));
     }
-    if (startButton_) startClick_ = startButton_->Clicked.Subscribe([this] { OnStart(); });
+    if (startButton_) startClick_ = startButton_->Clicked.Subscribe([this] { OnStartPressed(); });
     setupChanged_ = setup_->Changed().Subscribe([this] { Render(); });
     balanceChanged_ = PlatformServices::Wallet().BalanceChanged().Subscribe(
         [this](int64_t balance) { OnBalanceChanged(balance); });
@@ -176,6 +206,8 @@ void HorseRacingLobbyScreen::BindOffline() {
 }
 
 void HorseRacingLobbyScreen::OnUnbind() {
+    if (live_) live_->Stop();
+    live_.reset();
     if (warm_) warm_.Pause();
     setupChanged_.Reset();
     balanceChanged_.Reset();
@@ -269,6 +301,10 @@ void HorseRacingLobbyScreen::RenderSummary() {
 }
 
 void HorseRacingLobbyScreen::OnHorseChosen(const HorseDefinition& horse) {
+    if (live_) {
+        live_->Toggle(horse.Number());
+        return;
+    }
     if (setup_ && !setup_->SelectHorse(horse.Number())) Render();
 }
 
@@ -279,7 +315,7 @@ void HorseRacingLobbyScreen::OnStakeChosen(const std::string& id) {
 }
 
 void HorseRacingLobbyScreen::OnBalanceChanged(int64_t) {
-    if (!Korvessa::Services::Backend::Enabled() && setup_) setup_->Refresh();
+    if (!live_ && setup_) setup_->Refresh();
 }
 
 void HorseRacingLobbyScreen::OnBack() {
@@ -287,7 +323,7 @@ void HorseRacingLobbyScreen::OnBack() {
     Korvessa::Services::SceneFlow::GoToHome();
 }
 
-void HorseRacingLobbyScreen::OnStart() {
+void HorseRacingLobbyScreen::OnStartPressed() {
     if (!setup_ || starting_) return;
     RaceStartResult started = setup_->StartRace();
     if (!started.Success || !started.Configuration) {

@@ -42,6 +42,7 @@ public:
 
     // For tests and tools.
     RaceSetup* Setup() const { return setup_.get(); }
+    LiveBetBoard* Board() const { return live_.get(); }
     const std::vector<HorseCard*>& Cards() const { return cards_; }
     bool Starting() const { return starting_; }
     // The next runner whose jockey is warmed (11 once all ten are).
@@ -62,7 +63,7 @@ private:
     void OnStakeChosen(const std::string& id);
     void OnBalanceChanged(int64_t balance);
     void OnBack();
-    void OnStart();
+    void OnStartPressed();
     void RefuseStart(const RaceConfiguration& configuration, const std::optional<std::string>& message);
     void WarmJockey();
     void NewSetup();
@@ -70,6 +71,7 @@ private:
     void ApplyBanner();
 
     std::unique_ptr<RaceSetup> setup_;
+    std::unique_ptr<LiveBetBoard> live_;
     std::vector<HorseCard*> cards_;
     bool gridBuilt_ = false;
     bool starting_ = false;

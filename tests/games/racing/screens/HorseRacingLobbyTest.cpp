@@ -194,6 +194,17 @@ TEST_F(HorseLobbyTest, LaysOutSoundlyOnEveryDeviceInBothLanguages) {
         ASSERT_TRUE(Screen()->Setup()->SelectHorse(2));
         ASSERT_TRUE(Screen()->Setup()->SelectStake(100));
     });
+    if (std::getenv("KORVESSA_WRITE_FRAMES"))
+        TestSupport::ForEachScreen(
+            ui,
+            [&](const TestSupport::ScreenCase&) {
+                ASSERT_TRUE(OpenLobby());
+                ASSERT_TRUE(Screen()->Setup()->SelectHorse(3));
+                ASSERT_TRUE(Screen()->Setup()->SelectStake(25));
+            },
+            [&](const TestSupport::ScreenCase& c) {
+                KeepPicture("lobby_" + c.profile + "_" + c.languageCode);
+            });
 }
 
 TEST_F(HorseLobbyTest, BackGoesHome) {
@@ -294,7 +305,11 @@ TEST(HorseCardTest, MixesItsColourIntoTheDarkBaseAndRefusesNoRunner) {
     card.Activate();
     EXPECT_EQ(clicked, 3);
     card.SetSelected(true);
-    EXPECT_TRUE(Korvessa::UI::IsShownSelf(*card.SelectedTag()));
+    EXPECT_TRUE(card.HasClass("hr-horse--selected"));
+    EXPECT_TRUE(card.Art()->IsGalloping());
+    card.SetSelected(false);
+    EXPECT_FALSE(card.HasClass("hr-horse--selected"));
+    EXPECT_FALSE(card.Art()->IsGalloping());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,7 +48,12 @@ protected:
     }
 
     Kit::Testing::Driver driver;
-    Kit::Testing::UiDriver ui{driver};
+    // Drawn by the real renderer only when pictures are asked for (KORVESSA_WRITE_FRAMES=folder).
+    Kit::Testing::UiDriver ui{driver, std::getenv("KORVESSA_WRITE_FRAMES") != nullptr};
+    void KeepPicture(const std::string& name) {
+        if (const char* dir = std::getenv("KORVESSA_WRITE_FRAMES"))
+            ui.SaveScreenshot(std::string(dir) + "/" + name + ".png");
+    }
 };
 
 }  // namespace RacingScreensTest
