@@ -138,7 +138,7 @@ void HorseRacingLobbyScreen::ApplyBanner() {
     if (art) {
         auto banner = PackagedPicture("UI/banner_horse");
         if (!banner) banner = PackagedPicture("UI/card_horse");
-        if (!banner) banner = GameArt::Background("lobby");
+        if (!banner) banner = GameArt::HeroRacing();
         SetBackground(art, std::move(banner));
         Korvessa::Services::RemoteArt::Apply(art, GameId, "banner");
     }

@@ -15,6 +15,7 @@
 #include "platform/services/Loc.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/services/ServerClock.h"
+#include "platform/ui/DrawRecords.h"
 #include "platform/ui/InputComfort.h"
 #include "platform/ui/Widgets.h"
 
@@ -174,8 +175,7 @@ void LiveBetBoard::BuildTabs(Element& menu, Element& area, std::unique_ptr<Eleme
         }
     }
 
-    Element* draws = page("draws");
-    Text(*draws, "lv-empty", Loc::T("The last races' results show on the board above."));
+    page("draws")->Add(Korvessa::UI::DrawRecords::Inline(gameId_));
     recordsPage_ = page("records");
 
     Element* sum = page("sum");

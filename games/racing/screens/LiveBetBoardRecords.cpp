@@ -11,6 +11,7 @@
 #include "kit/text/NumberFormat.h"
 #include "platform/services/Backend.h"
 #include "platform/services/Loc.h"
+#include "platform/ui/NumberChips.h"
 
 namespace Games::HorseRacing {
 
@@ -124,9 +125,7 @@ std::unique_ptr<Element> LiveBetBoard::BetView(const LiveBet& bet) const {
         Pk10::ReadNumber(dash == std::string::npos ? bet.selection : bet.selection.substr(0, dash));
     if (place <= 0) place = 1;
     Text(*view, "pick-place", Loc::T(Pk10::PlaceName(place)));
-    // The runner's number on its colour, as the platform's number chips show it.
-    Label* chip = Text(*view, "dr-ball nchip", std::to_string(n));
-    chip->Style().backgroundColor = Ui(HorseColors::For(n));
+    view->Add(Korvessa::UI::NumberChips::Chip(n));
     Text(*view, "pick-text", RunnerName(n));
     return view;
 }
