@@ -20,6 +20,7 @@
 #include "kit/net/Http.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/UiDriver.h"
+#include "tests/support/ScreenMatrix.h"
 #include "platform/services/Backend.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/LivePoller.h"

@@ -193,18 +193,7 @@ TEST_F(HorseLobbyTest, LaysOutSoundlyOnEveryDeviceInBothLanguages) {
         // screens its option lies below the fold.
         ASSERT_TRUE(Screen()->Setup()->SelectHorse(2));
         ASSERT_TRUE(Screen()->Setup()->SelectStake(100));
-    });
-    if (std::getenv("KORVESSA_WRITE_FRAMES"))
-        TestSupport::ForEachScreen(
-            ui,
-            [&](const TestSupport::ScreenCase&) {
-                ASSERT_TRUE(OpenLobby());
-                ASSERT_TRUE(Screen()->Setup()->SelectHorse(3));
-                ASSERT_TRUE(Screen()->Setup()->SelectStake(25));
-            },
-            [&](const TestSupport::ScreenCase& c) {
-                KeepPicture("lobby_" + c.profile + "_" + c.languageCode);
-            });
+    }, "horse_lobby");
 }
 
 TEST_F(HorseLobbyTest, BackGoesHome) {

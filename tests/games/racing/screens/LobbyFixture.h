@@ -15,6 +15,7 @@
 #include "kit/core/Scenes.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/UiDriver.h"
+#include "tests/support/ScreenMatrix.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/PlatformServices.h"
 
@@ -50,10 +51,6 @@ protected:
     Kit::Testing::Driver driver;
     // Drawn by the real renderer only when pictures are asked for (KORVESSA_WRITE_FRAMES=folder).
     Kit::Testing::UiDriver ui{driver, std::getenv("KORVESSA_WRITE_FRAMES") != nullptr};
-    void KeepPicture(const std::string& name) {
-        if (const char* dir = std::getenv("KORVESSA_WRITE_FRAMES"))
-            ui.SaveScreenshot(std::string(dir) + "/" + name + ".png");
-    }
 };
 
 }  // namespace RacingScreensTest
