@@ -1,5 +1,7 @@
 #include "platform/ui/PlatformScenes.h"
 
+#include <functional>
+
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
 #include "kit/gfx/Camera.h"
@@ -8,6 +10,7 @@
 #include "platform/services/SceneFlow.h"
 #include "platform/ui/BootScreen.h"
 #include "platform/ui/Elements.h"
+#include "platform/ui/GalleryScreen.h"
 #include "platform/ui/LanguageScreen.h"
 #include "platform/ui/LoginScreen.h"
 
@@ -15,9 +18,9 @@ namespace Korvessa::UI {
 
 namespace {
 
-// A scene of one screen T over its layout document.
+// A scene of one screen T over its layout document; `configure` sets the screen up before it binds.
 template <typename T>
-void Build(const char* document) {
+void Build(const char* document, const std::function<void(T&)>& configure = nullptr) {
     RegisterElements();
     auto& camera = Kit::SceneObject::Create("Main Camera").AddComponent<Kit::Gfx::Camera>();
     camera.SetClearFlags(Kit::Gfx::ClearMode::SolidColor);
@@ -25,7 +28,8 @@ void Build(const char* document) {
     Kit::SceneObject& object = Kit::SceneObject::Create(PlatformScenes::ScreenObject);
     object.SetActive(false);
     object.AddComponent<Kit::UI::UiDocument>(Kit::UI::LayoutDocument::Load(document));
-    object.AddComponent<T>();
+    T& screen = object.AddComponent<T>();
+    if (configure) configure(screen);
     object.SetActive(true);
 }
 
@@ -36,6 +40,12 @@ void PlatformScenes::Register() {
     Kit::Scenes::Register(SceneFlow::Boot, [] { Build<BootScreen>(BootDocument); });
     Kit::Scenes::Register(SceneFlow::Language, [] { Build<LanguageScreen>(LanguageDocument); });
     Kit::Scenes::Register(SceneFlow::Login, [] { Build<LoginScreen>(LoginDocument); });
+}
+
+void PlatformScenes::RegisterGallery(std::shared_ptr<const Korvessa::Services::GameRegistry> registry) {
+    Kit::Scenes::Register(Gallery, [registry] {
+        Build<UIGalleryScreen>(GalleryDocument, [&](UIGalleryScreen& s) { s.registry = registry; });
+    });
 }
 
 }  // namespace Korvessa::UI

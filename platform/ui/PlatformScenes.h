@@ -2,7 +2,10 @@
 // The platform's own scenes: "Boot", "Language" and "Login", each a camera and a document
 // object with the scene's layout document and its screen.
 
+#include <memory>
 #include <string>
+
+#include "platform/services/GameRegistry.h"
 
 namespace Kit::UI {
 class UiDocument;
@@ -14,12 +17,16 @@ class PlatformScenes {
 public:
     // Registers the three scenes (replacing any registered under those names).
     static void Register();
+    // The development gallery of widgets and game cards, as the scene "UIGallery".
+    static void RegisterGallery(std::shared_ptr<const Korvessa::Services::GameRegistry> registry);
+    static constexpr const char* Gallery = "UIGallery";
     // The object that holds a platform scene's document and screen.
     static constexpr const char* ScreenObject = "Screen";
     // The layout document of each scene.
     static constexpr const char* BootDocument = "UI/Boot.uxml";
     static constexpr const char* LanguageDocument = "UI/Language.uxml";
     static constexpr const char* LoginDocument = "UI/Login.uxml";
+    static constexpr const char* GalleryDocument = "UI/Gallery.uxml";
 };
 
 }  // namespace Korvessa::UI

@@ -21,6 +21,7 @@
 #include "tests/platform/services/ServicesTestKit.h"
 #include "tests/platform/ui/ScreenFixture.h"
 #include "tests/support/FakeGameServer.h"
+#include "tests/support/ScreenMatrix.h"
 
 namespace PlatformUiTest {
 
@@ -50,7 +51,8 @@ protected:
         std::make_shared<Korvessa::Services::MemoryKeyValueStore>();
     TestSupport::FakeGameServer server;
     Kit::Testing::Driver driver;
-    Kit::Testing::UiDriver ui{driver};
+    // Drawn by the real renderer only when frames are kept (KORVESSA_WRITE_FRAMES).
+    Kit::Testing::UiDriver ui{driver, !TestSupport::FramesFolder().empty()};
 };
 
 }  // namespace PlatformUiTest
