@@ -19,6 +19,7 @@
 #include "platform/services/SceneFlow.h"
 #include "platform/services/ServerClock.h"
 #include "platform/services/WalletSync.h"
+#include "platform/ui/Celebration.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Pickers.h"
 #include "platform/ui/Widgets.h"
@@ -435,6 +436,14 @@ void LiveBetBoard::TellResult(const LiveRound& round) {
                                : Loc::T("Your bets did not win this time.");
     Say(text, round.myPayout > 0);
     resultShownUntil_ = Kit::Time::RealTimeSinceStartup() + ResultSeconds;
+    if (round.myPayout > 0 && root_) {
+        Element* host = Kit::UI::Query::First(*root_, [](Element& e) { return e.HasClass("kv-screen"); });
+        // A payout below the stake is still money back: the net is checked before the subtraction.
+        const int64_t net = round.myStake > 0 && round.myPayout < INT64_MIN + round.myStake
+                                ? INT64_MIN
+                                : round.myPayout - std::max<int64_t>(round.myStake, 0);
+        Korvessa::UI::Celebration::Play(host ? host : root_, round.myPayout, net, CelebrateSeconds);
+    }
 }
 
 void LiveBetBoard::ShowHelp() {

@@ -83,6 +83,7 @@ public:
     static constexpr float ClosedPoll = 0.3f;
     static constexpr int MaxAmountLength = 12;
     static constexpr double ResultSeconds = 25;
+    static constexpr float CelebrateSeconds = 6.5f;
 
     LiveBetBoard(Kit::SceneObject& owner, Kit::UI::Element* root, std::string gameId, std::string raceScene,
                  Configure configure, std::vector<Runner> runners, Kit::UI::Element* body,

@@ -12,6 +12,7 @@
 #include "kit/ui/Button.h"
 #include "platform/services/Loc.h"
 #include "platform/services/PlatformServices.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Pickers.h"
 #include "tests/games/racing/screens/BoardFixture.h"
 #include "tests/support/ScreenMatrix.h"
@@ -147,6 +148,7 @@ TEST_F(LiveBoardTest, FollowsARoundFromBettingThroughTheRaceToItsResult) {
         Loc::T("ROUND {0}: {2} ({1}) WON.", 1041, 3, "Storm") + " " + Loc::T("You won {0} pts.", "1,099");
     EXPECT_EQ(Text("lv-message"), told);
     EXPECT_EQ(Balance(), 1499);
+    EXPECT_EQ(ui.FindByType("Celebration").size(), 1u);  // 1,099 back on 100 staked
 
     // CONTINUE places last round's bets again on the new round, once.
     EXPECT_TRUE(Enabled("lv-continue"));
@@ -390,6 +392,35 @@ TEST_F(LiveBoardTest, TheRecordsTabListsTheServersRounds) {
                Text("lv-records-status") != Loc::T("Loading...");
     }));
     EXPECT_EQ(Text("lv-records-status"), Loc::T("Please try again."));
+}
+
+TEST_F(LiveBoardTest, PicksAmountAndPlaceComeBackWithTheNextBoard) {
+    Script(State(Open(41, "@-10", "@+40")));
+    ASSERT_TRUE(OpenLobby());
+    Press("place-4");
+    ASSERT_TRUE(ui.Click("runner-9"));
+    Press("tab-two");
+    Press("pick-odd-4");
+    ui.Find<Kit::UI::TextField>("lv-amount")->SetValue("75");
+    ASSERT_TRUE(ui.Click(*ui.Find<Korvessa::UI::ScreenHeader>("header")->BackButton()));
+    ASSERT_TRUE(StepUntil([] { return Kit::Scenes::Current() == "Home"; }));
+    ASSERT_TRUE(OpenLobby());
+    EXPECT_EQ(Board()->Picks(), (std::vector<std::string>{"number|4-9", "odd|4"}));
+    EXPECT_EQ(Board()->ChosenPlace(), 4);
+    EXPECT_EQ(Text("lv-amount"), "75");  // not replaced by the first quick stake
+    EXPECT_TRUE(ui.Find<Kit::UI::Button>("runner-9")->HasClass("hr-horse--selected"));
+}
+
+TEST_F(LiveBoardTest, HowToPlayShowsTheRoundsOdds) {
+    Script(R"({"serverTime":@+0,"maxBet":5000,"odds":{"number":9.5,"twoSided":1.95,"dragonTiger":1.9,"sums":[40,20,9]},"open":)" +
+           Round(41, "@-10", "@+40") + "}");
+    ASSERT_TRUE(OpenLobby());
+    ASSERT_TRUE(ui.Click("lv-how-to-play"));
+    ASSERT_TRUE(ui.Exists(Korvessa::UI::Dialogs::OverlayName));
+    std::string all;
+    for (auto* e : ui.FindByType("Label")) all += static_cast<Kit::UI::Label*>(e)->Text() + "\n";
+    EXPECT_NE(all.find("9.5"), std::string::npos) << all;
+    EXPECT_NE(all.find("5,000"), std::string::npos) << all;
 }
 
 TEST_F(LiveBoardTest, PollingStopsWhenTheLobbyCloses) {
