@@ -328,9 +328,11 @@ void LiveBetBoard::RenderTotal() {
                                Kit::Text::N0(a), Kit::Text::N0(total)));
         Korvessa::UI::SetShown(*total_, true);
     }
-    const int64_t placed = state_ && state_->open ? state_->open->myStake : 0;
+    // The amount has at most 12 digits, so total fits; what the server says is placed is checked.
+    const int64_t placed = state_ && state_->open ? std::max<int64_t>(state_->open->myStake, 0) : 0;
+    const int64_t withPlaced = placed > INT64_MAX - total ? INT64_MAX : total + placed;
     const bool shortOf =
-        n > 0 && (Balance() < total || (state_ && state_->maxBet > 0 && state_->maxBet < total + placed));
+        n > 0 && (Balance() < total || (state_ && state_->maxBet > 0 && state_->maxBet < withPlaced));
     total_->EnableClass("lv-total--short", shortOf);
     total_->EnableClass("lv-total--ready", n > 0 && !shortOf && a > 0);
 }

@@ -20,7 +20,6 @@
 #include "kit/net/Http.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/UiDriver.h"
-#include "tests/support/ScreenMatrix.h"
 #include "platform/services/Backend.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/LivePoller.h"
@@ -29,6 +28,7 @@
 #include "platform/services/ServerClock.h"
 #include "platform/services/ServerSettings.h"
 #include "tests/support/FakeGameServer.h"
+#include "tests/support/ScreenMatrix.h"
 
 namespace RacingScreensTest {
 

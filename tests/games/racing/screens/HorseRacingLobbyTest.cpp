@@ -187,13 +187,16 @@ TEST_F(HorseLobbyTest, StartStakesTheWalletOnceAndOpensTheRace) {
 }
 
 TEST_F(HorseLobbyTest, LaysOutSoundlyOnEveryDeviceInBothLanguages) {
-    TestSupport::ExpectSoundOnEveryScreen(ui, [&](const TestSupport::ScreenCase&) {
-        ASSERT_TRUE(OpenLobby());
-        // The longest name and the widest amounts; the stake is picked in code since on small
-        // screens its option lies below the fold.
-        ASSERT_TRUE(Screen()->Setup()->SelectHorse(2));
-        ASSERT_TRUE(Screen()->Setup()->SelectStake(100));
-    }, "horse_lobby");
+    TestSupport::ExpectSoundOnEveryScreen(
+        ui,
+        [&](const TestSupport::ScreenCase&) {
+            ASSERT_TRUE(OpenLobby());
+            // The longest name and the widest amounts; the stake is picked in code since on small
+            // screens its option lies below the fold.
+            ASSERT_TRUE(Screen()->Setup()->SelectHorse(2));
+            ASSERT_TRUE(Screen()->Setup()->SelectStake(100));
+        },
+        "horse_lobby");
 }
 
 TEST_F(HorseLobbyTest, BackGoesHome) {

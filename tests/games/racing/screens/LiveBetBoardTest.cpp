@@ -411,9 +411,24 @@ TEST_F(LiveBoardTest, PicksAmountAndPlaceComeBackWithTheNextBoard) {
     EXPECT_TRUE(ui.Find<Kit::UI::Button>("runner-9")->HasClass("hr-horse--selected"));
 }
 
+TEST_F(LiveBoardTest, WatchLiveWaitsAtTheStartLineOfTheOpenRound) {
+    Script(State(""));
+    ASSERT_TRUE(OpenLobby());
+    Press("lv-watch");
+    EXPECT_EQ(Text("lv-message"), Loc::T("No race is running now. The next race starts soon."));
+    Show(State(Open(1, "@-10", "@+40")));
+    EXPECT_FALSE(ui.IsShown("lv-watch") && ui.HasClass("lv-watch", "lv-mode--live"));
+    Press("lv-watch");
+    ASSERT_TRUE(StepUntil([] { return Kit::Scenes::Current() == "HorseRacing_Race"; }));
+    EXPECT_TRUE(LiveRace::Waiting());
+    EXPECT_EQ(LiveRace::Round()->id, 1);
+    EXPECT_EQ(RaceSession::Seed(), RaceSeed::From(7936));  // the placeholder until the race starts
+}
+
 TEST_F(LiveBoardTest, HowToPlayShowsTheRoundsOdds) {
-    Script(R"({"serverTime":@+0,"maxBet":5000,"odds":{"number":9.5,"twoSided":1.95,"dragonTiger":1.9,"sums":[40,20,9]},"open":)" +
-           Round(41, "@-10", "@+40") + "}");
+    Script(
+        R"({"serverTime":@+0,"maxBet":5000,"odds":{"number":9.5,"twoSided":1.95,"dragonTiger":1.9,"sums":[40,20,9]},"open":)" +
+        Round(41, "@-10", "@+40") + "}");
     ASSERT_TRUE(OpenLobby());
     ASSERT_TRUE(ui.Click("lv-how-to-play"));
     ASSERT_TRUE(ui.Exists(Korvessa::UI::Dialogs::OverlayName));
@@ -454,6 +469,7 @@ TEST_F(LiveBoardTest, LaysOutSoundlyOnEveryDeviceInBothLanguages) {
     TestSupport::ForEachScreen(
         ui,
         [&](const TestSupport::ScreenCase&) {
+            LiveBetBoard::Reset();  // no picks kept from the case before
             ASSERT_TRUE(OpenLobby());
             Board()->Toggle(3);
             Board()->Toggle(10);

@@ -15,9 +15,9 @@
 #include "kit/core/Scenes.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/UiDriver.h"
-#include "tests/support/ScreenMatrix.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/PlatformServices.h"
+#include "tests/support/ScreenMatrix.h"
 
 namespace RacingScreensTest {
 
