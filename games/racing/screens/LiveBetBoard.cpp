@@ -199,6 +199,7 @@ void LiveBetBoard::BuildTop(Element& body) {
     round_ = Text(*text, "lv-clock__round", Loc::T("NEXT ROUND SOON"));
     round_->SetName("lv-round");
     countdownLabel_ = Text(*text, "lv-clock__label", Loc::T("BETTING CLOSES IN"));
+    caption_ = "BETTING CLOSES IN";
     countdownLabel_->SetName("lv-caption");
     countdown_ = Text(*clock, "lv-clock__time", "-:--");
     countdown_->SetName("lv-clock");
@@ -304,6 +305,13 @@ void LiveBetBoard::RenderHistory() {
     Text(*history_, "lv-empty", Loc::T("No results yet."));
 }
 
+void LiveBetBoard::SetCaption(const char* english) {
+    // Translated only when it changes: the tick runs ten times a second.
+    if (!countdownLabel_ || (caption_ && std::string_view(caption_) == english)) return;
+    caption_ = english;
+    countdownLabel_->SetText(Loc::T(english));
+}
+
 void LiveBetBoard::Tick() {
     ShowLive();
     const LiveRound* open = state_ && state_->open ? &*state_->open : nullptr;
@@ -312,7 +320,7 @@ void LiveBetBoard::Tick() {
     };
     if (!open) {
         if (countdown_) countdown_->SetText("-:--");
-        if (countdownLabel_) countdownLabel_->SetText(Loc::T("NEXT ROUND SOON"));
+        SetCaption("NEXT ROUND SOON");
         enable(place_, false);
         return;
     }
@@ -320,7 +328,7 @@ void LiveBetBoard::Tick() {
     if (ServerClock::NowMs() < open->opensAt) {
         if (countdown_) countdown_->SetText(ServerClock::Countdown(open->opensAt));
         if (countdown_) countdown_->RemoveClass("lv-clock__time--hot");
-        if (countdownLabel_) countdownLabel_->SetText(Loc::T("BETTING OPENS IN"));
+        SetCaption("BETTING OPENS IN");
         if (progressFill_) progressFill_->Style().width = Kit::UI::Length::Percent(100);
         if (progress_) progress_->RemoveClass("lv-progress--hot");
         enable(place_, false);
@@ -341,7 +349,7 @@ void LiveBetBoard::Tick() {
         progressFill_->Style().width =
             Kit::UI::Length::Percent(static_cast<float>(std::clamp(until / window, 0.0, 1.0) * 100.0));
     if (until > 0) {
-        if (countdownLabel_) countdownLabel_->SetText(Loc::T("BETTING CLOSES IN"));
+        SetCaption("BETTING CLOSES IN");
         enable(place_, !sending_ && picks && Amount() > 0);
         enable(cancel_, !sending_ && (picks || !open->mine.empty()));
         const auto last = Memory().lastBets.find(gameId_);
@@ -349,7 +357,7 @@ void LiveBetBoard::Tick() {
                               !last->second.empty());
         SetPoll(until <= 5 ? LastSecondsPoll : PollSeconds);
     } else {
-        if (countdownLabel_) countdownLabel_->SetText(Loc::T("BETTING CLOSED - THE RACE IS STARTING"));
+        SetCaption("BETTING CLOSED - THE RACE IS STARTING");
         enable(place_, false);
         enable(cancel_, false);
         enable(continue_, false);

@@ -151,6 +151,7 @@ private:
     void ShowHelp();
     void OnWatch();
     void SetPoll(float seconds);
+    void SetCaption(const char* english);
 
     // Picks and placing.
     void ShowTab(const std::string& tab);
@@ -196,6 +197,7 @@ private:
 
     Kit::UI::Label* round_ = nullptr;
     Kit::UI::Label* countdownLabel_ = nullptr;
+    const char* caption_ = nullptr;  // the English caption shown
     Kit::UI::Label* countdown_ = nullptr;
     Kit::UI::Element* progress_ = nullptr;
     Kit::UI::Element* progressFill_ = nullptr;

@@ -219,6 +219,8 @@ void LiveBetBoard::BuildBar(Element& main) {
     stake_->SetKeyboardType(Kit::UI::KeyboardType::NumberPad);
     stake_->SetPlaceholder(Loc::T("AMOUNT"));
     stake_->OnValueChanged([this](const std::string& value) { OnAmountChanged(value); });
+    stake_->RegisterCallback<Kit::UI::PointerUpEvent>(
+        [this](Kit::UI::PointerUpEvent&) { stake_->SelectAll(); });
     Korvessa::UI::InputComfort::OnEnter(stake_, [] {});
     Text(*stakeBox, "lv-stakebox__cap", Loc::T("TYPE YOUR AMOUNT"));
 

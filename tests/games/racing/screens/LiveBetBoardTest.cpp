@@ -438,6 +438,23 @@ TEST_F(LiveBoardTest, HowToPlayShowsTheRoundsOdds) {
     EXPECT_NE(all.find("5,000"), std::string::npos) << all;
 }
 
+TEST_F(LiveBoardTest, AToldResultStaysOnTheMessageLineFor25Seconds) {
+    Script(State(Open(41, "@-10", "@+40")));
+    ASSERT_TRUE(OpenLobby());
+    StepFor(1.2);
+    const std::string last = R"("last":{"id":40,"seq":1040,"status":"settled","endsAt":@-0.1,"mine":)" +
+                             std::string(kTwoBets) + R"(,"myStake":100,"myPayout":0})";
+    Show(State(Open(41, "@-12", "@+38") + "," + last));
+    const std::string told = Loc::T("Your bets did not win this time.");
+    EXPECT_EQ(Text("lv-message"), told);
+    EXPECT_TRUE(ui.HasClass("lv-message", "lv-message--bad"));
+    Show(State(Open(42, "@-1", "@+38") + "," + last));  // a new round within 25 s: still told
+    EXPECT_EQ(Text("lv-message"), told);
+    StepFor(25);
+    Show(State(Open(43, "@-1", "@+38") + "," + last));  // once 25 s have passed a new round clears it
+    EXPECT_FALSE(ui.IsShown("lv-message"));
+}
+
 TEST_F(LiveBoardTest, PollingStopsWhenTheLobbyCloses) {
     Script(State(Open(41, "@-10", "@+40")));
     ASSERT_TRUE(OpenLobby());
