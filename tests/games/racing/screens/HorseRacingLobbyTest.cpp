@@ -199,6 +199,23 @@ TEST_F(HorseLobbyTest, LaysOutSoundlyOnEveryDeviceInBothLanguages) {
         "horse_lobby");
 }
 
+TEST_F(HorseLobbyTest, ALanguageChangeBuildsTheScreenAgainWithANewSetUp) {
+    ASSERT_TRUE(OpenLobby());
+    ASSERT_TRUE(ui.Click("runner-4"));
+    ASSERT_TRUE(ui.Click("stake-10"));
+    const std::string before = Screen()->Setup()->RaceId();
+    Loc::Set(Korvessa::Core::Language::Chinese);
+    ui.RunFor(0.1);
+    ASSERT_TRUE(Screen()->Setup());
+    EXPECT_NE(Screen()->Setup()->RaceId(), before);
+    EXPECT_FALSE(Screen()->Setup()->SelectedHorse());
+    EXPECT_EQ(Text("sum-horse"), Loc::T("Pick a horse"));
+    EXPECT_EQ(Text("start-button"), Loc::T("START RACE"));
+    EXPECT_EQ(Wallet().Balance(), 100);  // nothing was staked
+    ASSERT_TRUE(ui.Click("runner-4"));   // the new tree answers taps
+    EXPECT_EQ(Screen()->Setup()->SelectedHorse()->Number(), 4);
+}
+
 TEST_F(HorseLobbyTest, BackGoesHome) {
     ASSERT_TRUE(OpenLobby());
     auto* header = ui.Find<Korvessa::UI::ScreenHeader>("header");

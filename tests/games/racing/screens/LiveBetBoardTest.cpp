@@ -455,6 +455,24 @@ TEST_F(LiveBoardTest, AToldResultStaysOnTheMessageLineFor25Seconds) {
     EXPECT_FALSE(ui.IsShown("lv-message"));
 }
 
+TEST_F(LiveBoardTest, ALanguageChangeRebuildsTheBoardWithItsPicksAndOnePoller) {
+    Script(State(Open(41, "@-10", "@+40")));
+    ASSERT_TRUE(OpenLobby());
+    ASSERT_TRUE(ui.Click("runner-2"));
+    const LiveBetBoard* before = Board();
+    Loc::Set(Korvessa::Core::Language::Chinese);
+    StepFor(0.1);
+    ASSERT_TRUE(Board());
+    EXPECT_NE(Board(), before);
+    EXPECT_EQ(Board()->Picks(), (std::vector<std::string>{"number|1-2"}));
+    StepFor(0.1);
+    auto* lobby = Kit::SceneObject::Find("HorseRacingLobby");
+    ASSERT_TRUE(lobby);
+    EXPECT_EQ(lobby->GetComponents<Korvessa::Services::LivePoller>().size(), 1u);
+    ASSERT_TRUE(StepUntil([&] { return Board()->State().has_value(); }));
+    EXPECT_EQ(Text("lv-round"), Loc::T("ROUND {0}", 1041));
+}
+
 TEST_F(LiveBoardTest, PollingStopsWhenTheLobbyCloses) {
     Script(State(Open(41, "@-10", "@+40")));
     ASSERT_TRUE(OpenLobby());
