@@ -1,0 +1,191 @@
+#include "games/racing/presentation/ProceduralHorseFactory.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "games/racing/presentation/HorseAnimatorHost.h"
+#include "games/racing/presentation/HorseLooks.h"
+#include "games/racing/presentation/HorseMeshBuilder.h"
+#include "games/racing/presentation/HorseRig.h"
+#include "games/racing/presentation/ProceduralHorseAnimator.h"
+#include "games/racing/venue/ProceduralTextures.h"
+#include "games/racing/venue/RaceMaterials.h"
+#include "games/racing/venue/RaceVisualUtil.h"
+#include "kit/core/SceneObject.h"
+#include "kit/core/StaticResets.h"
+#include "kit/gfx/SkinnedMeshRenderer.h"
+#include "kit/math/Mathf.h"
+
+namespace Games::HorseRacing {
+namespace {
+
+using Kit::Quaternion;
+using Kit::Vector3;
+
+std::shared_ptr<Kit::Gfx::Mesh> g_ring;
+std::shared_ptr<Kit::Gfx::Mesh> g_shadow;
+
+Kit::Gfx::TextMesh& SaddleNumber(const char* name, Kit::Transform& body, Vector3 position, Vector3 euler,
+                                 const std::string& text, Kit::Color color, float size) {
+    Kit::Gfx::TextMesh& label = RaceVisualUtil::Label(name, body, position, text, color, size, 64);
+    label.Transform().SetLocalEulerAngles(euler);
+    // Painted on the cloth: hidden behind the horse like the cloth itself.
+    RaceVisualUtil::DepthTested(&label);
+    return label;
+}
+
+}  // namespace
+
+Kit::Color ProceduralHorseFactory::ReadableOn(Kit::Color background) {
+    const float luminance = 0.2126f * background.r + 0.7152f * background.g + 0.0722f * background.b;
+    return luminance > 0.55f ? Kit::Color{0.08f, 0.08f, 0.1f, 1} : Kit::Color::White();
+}
+
+const std::shared_ptr<Kit::Gfx::Mesh>& ProceduralHorseFactory::ShadowQuad() {
+    if (!g_shadow) {
+        g_shadow = Kit::Gfx::Mesh::Create("ContactShadow");
+        g_shadow->SetVertices({{-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}});
+        g_shadow->SetUv({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+        g_shadow->SetNormals({Vector3::Up(), Vector3::Up(), Vector3::Up(), Vector3::Up()});
+        g_shadow->SetTriangles({0, 1, 2, 0, 2, 3});
+    }
+    return g_shadow;
+}
+
+const std::shared_ptr<Kit::Gfx::Mesh>& ProceduralHorseFactory::RingMesh() {
+    if (!g_ring) {
+        constexpr uint32_t segments = 28;
+        std::vector<Vector3> vertices;
+        std::vector<uint32_t> triangles;
+        for (uint32_t i = 0; i < segments; ++i) {
+            const double theta = 2 * Kit::Mathf::PId * i / segments;
+            const Vector3 d{static_cast<float>(std::cos(theta)), 0, static_cast<float>(std::sin(theta))};
+            vertices.push_back(d * 0.95f);
+            vertices.push_back(d * 0.87f);
+            const uint32_t o = 2 * i, n = i + 1 < segments ? o + 2 : 0;
+            triangles.insert(triangles.end(), {o, n, o + 1, o + 1, n, n + 1, o, o + 1, n, o + 1, n + 1, n});
+        }
+        g_ring = Kit::Gfx::Mesh::Create("SelectionRing");
+        g_ring->SetNormals(std::vector<Vector3>(vertices.size(), Vector3::Up()));
+        g_ring->SetVertices(std::move(vertices));
+        g_ring->SetTriangles(std::move(triangles));
+    }
+    return g_ring;
+}
+
+Kit::SceneObject& ProceduralHorseFactory::AddContactShadow(Kit::Transform& root,
+                                                           const RaceVisualTheme* theme) {
+    Kit::SceneObject& shadow = Kit::SceneObject::Create("ContactShadow", &root.Owner());
+    shadow.Transform().SetLocalPosition({0, 0.03f, -0.05f});
+    shadow.Transform().SetLocalScale({1.25f, 1, 3});
+    auto& renderer = shadow.AddComponent<Kit::Gfx::MeshRenderer>(ShadowQuad());
+    renderer.SetCastShadows(false);
+    renderer.SetReceiveShadows(false);
+    if (auto material = RaceMaterials::For(theme, SurfaceKind::Overlay)) renderer.SetSharedMaterial(material);
+    Kit::Gfx::PropertyBlock block;
+    block.SetTexture("_BaseMap", ProceduralTextures::SoftCircle());
+    block.SetColor("_BaseColor", {0.02f, 0.02f, 0.02f, 0.42f});
+    renderer.SetPropertyBlock(block);
+    return shadow;
+}
+
+HorseVisual& ProceduralHorseFactory::Create(const HorseDefinition& horse, Kit::Color color,
+                                            bool isPlayerHorse, Kit::Transform& parent,
+                                            const RaceVisualTheme* theme) {
+    const RaceVisualTheme& look = RaceVisualTheme::Or(theme);
+    auto looks = std::make_shared<const HorseLooks>(HorseLooks::For(horse.Number(), color));
+
+    Kit::SceneObject& root =
+        Kit::SceneObject::Create("Horse " + std::to_string(horse.Number()), &parent.Owner());
+    HorseVisual& visual = root.AddComponent<HorseVisual>();
+    HorseMovementController& movement = root.AddComponent<HorseMovementController>();
+    Kit::SceneObject& model = Kit::SceneObject::Create("Model", &root);
+    model.Transform().SetLocalScale(looks->Proportions);
+
+    std::array<Kit::Transform*, HorseSkeleton::Count> bones{};
+    for (size_t i = 0; i < HorseSkeleton::Count; ++i) {
+        const int32_t parentBone = HorseSkeleton::Parents[i];
+        Kit::SceneObject* holder = parentBone < 0 ? &model : &bones[static_cast<size_t>(parentBone)]->Owner();
+        Kit::SceneObject& bone = Kit::SceneObject::Create(HorseSkeleton::Names[i], holder);
+        const Vector3 above =
+            parentBone < 0 ? Vector3{} : HorseSkeleton::Positions[static_cast<size_t>(parentBone)];
+        bone.Transform().SetLocalPosition(HorseSkeleton::Positions[i] - above);
+        bones[i] = &bone.Transform();
+    }
+    HorseRig rig(bones);
+
+    Kit::SceneObject& skin = Kit::SceneObject::Create("Skin", &model);
+    auto& renderer = skin.AddComponent<Kit::Gfx::SkinnedMeshRenderer>(HorseMeshBuilder::Shared());
+    renderer.SetBones(std::vector<Kit::Transform*>(bones.begin(), bones.end()));
+    renderer.SetRootBone(bones[HorseSkeleton::Root]);
+    renderer.SetCastShadows(true);
+    renderer.SetReceiveShadows(true);
+    renderer.SetLocalBounds({{0, 1.1f, 0.2f}, {1.2f, 1.3f, 1.8f}});
+    const std::array<SurfaceKind, HorseMeshBuilder::SubmeshCount> kinds = {
+        SurfaceKind::HorseCoat, SurfaceKind::HorseHair, SurfaceKind::Eye, SurfaceKind::HorseCoat,
+        SurfaceKind::HorseCoat};
+    const std::array<Kit::Color, HorseMeshBuilder::SubmeshCount> colours = {
+        looks->Coat, looks->Mane, looks->Hooves, looks->Silks, looks->Muzzle};
+    std::vector<std::shared_ptr<Kit::Gfx::Material>> materials;
+    Kit::Gfx::PropertyBlock block;
+    for (int s = 0; s < HorseMeshBuilder::SubmeshCount; ++s) {
+        auto material = RaceMaterials::For(&look, kinds[static_cast<size_t>(s)]);
+        materials.push_back(material ? material : look.baseMaterial);
+        block.Clear();
+        block.SetColor("_BaseColor", colours[static_cast<size_t>(s)]);
+        renderer.SetPropertyBlock(block, s);
+    }
+    renderer.SetSharedMaterials(std::move(materials));
+
+    auto animator = std::make_unique<ProceduralHorseAnimator>(std::move(rig));
+    GaitPose standing;
+    standing.NeckPitch = 4;
+    standing.HeadPitch = 6;
+    standing.TailPitch = -8;
+    animator->Rig().Apply(standing);
+    movement.SetAnimator(animator.get());
+    root.AddComponent<HorseAnimatorHost>().SetAnimator(std::move(animator));
+
+    const Kit::Color ink = ReadableOn(color);
+    const std::string number = std::to_string(horse.Number());
+    Kit::Transform& body = *bones[HorseSkeleton::Body];
+    Kit::Gfx::TextMesh& top =
+        SaddleNumber("NumberTop", body, {0, 0.36f, 0.02f}, {90, 0, 0}, number, ink, 0.032f);
+    SaddleNumber("NumberLeft", body, {-0.325f, 0.15f, 0.02f}, {0, 90, 0}, number, ink, 0.03f);
+    SaddleNumber("NumberRight", body, {0.325f, 0.15f, 0.02f}, {0, -90, 0}, number, ink, 0.03f);
+
+    AddContactShadow(root.Transform(), theme);
+
+    Kit::SceneObject& cameraRoot = Kit::SceneObject::Create("HorseCameraRoot", &root);
+    cameraRoot.Transform().SetLocalPosition({0, 1.3f, 0});
+    Kit::SceneObject& head = Kit::SceneObject::Create("HorseHeadCamera", &cameraRoot);
+    head.Transform().SetLocalPosition({0, 1, 0.3f});
+    Kit::SceneObject& side = Kit::SceneObject::Create("HorseSideCamera", &cameraRoot);
+    side.Transform().SetLocalPosition({3.5f, 0.3f, 0});
+    side.Transform().SetLocalRotation(Quaternion::LookRotation(-Vector3::Right(), Vector3::Up()));
+
+    Kit::SceneObject* marker = nullptr;
+    if (isPlayerHorse) {
+        marker = &Kit::SceneObject::Create("PlayerMarker", &root);
+        marker->Transform().SetLocalPosition({0, 0.02f, 0});
+        auto& ring = marker->AddComponent<Kit::Gfx::MeshRenderer>(RingMesh());
+        ring.SetCastShadows(false);
+        ring.SetReceiveShadows(false);
+        RaceVisualUtil::Tint(ring, look.playerMarker, &look, SurfaceKind::Flat);
+    }
+
+    visual.Initialise(horse, color, isPlayerHorse, &movement, &top, marker);
+    visual.SetLooks(std::move(looks), false);
+    visual.SetCameraAnchors(&cameraRoot.Transform(), &head.Transform(), &side.Transform());
+    return visual;
+}
+
+void ProceduralHorseFactory::Reset() {
+    g_ring.reset();
+    g_shadow.reset();
+}
+
+KIT_STATIC_RESET(ProceduralHorseFactory::Reset)
+
+}  // namespace Games::HorseRacing
