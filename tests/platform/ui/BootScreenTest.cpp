@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "kit/core/Resources.h"
 #include "kit/core/SceneObject.h"
 #include "kit/device/AppInfo.h"
 #include "kit/ui/TextElement.h"
 #include "platform/services/Brand.h"
 #include "platform/services/RoundNotices.h"
 #include "tests/platform/ui/StartupFixture.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace {
 
@@ -177,6 +182,20 @@ TEST_F(BootScreenTest, TheOperatorsNameAndVersionShowInCapitals) {
     ui.RunFor(0.7);
     EXPECT_FALSE(ui.HasClass("title", "sp-hidden"));
     EXPECT_FALSE(ui.HasClass("tagline", "sp-hidden"));
+}
+
+TEST_F(BootScreenTest, PackagedRecordsThatExistAreLoadedAndKept) {
+    TestSupport::TempDataFolder overlay;
+    std::filesystem::create_directories(overlay.Path() / "Crowd");
+    std::ofstream(overlay.Path() / "Crowd" / "BakedCrowd.json") << R"({"people":[]})";
+    std::ofstream(overlay.Path() / "EnvironmentTextures.json") << R"({"sky":"none"})";
+    Kit::Resources::SetOverlay(overlay.Path());
+    const size_t before = BootScreen::Kept().size();
+    ASSERT_TRUE(ui.BindScene("Boot"));
+    ASSERT_TRUE(ui.RunUntil([&] { return Boot() && Boot()->Progress() >= 1.0f; }, 5));
+    // The two records found are kept; the three missing ones and the four missing pictures are not.
+    EXPECT_EQ(BootScreen::Kept().size(), before + 2);
+    Kit::Resources::SetOverlay(std::nullopt);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "kit/ui/TextElement.h"
 #include "platform/ui/AppUpdate.h"
+#include "platform/ui/Widgets.h"
 #include "tests/platform/ui/StartupFixture.h"
 #include "tests/support/ScreenMatrix.h"
 
@@ -33,13 +34,27 @@ TEST_F(StartupLayoutTest, TheLanguageScreenIsSoundEverywhere) {
 }
 
 TEST_F(StartupLayoutTest, TheSignInScreenIsSoundEverywhereInEachMode) {
-    TestSupport::ExpectSoundOnEveryScreen(ui, [&](const ScreenCase&) { ui.BindScene("Login"); }, "login_offline");
-    GoOnline();
-    TestSupport::ExpectSoundOnEveryScreen(ui, [&](const ScreenCase&) { ui.BindScene("Login"); }, "login_signin");
+    // The form sits in a scroll view, which the check does not look into: it must show its button.
     TestSupport::ExpectSoundOnEveryScreen(ui, [&](const ScreenCase&) {
         ui.BindScene("Login");
         ui.RunFor(0.5);
-        ui.Click("tab-register");
+        ASSERT_TRUE(ui.IsShown("continue-button"));
+    }, "login_offline");
+    // Online the account service is the server's: make the services again.
+    GoOnline();
+    Korvessa::Services::PlatformServices::Reset();
+    Korvessa::Services::PlatformServices::Override(store);
+    TestSupport::ExpectSoundOnEveryScreen(ui, [&](const ScreenCase&) {
+        ui.BindScene("Login");
+        ui.RunFor(0.5);
+        ASSERT_TRUE(Korvessa::UI::IsShownSelf(*ui.Find("password-wrap")));
+        ASSERT_TRUE(ui.IsShown("continue-button"));
+    }, "login_signin");
+    TestSupport::ExpectSoundOnEveryScreen(ui, [&](const ScreenCase&) {
+        ui.BindScene("Login");
+        ui.RunFor(0.5);
+        ASSERT_TRUE(ui.Click("tab-register"));
+        ASSERT_TRUE(Korvessa::UI::IsShownSelf(*ui.Find("adult-row")));
         ui.Find<Kit::UI::Label>("error-label")->SetText("You must be 18 or over to join. Tick the box to confirm.");
     }, "login_create");
 }
