@@ -42,7 +42,9 @@ public:
     // Negative, zero or positive as server is older than, equal to or newer than installed; zero
     // when either cannot be read as a version.
     static int Compare(std::string_view server, std::string_view installed);
-    static bool IsNewer(std::string_view server, std::string_view installed) { return Compare(server, installed) > 0; }
+    static bool IsNewer(std::string_view server, std::string_view installed) {
+        return Compare(server, installed) > 0;
+    }
     // Dotted integers, at least two: " 1.007.x " reads "1.7.0".
     static std::string Normalise(std::optional<std::string_view> version);
     static void Show(Kit::UI::Element* root, const std::string& version, bool older);

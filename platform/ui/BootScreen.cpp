@@ -51,10 +51,12 @@ constexpr const char* kPictures[] = {"UI/login_horse", "UI/banner_horse", "UI/ca
 }  // namespace
 
 const std::vector<BootScreen::Step>& BootScreen::Steps() {
-    static const std::vector<Step> steps{
-        {"Loading the track...", "EnvironmentTextures"},      {"Loading the horses...", "HorseModel/HorseModelSet"},
-        {"Loading the horses...", "HorseModel/JockeyModelSet"}, {"Loading the dogs...", "DogModel/DogModelSet"},
-        {"Loading the stadium...", "Crowd/BakedCrowd"},       {"Loading the stadium...", std::nullopt}};
+    static const std::vector<Step> steps{{"Loading the track...", "EnvironmentTextures"},
+                                         {"Loading the horses...", "HorseModel/HorseModelSet"},
+                                         {"Loading the horses...", "HorseModel/JockeyModelSet"},
+                                         {"Loading the dogs...", "DogModel/DogModelSet"},
+                                         {"Loading the stadium...", "Crowd/BakedCrowd"},
+                                         {"Loading the stadium...", std::nullopt}};
     return steps;
 }
 
@@ -111,7 +113,6 @@ void BootScreen::OnBind(Element* root) {
     runnerRow_ = Require<Element>("runners");
     if (status_) status_->SetText(Loc::T(Steps().front().status));
     startTime_ = Now();
-    lastTick_ = -1;
     progress_ = shown_ = 0;
     revealedAt_ = -1;
     configDone_ = artDone_ = resumeDone_ = resumed_ = false;
@@ -127,7 +128,8 @@ void BootScreen::OnBind(Element* root) {
     BeginServerWork();
     tick_ = root->Schedule([self] {
                     if (BootScreen* s = self.Get()) s->Tick();
-                }).Every(16);
+                })
+                .Every(16);
     loading_ = StartRoutine(LoadSequence());
     entrance_ = StartRoutine(Entrance());
 }
@@ -198,8 +200,7 @@ Kit::Routine BootScreen::LoadSequence() {
             auto load = Kit::Resources::LoadBytesAsync(*steps[i].path);
             progress_ = base;
             while (!load.Done()) co_await Kit::NextFrame();
-            if (const auto& bytes = load.Value())
-                Keep(std::make_shared<const Kit::Resources::Bytes>(*bytes));
+            if (const auto& bytes = load.Value()) Keep(std::make_shared<const Kit::Resources::Bytes>(*bytes));
             progress_ = done;
             co_await Kit::NextFrame();
             continue;
@@ -263,7 +264,8 @@ Kit::Routine BootScreen::LoadSequence() {
 
 Kit::Routine BootScreen::Entrance() {
     const double from = Now();
-    while (Now() - from < RevealWaitSeconds && (!configDone_ || Brand::LogoPending())) co_await Kit::NextFrame();
+    while (Now() - from < RevealWaitSeconds && (!configDone_ || Brand::LogoPending()))
+        co_await Kit::NextFrame();
     revealedAt_ = Now();
     if (!Root()) co_return;
     ShowBrand();
@@ -280,8 +282,7 @@ Kit::Routine BootScreen::Entrance() {
 // ---- animation ----------------------------------------------------------------------------------
 
 void BootScreen::Tick() {
-    const double now = Now();
-    const float t = static_cast<float>(now);
+    const float t = static_cast<float>(Now());
     if (halo_) {
         halo_->Style().rotate = t * 24.0f;
         const float s = 1 + 0.04f * std::sin(2.2f * t);
@@ -308,7 +309,6 @@ void BootScreen::Tick() {
         if (percent_->Text() != text) percent_->SetText(text);
     }
     if (shine_) shine_->Style().left = Length::Percent(Wrap(0.5f * t, 1.4f) * 100.0f - 20.0f);
-    lastTick_ = now;
 }
 
 }  // namespace Korvessa::UI

@@ -34,12 +34,12 @@ public:
     // Every asset the boot loaded that exists, kept referenced for the rest of the run.
     static const std::vector<std::any>& Kept();
 
-    static constexpr double BrandHoldSeconds = 2.4;      // the brand shows this long at least
-    static constexpr double ServerWaitSeconds = 6;       // after the load steps, at most
-    static constexpr double RevealWaitSeconds = 4;       // the brand is revealed by then at the latest
-    static constexpr double WelcomeSeconds = 0.45;       // "Welcome to the club" before the leave
-    static constexpr double LeaveSeconds = 0.4;          // the leave transition
-    static constexpr float ProgressPerSecond = 0.6f;     // the shown progress follows at most this fast
+    static constexpr double BrandHoldSeconds = 2.4;   // the brand shows this long at least
+    static constexpr double ServerWaitSeconds = 6;    // after the load steps, at most
+    static constexpr double RevealWaitSeconds = 4;    // the brand is revealed by then at the latest
+    static constexpr double WelcomeSeconds = 0.45;    // "Welcome to the club" before the leave
+    static constexpr double LeaveSeconds = 0.4;       // the leave transition
+    static constexpr float ProgressPerSecond = 0.6f;  // the shown progress follows at most this fast
 
     // The shortest time the screen stays, from binding (3.2 s unless the scene sets another).
     float MinimumSeconds() const { return minimumSeconds_; }
@@ -86,7 +86,7 @@ private:
     std::vector<RunnerEntry> running_;
     std::vector<std::shared_ptr<Kit::Gfx::Texture>> gallop_;
     float progress_ = 0, shown_ = 0;
-    double startTime_ = 0, revealedAt_ = -1, lastTick_ = -1;
+    double startTime_ = 0, revealedAt_ = -1;
     bool configDone_ = false, artDone_ = false, resumeDone_ = false, resumed_ = false;
     Kit::Subscription brandSub_;
 };

@@ -43,7 +43,9 @@ void SetPicture(Element& e, std::shared_ptr<Kit::Gfx::Texture> texture) {
 
 ColorF ToColorF(Kit::Color c) { return ColorF(c.r, c.g, c.b, c.a); }
 
-std::string Title(const Korvessa::Services::GameDefinition& game) { return Kit::Text::ToUpperInvariant(game.DisplayName()); }
+std::string Title(const Korvessa::Services::GameDefinition& game) {
+    return Kit::Text::ToUpperInvariant(game.DisplayName());
+}
 
 std::string Tagline(const Korvessa::Services::GameDefinition& game) {
     const std::string tagline = game.HeroTagline().value_or(std::string());
@@ -53,10 +55,11 @@ std::string Tagline(const Korvessa::Services::GameDefinition& game) {
 bool IsNight(const Korvessa::Services::GameDefinition& game) { return game.ArtStyle() == "night"; }
 
 // The colour theme tones every backdrop of a screen through this hook.
-[[maybe_unused]] const bool kTonerHooked = (AppTheme::SetBackgroundToner([](Element& e, const std::string& tone) {
-                                                if (auto* bg = dynamic_cast<GameBackground*>(&e)) bg->SetTone(tone);
-                                            }),
-                                            true);
+[[maybe_unused]] const bool kTonerHooked =
+    (AppTheme::SetBackgroundToner([](Element& e, const std::string& tone) {
+         if (auto* bg = dynamic_cast<GameBackground*>(&e)) bg->SetTone(tone);
+     }),
+     true);
 
 }  // namespace
 
@@ -200,7 +203,8 @@ GameHeroCard::GameHeroCard(GameRef game) : game_(std::move(game)) {
 
 // ---- GameTile -----------------------------------------------------------------------------------
 
-GameTile::GameTile(GameRef game, bool big, bool placeholder, std::optional<std::string> placeholderTitle, bool wide)
+GameTile::GameTile(GameRef game, bool big, bool placeholder, std::optional<std::string> placeholderTitle,
+                   bool wide)
     : game_(std::move(game)), placeholder_(placeholder) {
     const bool live = game_ && game_->IsAvailable();
     const bool paused = live && !RemoteConfig::IsEnabled(game_->Id());

@@ -98,8 +98,8 @@ private:
 
 class GameTile : public Kit::UI::Element {
 public:
-    GameTile(GameRef game, bool big, bool placeholder = false, std::optional<std::string> placeholderTitle = {},
-             bool wide = false);
+    GameTile(GameRef game, bool big, bool placeholder = false,
+             std::optional<std::string> placeholderTitle = {}, bool wide = false);
     static std::unique_ptr<GameTile> Wide(GameRef game);
     static std::unique_ptr<GameTile> Teaser(std::string title);
     std::string_view TypeName() const override { return "GameTile"; }

@@ -30,10 +30,13 @@ Color Scale(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 struct Runner {
     float cx, cy, s;
 };
-constexpr Runner kHorses[] = {
-    {0.18f, 0.12f, 0.2f}, {0.34f, 0.17f, 0.17f}, {0.47f, 0.205f, 0.145f}, {0.28f, 0.23f, 0.13f}, {0.56f, 0.25f, 0.115f}};
-constexpr Runner kDogs[] = {{0.2f, 0.1f, 0.17f},    {0.35f, 0.15f, 0.145f}, {0.47f, 0.19f, 0.125f},
-                            {0.28f, 0.22f, 0.11f},  {0.57f, 0.235f, 0.1f},  {0.4f, 0.255f, 0.09f}};
+constexpr Runner kHorses[] = {{0.18f, 0.12f, 0.2f},
+                              {0.34f, 0.17f, 0.17f},
+                              {0.47f, 0.205f, 0.145f},
+                              {0.28f, 0.23f, 0.13f},
+                              {0.56f, 0.25f, 0.115f}};
+constexpr Runner kDogs[] = {{0.2f, 0.1f, 0.17f},   {0.35f, 0.15f, 0.145f}, {0.47f, 0.19f, 0.125f},
+                            {0.28f, 0.22f, 0.11f}, {0.57f, 0.235f, 0.1f},  {0.4f, 0.255f, 0.09f}};
 constexpr float kFloodlights[] = {0.1f, 0.34f, 0.8f, 0.94f};
 
 float HorseWithRider(P q) {
@@ -131,7 +134,8 @@ Color PaintRacing(RacingRow& row, int j, int i) {
     if (X > 0.15f && X < 0.95f) {
         const float e = 0.515f + 0.01f * std::sin(14 * X);
         if (X > 0.18f && X < 0.9f && y > 0.458f && y < e) {
-            const bool lit = N(140 * X, 140 * y) > 0.62f && static_cast<int>(std::floor(90 * X)) % 2 == 0 && !row.w;
+            const bool lit =
+                N(140 * X, 140 * y) > 0.62f && static_cast<int>(std::floor(90 * X)) % 2 == 0 && !row.w;
             c = lit ? Color{0.8605f, 0.6765f, 0.3595f, 1} : Color{0.07f, 0.09f, 0.13f, 1};
         }
         if (X > 0.17f && X < 0.92f && std::abs(y - (e + 0.004f)) < 0.004f) c = {0.06f, 0.08f, 0.11f, 1};
@@ -199,7 +203,8 @@ Color PaintNight(NightRow& row, int j, int i) {
         }
     }
     if (row.sb && X > 0.95f && X < 1.45f) {
-        const bool lit = N(160 * X, 160 * y) > 0.55f && static_cast<int>(std::floor(100 * X)) % 2 == 0 && !row.w;
+        const bool lit =
+            N(160 * X, 160 * y) > 0.55f && static_cast<int>(std::floor(100 * X)) % 2 == 0 && !row.w;
         c = lit ? Color{1, 0.78f, 0.42f, 1} : Color{0.05f, 0.07f, 0.11f, 1};
     }
     if (y > 0.5f && y < 0.512f && X > 0.93f && X < 1.47f) c = {0.04f, 0.05f, 0.08f, 1};
@@ -233,14 +238,16 @@ uint32_t StableHash(const std::string& text) {
 GameArt::Tex GameArt::HeroRacing() {
     return Cached("hero", [] {
         RacingRow row;
-        return Paint(kWidth, kHeight, true, "HeroRacing", [&row](int j, int i) { return PaintRacing(row, j, i); });
+        return Paint(kWidth, kHeight, true, "HeroRacing",
+                     [&row](int j, int i) { return PaintRacing(row, j, i); });
     });
 }
 
 GameArt::Tex GameArt::HeroNight() {
     return Cached("hero-night", [] {
         NightRow row;
-        return Paint(kWidth, kHeight, true, "HeroNight", [&row](int j, int i) { return PaintNight(row, j, i); });
+        return Paint(kWidth, kHeight, true, "HeroNight",
+                     [&row](int j, int i) { return PaintNight(row, j, i); });
     });
 }
 

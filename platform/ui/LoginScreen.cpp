@@ -40,7 +40,8 @@ ServerAuthService* ServerAuth() { return dynamic_cast<ServerAuthService*>(&Platf
 bool LoginScreen::IsUserName(std::string_view text) {
     if (text.size() < 3 || text.size() > 20) return false;
     for (const char c : text)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
     return true;
 }
 
@@ -93,7 +94,8 @@ void LoginScreen::OnBind(Element* root) {
 
     // The packaged picture when there is one, else the painted racecourse.
     if (auto* art = Require<Element>("login-art")) {
-        auto picture = Kit::Resources::Exists("UI/login_horse") ? Kit::Gfx::Texture::Load("UI/login_horse") : nullptr;
+        auto picture =
+            Kit::Resources::Exists("UI/login_horse") ? Kit::Gfx::Texture::Load("UI/login_horse") : nullptr;
         SetPicture(art, picture ? picture : GameArt::HeroRacing());
         if (!RemoteConfig::LoginBackgroundPicture().empty())
             RemoteArt::ApplyPath(art, RemoteConfig::LoginBackgroundPicture());
@@ -204,7 +206,8 @@ void LoginScreen::BuildEye() {
 void LoginScreen::OnInviteCode(const std::string& code) {
     if (!bound_ || code.empty()) return;
     if (code_ && code_->Value().empty()) code_->SetValueWithoutNotify(code);
-    if (tabLogin_ && tabRegister_ && !working_ && !modePicked_ && PlatformServices::Auth().LastUsedName().empty())
+    if (tabLogin_ && tabRegister_ && !working_ && !modePicked_ &&
+        PlatformServices::Auth().LastUsedName().empty())
         SetMode(true);
 }
 
@@ -228,7 +231,6 @@ void LoginScreen::SetMode(bool registering) {
 }
 
 void LoginScreen::Layout() {
-    const bool signInForm = server_ && !register_;
     const bool createForm = server_ && register_;
     for (Element* e : {modeTabs_, passwordWrap_})
         if (e) SetShown(*e, server_);
@@ -240,14 +242,16 @@ void LoginScreen::Layout() {
     if (confirm_) confirm_->SetPlaceholder(Loc::T("Confirm password"));
     if (code_) code_->SetPlaceholder(Loc::T("Invite code"));
     if (adultRow_)
-        if (auto* label = dynamic_cast<Label*>(adultRow_->ChildAt(1))) label->SetText(Loc::T("I am 18 or older"));
+        if (auto* label = dynamic_cast<Label*>(adultRow_->ChildAt(1)))
+            label->SetText(Loc::T("I am 18 or older"));
     if (cardTitle_) cardTitle_->SetText(Loc::T(createForm ? "CREATE YOUR ACCOUNT" : "WELCOME BACK"));
     if (continue_)
         continue_->SetText(Loc::T(!server_ ? "ENTER THE GAME" : (createForm ? "CREATE ACCOUNT" : "SIGN IN")));
     if (note_)
-        note_->SetText(Loc::T(server_ ? "No email or phone number needed. Choose a username and a password."
-                                      : "Demo sign-in: just a display name, no account or password. Points have no "
-                                        "cash value."));
+        note_->SetText(
+            Loc::T(server_ ? "No email or phone number needed. Choose a username and a password."
+                           : "Demo sign-in: just a display name, no account or password. Points have no "
+                             "cash value."));
     if (tabLogin_) {
         tabLogin_->SetText(Loc::T("SIGN IN"));
         tabLogin_->EnableClass("lg-tab--on", !register_);
@@ -257,7 +261,6 @@ void LoginScreen::Layout() {
         tabRegister_->EnableClass("lg-tab--on", register_);
     }
     if (language_) language_->SetText(Loc::IsChinese() ? "English" : "中文");
-    (void)signInForm;
 }
 
 // ---- actions ------------------------------------------------------------------------------------
@@ -276,7 +279,8 @@ void LoginScreen::OnContinue() {
         const int32_t minimum = RemoteConfig::MinPasswordLength();
         if (Kit::Text::Utf16Length(password) < static_cast<size_t>(minimum < 0 ? 0 : minimum))
             return Fail(Loc::T("Password must be at least {0} characters.", minimum));
-        if (password != (confirm_ ? confirm_->Value() : std::string())) return Fail("Passwords do not match.");
+        if (password != (confirm_ ? confirm_->Value() : std::string()))
+            return Fail("Passwords do not match.");
         if (!adult_) return Fail("You must be 18 or over to join. Tick the box to confirm.");
     }
     ServerAuthService* auth = ServerAuth();
@@ -295,11 +299,12 @@ void LoginScreen::OnContinue() {
                            if (s->password_) s->password_->SetValueWithoutNotify("");
                            if (s->confirm_) s->confirm_->SetValueWithoutNotify("");
                            s->Layout();
-                           s->ShowError(Loc::T(message && !message->empty()
-                                                   ? *message
-                                                   : std::string("Your account was created. You can sign in as soon "
-                                                                 "as your player account approves it.")),
-                                        true);
+                           s->ShowError(
+                               Loc::T(message && !message->empty()
+                                          ? *message
+                                          : std::string("Your account was created. You can sign in as soon "
+                                                        "as your player account approves it.")),
+                               true);
                        });
         return;
     }

@@ -34,6 +34,8 @@ void Walk(const std::string& device, const char* language) {
 }
 
 // Small screens keep the software renderer's frames quick.
-TEST(StartupWalkTest, AFreshOfflineStartReachesHomeAsAGuestInChineseOnAPhone) { Walk("phone-small", "chinese"); }
+TEST(StartupWalkTest, AFreshOfflineStartReachesHomeAsAGuestInChineseOnAPhone) {
+    Walk("phone-small", "chinese");
+}
 
 }  // namespace

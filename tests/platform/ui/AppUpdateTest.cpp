@@ -1,13 +1,12 @@
 // The installed-version check: the version comparison, the two prompts and the check's request.
 
-#include "platform/ui/AppUpdate.h"
-
 #include <gtest/gtest.h>
 
 #include "kit/device/AppInfo.h"
 #include "kit/device/Browser.h"
 #include "kit/ui/Query.h"
 #include "platform/services/ServerSettings.h"
+#include "platform/ui/AppUpdate.h"
 #include "tests/platform/ui/StartupFixture.h"
 
 namespace {
@@ -21,9 +20,10 @@ TEST(AppUpdateTest, VersionsCompareComponentByComponent) {
         const char* installed;
         int sign;
     } cases[] = {
-        {"1.4.0", "1.4.0", 0},  {"1.5", "1.4.0", 1},     {"1.3.9", "1.4.0", -1}, {"1.4", "1.4.0", -1},
-        {"1.4.0", "1.4", 1},    {"1.10.0", "1.9.0", 1}, {"1.x.2", "1.0.2", 0},  {"1.x.2", "1.0.1", 1},
-        {"1.2.3.4.5", "1.0", 0}, {"1.-2.0", "1.0.0", 0}, {"", "1.0", -1},         {"007.1", "7.1", 0},
+        {"1.4.0", "1.4.0", 0},  {"1.5", "1.4.0", 1},     {"1.3.9", "1.4.0", -1},
+        {"1.4", "1.4.0", -1},   {"1.4.0", "1.4", 1},     {"1.10.0", "1.9.0", 1},
+        {"1.x.2", "1.0.2", 0},  {"1.x.2", "1.0.1", 1},   {"1.2.3.4.5", "1.0", 0},
+        {"1.-2.0", "1.0.0", 0}, {"", "1.0", -1},         {"007.1", "7.1", 0},
         {" 2.0 ", "1.9", 1},    {"1.4.0.1", "1.4.0", 1}, {"99999999999.0", "1.0", -1},
     };
     for (const Case& c : cases) {
@@ -35,8 +35,12 @@ TEST(AppUpdateTest, VersionsCompareComponentByComponent) {
 }
 
 TEST(AppUpdateTest, NormaliseKeepsAtLeastTwoDecimalPieces) {
-    for (auto [in, out] : {std::pair{"1", "1.0"}, {"", "0.0"}, {" +01.002. ", "1.2.0"}, {"a.b.c", "0.0.0"},
-                           {"1.-3", "1.-3"}, {"3000000000.1", "0.1"}})
+    for (auto [in, out] : {std::pair{"1", "1.0"},
+                           {"", "0.0"},
+                           {" +01.002. ", "1.2.0"},
+                           {"a.b.c", "0.0.0"},
+                           {"1.-3", "1.-3"},
+                           {"3000000000.1", "0.1"}})
         EXPECT_EQ(AppUpdate::Normalise(std::string_view(in)), out) << in;
     EXPECT_EQ(AppUpdate::Normalise(std::nullopt), "0.0");
 }
@@ -46,7 +50,8 @@ protected:
     Kit::UI::Element* root() { return ui.Find("screen")->Parent(); }
     void BindWithServerVersion(const std::string& version) {
         GoOnline();
-        server.On("GET", "/api/brand", Reply{.status = 200, .body = R"({"apk":{"version":")" + version + R"(","size":5}})"});
+        server.On("GET", "/api/brand",
+                  Reply{.status = 200, .body = R"({"apk":{"version":")" + version + R"(","size":5}})"});
         ASSERT_TRUE(ui.BindScene("Boot"));
         StepUntil([&] { return !server.RequestsTo("/api/brand").empty() && ui.Exists("app-update"); });
         ui.Step(2);
@@ -81,8 +86,8 @@ TEST_F(AppUpdatePromptTest, AnOlderServerVersionAsksToReplaceTheApp) {
 
 TEST_F(AppUpdatePromptTest, TheSameVersionOrAnUnreadableAnswerShowsNothing) {
     for (const std::string& body : {R"({"apk":{"version":")" + Kit::Device::AppInfo::Version() + R"("}})",
-                                   std::string(R"({"apk":null})"), std::string("not json"),
-                                   std::string(R"({"apk":{"version":"1.2.3.4.5"}})")}) {
+                                    std::string(R"({"apk":null})"), std::string("not json"),
+                                    std::string(R"({"apk":{"version":"1.2.3.4.5"}})")}) {
         SCOPED_TRACE(body);
         GoOnline();
         server.ClearRequests();

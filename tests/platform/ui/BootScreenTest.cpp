@@ -1,8 +1,6 @@
 // The boot screen: its load sequence, its minimum display times, the server work and the
 // hand-over to "Language", "Login" or "Home".
 
-#include "platform/ui/BootScreen.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include "kit/ui/TextElement.h"
 #include "platform/services/Brand.h"
 #include "platform/services/RoundNotices.h"
+#include "platform/ui/BootScreen.h"
 #include "tests/platform/ui/StartupFixture.h"
 #include "tests/support/TempDataFolder.h"
 
@@ -41,7 +40,8 @@ protected:
             if (ui.Text("status") == "Connecting to the server...") sawConnecting = true;
             return Scene() != "Boot";
         };
-        ASSERT_TRUE(online ? StepUntil([&] { return waiting(); }) : ui.RunUntil([&] { return !!waiting(); }, 12));
+        ASSERT_TRUE(online ? StepUntil([&] { return waiting(); })
+                           : ui.RunUntil([&] { return !!waiting(); }, 12));
         leftAt = Now();
     }
     double bound = 0, welcomeAt = -1, leftAt = -1;
@@ -83,7 +83,8 @@ TEST_F(BootScreenTest, OfflineHandOverNeverOpensHome) {
         bool languageChosen;
         bool signedIn;
         const char* expected;
-    } cases[] = {{false, false, "Language"}, {false, true, "Language"}, {true, false, "Login"}, {true, true, "Login"}};
+    } cases[] = {
+        {false, false, "Language"}, {false, true, "Language"}, {true, false, "Login"}, {true, true, "Login"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         if (c.languageChosen) Loc::Set(Language::English);
@@ -135,7 +136,8 @@ TEST_F(BootScreenTest, OnlineStartWithARefusedTokenOpensLogin) {
     GoOnline();
     Loc::Set(Language::English);
     Korvessa::Services::Backend::SetToken("old");
-    server.On("GET", "/api/me", Reply{.status = 401, .body = R"({"error":"auth","message":"Sign in again."})"});
+    server.On("GET", "/api/me",
+              Reply{.status = 401, .body = R"({"error":"auth","message":"Sign in again."})"});
     RunToHandOver(true);
     EXPECT_EQ(Scene(), "Login");
     EXPECT_EQ(Korvessa::Services::Backend::Token(), "");

@@ -1,9 +1,8 @@
 // The widget gallery: a card per game of its registry under the header and over the bottom bar.
 
-#include "platform/ui/GalleryScreen.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/ui/GalleryScreen.h"
 #include "platform/ui/GameCards.h"
 #include "platform/ui/Pickers.h"
 #include "tests/platform/ui/StartupFixture.h"
@@ -37,7 +36,8 @@ TEST_F(GalleryScreenTest, ShowsACardPerGameInRegistryOrder) {
 
 TEST_F(GalleryScreenTest, IsSoundEverywhere) {
     TestSupport::ExpectSoundOnEveryScreen(
-        ui, [&](const TestSupport::ScreenCase&) { ui.BindScene(Korvessa::UI::PlatformScenes::Gallery); }, "gallery");
+        ui, [&](const TestSupport::ScreenCase&) { ui.BindScene(Korvessa::UI::PlatformScenes::Gallery); },
+        "gallery");
 }
 
 }  // namespace

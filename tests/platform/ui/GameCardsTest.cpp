@@ -1,7 +1,5 @@
 // Game cards, hall tiles and the animated backdrop, and the two painted banners they fall back on.
 
-#include "platform/ui/GameCards.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -11,15 +9,16 @@
 #include "platform/services/RemoteArt.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/ui/GameArt.h"
+#include "platform/ui/GameCards.h"
 #include "tests/platform/ui/ScreenFixture.h"
 
 namespace {
 
 using namespace Korvessa::UI;
-using Korvessa::Services::GameDefinition;
-using Korvessa::Services::GameDefinitionRecord;
 using Kit::UI::Element;
 using Kit::UI::Label;
+using Korvessa::Services::GameDefinition;
+using Korvessa::Services::GameDefinitionRecord;
 
 GameRef Game(std::string id, bool available, std::string style = "", std::optional<std::string> icon = {}) {
     GameDefinitionRecord r;
@@ -154,7 +153,8 @@ TEST(GameHeroCardTest, KickerTaglineAndButtonsFollowTheGame) {
 TEST(GameTileTest, APausedGameSaysTemporarilyOffAndStillRaisesSelected) {
     ApplyConfig([](Korvessa::Services::ApiConfig& c) { c.games[0].enabled = false; });
     GameTile tile(Game("dog-racing", true, "night"), true);
-    EXPECT_TRUE(tile.HasClass("hl-tile--big") && tile.HasClass("hl-tile--paused") && tile.HasClass("hl-tile--night"));
+    EXPECT_TRUE(tile.HasClass("hl-tile--big") && tile.HasClass("hl-tile--paused") &&
+                tile.HasClass("hl-tile--night"));
     EXPECT_FALSE(tile.HasClass("hl-tile--off"));
     EXPECT_EQ(tile.Name(), "game-dog-racing");
     EXPECT_EQ(tile.PlayButton()->Text(), "TEMPORARILY OFF");
@@ -183,7 +183,8 @@ TEST(GameTileTest, HiddenTextsHideTaglineAndButtonButKeepTitles) {
 
 TEST(GameTileTest, ATeaserIsALockedPlaceholder) {
     auto teaser = GameTile::Teaser("Slots");
-    EXPECT_TRUE(teaser->HasClass("hl-tile") && teaser->HasClass("hl-tile--small") && teaser->HasClass("hl-tile--off"));
+    EXPECT_TRUE(teaser->HasClass("hl-tile") && teaser->HasClass("hl-tile--small") &&
+                teaser->HasClass("hl-tile--off"));
     EXPECT_TRUE(teaser->IsPlaceholder());
     EXPECT_EQ(teaser->Game(), nullptr);
     EXPECT_EQ(teaser->PlayButton(), nullptr);
@@ -261,7 +262,8 @@ TEST(GameBackgroundTest, ToneFollowsTheThemeUnlessTheScreenReplacedTheBackdrop) 
 TEST(GameBackgroundTest, GlowsDriftOnlyWhileOnAPanelAndFollowTheClock) {
     PlatformUiTest::UseFrameClock();
     Kit::Testing::Driver driver;
-    auto doc = Kit::UI::LayoutDocument::Parse("<UXML><Korvessa.UI.GameBackground name=\"bg\" variant=\"hall\"/></UXML>");
+    auto doc = Kit::UI::LayoutDocument::Parse(
+        "<UXML><Korvessa.UI.GameBackground name=\"bg\" variant=\"hall\"/></UXML>");
     RegisterElements();
     Kit::SceneObject& obj = Kit::SceneObject::Create("Doc");
     auto& ui = obj.AddComponent<Kit::UI::UiDocument>(doc);

@@ -1,7 +1,5 @@
 // The language choice, the sign-in screen (offline and with a server) and the session guard.
 
-#include "platform/ui/LoginScreen.h"
-
 #include <gtest/gtest.h>
 
 #include "kit/core/SceneObject.h"
@@ -9,6 +7,7 @@
 #include "kit/device/Clipboard.h"
 #include "kit/ui/TextField.h"
 #include "platform/services/RemoteConfig.h"
+#include "platform/ui/LoginScreen.h"
 #include "platform/ui/SessionGuard.h"
 #include "tests/platform/ui/StartupFixture.h"
 
@@ -42,7 +41,8 @@ protected:
 };
 
 TEST_F(LoginScreenTest, TheLanguageScreenStoresTheChoiceAndOpensSignIn) {
-    for (auto [button, language] : {std::pair{"english-button", Language::English}, {"chinese-button", Language::Chinese}}) {
+    for (auto [button, language] :
+         {std::pair{"english-button", Language::English}, {"chinese-button", Language::Chinese}}) {
         store->Delete(Loc::LanguageKey);
         ASSERT_TRUE(ui.BindScene("Language"));
         ui.RunFor(0.6);
@@ -102,7 +102,8 @@ TEST_F(LoginScreenTest, ServerChecksComeInOrderBeforeAnyRequest) {
     } cases[] = {
         {false, "ab", "secret1", "", false, "Username must be 3 to 20 letters, numbers or underscores."},
         {false, "ann lee", "secret1", "", false, "Username must be 3 to 20 letters, numbers or underscores."},
-        {false, "a23456789012345678901", "x", "", false, "Username must be 3 to 20 letters, numbers or underscores."},
+        {false, "a23456789012345678901", "x", "", false,
+         "Username must be 3 to 20 letters, numbers or underscores."},
         {false, "ann", "", "", false, "Enter your password."},
         {true, "ann", "", "", false, "Enter your password."},
         {true, "ann", "12345", "54321", false, "Password must be at least 6 characters."},
@@ -144,7 +145,8 @@ TEST_F(LoginScreenTest, ASignInSendsTheTrimmedNameAndEntersHome) {
 TEST_F(LoginScreenTest, AWrongPasswordShowsTheServersMessageAndLeavesTheFormReady) {
     GoOnline();
     server.On("POST", "/api/login",
-              Reply{.status = 401, .body = R"({"error":"bad_credentials","message":"Wrong username or password."})"});
+              Reply{.status = 401,
+                    .body = R"({"error":"bad_credentials","message":"Wrong username or password."})"});
     Bind();
     Fill("ann", "nope");
     ASSERT_TRUE(ui.Click("continue-button"));
@@ -212,11 +214,13 @@ TEST_F(LoginScreenTest, InviteCodeSourcesFillTheFieldAndOnlySomeSwitchTheMode) {
         Kit::Device::AppInfo::SetLaunchUrl(c.launchUrl);
         Kit::Device::Clipboard::SetText(c.clipboard);
         if (!c.lastName.empty()) store->SetString(Korvessa::Services::IAuthService::LastNameKey, c.lastName);
-        server.On("GET", "/api/invite/guess", Reply{.status = 200, .body = R"({"code":")" + c.guess + R"("})"});
+        server.On("GET", "/api/invite/guess",
+                  Reply{.status = 200, .body = R"({"code":")" + c.guess + R"("})"});
         Bind();
         if (!c.guess.empty()) StepUntil([&] { return !server.RequestsTo("/api/invite/guess").empty(); });
         ui.Step(3);
-        const std::string expected = !c.launchUrl.empty() ? "LINK42" : (!c.clipboard.empty() ? "CLIP42" : c.guess);
+        const std::string expected =
+            !c.launchUrl.empty() ? "LINK42" : (!c.clipboard.empty() ? "CLIP42" : c.guess);
         EXPECT_EQ(ui.Text("code-field"), expected);
         EXPECT_EQ(Login()->Registering(), c.createMode);
         store->Delete(Korvessa::Services::IAuthService::LastNameKey);
