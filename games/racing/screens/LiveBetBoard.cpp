@@ -419,7 +419,7 @@ void LiveBetBoard::EnterWaiting(const LiveRound& open) {
 }
 
 void LiveBetBoard::Keep() {
-    Memory().kept[gameId_] = Kept{chosen_, stake_ ? stake_->Value() : std::string(), forPlace_};
+    Memory().kept[gameId_] = Kept{chosen_, stake_ ? stake_->Value() : amountShown_, forPlace_};
 }
 
 void LiveBetBoard::Restore() {
@@ -429,6 +429,7 @@ void LiveBetBoard::Restore() {
         if (std::find(chosen_.begin(), chosen_.end(), key) == chosen_.end()) chosen_.push_back(key);
     if (stake_ && !it->second.amount.empty()) {
         stake_->SetValueWithoutNotify(it->second.amount);
+        amountShown_ = it->second.amount;
         stakeTouched_ = true;
     }
     forPlace_ = std::clamp(it->second.place, 1, 10);

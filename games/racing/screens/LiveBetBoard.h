@@ -217,7 +217,10 @@ private:
     std::vector<Kit::UI::Label*> cardOdds_;
     std::string tab_ = "number";
     int32_t forPlace_ = 1;
-    Kit::UI::TextField* stake_ = nullptr;
+    // The screen may stop the board after its elements are gone: the field is held weakly and its
+    // text is followed here, so that the amount is still kept then.
+    Kit::Weak<Kit::UI::TextField> stake_;
+    std::string amountShown_;
     bool stakeTouched_ = false;
     Kit::UI::Element* chips_ = nullptr;
     Kit::UI::ScrollView* chipScroll_ = nullptr;

@@ -221,7 +221,7 @@ void LiveBetBoard::BuildBar(Element& main) {
     stake_->OnValueChanged([this](const std::string& value) { OnAmountChanged(value); });
     stake_->RegisterCallback<Kit::UI::PointerUpEvent>(
         [this](Kit::UI::PointerUpEvent&) { stake_->SelectAll(); });
-    Korvessa::UI::InputComfort::OnEnter(stake_, [] {});
+    Korvessa::UI::InputComfort::OnEnter(stake_.Get(), [] {});
     Text(*stakeBox, "lv-stakebox__cap", Loc::T("TYPE YOUR AMOUNT"));
 
     chipScroll_ = amountRow->AddNew<Kit::UI::ScrollView>(Kit::UI::ScrollViewMode::Horizontal);
@@ -344,6 +344,7 @@ void LiveBetBoard::RenderTotal() {
 void LiveBetBoard::OnAmountChanged(const std::string& value) {
     const std::string digits = DigitsOnly(value);
     if (digits != value) stake_->SetValueWithoutNotify(digits);
+    amountShown_ = digits;
     stakeTouched_ = true;
     RenderChips();
     RenderTotal();
@@ -354,8 +355,10 @@ void LiveBetBoard::RenderQuickStakes() {
     std::string key;
     for (int64_t q : state_->quickStakes) key += (key.empty() ? "" : ",") + std::to_string(q);
     if (!key.empty() && key != chipsKey_) {
-        if (!stakeTouched_ && Amount() <= 0)
-            stake_->SetValueWithoutNotify(std::to_string(state_->quickStakes.front()));
+        if (!stakeTouched_ && Amount() <= 0) {
+            amountShown_ = std::to_string(state_->quickStakes.front());
+            stake_->SetValueWithoutNotify(amountShown_);
+        }
         chipsKey_ = key;
         chips_->Clear();
         for (int64_t amount : state_->quickStakes) {
