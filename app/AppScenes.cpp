@@ -9,11 +9,11 @@
 namespace Korvessa::Program {
 
 void RegisterScenes() {
-    // The boot, language and sign-in screens.
+    // The boot, language, sign-in and home screens.
     UI::PlatformScenes::Register();
+    UI::PlatformScenes::RegisterHome(Services::GameRegistry::Load());
     Games::HorseRacing::HorseRacingScenes::Register();
-    // A plain "Home" and a placeholder per game until the home screen and the games register
-    // their own scenes under those names.
+    // A placeholder per game until each game registers its own scene under that name.
     Services::StandInScenes::Register(Services::GameRegistry::Load());
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Walks a fresh offline start headless (boot, language, guest sign-in, home) in English and
+# Walks a fresh offline start headless (boot, language, guest sign-in, each home tab) in English and
 # Chinese, in landscape and on a phone, and keeps a screenshot of each screen.
 # Usage: scripts/walk_startup.sh [OUT_DIR] [BUILD_DIR]   (out/startup-walk and build/dev by default)
 set -euo pipefail
@@ -26,9 +26,15 @@ wait-for guest-button 10
 wait 0.6
 screenshot $out/${tag}_3_login.png
 click guest-button
-wait-for player-name 10
-wait 0.5
+wait-for game-horse-racing 10
+wait 0.8
 screenshot $out/${tag}_4_home.png
+click nav-history
+wait 0.6
+screenshot $out/${tag}_5_records.png
+click nav-profile
+wait 0.6
+screenshot $out/${tag}_6_profile.png
 exit 0
 STEPS
     "$build/korvessa" --headless --device "$device" --data "$data/data" --script "$script"

@@ -11,6 +11,7 @@
 #include "platform/ui/BootScreen.h"
 #include "platform/ui/Elements.h"
 #include "platform/ui/GalleryScreen.h"
+#include "platform/ui/HomeScreen.h"
 #include "platform/ui/LanguageScreen.h"
 #include "platform/ui/LoginScreen.h"
 
@@ -45,6 +46,12 @@ void PlatformScenes::Register() {
 void PlatformScenes::RegisterGallery(std::shared_ptr<const Korvessa::Services::GameRegistry> registry) {
     Kit::Scenes::Register(Gallery, [registry] {
         Build<UIGalleryScreen>(GalleryDocument, [&](UIGalleryScreen& s) { s.registry = registry; });
+    });
+}
+
+void PlatformScenes::RegisterHome(std::shared_ptr<const Korvessa::Services::GameRegistry> registry) {
+    Kit::Scenes::Register(Korvessa::Services::SceneFlow::Home, [registry] {
+        Build<HomeScreen>(HomeDocument, [&](HomeScreen& home) { home.SetRegistry(registry); });
     });
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The platform's own scenes: "Boot", "Language" and "Login", each a camera and a document
+// The platform's own scenes: "Boot", "Language", "Login" and "Home", each a camera and a document
 // object with the scene's layout document and its screen.
 
 #include <memory>
@@ -20,6 +20,8 @@ public:
     // The development gallery of widgets and game cards, as the scene "UIGallery".
     static void RegisterGallery(std::shared_ptr<const Korvessa::Services::GameRegistry> registry);
     static constexpr const char* Gallery = "UIGallery";
+    // Registers "Home" (the lobby) over the registry's games.
+    static void RegisterHome(std::shared_ptr<const Korvessa::Services::GameRegistry> registry);
     // The object that holds a platform scene's document and screen.
     static constexpr const char* ScreenObject = "Screen";
     // The layout document of each scene.
@@ -27,6 +29,7 @@ public:
     static constexpr const char* LanguageDocument = "UI/Language.uxml";
     static constexpr const char* LoginDocument = "UI/Login.uxml";
     static constexpr const char* GalleryDocument = "UI/Gallery.uxml";
+    static constexpr const char* HomeDocument = "UI/Home.uxml";
 };
 
 }  // namespace Korvessa::UI

@@ -1,5 +1,6 @@
 // A fresh offline start walked as a player does it, by a UI script in the headless program: boot,
-// language, sign-in as a guest, home; each screen is checked for its own elements and pictured.
+// language, sign-in as a guest, then each tab of home; each screen is checked for its own elements
+// and pictured.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,19 +23,22 @@ void Walk(const std::string& device, const char* language) {
         << "click " << language << "-button\n"
         << "wait-for guest-button 10\nwait 0.6\nscreenshot " << s << "login.png\n"
         << "click guest-button\n"
-        << "wait-for player-name 10\nwait 0.5\nscreenshot " << s << "home.png\nexit 0\n";
+        << "wait-for game-horse-racing 10\nwait 0.5\nscreenshot " << s << "home.png\n"
+        << "click nav-history\nwait-for history-content 5\nwait 0.5\nscreenshot " << s << "records.png\n"
+        << "click nav-profile\nwait-for signout-button 5\nwait 0.5\nscreenshot " << s << "profile.png\n"
+        << "click signout-button\nwait-for guest-button 10\nexit 0\n";
     std::vector<std::string> args{"--headless", "--data", (folder.Path() / "data").string(), "--script",
                                   (folder.Path() / "walk.txt").string()};
     args.insert(args.end(), {"--device", device});
     const auto parsed = Korvessa::Program::ParseOptions(args);
     ASSERT_EQ(parsed.error, "");
     ASSERT_EQ(Korvessa::Program::Run(parsed.options), 0);
-    for (const char* shot : {"boot.png", "language.png", "login.png", "home.png"})
+    for (const char* shot : {"boot.png", "language.png", "login.png", "home.png", "records.png", "profile.png"})
         EXPECT_GT(std::filesystem::file_size(shots / shot), 10000u) << shot;
 }
 
 // Small screens keep the software renderer's frames quick.
-TEST(StartupWalkTest, AFreshOfflineStartReachesHomeAsAGuestInChineseOnAPhone) {
+TEST(StartupWalkTest, AFreshOfflineStartReachesEveryHomeTabAsAGuestInChineseOnAPhone) {
     Walk("phone-small", "chinese");
 }
 

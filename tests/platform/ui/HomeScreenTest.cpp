@@ -1,0 +1,252 @@
+// The home screen's shell and hall: opening tab, tab switching, the hall's order and hiding, the
+// banner, launching a game, live badges, notices, and that offline nothing is sent.
+
+#include <gtest/gtest.h>
+
+#include "kit/core/Scenes.h"
+#include "platform/services/Loc.h"
+#include "platform/services/ServerClock.h"
+#include "platform/ui/GameCards.h"
+#include "platform/ui/Pickers.h"
+#include "tests/platform/ui/HomeFixture.h"
+#include "tests/support/ScreenMatrix.h"
+
+namespace {
+
+using Korvessa::Services::RemoteConfig;
+using Korvessa::UI::HomeScreen;
+
+class HomeScreenTest : public PlatformUiTest::HomeFixture {};
+
+TEST_F(HomeScreenTest, NotSignedInGoesToSignIn) {
+    ui.BindScene("Home");
+    ui.RunFor(0.3);
+    EXPECT_EQ(Kit::Scenes::Current(), "Login");
+}
+
+TEST_F(HomeScreenTest, PendingTabChoosesTheOpeningTabAndIsCleared) {
+    SignInOffline();
+    struct Case {
+        std::optional<std::string> pending;
+        const char* page;
+    };
+    for (const Case& c : {Case{std::nullopt, "tab-home"}, Case{"games", "tab-home"}, Case{"history", "tab-history"},
+                          Case{"profile", "tab-profile"}, Case{"ranking", "tab-home"}, Case{"", "tab-home"}}) {
+        SCOPED_TRACE(c.pending.value_or("<none>"));
+        HomeScreen::PendingTab() = c.pending;
+        HomeScreen* home = Bind();
+        ASSERT_NE(home, nullptr);
+        EXPECT_FALSE(HomeScreen::PendingTab().has_value());
+        for (const char* page : {"tab-home", "tab-history", "tab-profile"})
+            EXPECT_EQ(Shown(page), std::string(page) == c.page) << page;
+        EXPECT_FALSE(Shown("tab-ranking"));
+        EXPECT_EQ(*home->CurrentTab(), std::string(c.page).substr(4));
+    }
+}
+
+TEST_F(HomeScreenTest, TheBarSwitchesTabsAndUnknownTabsChangeNothing) {
+    SignInOffline();
+    HomeScreen* home = Bind();
+    ASSERT_TRUE(ui.Click("nav-history"));
+    ui.RunFor(0.1);
+    EXPECT_TRUE(Shown("tab-history"));
+    EXPECT_FALSE(Shown("tab-home"));
+    EXPECT_EQ(*home->CurrentTab(), "history");
+    home->ShowTab("ranking");
+    EXPECT_TRUE(Shown("tab-history"));
+    home->ShowTab("games");
+    EXPECT_TRUE(Shown("tab-home"));
+    EXPECT_EQ(*home->CurrentTab(), "home");
+}
+
+TEST_F(HomeScreenTest, TheHallFollowsTheOperatorsOrderAndHiding) {
+    Korvessa::Services::ApiConfig config;
+    config.homeOrder = "fruit-machine,horse-racing";
+    config.homeHide = "lottery";
+    RemoteConfig::Apply(config);
+    SignInOffline();
+    Bind();
+    EXPECT_EQ(TileNames("hl-tiles"),
+              (std::vector<std::string>{"game-fruit-machine", "game-horse-racing", "game-dog-racing"}));
+    ASSERT_EQ(ui.FindByClass("hl-tiles--n3").size(), 1u);
+    EXPECT_TRUE(ui.Find("game-dog-racing")->HasClass("hl-tile--last-odd"));
+    EXPECT_FALSE(ui.Find("game-horse-racing")->HasClass("hl-tile--last-odd"));
+    // Coming soon: the first two unavailable games in registry order; the hidden wide game is gone.
+    EXPECT_EQ(TileNames("hl-soonrow"), (std::vector<std::string>{"game-poker", "game-fishing"}));
+    EXPECT_TRUE(ui.FindByClass("hl-widerow").empty());
+    EXPECT_EQ(ui.Find("game-lottery"), nullptr);
+}
+
+TEST_F(HomeScreenTest, AWideGameGetsItsOwnRow) {
+    SignInOffline();
+    Bind();
+    EXPECT_EQ(TileNames("hl-widerow"), (std::vector<std::string>{"game-lottery"}));
+    EXPECT_EQ(TileNames("hl-tiles").size(), 3u);
+}
+
+TEST_F(HomeScreenTest, ATapOnATileLaunchesItsGame) {
+    SignInOffline();
+    Bind();
+    ASSERT_TRUE(ui.Click("game-dog-racing"));
+    EXPECT_TRUE(ui.RunUntil([] { return Kit::Scenes::Current() == "Test-dog-racing"; }, 10));
+}
+
+TEST_F(HomeScreenTest, UnderMaintenanceATapShowsTheMessageForFiveSeconds) {
+    Korvessa::Services::ApiConfig config;
+    config.maintenance = true;
+    config.maintenanceMessage = "Back at six.";
+    RemoteConfig::Apply(config);
+    SignInOffline();
+    Bind();
+    EXPECT_EQ(Text("announce"), "Back at six.");
+    EXPECT_TRUE(ui.Find("announce")->HasClass("hl-announce--alert"));
+
+    config.maintenance = false;
+    config.announcement = "Double points today";
+    RemoteConfig::Apply(config);
+    ui.RunFor(0.1);
+    EXPECT_EQ(Text("announce"), "Double points today");
+    EXPECT_FALSE(ui.Find("announce")->HasClass("hl-announce--alert"));
+
+    config.homeHide.clear();
+    config.games.push_back({});
+    config.games.back().id = "horse-racing";
+    config.games.back().enabled = false;
+    RemoteConfig::Apply(config);
+    ui.RunFor(0.1);
+    const std::string reason = RemoteConfig::BlockedReason("horse-racing");
+    ASSERT_FALSE(reason.empty());
+    ASSERT_TRUE(ui.Click("game-horse-racing"));
+    ui.RunFor(0.2);
+    EXPECT_EQ(Kit::Scenes::Current(), "Home");
+    EXPECT_EQ(Text("announce"), Korvessa::Core::Loc::T(reason));
+    EXPECT_TRUE(ui.Find("announce")->HasClass("hl-announce--alert"));
+    ui.RunFor(5.1);
+    EXPECT_EQ(Text("announce"), "Double points today");
+}
+
+TEST_F(HomeScreenTest, OfflineNothingIsSentAndTheServerCardsAreLeftOut) {
+    SignInOffline();
+    Bind();
+    for (const char* tab : {"nav-history", "nav-profile", "nav-home"}) {
+        ASSERT_TRUE(ui.Click(tab));
+        ui.RunFor(1);
+    }
+    ui.RunFor(25);
+    EXPECT_EQ(server.RequestCount(), 0u);
+    EXPECT_TRUE(ui.FindByClass("hl-card--floor").empty());
+    EXPECT_TRUE(ui.FindByClass("hl-card--wallet").empty());
+    EXPECT_EQ(ui.FindByClass("hl-card--week").size(), 1u);
+    EXPECT_EQ(ui.Find("my-wallet-load"), nullptr);
+    EXPECT_EQ(ui.Find("change-password"), nullptr);
+    EXPECT_NE(ui.Find("signout-button"), nullptr);
+}
+
+TEST_F(HomeScreenTest, LiveBadgesCountDownAndShowARunningRace) {
+    SignInOnline();
+    Korvessa::Services::ServerClock::ForceForTests(0);
+    const int64_t now = Korvessa::Services::ServerClock::NowMs();
+    const std::string live = R"({"serverTime":)" + std::to_string(now) + R"(,"games":[)" +
+                             R"({"gameId":"horse-racing","running":{"startsAt":)" + std::to_string(now + 2000) +
+                             R"(,"endsAt":)" + std::to_string(now + 60000) + "}}," +
+                             R"({"gameId":"dog-racing","open":{"closesAt":)" + std::to_string(now + 45000) + "}}," +
+                             R"({"gameId":"fruit-machine","open":{"closesAt":)" + std::to_string(now + 8000) +
+                             "}}]}";
+    server.On("GET", "/api/live", {.status = 200, .body = live});
+    Bind();
+    auto badge = [&](const char* id) { return ui.Find<Korvessa::UI::GameTile>(id)->LiveBadge(); };
+    ASSERT_TRUE(StepUntil([&] { return Korvessa::UI::IsShownSelf(*badge("game-dog-racing")); }));
+    EXPECT_EQ(badge("game-horse-racing")->Text(), "LIVE NOW");
+    EXPECT_TRUE(badge("game-horse-racing")->HasClass("hl-tile__live--hot"));
+    EXPECT_NE(badge("game-dog-racing")->Text().find("BETS CLOSE IN"), std::string::npos);
+    EXPECT_FALSE(badge("game-dog-racing")->HasClass("hl-tile__live--hot"));
+    EXPECT_TRUE(badge("game-fruit-machine")->HasClass("hl-tile__live--hot"));
+    // A failed answer keeps the badges of the last good one.
+    server.On("GET", "/api/live", {.status = 500, .body = "{}"});
+    ui.RunFor(2.5);
+    EXPECT_EQ(badge("game-horse-racing")->Text(), "LIVE NOW");
+}
+
+TEST_F(HomeScreenTest, NoticesBecomeOneToastAndOnePull) {
+    SignInOnline();
+    server.On("GET", "/api/me/notices",
+              {.status = 200, .body = R"({"notices":[{"kind":"load","status":"approved","coins":1500}],)"
+                                      R"("ticketReplies":2})"});
+    Bind();
+    ASSERT_TRUE(StepUntil([&] { return !ui.FindByClass("kv-toast").empty(); }));
+    auto* toast = static_cast<Kit::UI::Label*>(ui.FindByClass("kv-toast").front());
+    EXPECT_EQ(toast->Text(),
+              "Your load of 1,500 was approved.\nSupport answered your report. Open HELP to read it.");
+    ASSERT_TRUE(StepUntil([&] { return server.RequestsTo("/api/wallet").size() >= 2; }));
+    ui.RunFor(0.5);
+    // One pull by the poll itself, one for the notices.
+    EXPECT_EQ(server.RequestsTo("/api/wallet").size(), 2u);
+    EXPECT_EQ(server.RequestsTo("/api/me/notices").size(), 1u);
+}
+
+TEST_F(HomeScreenTest, NoNoticesShowNothing) {
+    const auto lines = HomeScreen::NoticeLines({});
+    EXPECT_TRUE(lines.empty());
+    HomeScreen::ApiNotices declined;
+    declined.notices.push_back({"withdraw", "rejected", 200, "W-9", "wrong account"});
+    declined.notices.push_back({"withdraw", "paid", 12000, "", ""});
+    EXPECT_EQ(HomeScreen::NoticeLines(declined),
+              (std::vector<std::string>{"Your withdrawal W-9 was declined: wrong account",
+                                        "Your withdrawal of 12,000 was paid."}));
+}
+
+TEST_F(HomeScreenTest, PollsStopWhenTheScreenUnbinds) {
+    SignInOnline();
+    server.On("GET", "/api/me/notices", {.status = 200, .body = R"({"notices":[]})"});
+    server.On("GET", "/api/live", {.status = 200, .body = R"({"games":[]})"});
+    Bind();
+    ui.RunFor(3);
+    ASSERT_FALSE(server.RequestsTo("/api/live").empty());
+    ASSERT_TRUE(ui.BindScene("Test-horse-racing"));
+    ui.RunFor(0.5);
+    server.ClearRequests();
+    ui.RunFor(25);
+    EXPECT_TRUE(server.RequestsTo("/api/live").empty());
+    EXPECT_TRUE(server.RequestsTo("/api/me/notices").empty());
+    EXPECT_TRUE(server.RequestsTo("/api/floor").empty());
+}
+
+TEST_F(HomeScreenTest, EveryTabIsSoundOnEveryScreenOffline) {
+    Korvessa::Services::GameActivityLog::Register("test", [] {
+        return std::optional<std::vector<Korvessa::Services::GameActivityEntry>>(
+            {PlatformUiTest::Round("horse-racing", 3, 100, 150), PlatformUiTest::Round("dog-racing", 5, 200, 0),
+             PlatformUiTest::Round("horse-racing", 1, 100, 600)});
+    });
+    SignInOffline();
+    for (const char* tab : {"home", "history", "profile"}) {
+        SCOPED_TRACE(tab);
+        TestSupport::ExpectSoundOnEveryScreen(ui, [&](const TestSupport::ScreenCase&) {
+            HomeScreen::PendingTab() = tab;
+            ui.BindScene("Home");
+        }, std::string("home_") + tab);
+    }
+}
+
+TEST_F(HomeScreenTest, EveryTabIsSoundOnEveryScreenOnline) {
+    SignInOnline();
+    server.On("GET", "/api/floor",
+              {.status = 200,
+               .body = R"({"online":12,"playersToday":80,"roundsToday":1234567,"paidToday":2500000000,)"
+                       R"("biggestWin":{"amount":90000,"gameId":"horse-racing"},"hot":[{"gameId":"horse-racing",)"
+                       R"("races":50,"hot":[{"number":3},{"number":7},{"number":1}],"cold":[{"number":9},)"
+                       R"({"number":10}]}]})"});
+    server.On("GET", "/api/me/invite",
+              {.status = 200, .body = R"({"invite":{"code":"ANN7","link":"https://a.example/i/ANN7","qrPng":"/q.png",)"
+                                      R"("sites":[{"host":"a.example","link":"https://a.example/i/ANN7"},)"
+                                      R"({"host":"b.example","link":"https://b.example/i/ANN7"}]}})"});
+    for (const char* tab : {"home", "profile"}) {
+        SCOPED_TRACE(tab);
+        TestSupport::ExpectSoundOnEveryScreen(ui, [&](const TestSupport::ScreenCase&) {
+            HomeScreen::PendingTab() = tab;
+            ui.BindScene("Home");
+            StepUntil([&] { return ui.Exists("invite-code") || std::string(tab) == "home"; });
+        }, std::string("home_online_") + tab, 1.5);
+    }
+}
+
+}  // namespace
