@@ -250,3 +250,21 @@ TEST_F(HomeScreenTest, EveryTabIsSoundOnEveryScreenOnline) {
 }
 
 }  // namespace
+
+namespace {
+
+class HomeSignOutTest : public PlatformUiTest::HomeFixture {};
+
+TEST_F(HomeSignOutTest, SigningOutEndsTheSessionAndOpensSignIn) {
+    SignInOffline();
+    Korvessa::UI::HomeScreen::PendingTab() = "profile";
+    Bind();
+    auto* button = ui.Find<Korvessa::UI::PlatformButton>("signout-button");
+    ASSERT_NE(button, nullptr);
+    button->Click();
+    ui.RunFor(0.3);
+    EXPECT_FALSE(Korvessa::Services::PlatformServices::Auth().IsSignedIn());
+    EXPECT_EQ(Kit::Scenes::Current(), "Login");
+}
+
+}  // namespace
