@@ -21,6 +21,8 @@ click ${language}-button
 wait-for guest-button 10
 click guest-button
 wait-for game-horse-racing 10
+scroll-to game-horse-racing
+wait 0.2
 click game-horse-racing
 wait-for runner-3 10
 wait 0.6

@@ -14,6 +14,7 @@
 #include "kit/testing/ClickPoint.h"
 #include "kit/ui/Panel.h"
 #include "kit/ui/Query.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
 
 namespace Kit::Testing {
@@ -127,6 +128,15 @@ bool RunStep(const UiScriptStep& step) {
                 return Fail(step, "click: '" + step.target + "' " + problem), false;
             return true;
         }
+        case Kind::ScrollTo: {
+            UI::Element* e = FindAnywhere(step.target);
+            if (!e) return Fail(step, "scroll-to: no element named '" + step.target + "'"), false;
+            UI::ScrollView* scroll = nullptr;
+            for (UI::Element* p = e->Parent(); p && !scroll; p = p->Parent()) scroll = dynamic_cast<UI::ScrollView*>(p);
+            if (!scroll) return Fail(step, "scroll-to: '" + step.target + "' is not in a scroll view"), false;
+            scroll->ScrollTo(*e);
+            return true;
+        }
         case Kind::Type: {
             UI::Element* e = FindAnywhere(step.target);
             if (!e) return Fail(step, "type: no element named '" + step.target + "'"), false;
@@ -206,6 +216,9 @@ std::optional<UiScript> UiScript::Parse(std::string_view text, std::string* erro
         } else if (command == "click") {
             step.kind = Kind::Click;
             if (!(words >> step.target)) return bad("click needs an element name");
+        } else if (command == "scroll-to") {
+            step.kind = Kind::ScrollTo;
+            if (!(words >> step.target)) return bad("scroll-to needs an element name");
         } else if (command == "type") {
             step.kind = Kind::Type;
             if (!(words >> step.target)) return bad("type needs a field name and a text");

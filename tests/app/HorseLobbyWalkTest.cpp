@@ -17,7 +17,7 @@ TEST(HorseLobbyWalkTest, AGuestStartsAnOfflineRaceFromTheLobby) {
     TestSupport::TempDataFolder folder;
     std::ofstream(folder.Path() / "walk.txt") << "wait-for english-button 30\nclick english-button\n"
                                               << "wait-for guest-button 10\nclick guest-button\n"
-                                              << "wait-for game-horse-racing 10\nclick game-horse-racing\n"
+                                              << "wait-for game-horse-racing 10\nscroll-to game-horse-racing\nwait 0.2\nclick game-horse-racing\n"
                                               << "wait-for runner-3 10\nclick runner-3\nclick stake-25\n"
                                               << "click start-button\nwait-for back-to-lobby 10\n"
                                               << "click back-to-lobby\nwait-for stake-25 10\nexit 0\n";
