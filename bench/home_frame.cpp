@@ -1,0 +1,102 @@
+// The home lobby on the null renderer: one frame's CPU cost (scheduler, style, layout, paint and
+// the draw list) with every tab built and a full records list, and the cost of switching tabs.
+// Counters: allocations per frame (0 once warmed when nothing changes) and draw calls.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "bench/BenchFolder.h"
+#include "kit/core/SceneObject.h"
+#include "kit/core/StaticResets.h"
+#include "kit/core/Time.h"
+#include "kit/gfx/Graphics.h"
+#include "kit/testing/Driver.h"
+#include "kit/testing/UiDriver.h"
+#include "platform/services/GameActivityLog.h"
+#include "platform/services/GameRegistry.h"
+#include "platform/services/KeyValueStore.h"
+#include "platform/services/PlatformServices.h"
+#include "platform/ui/HomeScreen.h"
+#include "platform/ui/PlatformScenes.h"
+
+namespace {
+
+std::atomic<int64_t> allocations{0};
+
+}  // namespace
+
+// Counting replacements of the global allocation functions (malloc and free underneath).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using Korvessa::UI::HomeScreen;
+
+struct Home {
+    Bench::BenchFolder folder;
+    Kit::Testing::Driver driver;
+    Kit::Testing::UiDriver ui{driver};
+    HomeScreen* screen = nullptr;
+
+    Home() {
+        Kit::StaticResets::RunAll();
+        Kit::UI::Scheduler::SetClock([] { return Kit::Time::UnscaledTime() * 1000.0; });
+        Korvessa::Services::PlatformServices::Override(std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
+        Korvessa::UI::PlatformScenes::Register();
+        Korvessa::UI::PlatformScenes::RegisterHome(Korvessa::Services::GameRegistry::Load());
+        std::vector<Korvessa::Services::GameActivityEntry> rounds;
+        const int64_t now = Kit::Time::UtcNowTicks();
+        for (int i = 0; i < 60; ++i)
+            rounds.emplace_back(i % 2 ? "dog-racing" : "horse-racing", i % 2 ? "Dog Racing" : "Horse Racing",
+                                "#" + std::to_string(i % 10 + 1), i % 6 + 1, 100, i % 3 ? 0 : 250,
+                                now - int64_t(i) * 600'000'000, std::nullopt);
+        Korvessa::Services::GameActivityLog::Register("bench", [rounds] {
+            return std::optional<std::vector<Korvessa::Services::GameActivityEntry>>(rounds);
+        });
+        Korvessa::Services::PlatformServices::Auth().SignInAsGuest();
+        ui.UseDevice("desktop");
+        ui.BindScene("Home");
+        screen = Kit::SceneObject::Find(Korvessa::UI::PlatformScenes::ScreenObject)->GetComponent<HomeScreen>();
+        for (const char* tab : {"history", "profile", "home"}) {
+            screen->ShowTab(tab);
+            driver.RunFor(0.5);
+        }
+        driver.RunFor(1.0);
+    }
+};
+
+void BM_HomeFrameNothingChanged(benchmark::State& state) {
+    Home home;
+    const int64_t before = allocations.load();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        home.driver.Step(1);
+        ++frames;
+    }
+    state.counters["allocs/frame"] = double(allocations.load() - before) / double(frames ? frames : 1);
+    state.counters["drawCalls"] = Kit::Gfx::Graphics::Stats().drawCalls;
+}
+BENCHMARK(BM_HomeFrameNothingChanged)->Unit(benchmark::kMicrosecond);
+
+void BM_HomeTabSwitch(benchmark::State& state) {
+    Home home;
+    const char* tabs[] = {"history", "home", "profile", "home"};
+    int i = 0;
+    for (auto _ : state) {
+        home.screen->ShowTab(tabs[i++ % 4]);
+        home.driver.Step(1);
+    }
+}
+BENCHMARK(BM_HomeTabSwitch)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
