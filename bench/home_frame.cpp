@@ -11,7 +11,8 @@
 #include "kit/core/SceneObject.h"
 #include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
-#include "kit/gfx/Graphics.h"
+#include "kit/ui/Panel.h"
+#include "kit/ui/UiRenderer.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/UiDriver.h"
 #include "platform/services/GameActivityLog.h"
@@ -75,16 +76,31 @@ struct Home {
     }
 };
 
+// The frame's UI work: the loop step, then every panel's style, layout and draw list.
+void UiFrame(Kit::UI::UiDrawList& list, Kit::UI::UiRenderStats& stats, Kit::Testing::Driver& driver) {
+    driver.Step(1);
+    Kit::UI::Panels::UpdateAll();
+    list.Clear();
+    stats = {};
+    for (Kit::UI::Panel* panel : Kit::UI::Panels::All()) Kit::UI::PanelRenderer::Build(*panel, list, &stats);
+}
+
 void BM_HomeFrameNothingChanged(benchmark::State& state) {
     Home home;
+    Kit::UI::UiDrawList list;
+    Kit::UI::UiRenderStats stats;
+    for (int i = 0; i < 10; ++i) UiFrame(list, stats, home.driver);
     const int64_t before = allocations.load();
     int64_t frames = 0;
     for (auto _ : state) {
-        home.driver.Step(1);
+        UiFrame(list, stats, home.driver);
+        benchmark::DoNotOptimize(list.vertices.data());
         ++frames;
     }
     state.counters["allocs/frame"] = double(allocations.load() - before) / double(frames ? frames : 1);
-    state.counters["drawCalls"] = Kit::Gfx::Graphics::Stats().drawCalls;
+    state.counters["batches"] = static_cast<double>(list.commands.size());
+    state.counters["triangles"] = stats.triangles;
+    state.counters["glyphs"] = stats.glyphs;
 }
 BENCHMARK(BM_HomeFrameNothingChanged)->Unit(benchmark::kMicrosecond);
 
@@ -92,9 +108,11 @@ void BM_HomeTabSwitch(benchmark::State& state) {
     Home home;
     const char* tabs[] = {"history", "home", "profile", "home"};
     int i = 0;
+    Kit::UI::UiDrawList list;
+    Kit::UI::UiRenderStats stats;
     for (auto _ : state) {
         home.screen->ShowTab(tabs[i++ % 4]);
-        home.driver.Step(1);
+        UiFrame(list, stats, home.driver);
     }
 }
 BENCHMARK(BM_HomeTabSwitch)->Unit(benchmark::kMicrosecond);
