@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "kit/core/Image.h"
 #include "kit/gfx/Texture.h"
 #include "kit/ui/Query.h"
@@ -294,7 +296,9 @@ TEST_F(HomeTabsTest, TheInvitePictureAlwaysBelongsToTheSiteShownLast) {
     ui.Find<Kit::UI::Button>("invite-site-1")->Click();
     EXPECT_EQ(Text("invite-link"), "https://b.example/i/ANN7");
     ASSERT_TRUE(StepUntil([&] { return server.RequestsTo("/qc.png").size() == 1 && server.RequestsTo("/qb.png").size() == 1; }));
-    ui.RunFor(1.0);
+    // Both answers are in after the slower one's delay (wall time: the server sleeps for real).
+    const auto asked = std::chrono::steady_clock::now();
+    StepUntil([&] { return std::chrono::steady_clock::now() - asked > std::chrono::milliseconds(900); });
     const auto& image = ui.Find("invite-qr")->InlineStyle().backgroundImage;
     ASSERT_TRUE(image.has_value() && image->texture);
     // The second site's picture (green 20), not the third's that came later.
