@@ -155,9 +155,9 @@ TEST_F(BootScreenTest, ASlowServerIsAbandonedSixSecondsAfterTheLoadSteps) {
     GoOnline();
     Loc::Set(Language::English);
     Korvessa::Services::Backend::SetToken("tok-1");
-    // The resume answers (in real time) long after the boot's frames gave up on it: it does not
-    // count. The configuration is refused at once, so only the resume is slow.
-    server.On("GET", "/api/me", Reply{.status = 200, .body = kMe, .delaySeconds = 4});
+    // The resume answers only when the server stops, so the boot's frames give up on it however
+    // slowly they run; the configuration is refused at once, so only the resume is slow.
+    server.On("GET", "/api/me", Reply{.status = 200, .body = kMe, .delaySeconds = 60});
     ASSERT_TRUE(ui.BindScene("Boot"));
     const double start = Now() - driver.StepSeconds();
     ASSERT_TRUE(ui.RunUntil([&] { return Scene() != "Boot"; }, 15));
