@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Walks from a fresh offline start into the horse-racing lobby (guest sign-in, home, lobby), picks
-# a runner and a stake and starts the race, in English and Chinese, in landscape and on a phone,
-# keeping a screenshot of the lobby before and after the picks and of the race.
+# a runner and a stake, watches the race to its finish, opens the results and goes back to the
+# lobby, in English and Chinese, in landscape and on a phone, keeping screenshots along the way.
 # Usage: scripts/walk_horse_lobby.sh [OUT_DIR] [BUILD_DIR]   (out/horse-lobby-walk and build/dev by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,8 +9,8 @@ out="${1:-out/horse-lobby-walk}"
 build="${2:-build/dev}"
 mkdir -p "$out"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-for device in desktop phone; do
-  for language in english chinese; do
+for device in ${DEVICES:-desktop phone}; do
+  for language in ${LANGUAGES:-english chinese}; do
     code=en; [ "$language" = chinese ] && code=zh
     tag="${device}_${code}"
     data="$(mktemp -d)"
@@ -32,9 +32,19 @@ click stake-25
 wait 0.6
 screenshot $out/${tag}_2_picked.png
 click start-button
-wait-for back-to-lobby 10
+wait 3
+screenshot $out/${tag}_3_gates.png
+wait 12
+screenshot $out/${tag}_4_midrace.png
+wait-shown results-button 120
 wait 0.6
-screenshot $out/${tag}_3_race.png
+screenshot $out/${tag}_5_finish.png
+click results-button
+wait-for again-button 10
+wait 0.8
+screenshot $out/${tag}_6_results.png
+click again-button
+wait-for stake-25 10
 exit 0
 STEPS
     "$build/korvessa" --headless --device "$device" --data "$data/data" --script "$script"

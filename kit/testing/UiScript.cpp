@@ -74,6 +74,13 @@ UI::Element* FindAnywhere(std::string_view name) {
     return nullptr;
 }
 
+// Displayed with every ancestor (a hidden button exists long before it can be pressed).
+bool Shown(const UI::Element& e) {
+    for (const UI::Element* at = &e; at; at = at->Parent())
+        if (!at->IsDisplayed()) return false;
+    return true;
+}
+
 void Finish(int code) {
     RunnerState& r = R();
     r.running = false;
@@ -113,11 +120,15 @@ bool RunStep(const UiScriptStep& step) {
         case Kind::Wait:
             return now - r.stepStart >= step.seconds - 1e-9;
         case Kind::WaitFor:
-            if (FindAnywhere(step.target)) return true;
+        case Kind::WaitShown:
+            if (UI::Element* e = FindAnywhere(step.target); e && (step.kind == Kind::WaitFor || Shown(*e)))
+                return true;
             if (now - r.stepStart >= step.seconds) {
                 std::ostringstream after;
                 after << step.seconds;
-                Fail(step, "wait-for: no element named '" + step.target + "' after " + after.str() + " s");
+                Fail(step, std::string(step.kind == Kind::WaitFor ? "wait-for: no element"
+                                                                  : "wait-shown: no shown element") +
+                               " named '" + step.target + "' after " + after.str() + " s");
                 return false;
             }
             return false;
@@ -204,13 +215,13 @@ std::optional<UiScript> UiScript::Parse(std::string_view text, std::string* erro
             auto v = Number(arg);
             if (!v) return bad("wait: '" + arg + "' is not a number of seconds");
             step.seconds = *v;
-        } else if (command == "wait-for") {
-            step.kind = Kind::WaitFor;
-            if (!(words >> step.target)) return bad("wait-for needs an element name");
+        } else if (command == "wait-for" || command == "wait-shown") {
+            step.kind = command == "wait-for" ? Kind::WaitFor : Kind::WaitShown;
+            if (!(words >> step.target)) return bad(command + " needs an element name");
             step.seconds = 30;
             if (words >> arg) {
                 auto v = Number(arg);
-                if (!v) return bad("wait-for: '" + arg + "' is not a number of seconds");
+                if (!v) return bad(command + ": '" + arg + "' is not a number of seconds");
                 step.seconds = *v;
             }
         } else if (command == "click") {

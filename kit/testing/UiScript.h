@@ -4,6 +4,7 @@
 //   # a comment
 //   wait 1.5                  seconds of frame time
 //   wait-for home-screen 20   until an element of that name exists (time-out in seconds, 30 by default)
+//   wait-shown results-button 90   until it exists and is displayed with its ancestors
 //   click sign-in             presses and releases on the element's centre
 //   scroll-to game-poker      scrolls the element's scroll view until the element shows
 //   type username ada lovelace   focuses the named field and types the rest of the line
@@ -25,7 +26,7 @@
 namespace Kit::Testing {
 
 struct UiScriptStep {
-    enum class Kind { Wait, WaitFor, Click, ScrollTo, Type, Key, Screenshot, Exit } kind = Kind::Wait;
+    enum class Kind { Wait, WaitFor, WaitShown, Click, ScrollTo, Type, Key, Screenshot, Exit } kind = Kind::Wait;
     int line = 0;
     std::string target;  // element name, file or key name
     std::string text;    // type: the text

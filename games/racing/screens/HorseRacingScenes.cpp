@@ -4,10 +4,17 @@
 #include "games/racing/engine/LiveRace.h"
 #include "games/racing/engine/RaceEconomy.h"
 #include "games/racing/engine/RaceSession.h"
+#include "games/racing/presentation/HorseRacePresenter.h"
 #include "games/racing/screens/HorseRacingLobbyScreen.h"
+#include "games/racing/screens/HorseRacingRaceScreen.h"
+#include "games/racing/screens/HorseRacingResultsScreen.h"
+#include "games/racing/venue/PresentationQuality.h"
 #include "kit/core/Log.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
+#include "kit/gfx/Camera.h"
+#include "kit/gfx/Light.h"
+#include "kit/gfx/RenderSettings.h"
 #include "kit/text/NumberFormat.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/LayoutDocument.h"
@@ -24,64 +31,36 @@ namespace {
 
 using Korvessa::Core::Loc;
 
-// Until the race screen exists: the held round's race is run at once and settled by the race
-// economy, and its result is shown with the way back to the lobby.
-const char* RaceStandInDocument = R"(
-<UXML>
-  <Style src="Platform.uss"/>
-  <Style src="HorseRacing.uss"/>
-  <VisualElement name="race-screen" class="kv-screen hr-race-standin">
-    <VisualElement class="kv-body hr-standin">
-      <Label class="hr-standin__title" text="RACE FINISHED"/>
-      <Label name="race-winner" class="hr-standin__line"/>
-      <Label name="race-result" class="hr-standin__line hr-standin__line--gold"/>
-      <Korvessa.UI.PlatformButton name="back-to-lobby" text="Go to Lobby"/>
-    </VisualElement>
-  </VisualElement>
-</UXML>)";
-
-class RaceStandInScreen final : public Korvessa::UI::ScreenController {
-protected:
-    void OnBind(Kit::UI::Element*) override {
-        auto* winner = Require<Kit::UI::Label>("race-winner");
-        auto* result = Require<Kit::UI::Label>("race-result");
-        if (LiveRace::Active()) {
-            if (winner) winner->SetText(Loc::T("The race runs live on the server."));
-            if (LiveRace::Round() && LiveRace::Round()->HasMyBets())
-                LiveRace::SetLeftWithBets(LiveRace::Round()->id);
-        } else if (const auto& configuration = RaceSession::Current()) {
-            if (!RaceSession::Result())
-                RaceSession::SetResult(std::make_shared<const HorseRaceResult>(
-                    HorseRaceSimulator::Simulate(*configuration, RaceSession::Seed())));
-            const SettlementResult settled = RaceEconomy::EnsureSettled();
-            if (settled.Success && settled.Record) {
-                const auto& record = *settled.Record;
-                if (winner)
-                    winner->SetText(Loc::T("Winner: #{0} {1}", record.Winner().HorseNumber,
-                                           Loc::Runner(record.Winner().HorseName)));
-                if (result)
-                    result->SetText(Loc::T("Your horse finished in place {0}: {1} pts back.",
-                                           record.Position(), Kit::Text::N0(record.Payout())));
-            } else {
-                Kit::Log::Warning("[Race] the round could not be settled now; it is kept for later.");
-            }
-        }
-        if (auto* back = Require<Kit::UI::Button>("back-to-lobby"))
-            back->OnClicked([] {
-                LiveRace::Clear();
-                Korvessa::Services::SceneFlow::GoTo(HorseRacingLobbyScreen::Scene);
-            });
-    }
-};
-
 template <typename Screen>
-void BuildScreen(const char* objectName, std::shared_ptr<const Kit::UI::LayoutDocument> document) {
-    Kit::SceneObject::Create("Main Camera");
+void BuildScreen(const char* objectName, std::shared_ptr<const Kit::UI::LayoutDocument> document,
+                 bool withCamera = true) {
+    if (withCamera) Kit::SceneObject::Create("Main Camera");
     Kit::SceneObject& object = Kit::SceneObject::Create(objectName);
     object.SetActive(false);
     object.AddComponent<Kit::UI::UiDocument>(std::move(document));
     object.AddComponent<Screen>();
     object.SetActive(true);
+}
+
+// The race's 3D world: a camera, the sun and the presenter, which builds the venue and the field.
+void BuildRaceWorld() {
+    Kit::Gfx::RenderSettings::SetAmbientTrilight({0.55f, 0.62f, 0.72f, 1}, {0.42f, 0.44f, 0.42f, 1},
+                                                 {0.25f, 0.24f, 0.2f, 1});
+    Kit::Gfx::RenderQuality::SetShadowDistance(
+        PresentationQuality::ShadowDistance(PresentationQuality::Level()));
+    Kit::SceneObject& sun = Kit::SceneObject::Create("Sun");
+    sun.Transform().SetRotation(
+        Kit::Quaternion::LookRotation(Kit::Vector3{0.35f, -0.8f, -0.55f}.Normalized()));
+    auto& light = sun.AddComponent<Kit::Gfx::Light>(Kit::Gfx::LightType::Directional);
+    light.SetIntensity(1.6f);
+    light.SetColor({1, 0.96f, 0.88f, 1});
+    light.SetShadows(Kit::Gfx::LightShadows::Soft);
+    Kit::SceneObject& cameraObject = Kit::SceneObject::Create("Main Camera");
+    auto& camera = cameraObject.AddComponent<Kit::Gfx::Camera>();
+    camera.SetClearFlags(Kit::Gfx::ClearMode::Sky);
+    camera.SetFarClipPlane(1200);
+    camera.SetFieldOfView(55);
+    Kit::SceneObject::Create("RacePresenter").AddComponent<HorseRacePresenter>();
 }
 
 }  // namespace
@@ -91,12 +70,17 @@ void HorseRacingScenes::Register() {
         BuildScreen<HorseRacingLobbyScreen>("HorseRacingLobby",
                                             Kit::UI::LayoutDocument::Load(HorseRacingLobbyScreen::Document));
     });
-    if (!Kit::Scenes::Exists(HorseRacingLobbyScreen::RaceScene))
-        Kit::Scenes::Register(HorseRacingLobbyScreen::RaceScene, [] {
-            static const auto document =
-                Kit::UI::LayoutDocument::Parse(RaceStandInDocument, "UI/RaceStandIn.uxml");
-            BuildScreen<RaceStandInScreen>("HorseRacingRace", document);
-        });
+    Kit::Scenes::Register(HorseRacingRaceScreen::Scene, [] {
+        BuildRaceWorld();
+        static const auto document =
+            Kit::UI::LayoutDocument::Parse(HorseRacingRaceScreen::Document(), "UI/HorseRacingRace.uxml");
+        BuildScreen<HorseRacingRaceScreen>("HorseRacingRace", document, false);
+    });
+    Kit::Scenes::Register(HorseRacingResultsScreen::Scene, [] {
+        static const auto document = Kit::UI::LayoutDocument::Parse(HorseRacingResultsScreen::Document(),
+                                                                    "UI/HorseRacingResults.uxml");
+        BuildScreen<HorseRacingResultsScreen>("HorseRacingResults", document);
+    });
 }
 
 }  // namespace Games::HorseRacing

@@ -173,13 +173,19 @@ TEST_F(HorseLobbyTest, StartStakesTheWalletOnceAndOpensTheRace) {
     EXPECT_EQ(RaceSession::Current()->SelectedHorse().Number(), 3);
     EXPECT_EQ(RaceSession::Current()->Stake(), 25);
 
-    // The race (a stand-in until the race screen exists) runs and settles the round once.
+    // The race runs to its finish and settles the round once; the results lead back to the lobby.
     ui.RunFor(0.2);
     EXPECT_EQ(Kit::Scenes::Current(), "HorseRacing_Race");
+    EXPECT_EQ(Wallet().Balance(), 100 - 25);
+    ASSERT_TRUE(ui.RunUntil([&] { return ui.IsShown("results-button"); }, 120));
     ASSERT_TRUE(RaceSession::Settlement());
     const int64_t payout = RaceSession::Settlement()->Payout();
     EXPECT_EQ(Wallet().Balance(), 100 - 25 + payout);
-    ASSERT_TRUE(ui.Click("back-to-lobby"));
+    ASSERT_TRUE(ui.Click("results-button"));
+    ui.RunFor(0.2);
+    EXPECT_EQ(Kit::Scenes::Current(), "HorseRacing_Results");
+    EXPECT_EQ(Wallet().Balance(), 100 - 25 + payout);
+    ASSERT_TRUE(ui.Click("again-button"));
     ui.RunFor(0.2);
     EXPECT_EQ(Kit::Scenes::Current(), "HorseRacing_Lobby");
     EXPECT_NE(Screen()->Setup()->RaceId(), raceId);

@@ -132,7 +132,8 @@ TEST_F(LiveBoardTest, FollowsARoundFromBettingThroughTheRaceToItsResult) {
     EXPECT_EQ(RaceSession::Seed(), RaceSeed::From(12345));
 
     // Back in the lobby the same round is not entered again, and its result is told once.
-    ASSERT_TRUE(ui.Click("back-to-lobby"));
+    ASSERT_TRUE(ui.RunUntilExists("exit-button", 5));
+    ASSERT_TRUE(ui.Click("exit-button"));
     ASSERT_TRUE(StepUntil([] { return Kit::Scenes::Current() == "HorseRacing_Lobby" && Board(); }));
     ASSERT_TRUE(StepUntil([&] { return Board()->State().has_value(); }));
     EXPECT_EQ(

@@ -1,0 +1,161 @@
+#include "games/racing/presentation/HorseRacePresenter.h"
+
+#include "games/racing/engine/HorseColors.h"
+#include "games/racing/engine/LiveRace.h"
+#include "games/racing/engine/RaceSession.h"
+#include "games/racing/engine/StartingGate.h"
+#include "games/racing/presentation/HoofDust.h"
+#include "games/racing/presentation/HorseVisual.h"
+#include "games/racing/presentation/HorseVisualFactory.h"
+#include "games/racing/presentation/PlaceholderHorseFactory.h"
+#include "games/racing/presentation/RaceCameraKind.h"
+#include "games/racing/presentation/RaceCameraRig.h"
+#include "games/racing/venue/CurvedTrackBuilder.h"
+#include "games/racing/venue/RealSky.h"
+#include "kit/core/SceneObject.h"
+#include "kit/gfx/Camera.h"
+#include "kit/gfx/Renderer.h"
+
+namespace Games::HorseRacing {
+
+namespace {
+
+void CollectRenderers(Kit::SceneObject& object, std::vector<Kit::Component*>& into) {
+    for (auto* renderer : object.GetComponents<Kit::Gfx::Renderer>()) into.push_back(renderer);
+    for (size_t i = 0; i < object.ChildCount(); ++i) CollectRenderers(object.Child(i), into);
+}
+
+void CollectJockeys(Kit::SceneObject& object, std::vector<Kit::Component*>& into) {
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+        Kit::SceneObject& child = object.Child(i);
+        if (child.Name() == "Jockey")
+            for (auto* renderer : child.GetComponents<Kit::Gfx::Renderer>()) into.push_back(renderer);
+        CollectJockeys(child, into);
+    }
+}
+
+}  // namespace
+
+std::vector<HorseVisual*> HorseRacePresenter::Visuals() const {
+    std::vector<HorseVisual*> visuals;
+    visuals.reserve(controllers_.size());
+    for (const auto& controller : controllers_) visuals.push_back(&controller.Visual());
+    return visuals;
+}
+
+HorseRacePresenter* HorseRacePresenter::Find() {
+    return Kit::SceneObject::FindFirstComponent<HorseRacePresenter>();
+}
+
+void HorseRacePresenter::OnCreate() {
+    const auto& configuration = RaceSession::Current();
+    if (!configuration) return;
+    director_ = RaceDirector::Create(*configuration, RaceSession::Seed());
+    const HorseRaceResult& result = director_->Result();
+    RaceSession::SetResult(director_->SharedResult());
+    // A mismatch is kept by LiveRace (and logged); the screens then show the server's order.
+    if (LiveRace::Active()) LiveRace::CheckSameRace(&result);
+
+    path_.emplace(configuration->HorseCount(), result.Settings().TrackLength(), 1.5f,
+                  TrackPath::DefaultStraightLength, TrackPath::DefaultTurnRadius, TrackPath::DefaultStartGap);
+    lanes_.emplace(LanePlan::Build(&result, &*path_, LanePlan::Style::Horses()));
+
+    Kit::SceneObject& world = Kit::SceneObject::Create("RaceWorld", &Owner());
+    RealSky::Apply("SkyDay");
+    track_.emplace(CurvedTrackBuilder::Build(*path_, theme_, world.Transform()));
+    BuildRunners(world);
+    dust_ = &HoofDust::Create(world, theme_, configuration->HorseCount());
+    SetUpCamera();
+    ApplyFrame(0);
+}
+
+void HorseRacePresenter::BuildRunners(Kit::SceneObject& world) {
+    HorseVisualFactory* factory = Owner().GetComponent<HorseVisualFactory>();
+    if (!factory) factory = &Owner().AddComponent<PlaceholderHorseFactory>();
+    Kit::SceneObject& horses = Kit::SceneObject::Create("Horses", &world);
+    const RaceConfiguration& configuration = director_->Configuration();
+    const bool live = LiveRace::Active();
+    const std::vector<int32_t> backed = live ? LiveRace::Backed() : std::vector<int32_t>{};
+    const auto& field = configuration.Horses();
+    for (size_t i = 0; i < field.size(); ++i) {
+        const HorseDefinition& horse = field[i];
+        const bool mine = live ? std::find(backed.begin(), backed.end(), horse.Number()) != backed.end()
+                               : horse.Number() == configuration.SelectedHorse().Number();
+        HorseVisual& visual =
+            factory->Create(horse, HorseColors::For(horse.Number()), mine, horses.Transform(), theme_);
+        controllers_.emplace_back(&visual, static_cast<int32_t>(i));
+    }
+}
+
+void HorseRacePresenter::SetUpCamera() {
+    Kit::Gfx::Camera* camera = Kit::Gfx::Camera::Main();
+    if (!camera) camera = Kit::SceneObject::FindFirstComponent<Kit::Gfx::Camera>();
+    if (!camera) return;
+    rig_ = &camera->Owner().FindOrAddComponent<RaceCameraRig>();
+    const int32_t count = static_cast<int32_t>(controllers_.size());
+    RaceCameraContext& context = rig_->Setup(*path_, count);
+    const HorseRaceResult& result = director_->Result();
+    context.PlayerLane = director_->LaneOf(director_->PlayerHorse().Number());
+    context.FollowLane = context.PlayerLane;
+    context.WinnerLane = director_->LaneOf(result.Winner().Number());
+    context.WinningTime = result.WinningTime();
+    for (int32_t i = 0; i < count; ++i) {
+        HorseVisual& visual = controllers_[static_cast<size_t>(i)].Visual();
+        context.CameraRoots[static_cast<size_t>(i)] = visual.CameraRoot();
+        context.HeadAnchors[static_cast<size_t>(i)] = visual.HeadCamera();
+    }
+}
+
+void HorseRacePresenter::Update() {
+    if (!director_) return;
+    director_->SetPlaybackSpeed(static_cast<double>(playbackSpeed_) * RacePace);
+    const float dt =
+        LiveRace::Active() ? clock_.AdvanceTo(*director_, LiveRace::Elapsed()) : clock_.Advance(*director_);
+    if (track_ && track_->Gates)
+        track_->Gates->Apply(director_->Phase(), director_->Lifecycle().PlaybackTime());
+    ApplyFrame(dt);
+}
+
+void HorseRacePresenter::ApplyFrame(float dt) {
+    const PlaybackFrame& frame = director_->Frame();
+    RaceCameraContext* context = rig_ ? rig_->Context() : nullptr;
+    for (size_t i = 0; i < controllers_.size(); ++i) {
+        const HorseFrame& h = frame.Horses[i];
+        const PathSample sample = controllers_[i].Apply(*path_, h, dt, &*lanes_, frame.Time);
+        if (dust_)
+            dust_->Emit(static_cast<int32_t>(i), sample.Position, sample.Forward, static_cast<float>(h.Speed),
+                        h.HasFinished, static_cast<float>(director_->PlaybackSpeed()) * dt);
+        if (context)
+            context->Horses[i] = HorseWorldPose{
+                h.Number, sample.Position, sample.Forward, h.Distance, static_cast<float>(h.Speed), sample.S};
+    }
+    if (!context) return;
+    context->Phase = director_->Phase();
+    context->RaceTime = director_->Lifecycle().PlaybackTime();
+    rig_->Tick(dt);
+    const Kit::Quaternion cameraRotation = rig_->Transform().Rotation();
+    for (auto& controller : controllers_) controller.Visual().FaceCamera(cameraRotation);
+    HideRiderInJockeyView();
+}
+
+void HorseRacePresenter::HideRiderInJockeyView() {
+    if (!riderPartsCollected_) {
+        riderPartsCollected_ = true;
+        for (auto& controller : controllers_) {
+            auto& parts = riderParts_.emplace_back();
+            HorseVisual& visual = controller.Visual();
+            CollectJockeys(visual.Owner(), parts);
+            if (auto* label = visual.NumberLabel(); label && label->Owner().Name() == "NumberBadge")
+                CollectRenderers(label->Owner(), parts);
+        }
+    }
+    const bool riderView = rig_->ActiveKind() == RaceCameraKind::Jockey;
+    const int32_t followed = rig_->Context() ? rig_->Context()->FollowLane : -1;
+    for (size_t lane = 0; lane < riderParts_.size(); ++lane) {
+        const bool show = !(riderView && static_cast<int32_t>(lane) == followed);
+        for (Kit::Component* part : riderParts_[lane])
+            if (part->Enabled() != show) part->SetEnabled(show);
+    }
+}
+
+}  // namespace Games::HorseRacing

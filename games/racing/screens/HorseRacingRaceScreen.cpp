@@ -1,0 +1,525 @@
+#include "games/racing/screens/HorseRacingRaceScreen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "games/racing/engine/HorseColors.h"
+#include "games/racing/engine/LiveRace.h"
+#include "games/racing/engine/RaceDirector.h"
+#include "games/racing/engine/RaceEconomy.h"
+#include "games/racing/engine/RaceSession.h"
+#include "games/racing/presentation/HorseRacePresenter.h"
+#include "games/racing/presentation/RaceCameraRig.h"
+#include "games/racing/screens/BoardUi.h"
+#include "kit/core/Log.h"
+#include "kit/core/Time.h"
+#include "kit/text/NumberFormat.h"
+#include "kit/text/Template.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Query.h"
+#include "kit/ui/Scheduler.h"
+#include "kit/ui/TextElement.h"
+#include "platform/services/Loc.h"
+#include "platform/services/SceneFlow.h"
+#include "platform/services/ServerClock.h"
+#include "platform/ui/Celebration.h"
+#include "platform/ui/Pickers.h"
+#include "platform/ui/Widgets.h"
+
+namespace Games::HorseRacing {
+
+using Kit::UI::Element;
+using Kit::UI::Label;
+using Korvessa::Core::Loc;
+using Korvessa::Services::SceneFlow;
+using Korvessa::UI::PlatformButton;
+using Korvessa::UI::SetShown;
+
+bool HorseRacingRaceScreen::hudHidden_ = false;
+
+namespace {
+
+const char* RaceDocument = R"(
+<UXML>
+  <Style src="Platform.uss"/>
+  <Style src="HorseRacing.uss"/>
+  <VisualElement name="race-root" class="kv-layout hr-race">
+    <VisualElement class="hr-hud__top">
+      <VisualElement name="info-panel" class="hr-hud__info">
+        <Label name="race-status" class="hr-hud__status"/>
+        <Label name="your-horse" class="hr-hud__mine"/>
+        <Label name="race-stake" class="hr-hud__stake"/>
+        <Label name="leader" class="hr-hud__leader"/>
+      </VisualElement>
+      <VisualElement class="hr-hud__right">
+        <Korvessa.UI.PointsBadge name="hud-points"/>
+        <VisualElement name="hud-actions" class="hud-actions"/>
+      </VisualElement>
+    </VisualElement>
+    <VisualElement name="order-panel" class="hr-order">
+      <Label name="order-title" class="hr-order__title" text="POSITIONS"/>
+      <VisualElement name="order-list" class="hr-order__list"/>
+    </VisualElement>
+    <Label name="countdown" class="hr-countdown"/>
+    <VisualElement name="winner-banner" class="hr-winner">
+      <Label class="hr-winner__cap" text="WINNER"/>
+    </VisualElement>
+    <VisualElement class="hr-finish">
+      <Label name="winner-name" class="hr-finish__name"/>
+      <Label name="winner-you" class="hr-finish__you"/>
+      <Korvessa.UI.PlatformButton name="results-button" text="VIEW RESULTS"/>
+    </VisualElement>
+    <VisualElement name="camera-bar" class="hr-cam">
+      <Label name="camera-hint" class="hr-cam__hint"/>
+      <VisualElement name="camera-menu" class="hr-cam__menu"/>
+      <Button name="camera-toggle" class="hr-cam__toggle" text="CAMERA"/>
+      <Korvessa.UI.PlatformButton name="lang-button" class="hr-cam__lang" text="中文"/>
+    </VisualElement>
+  </VisualElement>
+</UXML>)";
+
+std::string PhaseText(RacePhase phase) {
+    switch (phase) {
+        case RacePhase::Ready:
+            return "GET READY";
+        case RacePhase::Countdown:
+            return "STARTING";
+        case RacePhase::Running:
+            return "LIVE";
+        default:
+            return "FINISHED";
+    }
+}
+
+}  // namespace
+
+const char* HorseRacingRaceScreen::Document() { return RaceDocument; }
+
+std::string HorseRacingRaceScreen::LabelOf(RaceCameraKind kind) {
+    switch (kind) {
+        case RaceCameraKind::MainRace:
+            return "MAIN";
+        case RaceCameraKind::HorseFollow:
+            return "HORSE";
+        case RaceCameraKind::Trackside:
+            return "TRACK";
+        case RaceCameraKind::Finish:
+            return "FINISH";
+        case RaceCameraKind::Cinematic:
+            return "CINEMATIC";
+        case RaceCameraKind::Jockey:
+            return "JOCKEY";
+        default:
+            return "FREE";
+    }
+}
+
+Kit::Color HorseRacingRaceScreen::Lightened(Kit::Color c) {
+    auto up = [](float v) { return v + (1 - v) * 0.35f; };
+    return {up(c.r), up(c.g), up(c.b), up(c.a)};
+}
+
+void HorseRacingRaceScreen::OnBind(Element* root) {
+    if (!RaceSession::Current()) {
+        ShowMissingSetup();
+        return;
+    }
+    status_ = Require<Label>("race-status");
+    yourHorse_ = Require<Label>("your-horse");
+    stake_ = Require<Label>("race-stake");
+    leader_ = Require<Label>("leader");
+    countdown_ = Require<Label>("countdown");
+    orderTitle_ = Require<Label>("order-title");
+    orderList_ = Require<Element>("order-list");
+    orderPanel_ = Require<Element>("order-panel");
+    winnerBanner_ = Require<Element>("winner-banner");
+    winnerName_ = Require<Label>("winner-name");
+    winnerYou_ = Require<Label>("winner-you");
+    resultsButton_ = Require<PlatformButton>("results-button");
+    infoPanel_ = Require<Element>("info-panel");
+    cameraMenu_ = Require<Element>("camera-menu");
+    cameraToggle_ = Require<Kit::UI::Button>("camera-toggle");
+    hudActions_ = Require<Element>("hud-actions");
+    langButton_ = Kit::UI::Query::Find<PlatformButton>(*root, "lang-button");
+    if (orderPanel_) {
+        orderPanel_->SetPickingMode(Kit::UI::PickingMode::Position);
+        orderPanel_->RegisterCallback<Kit::UI::ClickEvent>([this](Kit::UI::ClickEvent&) {
+            orderFitted_ = false;
+            orderOpen_ = !orderOpen_;
+            FitOrderPanel();
+        });
+        orderHint_ = BoardUi::Text(*orderPanel_, "hr-order__hint", "");
+    }
+    if (cameraToggle_)
+        cameraToggle_->OnClicked([this] {
+            if (cameraMenu_) cameraMenu_->ToggleClass("hr-cam__menu--open");
+        });
+    BindBalance(Require<Korvessa::UI::PointsBadge>("hud-points"));
+    if (resultsButton_) resultsButton_->OnClicked([this] { OnViewResults(); });
+    if (langButton_)
+        langButton_->OnClicked([] {
+            Loc::Set(Loc::IsChinese() ? Korvessa::Core::Language::English
+                                      : Korvessa::Core::Language::Chinese);
+        });
+    if (hudActions_) {
+        if (LiveRace::Active()) {
+            exitButton_ = hudActions_->Add(std::make_unique<PlatformButton>(Loc::T("EXIT")));
+            exitButton_->SetName("exit-button");
+            exitButton_->AddClass("hud-actions__btn");
+            exitButton_->AddClass("hud-actions__btn--exit");
+            exitButton_->OnClicked([this] { OnExit(); });
+        }
+        hideButton_ = hudActions_->Add(std::make_unique<PlatformButton>(Loc::T("HIDE")));
+        hideButton_->SetName("hide-button");
+        hideButton_->AddClass("hud-actions__btn");
+        hideButton_->OnClicked([this] {
+            hudHidden_ = !hudHidden_;
+            ApplyHudHidden();
+        });
+    }
+    ApplyHudHidden();
+    RefreshLanguageButton();
+    if (winnerBanner_) SetShown(*winnerBanner_, false);
+    if (leader_) SetShown(*leader_, false);
+    if (resultsButton_) SetShown(*resultsButton_, false);
+    if (countdown_) countdown_->SetText("");
+}
+
+void HorseRacingRaceScreen::OnUnbind() {
+    modeSub_.Reset();
+    presenter_ = nullptr;
+    director_ = nullptr;
+}
+
+void HorseRacingRaceScreen::ShowMissingSetup() {
+    errorShown_ = true;
+    Element* root = Root();
+    root->Clear();
+    Element* box = BoardUi::Box(*root, "kv-screen kv-screen--centered");
+    auto* panel = box->Add(Korvessa::UI::StatePanel::Error(
+        Loc::T("No race set up"), Loc::T("Choose a horse and a stake in the lobby first."),
+        Loc::T("Go to Lobby")));
+    actionSub_ = panel->ActionClicked.Subscribe([this] {
+        RaceSession::Clear();
+        SceneFlow::GoTo(LobbyScene);
+    });
+}
+
+bool HorseRacingRaceScreen::IsMine(int32_t number) const {
+    if (LiveRace::Active()) {
+        const auto backed = LiveRace::Backed();
+        return std::find(backed.begin(), backed.end(), number) != backed.end();
+    }
+    return director_ && director_->IsPlayerHorse(number);
+}
+
+void HorseRacingRaceScreen::Update() {
+    if (!Root() || errorShown_) return;
+    if (!director_) {
+        if (!presenter_) presenter_ = HorseRacePresenter::Find();
+        if (!presenter_ || !presenter_->Director()) return;
+        director_ = presenter_->Director();
+        ShowStaticInfo();
+    }
+    if (LiveRace::Waiting()) {
+        UpdateOrder();
+        FitOrderPanel();
+        ShowWaiting();
+    } else {
+        Refresh();
+    }
+    RefreshHud();
+}
+
+void HorseRacingRaceScreen::ShowStaticInfo() {
+    ShowPlayerTexts();
+    Kit::Color colour{1, 1, 1, 1};
+    if (LiveRace::Active()) {
+        const auto backed = LiveRace::Backed();
+        if (backed.size() == 1) colour = Lightened(HorseColors::For(backed.front()));
+    } else {
+        colour = Lightened(HorseColors::For(director_->PlayerHorse().Number()));
+    }
+    if (yourHorse_) yourHorse_->Style().color = BoardUi::Ui(colour);
+    if (!orderList_) return;
+    for (int32_t i = 0; i < director_->Configuration().HorseCount(); ++i) {
+        OrderRow row;
+        row.Root = BoardUi::Box(*orderList_, "hr-order__row hr-order__row--block");
+        BoardUi::Text(*row.Root, "hr-order__pos", std::to_string(i + 1));
+        row.Dot = BoardUi::Box(*row.Root, "hr-order__block");
+        row.Number = BoardUi::Text(*row.Dot, "hr-order__num", "");
+        row.Name = BoardUi::Text(*row.Root, "hr-order__name", "");
+        rows_.push_back(row);
+    }
+}
+
+void HorseRacingRaceScreen::ShowPlayerTexts() {
+    if (LiveRace::Active()) {
+        const auto& round = *LiveRace::Round();
+        if (yourHorse_)
+            yourHorse_->SetText(round.HasMyBets() ? Loc::T("YOUR BETS")
+                                                  : Loc::T("WATCHING ROUND {0}", round.seq));
+        if (stake_)
+            stake_->SetText(round.HasMyBets() ? Loc::T("Stake: {0} pts", Kit::Text::N0(round.myStake))
+                                              : Loc::T("LIVE"));
+    } else {
+        if (yourHorse_)
+            yourHorse_->SetText(Loc::T("YOUR HORSE: {0}", Loc::Runner(director_->PlayerHorse().Label())));
+        if (stake_)
+            stake_->SetText(Loc::T("Stake: {0} pts", Kit::Text::N0(director_->Configuration().Stake())));
+    }
+}
+
+void HorseRacingRaceScreen::UpdateOrder() {
+    const auto& order = director_->CurrentOrder();
+    if (order == shownOrder_) return;
+    shownOrder_ = order;
+    for (size_t i = 0; i < rows_.size() && i < order.size(); ++i) {
+        OrderRow& row = rows_[i];
+        const int32_t number = order[i];
+        row.HorseNumber = number;
+        if (const auto* horse = director_->HorseByNumber(number))
+            row.Name->SetText(Loc::Runner(horse->Name()));
+        row.Number->SetText(std::to_string(number));
+        row.Dot->Style().backgroundColor = BoardUi::Ui(HorseColors::For(number));
+        row.Root->EnableClass("hr-order__row--mine", IsMine(number));
+    }
+    orderChanged_ = true;
+}
+
+void HorseRacingRaceScreen::FitOrderPanel() {
+    if (!orderPanel_ || !Root()) return;
+    Element* raceRoot = Kit::UI::Query::First(*Root(), [](Element& e) { return e.Name() == "race-root"; });
+    const bool small = raceRoot && (raceRoot->HasClass("kv-portrait") || raceRoot->HasClass("kv-lowh"));
+    const bool compact = small && !orderOpen_;
+    if (orderFitted_ && compact == orderCompact_ && !orderChanged_) return;
+    orderCompact_ = compact;
+    orderFitted_ = true;
+    orderChanged_ = false;
+    orderPanel_->EnableClass("hr-order--compact", compact);
+    for (size_t i = 0; i < rows_.size(); ++i)
+        SetShown(*rows_[i].Root, !compact || i < 3 || rows_[i].Root->HasClass("hr-order__row--mine"));
+    if (orderHint_) {
+        orderHint_->SetText(orderOpen_ ? Loc::T("TAP TO CLOSE") : Loc::T("TAP FOR ALL"));
+        SetShown(*orderHint_, small);
+    }
+}
+
+void HorseRacingRaceScreen::Refresh() {
+    const RacePhase phase = director_->Phase();
+    if (static_cast<int>(phase) != shownPhase_) {
+        shownPhase_ = static_cast<int>(phase);
+        if (status_) status_->SetText(Loc::T(PhaseText(phase)));
+        if (orderTitle_)
+            orderTitle_->SetText(Loc::T(phase == RacePhase::Finished ? "FINAL ORDER" : "POSITIONS"));
+    }
+    if (countdown_) {
+        std::string text = director_->CountdownText();
+        if (phase == RacePhase::Ready && text.empty()) text = "READY";
+        countdown_->EnableClass("hr-countdown--go", text == "GO!");
+        text = text.empty() ? text : Loc::T(text);
+        if (text != countdown_->Text()) {
+            countdown_->SetText(text);
+            countdown_->AddClass("hr-countdown--pop");
+            countdown_->Schedule([label = countdown_] { label->RemoveClass("hr-countdown--pop"); })
+                .StartingIn(30);
+        }
+    }
+    UpdateOrder();
+    FitOrderPanel();
+    if (leader_) {
+        const auto* leader = director_->Leader();
+        const bool racing = phase == RacePhase::Running || phase == RacePhase::Finished;
+        leader_->SetText(racing && leader ? Loc::T("Leader: {0}", Loc::Runner(leader->Label()))
+                                          : Loc::T("Leader: -"));
+    }
+    if (director_->WinnerDeclared() && !finishShown_) ShowFinish();
+    if (director_->ResultsReady()) {
+        SettleOnce();
+        if (resultsButton_ && !resultsButton_->IsDisplayed()) SetShown(*resultsButton_, true);
+        if (LiveRace::Active() && !leaving_) LeaveLiveAfterFinish();
+    }
+}
+
+void HorseRacingRaceScreen::ShowFinish() {
+    finishShown_ = true;
+    Element* host = ScreenElement() ? ScreenElement() : Root();
+    bool celebrated = false;
+    // The winner shown is the server's in a live round, whatever the device simulated.
+    int32_t winnerNumber = director_->DisplayedWinner() ? director_->DisplayedWinner()->Number() : 0;
+    std::string winnerLabel = director_->DisplayedWinner() ? director_->DisplayedWinner()->Label() : "-";
+    if (LiveRace::Active() && LiveRace::Round() && LiveRace::Round()->result &&
+        !LiveRace::Round()->result->order.empty()) {
+        const LiveFinish& first = LiveRace::Round()->result->order.front();
+        winnerNumber = first.number;
+        winnerLabel = "#" + std::to_string(first.number) + " " + first.name;
+    }
+    if (winnerName_) {
+        winnerName_->SetText(Loc::Runner(winnerLabel));
+        if (winnerNumber > 0)
+            winnerName_->Style().color = BoardUi::Ui(Lightened(HorseColors::For(winnerNumber)));
+    }
+    if (LiveRace::Active()) {
+        const auto [stake, paid] =
+            LiveRace::Totals(&*LiveRace::Round(), LiveRace::Game() ? &*LiveRace::Game() : nullptr);
+        const int64_t net = paid - stake;
+        std::string text;
+        if (net > 0)
+            text = Loc::T("YOU WIN +{0} PTS", Kit::Text::N0(net));
+        else if (paid <= 0)
+            text = LiveRace::Round()->HasMyBets() ? Loc::T("Not this time. The next round is open.")
+                                                  : Loc::T("The next round is open: place your bets.");
+        else
+            text = Loc::T("YOU WON {0} PTS", Kit::Text::N0(paid));
+        if (winnerYou_) winnerYou_->SetText(text);
+        if (paid > 0) {
+            LiveRace::SetCelebratedRound(LiveRace::Round()->id);
+            Korvessa::UI::Celebration::Play(host, paid, net, 6.5f);
+            celebrated = true;
+        }
+    } else if (winnerYou_) {
+        winnerYou_->SetText(director_->IsPlayerHorse(winnerNumber)
+                                ? Loc::T("Your horse wins!")
+                                : Loc::T("Your horse: {0}", Loc::Runner(director_->PlayerHorse().Label())));
+    }
+    if (!celebrated) Korvessa::UI::Celebration::Fireworks(host, 5);
+}
+
+void HorseRacingRaceScreen::SettleOnce() {
+    if (settleAttempted_) return;
+    settleAttempted_ = true;
+    if (LiveRace::Active()) return;
+    const SettlementResult settled = RaceEconomy::EnsureSettled();
+    if (!settled.Success)
+        Kit::Log::Error(Kit::Text::Format("HorseRacingRaceScreen: settlement failed ({0}, wallet: {1}).",
+                                          ToString(settled.Error),
+                                          static_cast<int32_t>(settled.WalletError)));
+}
+
+void HorseRacingRaceScreen::LeaveLiveAfterFinish() {
+    leaving_ = true;
+    const bool withBets = LiveRace::Round()->HasMyBets();
+    const int64_t delay = withBets ? 8000 : 5000;
+    const double leaveAt = Kit::Time::RealTimeSinceStartup() + static_cast<double>(delay) / 1000;
+    Element* root = Root();
+    if (withBets && resultsButton_)
+        resultsButton_
+            ->Schedule([button = resultsButton_, leaveAt] {
+                const double left = std::ceil(leaveAt - Kit::Time::RealTimeSinceStartup());
+                if (left > 0) button->SetText(Loc::T("RESULTS IN {0}", static_cast<int64_t>(left)));
+            })
+            .Every(250)
+            .Until([root, leaveAt] {
+                return !root->GetPanel() || Kit::Time::RealTimeSinceStartup() >= leaveAt;
+            });
+    root->Schedule([this, root, withBets] {
+            if (!root->GetPanel()) return;
+            if (withBets) {
+                OnViewResults();
+            } else {
+                LiveRace::Clear();
+                SceneFlow::GoTo(LobbyScene);
+            }
+        })
+        .StartingIn(delay);
+}
+
+void HorseRacingRaceScreen::ShowWaiting() {
+    const auto& round = LiveRace::Round();
+    if (!round || !status_) return;
+    std::string text;
+    const auto now = Korvessa::Services::ServerClock::SecondsUntil(round->opensAt);
+    if (now > 0)
+        text = Loc::T("BETTING OPENS IN {0}", Korvessa::Services::ServerClock::Countdown(round->opensAt));
+    else if (Korvessa::Services::ServerClock::SecondsUntil(round->closesAt) > 0)
+        text = Loc::T("BETTING CLOSES IN {0}", Korvessa::Services::ServerClock::Countdown(round->closesAt));
+    else
+        text = Loc::T("BETTING CLOSED - THE RACE IS STARTING");
+    if (status_->Text() != text) status_->SetText(text);
+    if (countdown_ && !countdown_->Text().empty()) countdown_->SetText("");
+}
+
+void HorseRacingRaceScreen::RefreshHud() {
+    if (!cameraUiBuilt_ && presenter_ && presenter_->CameraRig()) BuildCameraMenu();
+    if (hudActions_) {
+        const bool hide = !director_ || director_->ResultsReady();
+        if (hudActions_->IsDisplayed() == hide) SetShown(*hudActions_, !hide);
+    }
+}
+
+void HorseRacingRaceScreen::BuildCameraMenu() {
+    RaceCameraRig* rig = presenter_->CameraRig();
+    cameraUiBuilt_ = true;
+    if (!cameraMenu_) return;
+    for (RaceCameraKind kind : rig->Menu()) {
+        if (!rig->Modes().IsImplemented(kind)) continue;
+        auto* button = cameraMenu_->AddNew<Kit::UI::Button>(Loc::T(LabelOf(kind)));
+        std::string name = "camera-" + LabelOf(kind);
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        button->SetName(name);
+        button->AddClass("hr-cam__item");
+        button->OnClicked([this, rig, kind] {
+            rig->SetMode(kind);
+            if (cameraMenu_) cameraMenu_->RemoveClass("hr-cam__menu--open");
+            RefreshCameraButtons();
+        });
+        cameraButtons_.emplace_back(kind, button);
+    }
+    modeSub_ = rig->ModeChanged().Subscribe([this](RaceCameraKind) { RefreshCameraButtons(); });
+    RefreshCameraButtons();
+}
+
+void HorseRacingRaceScreen::RefreshCameraButtons() {
+    if (!presenter_ || !presenter_->CameraRig()) return;
+    const auto active = presenter_->CameraRig()->ActiveKind();
+    for (auto& [kind, button] : cameraButtons_) button->EnableClass("hr-cam__item--active", active == kind);
+    if (cameraToggle_)
+        cameraToggle_->SetText(active ? Loc::T("CAMERA") + ": " + Loc::T(LabelOf(*active))
+                                      : Loc::T("CAMERA"));
+}
+
+void HorseRacingRaceScreen::ApplyHudHidden() {
+    if (infoPanel_) SetShown(*infoPanel_, !hudHidden_);
+    if (orderPanel_) SetShown(*orderPanel_, !hudHidden_);
+    if (Root()) {
+        if (auto* bar = Kit::UI::Query::First(*Root(), [](Element& e) { return e.Name() == "camera-bar"; }))
+            SetShown(*bar, !hudHidden_);
+        if (auto* top = Kit::UI::Query::First(*Root(), [](Element& e) { return e.HasClass("hr-hud__top"); }))
+            SetShown(*top, !hudHidden_);
+    }
+    if (hideButton_) hideButton_->SetText(Loc::T(hudHidden_ ? "SHOW" : "HIDE"));
+}
+
+void HorseRacingRaceScreen::RefreshLanguageButton() {
+    if (langButton_) langButton_->SetText(Loc::IsChinese() ? "English" : "中文");
+    if (exitButton_) exitButton_->SetText(Loc::T("EXIT"));
+    if (hideButton_) hideButton_->SetText(Loc::T(hudHidden_ ? "SHOW" : "HIDE"));
+}
+
+void HorseRacingRaceScreen::OnLanguageChanged() {
+    if (Root()) Loc::Apply(Root());
+    RefreshLanguageButton();
+    if (errorShown_) return;
+    if (director_) ShowPlayerTexts();
+    shownPhase_ = -1;
+    if (countdown_) countdown_->SetText("");
+    if (winnerBanner_ && winnerBanner_->IsDisplayed()) SetShown(*winnerBanner_, false);
+    for (auto& [kind, button] : cameraButtons_) button->SetText(Loc::T(LabelOf(kind)));
+    RefreshCameraButtons();
+}
+
+void HorseRacingRaceScreen::OnViewResults() {
+    if (!director_ || !director_->ResultsReady()) return;
+    SceneFlow::GoTo(ResultsScene);
+}
+
+void HorseRacingRaceScreen::OnExit() {
+    if (leaving_) return;
+    leaving_ = true;
+    if (LiveRace::Round() && LiveRace::Round()->HasMyBets()) LiveRace::SetLeftWithBets(LiveRace::Round()->id);
+    LiveRace::Clear();
+    SceneFlow::GoTo(LobbyScene);
+}
+
+}  // namespace Games::HorseRacing

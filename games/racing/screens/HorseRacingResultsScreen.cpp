@@ -1,0 +1,340 @@
+#include "games/racing/screens/HorseRacingResultsScreen.h"
+
+#include <algorithm>
+#include <regex>
+
+#include "games/racing/engine/HorseColors.h"
+#include "games/racing/engine/LiveRace.h"
+#include "games/racing/engine/RaceEconomy.h"
+#include "games/racing/engine/RaceResultsView.h"
+#include "games/racing/engine/RaceSession.h"
+#include "games/racing/screens/BoardUi.h"
+#include "games/racing/screens/HorseRacingRaceScreen.h"
+#include "kit/text/NumberFormat.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Query.h"
+#include "kit/ui/TextElement.h"
+#include "platform/services/GameRules.h"
+#include "platform/services/Loc.h"
+#include "platform/services/RemoteConfig.h"
+#include "platform/services/RoundNotices.h"
+#include "platform/services/SceneFlow.h"
+#include "platform/ui/Celebration.h"
+#include "platform/ui/Pickers.h"
+#include "platform/ui/Widgets.h"
+
+namespace Games::HorseRacing {
+
+using Kit::UI::Element;
+using Kit::UI::Label;
+using Korvessa::Core::Loc;
+using Korvessa::Services::SceneFlow;
+
+namespace {
+
+const char* ResultsDocument = R"(
+<UXML>
+  <Style src="Platform.uss"/>
+  <Style src="HorseRacing.uss"/>
+  <VisualElement name="results-screen" class="kv-screen hr-results">
+    <Korvessa.UI.ScreenHeader name="header" title="RACE RESULTS"/>
+    <ScrollView name="content" class="rs-content">
+      <VisualElement class="rs-main kv-stack">
+        <VisualElement name="winner-panel" class="rs-panel rs-panel--state">
+          <Label name="res-title" class="hr-state-title"/>
+          <Label name="res-subtitle" class="hr-state-sub"/>
+          <Label name="res-net-big" class="hr-bignet"/>
+          <VisualElement class="rs-winnerline">
+            <Label class="rs-key" text="WINNER"/>
+            <Label name="winner-name" class="rs-winner__name"/>
+            <Label name="winner-time" class="rs-winner__time"/>
+          </VisualElement>
+        </VisualElement>
+        <VisualElement class="rs-panel rs-facts">
+          <VisualElement class="rs-row rs-row--horse"><Label class="hr-row__key" text="YOUR HORSE"/><Label name="res-horse" class="hr-row__value"/></VisualElement>
+          <VisualElement class="rs-row"><Label class="hr-row__key" text="PLACE"/><Label name="res-position" class="hr-row__value"/></VisualElement>
+          <VisualElement class="rs-row"><Label class="hr-row__key" text="STAKE"/><Label name="res-stake" class="hr-row__value"/></VisualElement>
+          <VisualElement class="rs-row"><Label class="hr-row__key" text="PAYOUT"/><Label name="res-payout" class="hr-row__value"/></VisualElement>
+          <VisualElement class="rs-row"><Label name="res-net-label" class="hr-row__key"/><Label name="res-net" class="hr-row__value"/></VisualElement>
+          <VisualElement class="rs-row"><Label class="hr-row__key" text="STARTING BALANCE"/><Label name="res-start" class="hr-row__value"/></VisualElement>
+          <VisualElement class="rs-row"><Label class="hr-row__key" text="BALANCE"/><Label name="res-balance" class="hr-row__value"/></VisualElement>
+        </VisualElement>
+        <VisualElement class="rs-panel">
+          <Label class="rs-key" text="FINISHING ORDER"/>
+          <VisualElement name="result-rows" class="rs-rows"/>
+          <Label name="res-note" class="rs-note"/>
+        </VisualElement>
+      </VisualElement>
+    </ScrollView>
+    <VisualElement class="rs-actions">
+      <Korvessa.UI.PlatformButton name="again-button" text="RACE AGAIN"/>
+      <Korvessa.UI.PlatformButton name="home-button" text="HOME" variant="secondary"/>
+    </VisualElement>
+  </VisualElement>
+</UXML>)";
+
+std::string Pts(std::string text) {
+    const std::string unit = " " + Loc::T("pts");
+    for (size_t at = text.find(" pts"); at != std::string::npos; at = text.find(" pts", at + unit.size()))
+        text.replace(at, 4, unit);
+    return text;
+}
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+void SetText(Label* label, const std::string& text) {
+    if (label) label->SetText(text);
+}
+
+Element* NumberBlock(Element& parent, int32_t number) {
+    Element* block = BoardUi::Box(parent, "rs-num");
+    block->Style().backgroundColor = BoardUi::Ui(HorseColors::For(number));
+    BoardUi::Text(*block, "rs-num__text", (number < 10 ? "0" : "") + std::to_string(number));
+    return block;
+}
+
+void Row(Element& rows, int32_t position, int32_t number, const std::string& name, const std::string& time,
+         bool mine) {
+    Element* row = BoardUi::Box(rows, mine ? "hr-result hr-result--mine" : "hr-result");
+    BoardUi::Text(*row, "hr-result__pos", std::to_string(position));
+    NumberBlock(*row, number);
+    BoardUi::Text(*row, "hr-result__name", name);
+    BoardUi::Text(*row, "hr-result__time", time);
+}
+
+std::string Seconds(double s) { return RaceResultsView::SecondsText(s); }
+
+}  // namespace
+
+const char* HorseRacingResultsScreen::Document() { return ResultsDocument; }
+
+std::string HorseRacingResultsScreen::Position(const std::string& text) {
+    if (!Loc::IsChinese()) return text;
+    static const std::regex form(R"(^(\d+)[A-Za-z]* of (\d+)$)");
+    std::smatch m;
+    if (!std::regex_match(text, m, form)) return text;
+    return "第 " + m[1].str() + " 名（共 " + m[2].str() + " 位）";
+}
+
+std::string HorseRacingResultsScreen::PayoutNote(std::string_view gameId) {
+    const auto items = Korvessa::Services::RemoteConfig::For(gameId)->Describe();
+    if (items.empty()) return Loc::T("Nothing is paid back in this game right now.");
+    std::string text;
+    if (Loc::IsChinese()) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            const std::string& ordinal = items[i].first;
+            text += (i ? "，" : "") + std::string("第") + ordinal.substr(0, ordinal.size() - 2) + "名 " +
+                    items[i].second;
+        }
+        return "返还均为整数积分：" + text + "（小数向下取整）。其余名次没有返还。";
+    }
+    auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+        return s;
+    };
+    for (size_t i = 0; i < items.size(); ++i) {
+        const std::string& times = items[i].second;
+        text += (i ? ", " : "") + lower(items[i].first) + (i ? " " : " pays ") +
+                (times.starts_with("x") ? times.substr(1) : times) + "x";
+    }
+    return "Payouts are whole points: " + text + " your stake (fractions round down). Below " +
+           lower(items.back().first) + " pays nothing.";
+}
+
+void HorseRacingResultsScreen::OnBind(Element* root) {
+    auto* header = Require<Korvessa::UI::ScreenHeader>("header");
+    if (LiveRace::Active()) {
+        if (header) BindBalance(header->PointsBadge());
+        ShowLive();
+        if (auto* again = Require<Korvessa::UI::PlatformButton>("again-button"))
+            again->SetText(Loc::T("BET ON THE NEXT RACE"));
+    } else {
+        const SettlementResult settled = RaceEconomy::EnsureSettled();
+        if (!settled.Success || !settled.Record) {
+            ShowMissingResult();
+            return;
+        }
+        if (header) BindBalance(header->PointsBadge());
+        Show(RaceResultsView(settled.Record));
+        corrected_ = RaceEconomy::SettlementCorrected().Subscribe([this](RaceSettlementRecordPtr record) {
+            if (!Root() || !record) return;
+            Show(RaceResultsView(record));
+            Loc::Apply(Root());
+        });
+    }
+    (void)root;
+    if (auto* again = Require<Korvessa::UI::PlatformButton>("again-button"))
+        again->OnClicked([this] { OnRaceAgain(); });
+    if (auto* home = Require<Korvessa::UI::PlatformButton>("home-button"))
+        home->OnClicked([this] { OnHome(); });
+}
+
+void HorseRacingResultsScreen::OnUnbind() { corrected_ = {}; }
+
+void HorseRacingResultsScreen::Show(const RaceResultsView& view) {
+    auto* title = Require<Label>("res-title");
+    if (title) {
+        std::string key = "RACE COMPLETE";
+        if (view.IsWin())
+            key = "WINNER";
+        else if (view.PositionText().starts_with("2nd "))
+            key = "2ND PLACE";
+        else if (view.PositionText().starts_with("3rd "))
+            key = "3RD PLACE";
+        title->SetText(Loc::T(key));
+        title->EnableClass("hr-state-title--win", view.IsWin());
+    }
+    SetText(Require<Label>("res-subtitle"), view.IsWin()
+                                                ? Loc::T("YOU FINISHED 1ST WITH {0}", Upper(view.HorseText()))
+                                                : Loc::T("YOUR HORSE: {0}", Upper(view.HorseText())));
+    if (auto* winner = Require<Label>("winner-name")) {
+        winner->SetText(Loc::Runner(view.WinnerText()));
+        winner->Style().color =
+            BoardUi::Ui(HorseRacingRaceScreen::Lightened(HorseColors::For(view.WinnerNumber())));
+    }
+    SetText(Require<Label>("winner-time"), view.WinnerTimeText());
+    SetText(Require<Label>("res-horse"), Loc::Runner(view.HorseText()));
+    SetText(Require<Label>("res-position"), Position(view.PositionText()));
+    SetText(Require<Label>("res-stake"), Pts(view.StakeText()));
+    SetText(Require<Label>("res-payout"), Pts(view.PayoutText()));
+    SetText(Require<Label>("res-start"), Pts(view.StartingBalanceText()));
+    SetText(Require<Label>("res-balance"), Pts(view.BalanceText()));
+    SetText(Require<Label>("res-net-label"), Upper(Loc::T(view.NetLabel())));
+    const std::string& net = view.NetText();
+    if (auto* label = Require<Label>("res-net")) {
+        label->SetText(Pts(net));
+        label->EnableClass("hr-value--gain", net.starts_with("+"));
+        label->EnableClass("hr-value--loss", net.starts_with("-"));
+    }
+    if (auto* big = Require<Label>("res-net-big")) {
+        std::string text = net;
+        if (const auto at = text.find(" pts"); at != std::string::npos) text.erase(at);
+        big->SetText(text);
+        big->EnableClass("hr-bignet--gain", net.starts_with("+"));
+        big->EnableClass("hr-bignet--loss", net.starts_with("-"));
+    }
+    const auto& session = RaceSession::Current();
+    SetText(Require<Label>("res-note"), PayoutNote(session ? session->GameId() : "horse-racing"));
+    if (auto* rows = Require<Element>("result-rows")) {
+        rows->Clear();
+        static const std::regex leading(R"(^#\d+\s*)");
+        for (const auto& row : view.Rows()) {
+            std::string name = std::regex_replace(row.Label, leading, "");
+            if (Loc::IsChinese()) {
+                const bool you = name.ends_with("  (you)");
+                if (you) name.erase(name.size() - 7);
+                name = Loc::Runner(name) + (you ? "  " + Loc::T("(you)") : "");
+            }
+            Row(*rows, row.Position, row.HorseNumber, name, row.TimeText, row.IsPlayerHorse);
+        }
+    }
+}
+
+void HorseRacingResultsScreen::ShowLive() {
+    const LiveRound& round = *LiveRace::Round();
+    const LiveGameState* game = LiveRace::Game() ? &*LiveRace::Game() : nullptr;
+    const auto [stake, paid] = LiveRace::Totals(&round, game);
+    const int64_t net = paid - stake;
+    const bool won = net >= 1;
+    const auto backed = LiveRace::Backed();
+    auto mine = [&](int32_t n) { return std::find(backed.begin(), backed.end(), n) != backed.end(); };
+    const std::vector<LiveFinish> order = round.result ? round.result->order : std::vector<LiveFinish>{};
+    if (auto* title = Require<Label>("res-title")) {
+        title->SetText(Loc::T(won ? "YOU WIN" : "RACE COMPLETE"));
+        title->EnableClass("hr-state-title--win", won);
+    }
+    // Always the server's order and winner: they decide the payout, whatever the device simulated.
+    if (!order.empty()) {
+        const LiveFinish& winner = order.front();
+        SetText(Require<Label>("res-subtitle"), Loc::T("ROUND {0}: WINNER #{1} {2}", round.seq, winner.number,
+                                                       Upper(Loc::Runner(winner.name))) +
+                                                    "  -  " + LiveRace::FactsText(*round.result));
+        if (auto* label = Require<Label>("winner-name")) {
+            label->SetText(Loc::Runner(winner.name));
+            label->Style().color =
+                BoardUi::Ui(HorseRacingRaceScreen::Lightened(HorseColors::For(winner.number)));
+        }
+        SetText(Require<Label>("winner-time"), Seconds(winner.time));
+    } else {
+        SetText(Require<Label>("res-subtitle"), "");
+        SetText(Require<Label>("winner-name"), "-");
+        SetText(Require<Label>("winner-time"), "");
+    }
+    SetText(Require<Label>("res-horse"),
+            round.HasMyBets() ? LiveRace::Summary(round.mine, 4) : Loc::T("No bets (watching)"));
+    int32_t best = 0;
+    for (int32_t n : backed)
+        for (size_t i = 0; i < order.size(); ++i)
+            if (order[i].number == n && (best == 0 || static_cast<int32_t>(i) + 1 < best))
+                best = static_cast<int32_t>(i) + 1;
+    SetText(Require<Label>("res-position"), best > 0 ? Position(Korvessa::Services::GameRules::Ordinal(best) +
+                                                                " of " + std::to_string(order.size()))
+                                                     : "-");
+    SetText(Require<Label>("res-stake"), Pts(Kit::Text::N0(stake) + " pts"));
+    SetText(Require<Label>("res-payout"),
+            Pts(Kit::Text::N0(paid) + " pts") + (round.Settled() ? "" : "  " + Loc::T("(paying...)")));
+    SetText(Require<Label>("res-net-label"), Upper(Loc::T(won ? "Profit" : "Net change")));
+    const std::string netText =
+        std::string(won ? "+" : (net < 0 ? "-" : "")) + Kit::Text::N0(net < 0 ? -net : net) + " pts";
+    if (auto* label = Require<Label>("res-net")) {
+        label->SetText(Pts(netText));
+        label->EnableClass("hr-value--gain", won);
+        label->EnableClass("hr-value--loss", net < 0);
+    }
+    if (auto* big = Require<Label>("res-net-big")) {
+        big->SetText(netText.substr(0, netText.size() - 4));
+        big->EnableClass("hr-bignet--gain", won);
+        big->EnableClass("hr-bignet--loss", net < 0);
+    }
+    SetText(Require<Label>("res-start"), "-");
+    int32_t betsWon = 0;
+    for (const auto& bet : round.mine)
+        if ((round.Settled() ? bet.payout
+                             : LiveRace::Pays(&bet, round.result ? &*round.result : nullptr, game)) > 0)
+            ++betsWon;
+    SetText(Require<Label>("res-note"), round.HasMyBets()
+                                            ? Loc::T("{0} of {1} bets won.", betsWon, round.mine.size())
+                                            : Loc::T("Place a bet on the next round to play."));
+    if (auto* rows = Require<Element>("result-rows")) {
+        rows->Clear();
+        for (const auto& finish : order)
+            Row(*rows, finish.position, finish.number,
+                Loc::Runner(finish.name) + (mine(finish.number) ? "  " + Loc::T("(you)") : ""),
+                Seconds(finish.time), mine(finish.number));
+    }
+    if (paid >= 1 && !liveCelebrated_ && LiveRace::CelebratedRound() != round.id) {
+        liveCelebrated_ = true;
+        Korvessa::UI::Celebration::Play(ScreenElement() ? ScreenElement() : Root(), paid, net, 6.5f);
+    }
+}
+
+void HorseRacingResultsScreen::ShowMissingResult() {
+    Element* root = Root();
+    root->Clear();
+    Element* box = BoardUi::Box(*root, "kv-screen kv-screen--centered");
+    auto* panel = box->Add(Korvessa::UI::StatePanel::Error(
+        Loc::T("No results yet"), Loc::T("Race first, then come back here."), Loc::T("Go to Lobby")));
+    action_ = panel->ActionClicked.Subscribe([] {
+        RaceSession::Clear();
+        SceneFlow::GoTo(HorseRacingRaceScreen::LobbyScene);
+    });
+}
+
+void HorseRacingResultsScreen::Leave(bool home) {
+    if (LiveRace::Round())
+        Korvessa::Services::RoundNotices::MarkSeen("live-" + std::to_string(LiveRace::Round()->id));
+    LiveRace::Clear();
+    RaceSession::Clear();
+    if (home)
+        SceneFlow::GoToHome();
+    else
+        SceneFlow::GoTo(HorseRacingRaceScreen::LobbyScene);
+}
+
+void HorseRacingResultsScreen::OnRaceAgain() { Leave(false); }
+void HorseRacingResultsScreen::OnHome() { Leave(true); }
+
+}  // namespace Games::HorseRacing
