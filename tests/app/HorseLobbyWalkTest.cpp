@@ -1,6 +1,7 @@
 // From a fresh offline start into the horse-racing lobby, as a player does it, by a UI script in
 // the headless program: sign in as a guest, open horse racing from home, pick a runner and a
-// stake, watch the race to its finish, open the results and come back to the lobby.
+// stake, and reach the 3D race with its HUD (the whole race, drawn frame by frame, is the walk script's;
+// the lobby test plays it to the results on the null renderer).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,9 +20,8 @@ TEST(HorseLobbyWalkTest, AGuestStartsAnOfflineRaceFromTheLobby) {
                                               << "wait-for guest-button 10\nclick guest-button\n"
                                               << "wait-for game-horse-racing 10\nscroll-to game-horse-racing\nwait 0.2\nclick game-horse-racing\n"
                                               << "wait-for runner-3 10\nclick runner-3\nclick stake-25\n"
-                                              << "click start-button\nwait-shown results-button 120\n"
-                                              << "click results-button\nwait-for again-button 10\n"
-                                              << "click again-button\nwait-for stake-25 10\nexit 0\n";
+                                              << "click start-button\nwait-for results-button 10\n"
+                                              << "wait-for order-list 1\nexit 0\n";
     std::vector<std::string> args{"--headless",
                                   "--size",
                                   "960x540",

@@ -1,10 +1,9 @@
-#include "kit/testing/UiDriver.h"
-
 #include <gtest/gtest.h>
 
 #include "kit/core/Log.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
+#include "kit/testing/UiDriver.h"
 #include "kit/testing/UiScript.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/StyleSheet.h"
@@ -92,7 +91,8 @@ TEST(UiScriptTest, RunsStepsAgainstTheAppAndFailsClearly) {
     Kit::Testing::UiDriver ui(frames);
     ui.SetScreenSize(400, 300);
     ASSERT_TRUE(ui.BindScene("Form"));
-    auto script = Kit::Testing::UiScript::Parse("type who Grace\nclick greet\nwait-for arrived 5\nwait 0.5\nexit 4\n");
+    auto script =
+        Kit::Testing::UiScript::Parse("type who Grace\nclick greet\nwait-for arrived 5\nwait 0.5\nexit 4\n");
     ASSERT_TRUE(script);
     Kit::Testing::UiScriptRunner::Start(*script);
     EXPECT_TRUE(frames.RunUntil([] { return Kit::Testing::UiScriptRunner::Finished(); }, 10));
@@ -104,6 +104,18 @@ TEST(UiScriptTest, RunsStepsAgainstTheAppAndFailsClearly) {
     EXPECT_TRUE(frames.RunUntil([] { return Kit::Testing::UiScriptRunner::Finished(); }, 10));
     EXPECT_EQ(Kit::Testing::UiScriptRunner::ExitCode(), 1);
     EXPECT_TRUE(log.Contains("script: line 2: click: no element named 'nowhere'"));
+
+    // A hidden element is there for wait-for but not for wait-shown.
+    ui.Find("greeting")->Style().display = Kit::UI::Display::None;
+    Kit::Testing::UiScriptRunner::Start(
+        *Kit::Testing::UiScript::Parse("wait-for greeting 1\nwait-shown greeting 0.3\nexit 0"));
+    EXPECT_TRUE(frames.RunUntil([] { return Kit::Testing::UiScriptRunner::Finished(); }, 10));
+    EXPECT_EQ(Kit::Testing::UiScriptRunner::ExitCode(), 1);
+    EXPECT_TRUE(log.Contains("wait-shown: no shown element named 'greeting'"));
+    ui.Find("greeting")->Style().display = Kit::UI::Display::Flex;
+    Kit::Testing::UiScriptRunner::Start(*Kit::Testing::UiScript::Parse("wait-shown greeting 1\nexit 5"));
+    EXPECT_TRUE(frames.RunUntil([] { return Kit::Testing::UiScriptRunner::Finished(); }, 10));
+    EXPECT_EQ(Kit::Testing::UiScriptRunner::ExitCode(), 5);
 }
 
 }  // namespace
