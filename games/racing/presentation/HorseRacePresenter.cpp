@@ -7,9 +7,9 @@
 #include "games/racing/presentation/HoofDust.h"
 #include "games/racing/presentation/HorseVisual.h"
 #include "games/racing/presentation/HorseVisualFactory.h"
-#include "games/racing/presentation/PlaceholderHorseFactory.h"
 #include "games/racing/presentation/RaceCameraKind.h"
 #include "games/racing/presentation/RaceCameraRig.h"
+#include "games/racing/presentation/RunnerFactories.h"
 #include "games/racing/venue/CurvedTrackBuilder.h"
 #include "games/racing/venue/RealSky.h"
 #include "kit/core/SceneObject.h"
@@ -70,8 +70,7 @@ void HorseRacePresenter::OnCreate() {
 }
 
 void HorseRacePresenter::BuildRunners(Kit::SceneObject& world) {
-    HorseVisualFactory* factory = Owner().GetComponent<HorseVisualFactory>();
-    if (!factory) factory = &Owner().AddComponent<PlaceholderHorseFactory>();
+    HorseVisualFactory* factory = &RunnerFactories::Choose(Owner());
     Kit::SceneObject& horses = Kit::SceneObject::Create("Horses", &world);
     const RaceConfiguration& configuration = director_->Configuration();
     const bool live = LiveRace::Active();
