@@ -125,17 +125,32 @@ Camera* Camera::Main() {
 }
 
 std::vector<Camera*> Camera::AllCameras() {
-    std::vector<Camera*> bases;
-    for (Camera* c : Registry())
-        if (c->type_ == CameraType::Base) bases.push_back(c);
-    std::stable_sort(bases.begin(), bases.end(), [](Camera* a, Camera* b) { return a->depth_ < b->depth_; });
     std::vector<Camera*> out;
-    for (Camera* base : bases) {
-        out.push_back(base);
-        for (Camera* overlay : base->Stack())
-            if (overlay->ActiveAndEnabled() && overlay->type_ == CameraType::Overlay) out.push_back(overlay);
-    }
+    AllCameras(out);
     return out;
+}
+
+void Camera::AllCameras(std::vector<Camera*>& out) {
+    out.clear();
+    // Base cameras by depth, stably (an insertion sort: there are only ever a few).
+    for (Camera* c : Registry()) {
+        if (c->type_ != CameraType::Base) continue;
+        auto at = out.end();
+        while (at != out.begin() && (*(at - 1))->depth_ > c->depth_) --at;
+        out.insert(at, c);
+    }
+    // Each base followed by its live overlays.
+    for (size_t i = 0; i < out.size(); ++i) {
+        Camera* base = out[i];
+        if (base->type_ != CameraType::Base) continue;
+        size_t next = i + 1;
+        for (const Weak<Camera>& held : base->stack_) {
+            Camera* overlay = held.Get();
+            if (overlay && overlay->ActiveAndEnabled() && overlay->type_ == CameraType::Overlay)
+                out.insert(out.begin() + static_cast<std::ptrdiff_t>(next++), overlay);
+        }
+        i = next - 1;
+    }
 }
 
 }  // namespace Kit::Gfx

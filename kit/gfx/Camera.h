@@ -82,6 +82,8 @@ public:
     static Camera* Main();
     // Enabled cameras on active objects, in the order they draw.
     static std::vector<Camera*> AllCameras();
+    // The same into `out`, reusing its room (a renderer's frame allocates nothing once warmed).
+    static void AllCameras(std::vector<Camera*>& out);
     static void Reset();
 
 protected:

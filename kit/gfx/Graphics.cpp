@@ -30,6 +30,9 @@ struct State {
     std::optional<std::filesystem::path> screenshot;
     Event<bool> screenshotTaken;
     std::vector<DrawItem> scratch;
+    // Kept across frames so that a warmed frame allocates nothing.
+    std::vector<Camera*> cameras;
+    std::vector<DrawItem> mergeBuffer;
     // Reflections of the procedural sky when no cube map is set, remade when the sky changes.
     std::shared_ptr<CubeMap> skyReflection;
     std::array<float, 10> skyKey{};
@@ -148,8 +151,33 @@ struct Frustum {
     }
 };
 
+// A stable merge sort into the state's own buffer: std::stable_sort would allocate one each frame.
+template <typename Less>
+void StableSort(std::vector<DrawItem>& items, Less less) {
+    std::vector<DrawItem>& buffer = S().mergeBuffer;
+    const size_t n = items.size();
+    if (n < 2) return;
+    buffer.resize(n);
+    std::vector<DrawItem>* from = &items;
+    std::vector<DrawItem>* to = &buffer;
+    for (size_t width = 1; width < n; width *= 2) {
+        for (size_t lo = 0; lo < n; lo += 2 * width) {
+            const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+            size_t a = lo, b = mid, k = lo;
+            while (a < mid && b < hi) (*to)[k++] = less((*from)[b], (*from)[a]) ? (*from)[b++] : (*from)[a++];
+            while (a < mid) (*to)[k++] = (*from)[a++];
+            while (b < hi) (*to)[k++] = (*from)[b++];
+        }
+        std::swap(from, to);
+    }
+    if (from != &items) items.swap(buffer);
+}
+
 void BuildPass(Camera& camera, bool shadows, float shadowDistance, CameraPass& pass) {
     State& s = S();
+    pass.opaque.clear();
+    pass.transparent.clear();
+    pass.shadowCasters.clear();
     pass.view = camera.View();
     const auto& t = camera.Transform();
     const CameraContext ctx{t.Position(), t.Right(), t.Up(), t.Forward()};
@@ -178,7 +206,7 @@ void BuildPass(Camera& camera, bool shadows, float shadowDistance, CameraPass& p
         if (a.material->Id() != b.material->Id()) return a.material->Id() < b.material->Id();
         return a.depth < b.depth;
     });
-    std::stable_sort(pass.transparent.begin(), pass.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+    StableSort(pass.transparent, [](const DrawItem& a, const DrawItem& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         if (a.material->Queue() != b.material->Queue()) return a.material->Queue() < b.material->Queue();
         return a.depth > b.depth;
@@ -208,8 +236,8 @@ BackendKind Graphics::Kind() { return S().kind; }
 void Graphics::RenderFrame() {
     State& s = S();
     if (!s.backend) return;
-    s.passes.clear();
-    const auto cameras = Camera::AllCameras();
+    Camera::AllCameras(s.cameras);
+    const std::vector<Camera*>& cameras = s.cameras;
     Camera* main = nullptr;
     for (Camera* c : cameras)
         if (c->RenderType() == CameraType::Base) {

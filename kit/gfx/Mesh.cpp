@@ -80,6 +80,24 @@ void Mesh::SetTriangles(std::vector<uint32_t> indices, int subMesh, bool calcula
     Touch();
 }
 
+void Mesh::SwapStreams(std::vector<Vector3>& positions, std::vector<Vector3>& normals, std::vector<Vector2>& uv,
+                       std::vector<Color>& colors, std::vector<uint32_t>& indices, bool calculateBounds) {
+    if (indices.size() % 3 != 0) throw std::invalid_argument("Mesh: triangle list length is not a multiple of 3");
+    for (uint32_t i : indices) {
+        if (i >= positions.size()) throw std::invalid_argument("Mesh: index outside the vertices");
+        if (indexFormat_ == IndexFormat::UInt16 && i > 65535)
+            throw std::invalid_argument("Mesh: index above 65535 in a 16-bit mesh");
+    }
+    positions_.swap(positions);
+    normals_.swap(normals);
+    uv_.swap(uv);
+    colors_.swap(colors);
+    if (subMeshes_.empty()) subMeshes_.resize(1);
+    subMeshes_[0].indices.swap(indices);
+    if (calculateBounds) RecalculateBounds();
+    Touch();
+}
+
 int Mesh::IndexCount() const {
     size_t n = 0;
     for (const auto& sub : subMeshes_) n += sub.indices.size();

@@ -100,6 +100,11 @@ public:
     // Sets one sub-mesh's triangles; recomputes the bounds unless told not to.
     void SetTriangles(std::vector<uint32_t> indices, int subMesh = 0, bool calculateBounds = true);
     int IndexCount() const;
+    // Swaps in positions, normals, UVs, colours and sub-mesh 0's triangles (checked as
+    // SetTriangles does), handing the old streams back so that a mesh rewritten every frame
+    // allocates nothing once warmed. Bounds are recomputed unless told not to.
+    void SwapStreams(std::vector<Vector3>& positions, std::vector<Vector3>& normals, std::vector<Vector2>& uv,
+                     std::vector<Color>& colors, std::vector<uint32_t>& indices, bool calculateBounds = true);
 
     // Skinning.
     const std::vector<BoneWeight>& BoneWeights() const { return boneWeights_; }

@@ -129,12 +129,8 @@ void ParticleSystem::Collect(const CameraContext& camera, std::vector<DrawItem>&
         const uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
         std::copy(quad, quad + 6, indices_.begin() + static_cast<std::ptrdiff_t>(i * 6));
     }
-    mesh_.SetVertices(positions_);
-    mesh_.SetNormals(normals_);
-    mesh_.SetUv(uv_);
-    mesh_.SetColors(colors_);
     mesh_.SetIndexFormat(n * 4 > 65535 ? IndexFormat::UInt32 : IndexFormat::UInt16);
-    mesh_.SetTriangles(indices_, 0, false);
+    mesh_.SwapStreams(positions_, normals_, uv_, colors_, indices_, false);
     DrawItem item = MakeItem(&mesh_, 0, Matrix4x4::Identity());
     if (item.material) out.push_back(item);
 }

@@ -73,6 +73,34 @@ TEST(MeshTest, SixteenBitMeshesRefuseLargeIndices) {
     EXPECT_THROW(mesh->SetTriangles({0, 1, 70000}), std::invalid_argument);  // past the vertices
 }
 
+TEST(MeshTest, SwappingStreamsHandsTheOldOnesBackAndChecksTheTriangles) {
+    Mesh mesh("swapped");
+    std::vector<Vector3> p{{0, 0, 0}, {1, 0, 0}, {0, 2, 0}}, n(3, {0, 0, -1});
+    std::vector<Vector2> uv(3, {0, 0});
+    std::vector<Color> colors(3, Color::White());
+    std::vector<uint32_t> tris{0, 1, 2};
+    mesh.SwapStreams(p, n, uv, colors, tris);
+    EXPECT_EQ(mesh.VertexCount(), 3);
+    EXPECT_EQ(mesh.Triangles(), (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(mesh.GetBounds().Max().y, 2);
+    EXPECT_TRUE(p.empty());
+    EXPECT_TRUE(tris.empty());
+
+    // The second swap returns the first streams.
+    std::vector<Vector3> p2{{5, 5, 5}, {6, 5, 5}, {5, 6, 5}}, n2(3, {0, 0, -1});
+    std::vector<Vector2> uv2(3, {1, 1});
+    std::vector<Color> colors2(3, Color::Black());
+    std::vector<uint32_t> tris2{2, 1, 0};
+    mesh.SwapStreams(p2, n2, uv2, colors2, tris2, false);
+    EXPECT_EQ(p2[2], (Vector3{0, 2, 0}));
+    EXPECT_EQ(tris2, (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(mesh.Vertices()[0], (Vector3{5, 5, 5}));
+
+    std::vector<uint32_t> outside{0, 1, 7};
+    EXPECT_THROW(mesh.SwapStreams(p2, n2, uv2, colors2, outside), std::invalid_argument);
+    EXPECT_EQ(mesh.Vertices()[0], (Vector3{5, 5, 5}));
+}
+
 TEST(MeshTest, PrimitivesHaveTheirSizesAndOutwardFaces) {
     struct Case {
         PrimitiveType type;
