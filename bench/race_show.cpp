@@ -1,0 +1,78 @@
+// CPU cost of one frame of the race show: ten runners placed from their lane plans with their
+// leg swing, their hoof dust, the active camera mode and the null renderer's pass over the scene;
+// and the heap allocations such a frame makes once warmed (the goal is none).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "kit/core/StaticResets.h"
+#include "kit/gfx/Graphics.h"
+#include "tests/games/racing/presentation/RaceShowFixture.h"
+
+namespace {
+
+std::atomic<long long> g_allocations{0};
+
+}  // namespace
+
+// Counting replacements of the global allocation functions; GCC takes the malloc and free inside
+// them for a mismatched pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace Games::HorseRacing;
+using Games::HorseRacing::Testing::RaceShow;
+
+void RaceShowFrame(benchmark::State& state) {
+    Kit::StaticResets::RunAll();
+    Kit::Gfx::Graphics::Start(Kit::Gfx::BackendKind::Null);
+    Kit::Gfx::Graphics::SetScreenSize(1280, 720);
+    {
+        RaceShow show(20240601, 10, false, 0);
+        show.rig.SetTransitionScale(0);
+        show.rig.SetMode(static_cast<RaceCameraKind>(state.range(0)));
+        const float step = 1 / 60.0f;
+        const double end = show.playback.Duration() + show.playback.SettleDuration();
+        // Warm up: a whole race fills the dust system and every buffer once.
+        double t = 0;
+        for (; t < end; t += step) {
+            show.Show(t, step);
+            Kit::Gfx::Graphics::RenderFrame();
+        }
+        t = 5;
+        long long frames = 0;
+        const long long before = g_allocations.load();
+        for (auto _ : state) {
+            show.Show(t, step);
+            Kit::Gfx::Graphics::RenderFrame();
+            t += step;
+            if (t > end) t = 5;
+            ++frames;
+        }
+        state.counters["allocations/frame"] =
+            static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames ? frames : 1);
+        state.counters["particles"] = show.dust->AliveParticles();
+    }
+    Kit::StaticResets::RunAll();
+}
+BENCHMARK(RaceShowFrame)
+    ->ArgName("camera")
+    ->Arg(static_cast<int>(RaceCameraKind::MainRace))
+    ->Arg(static_cast<int>(RaceCameraKind::HorseFollow))
+    ->Arg(static_cast<int>(RaceCameraKind::Jockey))
+    ->Arg(static_cast<int>(RaceCameraKind::Trackside))
+    ->Arg(static_cast<int>(RaceCameraKind::Finish))
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
