@@ -10,6 +10,7 @@
 #include "kit/core/App.h"
 #include "kit/core/FrameHooks.h"
 #include "kit/core/Log.h"
+#include "kit/core/Redraw.h"
 #include "kit/core/Resources.h"
 #include "kit/core/Scenes.h"
 #include "kit/core/StaticResets.h"
@@ -104,6 +105,9 @@ int Run(const Options& options) {
         RequestScreenshot(options);
         Kit::App::Step();
     }
+
+    Kit::Log::Info("korvessa: " + std::to_string(Kit::Redraw::DrawnFrames()) + " of " +
+                   std::to_string(Kit::Time::FrameCount()) + " frames drawn");
 
     // A script decides the exit code; one cut short by --frames or --seconds has failed.
     int code = 0;

@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 #include "kit/core/App.h"
 #include "kit/core/FrameHooks.h"
+#include "kit/core/Redraw.h"
 #include "kit/device/Input.h"
 #include "kit/device/Screen.h"
 
@@ -53,6 +56,14 @@ int Button(uint8_t sdlButton) {
     }
 }
 
+// Frames follow the refresh rate of the display the window is on (0 when SDL cannot tell).
+void UpdateRefreshRate() {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(P().window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0)
+        Kit::App::SetDisplayRefreshRate(mode.refresh_rate);
+}
+
 void UpdateScreenSize() {
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(P().window, &dw, &dh);
@@ -67,6 +78,7 @@ void Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(); break;
+                case SDL_WINDOWEVENT_MOVED: UpdateRefreshRate(); break;  // maybe onto another display
                 case SDL_WINDOWEVENT_FOCUS_GAINED: Kit::App::NotifyFocus(true); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: Kit::App::NotifyFocus(false); break;
                 case SDL_WINDOWEVENT_MINIMIZED: Kit::App::NotifyPause(true); break;
@@ -125,7 +137,16 @@ void PumpOnce() {
     const bool wanted = Input::TextInputActive();
     if (wanted != (SDL_IsTextInputActive() == SDL_TRUE)) wanted ? SDL_StartTextInput() : SDL_StopTextInput();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) Handle(event);
+    while (SDL_PollEvent(&event)) {
+        Handle(event);
+        Kit::Redraw::Request();  // input, or the window shown, exposed or resized: draw again
+    }
+}
+
+// A still loop sleeps in SDL until the next event or the timeout.
+void WaitForEvent(double seconds) {
+    const int ms = static_cast<int>(std::ceil(seconds * 1000.0));
+    if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
 }
 
 void ApplySettings() {
@@ -142,6 +163,8 @@ void StartSdlEvents(SDL_Window* window) {
     p.window = window;
     SDL_StopTextInput();  // SDL starts with text input on; fields turn it on when focused
     UpdateScreenSize();
+    UpdateRefreshRate();
+    Kit::App::SetIdleWait(WaitForEvent);
     p.frame = Kit::FrameHooks::At(Kit::FrameStage::Input).Subscribe(PumpOnce);
     p.settings = Kit::App::SettingsChanged().Subscribe(ApplySettings);
     ApplySettings();
@@ -151,6 +174,7 @@ void StopSdlEvents() {
     Pump& p = P();
     p.frame.Reset();
     p.settings.Reset();
+    Kit::App::SetIdleWait(nullptr);
     p.window = nullptr;
 }
 

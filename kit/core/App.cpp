@@ -1,11 +1,13 @@
 #include "kit/core/App.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "kit/core/Component.h"
 #include "kit/core/FrameHooks.h"
 #include "kit/core/Log.h"
+#include "kit/core/Redraw.h"
 #include "kit/core/Resources.h"
 #include "kit/core/Routine.h"
 #include "kit/core/SceneObject.h"
@@ -17,6 +19,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// What a display that does not tell its refresh rate is taken to run at.
+constexpr int kAssumedRefreshRate = 60;
+// A paused app looks for its resume this often.
+constexpr double kPausedPollSeconds = 0.05;
+
 struct State {
     bool quit = false;
     bool inFrame = false;
@@ -27,6 +34,9 @@ struct State {
     int targetFrameRate = -1;
     bool paused = false;
     bool focused = true;
+    int displayRate = 0;
+    std::function<void(double)> idleWait;
+    std::optional<Clock::time_point> slot;  // when the next real-time frame is due
     Event<> settingsChanged;
     Event<bool> pauseChanged;
     Event<bool> focusChanged;
@@ -47,6 +57,37 @@ double NextStep() {
     const double step = s.lastFrame ? std::chrono::duration<double>(now - *s.lastFrame).count() : 0.0;
     s.lastFrame = now;
     return step;
+}
+
+Clock::duration Seconds(double seconds) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// Waits until `until` or the next window event, whichever comes first.
+void Idle(Clock::time_point until) {
+    const Clock::time_point now = Clock::now();
+    if (until <= now) return;
+    if (S().idleWait)
+        S().idleWait(std::chrono::duration<double>(until - now).count());
+    else
+        std::this_thread::sleep_until(until);
+}
+
+// Real-time pacing after a frame: frames keep to one beat of FrameInterval (so a swap that
+// returns early does not let the next frame start before its refresh), and a frame that drew
+// nothing waits on for the next event or due item.
+void WaitForNextFrame(Clock::time_point begin) {
+    State& s = S();
+    const Clock::duration interval = Seconds(App::FrameInterval());
+    if (!s.slot || begin > *s.slot + interval) s.slot = begin;  // fell behind: a new beat
+    *s.slot += interval;
+    if (!Redraw::FrameDraws()) {
+        const double due = std::min(Redraw::SecondsUntilDue(), Redraw::IdlePollSeconds);
+        const Clock::time_point wake =
+            std::min(Clock::now() + Seconds(due), begin + Seconds(Redraw::IdlePollSeconds));
+        if (wake > *s.slot) Idle(wake);
+    }
+    std::this_thread::sleep_until(*s.slot);
 }
 
 }  // namespace
@@ -74,9 +115,11 @@ void App::Step() {
     FrameHooks::Run(FrameStage::Routines);
     ComponentLoop::RunLateUpdate();
     FrameHooks::Run(FrameStage::LateUpdate);
-    FrameHooks::Run(FrameStage::Render);
-    FrameHooks::Run(FrameStage::RenderUi);
-    FrameHooks::Run(FrameStage::Present);
+    if (Redraw::DecideFrame()) {
+        FrameHooks::Run(FrameStage::Render);
+        FrameHooks::Run(FrameStage::RenderUi);
+        FrameHooks::Run(FrameStage::Present);
+    }
     FrameHooks::Run(FrameStage::EndOfFrame);
     SceneObject::DestroyMarked();
 }
@@ -92,16 +135,14 @@ void App::Run(RunLimits limits) {
         if (s.paused && !s.runInBackground && !s.fixedStep) {
             // Only the window's events, so that a resume is noticed; time does not run.
             FrameHooks::Run(FrameStage::Input);
+            Idle(Clock::now() + Seconds(kPausedPollSeconds));
             s.lastFrame = Clock::now();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            s.slot.reset();
+            Redraw::Request();  // the first frame back draws
             continue;
         }
         Step();
-        if (!s.fixedStep && s.targetFrameRate > 0) {
-            const auto frame = std::chrono::duration_cast<Clock::duration>(
-                std::chrono::duration<double>(1.0 / s.targetFrameRate));
-            std::this_thread::sleep_until(begin + frame);
-        }
+        if (!s.fixedStep) WaitForNextFrame(begin);
     }
 }
 
@@ -145,6 +186,15 @@ void App::SetTargetFrameRate(int framesPerSecond) {
 }
 Event<>& App::SettingsChanged() { return S().settingsChanged; }
 
+int App::DisplayRefreshRate() { return S().displayRate; }
+void App::SetDisplayRefreshRate(int hertz) { S().displayRate = std::max(0, hertz); }
+double App::FrameInterval() {
+    const State& s = S();
+    if (s.targetFrameRate > 0) return 1.0 / s.targetFrameRate;
+    return 1.0 / (s.displayRate > 0 ? s.displayRate : kAssumedRefreshRate);
+}
+void App::SetIdleWait(std::function<void(double seconds)> wait) { S().idleWait = std::move(wait); }
+
 bool App::Paused() { return S().paused; }
 bool App::Focused() { return S().focused; }
 void App::NotifyPause(bool paused) {
@@ -171,6 +221,9 @@ void App::Reset() {
     s.targetFrameRate = -1;
     s.paused = false;
     s.focused = true;
+    s.displayRate = 0;
+    s.idleWait = nullptr;
+    s.slot.reset();
     s.settingsChanged.Clear();
     s.pauseChanged.Clear();
     s.focusChanged.Clear();

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "kit/core/Log.h"
+#include "kit/core/Redraw.h"
 #include "kit/core/Time.h"
 
 #ifndef KORVESSA_ASSETS_DIR
@@ -174,7 +175,10 @@ void Resources::DeliverPending() {
     for (Job& job : s.jobs) (job.askedInFrame < frame ? due : later).push_back(std::move(job));
     s.jobs = std::move(later);
     for (Job& job : due) job.deliver();
+    if (!due.empty()) Redraw::Request();
 }
+
+bool Resources::Loading() { return !S().jobs.empty(); }
 
 void Resources::Reset() {
     State& s = S();

@@ -45,6 +45,8 @@ public:
 
     // Frame loop: completes the asynchronous loads asked for before this frame.
     static void DeliverPending();
+    // True while asynchronous loads wait for delivery.
+    static bool Loading();
     static void Reset();
 };
 

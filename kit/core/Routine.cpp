@@ -1,6 +1,7 @@
 #include "kit/core/Routine.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,31 @@ void Routines::ResumeReady() {
         s.resuming = false;
         Sweep();
     }
+}
+
+double Routines::SecondsUntilDue() {
+    using detail::RoutineWait;
+    double seconds = std::numeric_limits<double>::infinity();
+    for (const auto& state : S().routines) {
+        if (state->done || state->stopped) continue;
+        switch (state->wait) {
+            case RoutineWait::None:
+            case RoutineWait::Frame:
+            case RoutineWait::Until: return 0;
+            case RoutineWait::Pending:
+                if (state->pending && state->pending->done) return 0;
+                break;
+            case RoutineWait::ScaledTime: {
+                const double scale = Time::TimeScale();
+                if (scale > 0) seconds = std::min(seconds, (state->until - Time::ScaledTime()) / scale);
+                break;
+            }
+            case RoutineWait::RealTime:
+                seconds = std::min(seconds, state->until - Time::RealTimeSinceStartup());
+                break;
+        }
+    }
+    return std::max(0.0, seconds);
 }
 
 void Routines::Reset() {

@@ -243,6 +243,9 @@ public:
     static std::size_t Count();
     // Resumes every routine whose wait is over, in the order they were started.
     static void ResumeReady();
+    // Seconds until the first routine's wait may end (0: the next frame; infinity: none waits
+    // on time or on the frame).
+    static double SecondsUntilDue();
     // Ends every routine without resuming it.
     static void Reset();
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kit/core/Log.h"
+#include "kit/core/Redraw.h"
 #include "kit/core/SceneObject.h"
 
 namespace Kit {
@@ -57,7 +58,10 @@ void Scenes::Switch(const std::string& name) {
     s.current = name;
     if (build) build();
     s.loaded.Raise(name);
+    Redraw::Request();
 }
+
+bool Scenes::Loading() { return S().pending || S().pendingAsync; }
 
 void Scenes::Register(std::string name, Builder build, std::vector<std::function<void()>> prepare) {
     S().scenes[std::move(name)] = Definition{std::move(build), std::move(prepare)};

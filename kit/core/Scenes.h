@@ -59,6 +59,8 @@ public:
 
     // Frame loop: carries out a pending load or the next step of an asynchronous one.
     static void ApplyPending();
+    // True while a load waits to be carried out (the loop keeps running frames for it).
+    static bool Loading();
     // Loads now, in this frame (the app's first scene, tests).
     static bool LoadNow(std::string_view name);
 

@@ -6,6 +6,7 @@
 
 #include "kit/core/App.h"
 #include "kit/core/Random.h"
+#include "kit/core/Redraw.h"
 #include "kit/core/Resources.h"
 #include "kit/core/Routine.h"
 #include "kit/core/SceneObject.h"
@@ -120,6 +121,7 @@ void ResetCore() {
     Scenes::Reset();
     Resources::Reset();
     App::Reset();
+    Redraw::Reset();
     Time::Reset();
     Random::Reset();
 }

@@ -7,6 +7,7 @@
 
 #include "kit/core/App.h"
 #include "kit/core/FrameHooks.h"
+#include "kit/core/Redraw.h"
 #include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
 
@@ -137,6 +138,7 @@ void Input::Feed(InputEvent event) {
     State& s = S();
     if (!s.hook.Active()) s.hook = FrameHooks::At(FrameStage::Input).Subscribe([] { Sync(); });
     s.queued.push_back(std::move(event));
+    Redraw::Request();  // input arrived
 }
 
 void Input::FeedMouse(InputEventType type, Vector2 position, int button) {

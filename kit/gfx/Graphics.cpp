@@ -7,6 +7,7 @@
 
 #include "kit/core/FrameHooks.h"
 #include "kit/core/Log.h"
+#include "kit/core/Redraw.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/StaticResets.h"
 #include "kit/gfx/Camera.h"
@@ -24,6 +25,8 @@ struct State {
     std::unique_ptr<RenderBackend> backend;
     BackendKind kind = BackendKind::Null;
     Subscription renderHook, presentHook;
+    Subscription changed, due;  // the 3D scene's part of the redraw rule
+    size_t lastCameras = 0;
     std::vector<CameraPass> passes;
     RenderStats empty;
     int width = 1280, height = 720;
@@ -228,6 +231,18 @@ void Graphics::Start(BackendKind kind) {
         s.backend = std::make_unique<NullBackend>();
     s.renderHook = FrameHooks::At(FrameStage::Render).Subscribe([] { RenderFrame(); });
     s.presentHook = FrameHooks::At(FrameStage::Present).Subscribe([] { Present(); });
+    // A camera's picture is drawn anew every frame: the 3D scenes (races, reels, the sea) move
+    // nearly all the time, and what moves them is not tracked. The frame after the last camera
+    // went draws too, to clear its picture away.
+    s.changed = Redraw::Changed().Subscribe([](bool& changed) {
+        State& st = S();
+        const size_t cameras = Camera::AllCameras().size();
+        changed |= cameras > 0 || cameras != st.lastCameras || st.screenshot.has_value();
+        st.lastCameras = cameras;
+    });
+    s.due = Redraw::Due().Subscribe([](double& seconds) {
+        if (!Camera::AllCameras().empty()) seconds = 0;
+    });
 }
 
 bool Graphics::Started() { return S().backend != nullptr; }
@@ -264,6 +279,7 @@ const std::vector<CameraPass>& Graphics::LastPasses() { return S().passes; }
 int Graphics::ScreenWidth() { return GlContext::Active() ? GlContext::Width() : S().width; }
 int Graphics::ScreenHeight() { return GlContext::Active() ? GlContext::Height() : S().height; }
 void Graphics::SetScreenSize(int width, int height) {
+    if (ScreenWidth() != std::max(1, width) || ScreenHeight() != std::max(1, height)) Redraw::Request();
     S().width = std::max(1, width);
     S().height = std::max(1, height);
     if (GlContext::Active()) GlContext::SetSize(width, height);
@@ -278,7 +294,10 @@ Image Graphics::CaptureFrame() {
     return image;
 }
 
-void Graphics::RequestScreenshot(std::filesystem::path path) { S().screenshot = std::move(path); }
+void Graphics::RequestScreenshot(std::filesystem::path path) {
+    S().screenshot = std::move(path);
+    Redraw::Request();  // the frame that takes it draws
+}
 Event<bool>& Graphics::ScreenshotTaken() { return S().screenshotTaken; }
 
 void Graphics::Present() {
@@ -300,6 +319,9 @@ void Graphics::Reset() {
     State& s = S();
     s.renderHook.Reset();
     s.presentHook.Reset();
+    s.changed.Reset();
+    s.due.Reset();
+    s.lastCameras = 0;
     s.backend.reset();
     s.kind = BackendKind::Null;
     s.passes.clear();

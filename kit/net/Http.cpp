@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "kit/core/FrameHooks.h"
+#include "kit/core/Redraw.h"
 #include "kit/core/StaticResets.h"
 
 namespace Kit::Net {
@@ -56,6 +57,7 @@ struct State {
     std::deque<std::unique_ptr<Transfer>> finished;  // in finishing order, waiting for the next pump
     RequestId nextId = 1;
     Subscription hook;
+    Subscription due;  // requests out keep frames coming, to pump them
 
     ~State() { Clear(); }
     void Clear() {
@@ -66,6 +68,7 @@ struct State {
         if (multi) curl_multi_cleanup(multi);
         multi = nullptr;
         hook.Reset();
+        due.Reset();
     }
 };
 
@@ -296,6 +299,10 @@ RequestId Http::Send(Request request, Done done) {
     State& s = S();
     EnsureMulti(s);
     if (!s.hook.Active()) s.hook = FrameHooks::At(FrameStage::Network).Subscribe([] { Http::Pump(); });
+    if (!s.due.Active())
+        s.due = Redraw::Due().Subscribe([](double& seconds) {
+            if (!S().active.empty() || !S().finished.empty()) seconds = 0;
+        });
 
     auto t = std::make_unique<Transfer>();
     t->id = s.nextId++;
@@ -367,6 +374,7 @@ void Http::Pump() {
         if (t) Completed(s, *t, code);
     }
     // Deliver in finishing order. A completion may send or abort other requests meanwhile.
+    if (!s.finished.empty()) Redraw::Request();  // a finished request is news to show
     while (!s.finished.empty()) {
         std::unique_ptr<Transfer> t = std::move(s.finished.front());
         s.finished.pop_front();

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "kit/core/FrameHooks.h"
+#include "kit/core/Redraw.h"
 #include "kit/core/StaticResets.h"
 #include "kit/ui/FlexLayout.h"
 #include "kit/ui/StyleEngine.h"
+#include "kit/ui/TextField.h"
 
 namespace Kit::UI {
 
@@ -29,6 +32,10 @@ struct PanelsState {
     std::map<int32_t, Kit::Weak<Panel>> downPanel;
     std::vector<Kit::Subscription> hooks;
     std::vector<Kit::Weak<Element>> scratchAnimating;
+    bool panelRemoved = false;
+    // The focused fields and whether their carets showed in the last drawn frame.
+    std::vector<std::pair<Kit::Weak<Element>, bool>> carets;
+    std::vector<std::pair<Kit::Weak<Element>, bool>> scratchCarets;
 };
 
 PanelsState& P() {
@@ -538,7 +545,10 @@ bool Panel::TypeText(std::string_view s) {
 
 void Panels::Register(Panel* panel) { P().panels.push_back(panel); }
 
-void Panels::Unregister(Panel* panel) { std::erase(P().panels, panel); }
+void Panels::Unregister(Panel* panel) {
+    std::erase(P().panels, panel);
+    P().panelRemoved = true;
+}
 
 std::vector<Panel*> Panels::All() {
     std::vector<Panel*> all = P().panels;
@@ -560,6 +570,7 @@ void Panels::UpdateAll() {
 }
 
 bool Panels::PointerDown(Vec2 screenPx, int32_t pointerId, PointerType type, int button) {
+    Kit::Redraw::Request();  // input arrived
     auto all = All();
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         Panel* p = *it;
@@ -573,6 +584,7 @@ bool Panels::PointerDown(Vec2 screenPx, int32_t pointerId, PointerType type, int
 }
 
 bool Panels::PointerMove(Vec2 screenPx, int32_t pointerId, PointerType type) {
+    Kit::Redraw::Request();  // input arrived
     auto all = All();
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         if ((*it)->CapturingElement(pointerId))
@@ -590,6 +602,7 @@ bool Panels::PointerMove(Vec2 screenPx, int32_t pointerId, PointerType type) {
 }
 
 bool Panels::PointerUp(Vec2 screenPx, int32_t pointerId, PointerType type, int button) {
+    Kit::Redraw::Request();  // input arrived
     Panel* down = nullptr;
     if (auto it = P().downPanel.find(pointerId); it != P().downPanel.end()) down = it->second.Get();
     P().downPanel.erase(pointerId);
@@ -601,11 +614,13 @@ bool Panels::PointerUp(Vec2 screenPx, int32_t pointerId, PointerType type, int b
 }
 
 void Panels::PointerCancel(int32_t pointerId) {
+    Kit::Redraw::Request();  // input arrived
     for (Panel* p : All()) p->PointerCancel(pointerId);
     P().downPanel.erase(pointerId);
 }
 
 bool Panels::Wheel(Vec2 screenPx, Vec2 delta) {
+    Kit::Redraw::Request();  // input arrived
     auto all = All();
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         if ((*it)->Wheel((*it)->ScreenToPanel(screenPx), delta)) return true;
@@ -613,6 +628,7 @@ bool Panels::Wheel(Vec2 screenPx, Vec2 delta) {
 }
 
 bool Panels::KeyDown(KeyCode key, char32_t character, uint8_t modifiers) {
+    Kit::Redraw::Request();  // input arrived
     auto all = All();
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         if ((*it)->FocusedElement()) return (*it)->KeyDown(key, character, modifiers);
@@ -621,6 +637,7 @@ bool Panels::KeyDown(KeyCode key, char32_t character, uint8_t modifiers) {
 }
 
 bool Panels::TypeText(std::string_view utf8) {
+    Kit::Redraw::Request();  // input arrived
     auto all = All();
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         if ((*it)->FocusedElement()) return (*it)->TypeText(utf8);
@@ -634,6 +651,36 @@ Element* Panels::Pick(Vec2 screenPx) {
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         if (Element* hit = (*it)->Pick((*it)->ScreenToPanel(screenPx))) return hit;
     return nullptr;
+}
+
+bool Panels::ConsumeVisualChange() {
+    PanelsState& s = P();
+    bool changed = std::exchange(s.panelRemoved, false);
+    auto& carets = s.scratchCarets;
+    carets.clear();
+    for (Panel* p : s.panels) {
+        changed |= p->NeedsUpdate();
+        changed |= p->ConsumeVisualChange();
+        if (auto* field = dynamic_cast<TextField*>(p->FocusedElement())) carets.emplace_back(field, field->CaretVisible());
+    }
+    const bool caretsChanged = carets.size() != s.carets.size() ||
+                               !std::equal(carets.begin(), carets.end(), s.carets.begin(), [](const auto& a, const auto& b) {
+                                   return a.first.Get() == b.first.Get() && a.second == b.second;
+                               });
+    if (caretsChanged) {
+        changed = true;
+        std::swap(s.carets, carets);
+    }
+    return changed;
+}
+
+double Panels::MsUntilDue() {
+    double ms = Scheduler::MsUntilDue();
+    for (Panel* p : P().panels) {
+        if (p->NeedsUpdate()) return 0;
+        if (auto* field = dynamic_cast<TextField*>(p->FocusedElement())) ms = std::min(ms, field->MsUntilCaretBlink());
+    }
+    return ms;
 }
 
 void Panels::InstallFrameHooks() {
@@ -650,6 +697,9 @@ void Panels::Reset() {
     P().screen = {1280, 720};
     P().downPanel.clear();
     P().scratchAnimating.clear();
+    P().panelRemoved = false;
+    P().carets.clear();
+    P().scratchCarets.clear();
 }
 
 KIT_STATIC_RESET(Kit::UI::Panels::Reset);

@@ -143,6 +143,13 @@ public:
     // The element a press at the point reaches: the topmost hit of the highest panel, or null.
     static Element* Pick(Vec2 screenPx);
 
+    // The UI's part of the redraw rule: true when a panel came or went, needs an update, or
+    // changed what it shows (a focused field's caret blinking included) since the last call.
+    static bool ConsumeVisualChange();
+    // Milliseconds until the UI next changes by itself: a running transition (0), a scheduled
+    // item, a caret blink; infinity when only input can change it.
+    static double MsUntilDue();
+
     // Hooks the scheduler and panel updates into the frame loop (Schedulers stage); idempotent.
     static void InstallFrameHooks();
     static void Reset();

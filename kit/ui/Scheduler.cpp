@@ -1,5 +1,7 @@
 #include "kit/ui/Scheduler.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "kit/core/StaticResets.h"
@@ -115,6 +117,20 @@ void Scheduler::Update() {
         if (action) action();
     }
     std::erase_if(S().items, [](const auto& item) { return item->finished; });
+}
+
+double Scheduler::MsUntilDue() {
+    const double now = NowMs();
+    double ms = std::numeric_limits<double>::infinity();
+    for (const auto& item : S().items) {
+        if (item->finished || !item->active) continue;
+        const Element* owner = item->owner.Get();
+        if (!owner || !owner->GetPanel()) continue;  // waits for its element to be shown
+        const double at = item->lastRunMs < 0 ? item->startMs + static_cast<double>(item->delayMs)
+                                              : item->lastRunMs + static_cast<double>(item->intervalMs);
+        ms = std::min(ms, at - now);
+    }
+    return std::max(0.0, ms);
 }
 
 double Scheduler::NowMs() { return S().clock ? S().clock() : DefaultClock(); }

@@ -46,6 +46,8 @@ class Scheduler {
 public:
     // Runs every item that is due and whose element is on a panel.
     static void Update();
+    // Milliseconds until the first item on a panel is due (0: now; infinity: none).
+    static double MsUntilDue();
     // The scheduler's clock in milliseconds (by default the kit's unscaled frame time).
     static double NowMs();
     static void SetClock(std::function<double()> nowMs);

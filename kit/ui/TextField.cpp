@@ -1,6 +1,8 @@
 #include "kit/ui/TextField.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "kit/device/Clipboard.h"
@@ -318,10 +320,20 @@ void TextField::Refresh() {
     MarkDirtyRepaint();
 }
 
+namespace {
+constexpr double kCaretBlinkMs = 530.0;  // the caret shows, then hides, this long each
+}
+
 bool TextField::CaretVisible() const {
     if (!HasFocus() || HasSelection()) return false;
     const double t = Scheduler::NowMs() - caretBlinkStart_;
-    return static_cast<int64_t>(t / 530.0) % 2 == 0;
+    return static_cast<int64_t>(t / kCaretBlinkMs) % 2 == 0;
+}
+
+double TextField::MsUntilCaretBlink() const {
+    if (!HasFocus() || HasSelection()) return std::numeric_limits<double>::infinity();
+    const double t = std::max(0.0, Scheduler::NowMs() - caretBlinkStart_);
+    return kCaretBlinkMs - std::fmod(t, kCaretBlinkMs);
 }
 
 RectF TextField::CaretRect() {

@@ -66,6 +66,8 @@ public:
     RectF CaretRect();
     std::vector<RectF> SelectionRects();
     bool CaretVisible() const;
+    // Milliseconds until the caret next shows or hides; infinity while no caret shows.
+    double MsUntilCaretBlink() const;
 
 private:
     void Init(std::string label);

@@ -4,6 +4,7 @@
 
 #include "kit/core/FrameHooks.h"
 #include "kit/core/Log.h"
+#include "kit/core/Redraw.h"
 #include "kit/core/StaticResets.h"
 #include "kit/gfx/GlContext.h"
 #include "kit/gfx/GlProgram.h"
@@ -182,6 +183,7 @@ struct RendererState {
     UiBackendKind kind = UiBackendKind::Null;
     std::unique_ptr<GlUiBackend> gl;
     Kit::Subscription hook;
+    Kit::Subscription changed, due;  // the UI's part of the redraw rule
     UiRenderStats stats;
     UiDrawList list;
 };
@@ -212,6 +214,14 @@ void UiRenderer::Start(UiBackendKind kind) {
     r.started = true;
     Panels::InstallFrameHooks();
     r.hook = Kit::FrameHooks::At(Kit::FrameStage::RenderUi).Subscribe([] { RenderFrame(); });
+    r.changed = Kit::Redraw::Changed().Subscribe([](bool& changed) {
+        const Vec2 screen{static_cast<float>(Kit::Gfx::Graphics::ScreenWidth()),
+                          static_cast<float>(Kit::Gfx::Graphics::ScreenHeight())};
+        changed |= Panels::ScreenSize() != screen;
+        changed |= Panels::ConsumeVisualChange();
+    });
+    r.due = Kit::Redraw::Due().Subscribe(
+        [](double& seconds) { seconds = std::min(seconds, Panels::MsUntilDue() / 1000.0); });
 }
 
 bool UiRenderer::Started() { return R().started; }
@@ -238,6 +248,8 @@ const UiRenderStats& UiRenderer::Stats() { return R().stats; }
 void UiRenderer::Reset() {
     RendererState& r = R();
     r.hook.Reset();
+    r.changed.Reset();
+    r.due.Reset();
     r.gl.reset();
     r.started = false;
     r.kind = UiBackendKind::Null;

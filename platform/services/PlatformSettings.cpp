@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kit/core/App.h"
+#include "kit/device/Screen.h"
 #include "platform/services/PlatformServices.h"
 
 namespace Korvessa::Services {
@@ -33,6 +34,7 @@ void PlatformRuntime::Apply() {
     Kit::App::SetRunInBackground(true);
     Kit::App::SetNeverSleep(true);
     // A desktop keeps its display's pace; 60 frames a second is for phones and tablets only.
+    if (Kit::Device::Screen::Handheld()) Kit::App::SetTargetFrameRate(60);
     // Input keeps flowing without focus: the desktop backend delivers events whatever the focus.
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "kit/core/App.h"
+#include "kit/device/Screen.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/LocalWalletService.h"
 #include "platform/services/PlatformServices.h"
@@ -75,4 +76,13 @@ TEST_F(PlatformSettingsTest, RuntimeKeepsRunningInTheBackgroundAndAwake) {
     EXPECT_TRUE(Kit::App::RunInBackground());
     EXPECT_TRUE(Kit::App::NeverSleep());
     EXPECT_EQ(Kit::App::TargetFrameRate(), -1);
+}
+
+TEST_F(PlatformSettingsTest, RuntimeRunsPhonesAndTabletsAtSixtyFramesASecond) {
+    for (const Kit::Device::DeviceProfile& profile : Kit::Device::DeviceProfile::Known()) {
+        Kit::App::SetTargetFrameRate(-1);
+        Kit::Device::Screen::SetProfile(profile);
+        PlatformRuntime::Apply();
+        EXPECT_EQ(Kit::App::TargetFrameRate(), profile.Handheld() ? 60 : -1) << profile.name;
+    }
 }
