@@ -81,6 +81,11 @@ int Run(const Options& options) {
     // An ended session leads back to sign-in from wherever the player is.
     Korvessa::UI::SessionGuard::Hook();
     RegisterScenes();
+    // Where each screen starts, for reading a run's log (and the frame-cost benchmark).
+    Kit::Subscription sceneLog = Kit::Scenes::Loaded().Subscribe([](const std::string& name) {
+        Kit::Log::Info("korvessa: scene " + name + " loaded at frame " + std::to_string(Kit::Time::FrameCount()) +
+                       ", " + std::to_string(Kit::Redraw::DrawnFrames()) + " drawn");
+    });
     Services::PlatformRuntime::Apply();
     Korvessa::UI::OrientationPolicy::Apply();
     // The racing games: queued round reports go out on sign-in, settled races join the activity
