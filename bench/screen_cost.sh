@@ -2,8 +2,8 @@
 # What a shown screen costs: runs korvessa in a real window under Xvfb (Mesa's llvmpipe) and, for
 # a stretch of seconds on each screen, reports the CPU used (% of one core), the frames drawn and
 # run, and the process's peak memory. Screens: the boot screen (animated every frame until it
-# hands over), the home screen (still) and the horse racing lobby with a horse picked (its runner
-# gallops, a new picture every 85 ms). Not a test: run it on demand after a build.
+# hands over), the language choice and the home screen (both over a moving backdrop). Not a test:
+# run it on demand after a build.
 #
 #   bench/screen_cost.sh [path/to/korvessa]      (default: build/ci/korvessa)
 #   SCREEN_SECONDS=10 WINDOW=1280x720 bench/screen_cost.sh
@@ -107,8 +107,7 @@ measure() {
 
 echo "korvessa at $window under Xvfb, $seconds s a screen ($(nproc) cores)"
 sign_in=("wait-for english-button 60" "click english-button" "wait-for name-field 30" "type name-field Bench Player"
-         "click continue-button" "wait-for game-horse-racing 30")
+         "click continue-button" "wait-for game-horse-racing 30" "wait 1.5")
 measure boot Boot "wait-for english-button 60"
+measure language Language "wait-for english-button 60" "wait $seconds"
 measure home Home "${sign_in[@]}" "wait $seconds"
-measure racing-lobby HorseRacing_Lobby "${sign_in[@]}" "click game-horse-racing" "wait-for runner-1 30" \
-  "click runner-1" "wait $seconds"
