@@ -10,6 +10,7 @@
 #include "platform/services/SceneFlow.h"
 #include "platform/services/ServerClock.h"
 #include "platform/ui/GameCards.h"
+#include "platform/ui/HomeParts.h"
 #include "platform/ui/HomeScreen.h"
 #include "platform/ui/Pickers.h"
 
@@ -18,6 +19,7 @@ namespace Korvessa::UI {
 using namespace Kit::UI;
 using Korvessa::Core::Loc;
 using namespace Korvessa::Services;
+using HomeParts::AddBox;
 
 namespace {
 
@@ -29,12 +31,6 @@ int OrderOf(const std::string& id) {
     const auto& order = RemoteConfig::HomeOrder();
     auto it = std::find(order.begin(), order.end(), id);
     return it == order.end() ? 1000 : static_cast<int>(it - order.begin());
-}
-
-Element* AddBox(Element& parent, const char* styleClass) {
-    Element* e = parent.AddNew<Element>();
-    e->AddClass(styleClass);
-    return e;
 }
 
 }  // namespace

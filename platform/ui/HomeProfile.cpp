@@ -14,6 +14,7 @@
 #include "platform/services/ServerSettings.h"
 #include "platform/ui/AvatarArt.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/HomeParts.h"
 #include "platform/ui/HomeScreen.h"
 #include "platform/ui/Pickers.h"
 
@@ -22,20 +23,10 @@ namespace Korvessa::UI {
 using namespace Kit::UI;
 using Korvessa::Core::Loc;
 using namespace Korvessa::Services;
+using HomeParts::AddBox;
+using HomeParts::AddText;
 
 namespace {
-
-Label* AddText(Element& parent, const char* styleClass, std::string text) {
-    Label* label = parent.AddNew<Label>(std::move(text));
-    label->AddClass(styleClass);
-    return label;
-}
-
-Element* AddBox(Element& parent, const char* styleClass) {
-    Element* e = parent.AddNew<Element>();
-    e->AddClass(styleClass);
-    return e;
-}
 
 // A section header and the panel that takes the section's content.
 Panel* Section(Element& host, const char* title) {

@@ -9,6 +9,7 @@
 #include "platform/services/GameActivityLog.h"
 #include "platform/services/Loc.h"
 #include "platform/services/PlatformServices.h"
+#include "platform/ui/HomeParts.h"
 #include "platform/ui/HomeScreen.h"
 #include "platform/ui/NumberChips.h"
 #include "platform/ui/Pickers.h"
@@ -18,20 +19,10 @@ namespace Korvessa::UI {
 using namespace Kit::UI;
 using Korvessa::Core::Loc;
 using namespace Korvessa::Services;
+using HomeParts::AddBox;
+using HomeParts::AddText;
 
 namespace {
-
-Label* AddText(Element& parent, const char* styleClass, std::string text) {
-    Label* label = parent.AddNew<Label>(std::move(text));
-    label->AddClass(styleClass);
-    return label;
-}
-
-Element* AddBox(Element& parent, const char* styleClass) {
-    Element* e = parent.AddNew<Element>();
-    e->AddClass(styleClass);
-    return e;
-}
 
 int64_t TicksToUnixMs(int64_t ticks) { return (ticks - Kit::Time::UnixEpochTicks) / 10000; }
 

@@ -10,6 +10,7 @@
 #include "platform/services/Backend.h"
 #include "platform/services/GameActivityLog.h"
 #include "platform/services/Loc.h"
+#include "platform/ui/HomeParts.h"
 #include "platform/ui/HomeScreen.h"
 
 namespace Korvessa::UI {
@@ -17,20 +18,10 @@ namespace Korvessa::UI {
 using namespace Kit::UI;
 using Korvessa::Core::Loc;
 using namespace Korvessa::Services;
+using HomeParts::AddBox;
+using HomeParts::AddText;
 
 namespace {
-
-Label* AddText(Element& parent, const char* styleClass, std::string text) {
-    Label* label = parent.AddNew<Label>(std::move(text));
-    label->AddClass(styleClass);
-    return label;
-}
-
-Element* AddBox(Element& parent, const char* styleClass) {
-    Element* e = parent.AddNew<Element>();
-    e->AddClass(styleClass);
-    return e;
-}
 
 std::unique_ptr<Element> Card(const char* title) {
     auto card = std::make_unique<Element>();
