@@ -3,10 +3,7 @@
 // Counters: allocations per frame (0 once warmed when nothing changes) and draw calls.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/AllocationCounter.h"
 #include "bench/BenchFolder.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/StaticResets.h"
@@ -21,23 +18,6 @@
 #include "platform/services/PlatformServices.h"
 #include "platform/ui/HomeScreen.h"
 #include "platform/ui/PlatformScenes.h"
-
-namespace {
-
-std::atomic<int64_t> allocations{0};
-
-}  // namespace
-
-// Counting replacements of the global allocation functions (malloc and free underneath).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -90,14 +70,14 @@ void BM_HomeFrameNothingChanged(benchmark::State& state) {
     Kit::UI::UiDrawList list;
     Kit::UI::UiRenderStats stats;
     for (int i = 0; i < 10; ++i) UiFrame(list, stats, home.driver);
-    const int64_t before = allocations.load();
+    const int64_t before = Bench::AllocationCount();
     int64_t frames = 0;
     for (auto _ : state) {
         UiFrame(list, stats, home.driver);
         benchmark::DoNotOptimize(list.vertices.data());
         ++frames;
     }
-    state.counters["allocs/frame"] = double(allocations.load() - before) / double(frames ? frames : 1);
+    state.counters["allocs/frame"] = double(Bench::AllocationCount() - before) / double(frames ? frames : 1);
     state.counters["batches"] = static_cast<double>(list.commands.size());
     state.counters["triangles"] = stats.triangles;
     state.counters["glyphs"] = stats.glyphs;

@@ -3,33 +3,13 @@
 // warmed), and the synthesis of every race sound as the manager makes them at start-up.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/AllocationCounter.h"
 #include "games/racing/presentation/CrowdController.h"
 #include "games/racing/presentation/ProceduralAudio.h"
 #include "kit/audio/AudioSystem.h"
 #include "kit/core/StaticResets.h"
 #include "kit/gfx/Graphics.h"
 #include "tests/games/racing/presentation/RaceAudioTestPresenter.h"
-
-// The replaced operators pair malloc with free; GCC cannot see that across the replacement.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<int64_t> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -50,9 +30,9 @@ void BM_CrowdControllerFrame(benchmark::State& state) {
     for (auto _ : state) {
         time += step;
         if (time > 60) time = 0;
-        const int64_t before = g_allocations.load(std::memory_order_relaxed);
+        const int64_t before = Bench::AllocationCount();
         crowd.Tick(time, step);
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += Bench::AllocationCount() - before;
         ++frames;
     }
     state.counters["people"] = crowd.PeopleCount();
@@ -77,9 +57,9 @@ void BM_RaceAudioManagerFrame(benchmark::State& state) {
     }
     int64_t allocations = 0, frames = 0;
     for (auto _ : state) {
-        const int64_t before = g_allocations.load(std::memory_order_relaxed);
+        const int64_t before = Bench::AllocationCount();
         presenter.audio->Step(step);
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += Bench::AllocationCount() - before;
         ++frames;
         state.PauseTiming();
         Kit::Audio::AudioSystem::Pump();

@@ -3,30 +3,10 @@
 // calls of the frame and the heap allocations per frame once warmed.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/AllocationCounter.h"
 #include "kit/core/StaticResets.h"
 #include "kit/gfx/Graphics.h"
 #include "tests/games/racing/presentation/RiggedRaceScene.h"
-
-// The replaced operators pair malloc with free; GCC cannot see that across the replacement.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<int64_t> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -49,11 +29,11 @@ void BM_TenProceduralHorsesFrame(benchmark::State& state) {
     for (auto _ : state) {
         time += step;
         if (time > middle) time = 1;
-        const int64_t before = g_allocations.load(std::memory_order_relaxed);
+        const int64_t before = Bench::AllocationCount();
         scene.Show(time, step);
-        showAllocations += g_allocations.load(std::memory_order_relaxed) - before;
+        showAllocations += Bench::AllocationCount() - before;
         Kit::Gfx::Graphics::RenderFrame();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += Bench::AllocationCount() - before;
         ++frames;
     }
     state.counters["show_allocations"] = frames ? static_cast<double>(showAllocations) / frames : 0;

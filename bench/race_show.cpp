@@ -3,31 +3,10 @@
 // and the heap allocations such a frame makes once warmed (the goal is none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/AllocationCounter.h"
 #include "kit/core/StaticResets.h"
 #include "kit/gfx/Graphics.h"
 #include "tests/games/racing/presentation/RaceShowFixture.h"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-}  // namespace
-
-// Counting replacements of the global allocation functions; GCC takes the malloc and free inside
-// them for a mismatched pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -52,7 +31,7 @@ void RaceShowFrame(benchmark::State& state) {
         }
         t = 5;
         long long frames = 0;
-        const long long before = g_allocations.load();
+        const long long before = Bench::AllocationCount();
         for (auto _ : state) {
             show.Show(t, step);
             Kit::Gfx::Graphics::RenderFrame();
@@ -61,7 +40,7 @@ void RaceShowFrame(benchmark::State& state) {
             ++frames;
         }
         state.counters["allocations/frame"] =
-            static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames ? frames : 1);
+            static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(frames ? frames : 1);
         state.counters["particles"] = show.dust->AliveParticles();
     }
     Kit::StaticResets::RunAll();
