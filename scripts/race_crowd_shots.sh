@@ -3,11 +3,8 @@
 # and a WAV of the race's sound (countdown, gate, hooves, crowd, bell, cheering at the finish).
 # Usage: scripts/race_crowd_shots.sh [OUT_DIR] [BUILD_DIR]   (out/crowd and build/dev by default)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-out="${1:-out/crowd}"
-build="${2:-build/dev}"
-mkdir -p "$out"
-export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+source "$(dirname "$0")/headless_common.sh"
+headless_setup out/crowd "$@"
 export MESA_SHADER_CACHE_DISABLE=true KORVESSA_WRITE_FRAMES="$(cd "$out" && pwd)"
 "$build/tests/racing_tests" --gtest_filter='RaceCrowdShowTest.*'
 ls "$out"

@@ -4,11 +4,8 @@
 # lobby, in English and Chinese, in landscape and on a phone, keeping screenshots along the way.
 # Usage: scripts/walk_horse_lobby.sh [OUT_DIR] [BUILD_DIR]   (out/horse-lobby-walk and build/dev by default)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-out="${1:-out/horse-lobby-walk}"
-build="${2:-build/dev}"
-mkdir -p "$out"
-export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+source "$(dirname "$0")/headless_common.sh"
+headless_setup out/horse-lobby-walk "$@"
 for device in ${DEVICES:-desktop phone}; do
   for language in ${LANGUAGES:-english chinese}; do
     code=en; [ "$language" = chinese ] && code=zh

@@ -3,11 +3,8 @@
 # Chinese, in landscape and on a phone, and keeps a screenshot of each screen.
 # Usage: scripts/walk_startup.sh [OUT_DIR] [BUILD_DIR]   (out/startup-walk and build/dev by default)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-out="${1:-out/startup-walk}"
-build="${2:-build/dev}"
-mkdir -p "$out"
-export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+source "$(dirname "$0")/headless_common.sh"
+headless_setup out/startup-walk "$@"
 for device in desktop phone; do
   for language in english chinese; do
     code=en; [ "$language" = chinese ] && code=zh
