@@ -4,6 +4,7 @@
 
 #include "app/AppScenes.h"
 #include "app/Backends.h"
+#include "games/fruitmachine/rules/FruitHistory.h"
 #include "games/racing/engine/RaceActivityBridge.h"
 #include "games/racing/engine/RaceEconomy.h"
 #include "games/racing/engine/RoundSync.h"
@@ -95,6 +96,8 @@ int Run(const Options& options) {
     Games::HorseRacing::RaceEconomy::Hook();
     Games::HorseRacing::RaceActivityBridge::Register();
     Games::HorseRacing::RaceEconomy::SettleUnfinished();
+    // The fruit machine's bet record joins the activity log before the machine is first opened.
+    Games::FruitMachine::FruitHistory::Register();
     if (!Kit::Scenes::LoadNow(FirstScene)) {
         StopBackends();
         return 1;
