@@ -88,7 +88,11 @@ public:
     static bool MouseButton(int button);      // held
     static bool MouseButtonDown(int button);  // pressed this frame
     static bool MouseButtonUp(int button);    // released this frame
+    // Wheel notches this frame, y away from the user.
     static Vector2 ScrollDelta();
+    // The same in the common wheel units, 120 a notch.
+    static constexpr float WheelUnitsPerNotch = 120;
+    static Vector2 WheelUnits() { return ScrollDelta() * WheelUnitsPerNotch; }
 
     static const std::vector<Touch>& Touches();
     static int TouchCount();

@@ -4,9 +4,12 @@
 #include "games/racing/engine/LiveRace.h"
 #include "games/racing/engine/RaceSession.h"
 #include "games/racing/engine/StartingGate.h"
+#include "games/racing/presentation/CrowdController.h"
+#include "games/racing/presentation/CrowdReactionPlan.h"
 #include "games/racing/presentation/HoofDust.h"
 #include "games/racing/presentation/HorseVisual.h"
 #include "games/racing/presentation/HorseVisualFactory.h"
+#include "games/racing/presentation/RaceAudioManager.h"
 #include "games/racing/presentation/RaceCameraKind.h"
 #include "games/racing/presentation/RaceCameraRig.h"
 #include "games/racing/presentation/RunnerFactories.h"
@@ -64,7 +67,13 @@ void HorseRacePresenter::OnCreate() {
     RealSky::Apply("SkyDay");
     track_.emplace(CurvedTrackBuilder::Build(*path_, theme_, world.Transform()));
     BuildRunners(world);
+    if (track_->Stand) {
+        crowd_ = &CrowdController::Create(*track_->Stand, theme_, world.Transform());
+        crowd_->SetPlan(CrowdReactionPlan::Build(result));
+    }
     dust_ = &HoofDust::Create(world, theme_, configuration->HorseCount());
+    events_ = RacePresentationEvents::Build(result);
+    audio_ = &RaceAudioManager::Create(world, this);
     SetUpCamera();
     ApplyFrame(0);
 }
@@ -98,6 +107,8 @@ void HorseRacePresenter::SetUpCamera() {
     context.FollowLane = context.PlayerLane;
     context.WinnerLane = director_->LaneOf(result.Winner().Number());
     context.WinningTime = result.WinningTime();
+    context.CloseFinish = RacePresentationEvents::IsCloseFinish(result);
+    context.Input = &gestures_;
     for (int32_t i = 0; i < count; ++i) {
         HorseVisual& visual = controllers_[static_cast<size_t>(i)].Visual();
         context.CameraRoots[static_cast<size_t>(i)] = visual.CameraRoot();
@@ -128,9 +139,20 @@ void HorseRacePresenter::ApplyFrame(float dt) {
             context->Horses[i] = HorseWorldPose{
                 h.Number, sample.Position, sample.Forward, h.Distance, static_cast<float>(h.Speed), sample.S};
     }
+    const double raceTime = director_->Lifecycle().PlaybackTime();
+    if (crowd_) crowd_->Tick(raceTime, dt);
+    // Without a camera nothing reacts to show events, so the timeline stands still.
     if (!context) return;
     context->Phase = director_->Phase();
-    context->RaceTime = director_->Lifecycle().PlaybackTime();
+    context->RaceTime = raceTime;
+    if (dt > 0) {
+        events_->BeginFrame();
+        events_->UpdateCountdown(director_->CountdownText());
+        if (context->Phase == RacePhase::Running || context->Phase == RacePhase::Finished)
+            events_->Update(raceTime);
+    }
+    context->NewEvents = events_->JustRaised();
+    gestures_.Poll();
     rig_->Tick(dt);
     const Kit::Quaternion cameraRotation = rig_->Transform().Rotation();
     for (auto& controller : controllers_) controller.Visual().FaceCamera(cameraRotation);

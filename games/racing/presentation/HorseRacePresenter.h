@@ -1,7 +1,9 @@
 #pragma once
 // The 3D show of the round held by RaceSession: when created it simulates the race, builds the
-// venue, one runner per lane, the hoof dust and the camera rig; each frame it advances the race
-// clock (or follows the live round's elapsed time) and places the runners along the lane plan.
+// venue, one runner per lane, the crowd, the hoof dust, the show-event timeline, the race sound
+// and the camera rig; each frame it advances the race clock (or follows the live round's elapsed
+// time), places the runners along the lane plan and feeds the dust, the crowd, the events, the
+// viewer's gestures and the cameras. The sound runs on its own per-frame call after this one.
 
 #include <memory>
 #include <optional>
@@ -9,8 +11,11 @@
 
 #include "games/racing/engine/RaceClock.h"
 #include "games/racing/engine/RaceDirector.h"
+#include "games/racing/presentation/GestureCameraInput.h"
 #include "games/racing/presentation/HorseVisualController.h"
+#include "games/racing/presentation/IRacePresenter.h"
 #include "games/racing/presentation/LanePlan.h"
+#include "games/racing/presentation/RacePresentationEvents.h"
 #include "games/racing/venue/CurvedTrackInfo.h"
 #include "games/racing/venue/TrackPath.h"
 #include "kit/core/Component.h"
@@ -26,7 +31,7 @@ class HorseVisual;
 class RaceCameraRig;
 class RaceVisualTheme;
 
-class HorseRacePresenter : public Kit::Component {
+class HorseRacePresenter : public Kit::Component, public IRacePresenter {
 public:
     // From the presenter's playback speed to the director's.
     static constexpr float RacePace = 1.7f;
@@ -36,13 +41,18 @@ public:
     // None means the built-in look.
     void SetTheme(const RaceVisualTheme* theme) { theme_ = theme; }
 
-    RaceDirector* Director() const { return director_.get(); }
+    RaceDirector* Director() const override { return director_.get(); }
+    RaceCameraRig* CameraRig() const override { return rig_; }
+    RacePresentationEvents* Events() const override { return events_.get(); }
+    // The race sound; the race screen plays its cues and reads the shared mix through it.
+    RaceAudioManager* Audio() const override { return audio_; }
+    CrowdController* Crowd() const override { return crowd_; }
+    std::span<const HorseVisualController> Controllers() const override { return controllers_; }
+    const GestureCameraInput& Gestures() const { return gestures_; }
     const TrackPath* Path() const { return path_ ? &*path_ : nullptr; }
     const LanePlan* Lanes() const { return lanes_ ? &*lanes_ : nullptr; }
     const CurvedTrackInfo* Track() const { return track_ ? &*track_ : nullptr; }
     HoofDust* Dust() const { return dust_; }
-    RaceCameraRig* CameraRig() const { return rig_; }
-    const std::vector<HorseVisualController>& Controllers() const { return controllers_; }
     std::vector<HorseVisual*> Visuals() const;
 
     // The first presenter in the loaded scenes, or none.
@@ -66,6 +76,10 @@ private:
     std::optional<CurvedTrackInfo> track_;
     std::vector<HorseVisualController> controllers_;
     HoofDust* dust_ = nullptr;
+    CrowdController* crowd_ = nullptr;
+    std::unique_ptr<RacePresentationEvents> events_;
+    RaceAudioManager* audio_ = nullptr;
+    GestureCameraInput gestures_;
     RaceCameraRig* rig_ = nullptr;
     RaceClock clock_;
     // Per lane, the jockey's and the number badge's renderers, collected on first use.

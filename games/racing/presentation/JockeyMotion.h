@@ -28,6 +28,10 @@ public:
     // The runner animator's gallop weight and phase.
     void ApplyFromAnimator();
 
+protected:
+    // After every other per-frame work, so the rider follows the stride ticked this frame.
+    void LateUpdate() override { ApplyFromAnimator(); }
+
 private:
     Kit::Weak<Kit::Gfx::SkinnedMeshRenderer> renderer_;
     ClipHorseAnimator* animator_ = nullptr;

@@ -52,6 +52,13 @@ void AudioMixSettings::SetMaster(float master) {
     if (store_) store_->SetLong(MasterKey, static_cast<int64_t>(std::nearbyint(master_ * 100.0f)));
 }
 
+float AudioMixSettings::NextMasterStep(float master) {
+    if (master > 0.9f) return 0.75f;
+    if (master > 0.6f) return 0.5f;
+    if (master > 0.4f) return 0.25f;
+    return 1.0f;
+}
+
 void AudioMixSettings::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (store_) store_->SetLong(EnabledKey, enabled ? 1 : 0);

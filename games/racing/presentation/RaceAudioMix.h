@@ -64,6 +64,9 @@ public:
     void SetMaster(float master);
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
+    // The volume button's cycle 100, 75, 50, 25, 100 %; a level between steps goes to the next
+    // lower one, anything at or below 40 % back to full.
+    static float NextMasterStep(float master);
 
     static float CategoryVolume(AudioCategory category);
     // 0 with the sound off, else the category's volume times Master.

@@ -1,6 +1,8 @@
 #include "games/racing/presentation/RaceCameraRig.h"
 
+#include "games/racing/presentation/CinematicCameraMode.h"
 #include "games/racing/presentation/FinishCameraMode.h"
+#include "games/racing/presentation/FreeCameraMode.h"
 #include "games/racing/presentation/HorseFollowCameraMode.h"
 #include "games/racing/presentation/JockeyCameraMode.h"
 #include "games/racing/presentation/MainRaceCameraMode.h"
@@ -35,12 +37,13 @@ RaceCameraContext& RaceCameraRig::Setup(const TrackPath& path, int32_t horseCoun
     if (customModes) {
         for (const auto& mode : *customModes) registry_.Register(mode);
     } else {
-        // The cinematic and free modes register themselves beside these when they exist.
         registry_.Register(std::make_shared<MainRaceCameraMode>(27.0f, 7.0f, 0.35f));
         registry_.Register(std::make_shared<HorseFollowCameraMode>());
         registry_.Register(std::make_shared<JockeyCameraMode>());
         registry_.Register(std::make_shared<TracksideCameraMode>());
         registry_.Register(std::make_shared<FinishCameraMode>());
+        registry_.Register(std::make_shared<CinematicCameraMode>());
+        registry_.Register(std::make_shared<FreeCameraMode>());
     }
     registry_.TrySet(RaceCameraKind::MainRace, *context_);
     return *context_;

@@ -5,6 +5,7 @@
 #include "games/racing/engine/RaceEconomy.h"
 #include "games/racing/engine/RaceSession.h"
 #include "games/racing/presentation/HorseRacePresenter.h"
+#include "games/racing/presentation/RunnerFactories.h"
 #include "games/racing/screens/HorseRacingLobbyScreen.h"
 #include "games/racing/screens/HorseRacingRaceScreen.h"
 #include "games/racing/screens/HorseRacingResultsScreen.h"
@@ -60,7 +61,9 @@ void BuildRaceWorld() {
     camera.SetClearFlags(Kit::Gfx::ClearMode::Sky);
     camera.SetFarClipPlane(1200);
     camera.SetFieldOfView(55);
-    Kit::SceneObject::Create("RacePresenter").AddComponent<HorseRacePresenter>();
+    Kit::SceneObject& presenter = Kit::SceneObject::Create("RacePresenter");
+    RunnerFactories::PlaceDefault(presenter);
+    presenter.AddComponent<HorseRacePresenter>();
 }
 
 }  // namespace
@@ -71,10 +74,12 @@ void HorseRacingScenes::Register() {
                                             Kit::UI::LayoutDocument::Load(HorseRacingLobbyScreen::Document));
     });
     Kit::Scenes::Register(HorseRacingRaceScreen::Scene, [] {
-        BuildRaceWorld();
+        // Each frame runs the screen, then the presenter, then the race sound (made by the
+        // presenter), in the order they were made.
         static const auto document =
             Kit::UI::LayoutDocument::Parse(HorseRacingRaceScreen::Document(), "UI/HorseRacingRace.uxml");
         BuildScreen<HorseRacingRaceScreen>("HorseRacingRace", document, false);
+        BuildRaceWorld();
     });
     Kit::Scenes::Register(HorseRacingResultsScreen::Scene, [] {
         static const auto document = Kit::UI::LayoutDocument::Parse(HorseRacingResultsScreen::Document(),

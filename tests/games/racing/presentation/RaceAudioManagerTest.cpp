@@ -63,6 +63,21 @@ TEST(AudioMixSettingsTest, TheSharedSettingsReadThePlatformStoreOnce) {
     EXPECT_FLOAT_EQ(mix.Layer(0.45f), 0.225f);
 }
 
+TEST(AudioMixSettingsTest, TheVolumeStepsDownByQuartersAndWrapsToFull) {
+    for (auto [from, to] : std::initializer_list<std::pair<float, float>>{{1.0f, 0.75f},
+                                                                          {0.75f, 0.5f},
+                                                                          {0.5f, 0.25f},
+                                                                          {0.25f, 1.0f},
+                                                                          {0.3f, 1.0f},
+                                                                          {0.8f, 0.5f},
+                                                                          {0.0f, 1.0f}})
+        EXPECT_FLOAT_EQ(AudioMixSettings::NextMasterStep(from), to) << from;
+    // Four presses from full come back to full.
+    float master = 1;
+    for (int i = 0; i < 4; ++i) master = AudioMixSettings::NextMasterStep(master);
+    EXPECT_FLOAT_EQ(master, 1);
+}
+
 TEST(RaceAudioMapTest, CuesLevelsAndCategories) {
     using E = PresentationEventType;
     EXPECT_EQ(RaceAudioMap::CuesFor(E::Countdown), (std::vector<C>{C::CountdownTick}));

@@ -69,7 +69,7 @@ TEST(RaceCameraRigTest, SetupMakesTheBroadcastViewActive) {
     EXPECT_EQ(f.rig.ActiveKind(), K::MainRace);
     EXPECT_EQ(f.rig.Menu(), RaceCameraRig::MenuOrder());
     EXPECT_EQ(RaceCameraRig::MenuOrder()[2], K::Jockey);
-    for (K kind : {K::MainRace, K::HorseFollow, K::Jockey, K::Trackside, K::Finish})
+    for (K kind : RaceCameraRig::MenuOrder())
         EXPECT_TRUE(f.rig.Modes().IsImplemented(kind)) << static_cast<int>(kind);
     EXPECT_EQ(context.Horses.size(), 8u);
     EXPECT_EQ(context.WinnerLane, -1);
@@ -77,7 +77,7 @@ TEST(RaceCameraRigTest, SetupMakesTheBroadcastViewActive) {
     EXPECT_EQ(context.Input->Look().x, 0);
 
     // A kind without a mode changes nothing.
-    EXPECT_FALSE(f.rig.SetMode(K::Cinematic));
+    EXPECT_FALSE(f.rig.SetMode(static_cast<K>(7)));
     EXPECT_EQ(f.rig.ActiveKind(), K::MainRace);
     EXPECT_EQ(f.changes, 0);
 }
