@@ -59,7 +59,7 @@ void BM_RaceSceneFrame(benchmark::State& state) {
             return;
         }
         presenter->CameraRig()->SetMode(static_cast<RaceCameraKind>(state.range(0)));
-        // Into the running race, then slowly enough that it lasts the whole measurement.
+        // Into the running race, then slowly enough that 1500 frames stay in it.
         ui.RunUntil([&] { return presenter->Director()->Lifecycle().PlaybackTime() > 8; }, 60);
         presenter->SetPlaybackSpeed(0.1f);
         ui.RunFor(1);
@@ -86,6 +86,7 @@ BENCHMARK(BM_RaceSceneFrame)
     ->ArgName("camera")
     ->Arg(static_cast<int>(RaceCameraKind::MainRace))
     ->Arg(static_cast<int>(RaceCameraKind::Cinematic))
+    ->Iterations(1500)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
