@@ -5,6 +5,7 @@
 #include "app/AppScenes.h"
 #include "app/Backends.h"
 #include "games/fruitmachine/rules/FruitHistory.h"
+#include "games/fishing/protocol/FishingPreload.h"
 #include "games/racing/engine/RaceActivityBridge.h"
 #include "games/racing/engine/RaceEconomy.h"
 #include "games/racing/engine/RoundSync.h"
@@ -102,6 +103,8 @@ int Run(const Options& options) {
         StopBackends();
         return 1;
     }
+    // The fishing game keeps its server art in line from here on (the platform never calls a game).
+    Games::Fishing::FishingPreload::Boot();
     if (script) Kit::Testing::UiScriptRunner::Start(std::move(*script));
 
     // The last frame is run on its own so a screenshot can be asked for just before it.
