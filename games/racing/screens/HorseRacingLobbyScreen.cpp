@@ -8,6 +8,7 @@
 #include "games/racing/engine/RaceGames.h"
 #include "games/racing/engine/RaceSession.h"
 #include "games/racing/engine/RoundSync.h"
+#include "games/racing/presentation/JockeyModelSet.h"
 #include "games/racing/screens/HorseCard.h"
 #include "games/racing/screens/LiveBetBoard.h"
 #include "games/racing/screens/LobbyExtras.h"
@@ -120,6 +121,7 @@ void HorseRacingLobbyScreen::OnBind(Element* root) {
 
 void HorseRacingLobbyScreen::WarmJockey() {
     if (warmed_ > HorseRacingRules::HorseCount) return;
+    JockeyModelSet::Warm(warmed_, HorseColors::For(warmed_));
     ++warmed_;
 }
 

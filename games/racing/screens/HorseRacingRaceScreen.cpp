@@ -5,13 +5,19 @@
 
 #include "games/racing/engine/HorseColors.h"
 #include "games/racing/engine/LiveRace.h"
+#include "games/racing/engine/Pk10.h"
 #include "games/racing/engine/RaceDirector.h"
 #include "games/racing/engine/RaceEconomy.h"
 #include "games/racing/engine/RaceSession.h"
 #include "games/racing/presentation/HorseRacePresenter.h"
+#include "games/racing/presentation/JockeyCameraMode.h"
+#include "games/racing/presentation/RaceAudioManager.h"
 #include "games/racing/presentation/RaceCameraRig.h"
 #include "games/racing/screens/BoardUi.h"
+#include "games/racing/screens/LiveBetBoard.h"
 #include "kit/core/Log.h"
+#include "kit/core/SceneObject.h"
+#include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
 #include "kit/text/NumberFormat.h"
 #include "kit/text/Template.h"
@@ -19,10 +25,12 @@
 #include "kit/ui/Query.h"
 #include "kit/ui/Scheduler.h"
 #include "kit/ui/TextElement.h"
+#include "platform/services/LivePoller.h"
 #include "platform/services/Loc.h"
 #include "platform/services/SceneFlow.h"
 #include "platform/services/ServerClock.h"
 #include "platform/ui/Celebration.h"
+#include "platform/ui/NumberChips.h"
 #include "platform/ui/Pickers.h"
 #include "platform/ui/Widgets.h"
 
@@ -36,6 +44,8 @@ using Korvessa::UI::PlatformButton;
 using Korvessa::UI::SetShown;
 
 bool HorseRacingRaceScreen::hudHidden_ = false;
+bool HorseRacingRaceScreen::sidewaysHintShown_ = false;
+KIT_STATIC_RESET(HorseRacingRaceScreen::Reset);
 
 namespace {
 
@@ -44,12 +54,14 @@ const char* RaceDocument = R"(
   <Style src="Platform.uss"/>
   <Style src="HorseRacing.uss"/>
   <VisualElement name="race-root" class="kv-layout hr-race">
-    <VisualElement class="hr-hud__top">
-      <VisualElement name="info-panel" class="hr-hud__info">
-        <Label name="race-status" class="hr-hud__status"/>
-        <Label name="your-horse" class="hr-hud__mine"/>
-        <Label name="race-stake" class="hr-hud__stake"/>
-        <Label name="leader" class="hr-hud__leader"/>
+    <VisualElement class="hr-hud__bar">
+      <VisualElement class="hr-hud__top">
+        <VisualElement name="info-panel" class="hr-hud__info">
+          <Label name="race-status" class="hr-hud__status"/>
+          <Label name="your-horse" class="hr-hud__mine"/>
+          <Label name="race-stake" class="hr-hud__stake"/>
+          <Label name="leader" class="hr-hud__leader"/>
+        </VisualElement>
       </VisualElement>
       <VisualElement class="hr-hud__right">
         <Korvessa.UI.PointsBadge name="hud-points"/>
@@ -73,6 +85,7 @@ const char* RaceDocument = R"(
       <Label name="camera-hint" class="hr-cam__hint"/>
       <VisualElement name="camera-menu" class="hr-cam__menu"/>
       <Button name="camera-toggle" class="hr-cam__toggle" text="CAMERA"/>
+      <Korvessa.UI.PlatformButton name="mute-button" class="hr-cam__mute" variant="secondary" text="SOUND ON"/>
       <Korvessa.UI.PlatformButton name="lang-button" class="hr-cam__lang" text="中文"/>
     </VisualElement>
   </VisualElement>
@@ -91,9 +104,33 @@ std::string PhaseText(RacePhase phase) {
     }
 }
 
+constexpr float WaitPollSeconds = 1.0f;
+constexpr float WaitPollNearCloseSeconds = 0.4f;
+constexpr double NearCloseSeconds = 6;
+
 }  // namespace
 
 const char* HorseRacingRaceScreen::Document() { return RaceDocument; }
+
+float HorseRacingRaceScreen::NextVolume(float master) {
+    if (master > 0.9f) return 0.75f;
+    if (master > 0.6f) return 0.5f;
+    if (master > 0.4f) return 0.25f;
+    return 1.0f;
+}
+
+std::string HorseRacingRaceScreen::VolumeText(float master) {
+    return Loc::T("VOLUME") + " " + std::to_string(static_cast<int64_t>(std::nearbyint(master * 100))) + "%";
+}
+
+void HorseRacingRaceScreen::Reset() {
+    hudHidden_ = false;
+    sidewaysHintShown_ = false;
+}
+
+Korvessa::Services::LivePoller* HorseRacingRaceScreen::WaitPoller() const {
+    return static_cast<Korvessa::Services::LivePoller*>(waitPoller_.Get());
+}
 
 std::string HorseRacingRaceScreen::LabelOf(RaceCameraKind kind) {
     switch (kind) {
@@ -124,6 +161,16 @@ void HorseRacingRaceScreen::OnBind(Element* root) {
         ShowMissingSetup();
         return;
     }
+    // A new tree: nothing made for the last one is kept.
+    rows_.clear();
+    shownOrder_.clear();
+    cameraButtons_.clear();
+    cameraUiBuilt_ = false;
+    orderFitted_ = false;
+    shownPhase_ = -1;
+    waitBox_ = betRow_ = nullptr;
+    waitCaption_ = waitTime_ = nullptr;
+    soundButton_ = volumeButton_ = exitButton_ = hideButton_ = nullptr;
     status_ = Require<Label>("race-status");
     yourHorse_ = Require<Label>("your-horse");
     stake_ = Require<Label>("race-stake");
@@ -140,6 +187,8 @@ void HorseRacingRaceScreen::OnBind(Element* root) {
     cameraMenu_ = Require<Element>("camera-menu");
     cameraToggle_ = Require<Kit::UI::Button>("camera-toggle");
     hudActions_ = Require<Element>("hud-actions");
+    muteButton_ = Require<PlatformButton>("mute-button");
+    cameraHint_ = Require<Label>("camera-hint");
     langButton_ = Kit::UI::Query::Find<PlatformButton>(*root, "lang-button");
     if (orderPanel_) {
         orderPanel_->SetPickingMode(Kit::UI::PickingMode::Position);
@@ -155,19 +204,25 @@ void HorseRacingRaceScreen::OnBind(Element* root) {
             if (cameraMenu_) cameraMenu_->ToggleClass("hr-cam__menu--open");
         });
     BindBalance(Require<Korvessa::UI::PointsBadge>("hud-points"));
-    if (resultsButton_) resultsButton_->OnClicked([this] { OnViewResults(); });
-    if (langButton_)
-        langButton_->OnClicked([] {
-            Loc::Set(Loc::IsChinese() ? Korvessa::Core::Language::English
-                                      : Korvessa::Core::Language::Chinese);
-        });
+    // The handlers live with the buttons, which go with the tree when the screen unbinds.
+    auto wire = [](Kit::UI::Button* button, std::function<void()> handler) {
+        if (button) button->OnClicked(std::move(handler));
+    };
+    wire(resultsButton_, [this] { OnViewResults(); });
+    wire(muteButton_, [this] {
+        OnMute();
+        RefreshMuteButton();
+    });
+    wire(langButton_, [] {
+        Loc::Set(Loc::IsChinese() ? Korvessa::Core::Language::English : Korvessa::Core::Language::Chinese);
+    });
     if (hudActions_) {
         if (LiveRace::Active()) {
             exitButton_ = hudActions_->Add(std::make_unique<PlatformButton>(Loc::T("EXIT")));
             exitButton_->SetName("exit-button");
             exitButton_->AddClass("hud-actions__btn");
             exitButton_->AddClass("hud-actions__btn--exit");
-            exitButton_->OnClicked([this] { OnExit(); });
+            wire(exitButton_, [this] { OnExit(); });
         }
         hideButton_ = hudActions_->Add(std::make_unique<PlatformButton>(Loc::T("HIDE")));
         hideButton_->SetName("hide-button");
@@ -179,6 +234,16 @@ void HorseRacingRaceScreen::OnBind(Element* root) {
     }
     ApplyHudHidden();
     RefreshLanguageButton();
+    RefreshMuteButton();
+    if (LiveRace::Waiting()) {
+        auto& poller = Korvessa::Services::LivePoller::Start(
+            Owner(), "/api/live/" + LiveRace::GameId(), WaitPollSeconds,
+            [weak = Kit::Weak<Kit::Component>(this)](const Korvessa::Services::BackendResult& result) {
+                if (auto* self = static_cast<HorseRacingRaceScreen*>(weak.Get()))
+                    self->OnWaitingState(result);
+            });
+        waitPoller_ = Kit::Weak<Kit::Component>(&poller);
+    }
     if (winnerBanner_) SetShown(*winnerBanner_, false);
     if (leader_) SetShown(*leader_, false);
     if (resultsButton_) SetShown(*resultsButton_, false);
@@ -186,6 +251,8 @@ void HorseRacingRaceScreen::OnBind(Element* root) {
 }
 
 void HorseRacingRaceScreen::OnUnbind() {
+    if (Kit::Component* poller = waitPoller_.Get()) poller->Destroy();
+    waitPoller_ = {};
     modeSub_.Reset();
     presenter_ = nullptr;
     director_ = nullptr;
@@ -259,6 +326,7 @@ void HorseRacingRaceScreen::ShowPlayerTexts() {
         if (yourHorse_)
             yourHorse_->SetText(round.HasMyBets() ? Loc::T("YOUR BETS")
                                                   : Loc::T("WATCHING ROUND {0}", round.seq));
+        ShowBetRow(round.mine);
         if (stake_)
             stake_->SetText(round.HasMyBets() ? Loc::T("Stake: {0} pts", Kit::Text::N0(round.myStake))
                                               : Loc::T("LIVE"));
@@ -270,8 +338,50 @@ void HorseRacingRaceScreen::ShowPlayerTexts() {
     }
 }
 
+void HorseRacingRaceScreen::ShowBetRow(const std::vector<LiveBet>& bets) {
+    if (!infoPanel_) return;
+    if (!betRow_) {
+        auto row = std::make_unique<Element>();
+        row->AddClass("pick-row");
+        row->AddClass("hr-hud__bets");
+        row->SetPickingMode(Kit::UI::PickingMode::Ignore);
+        const int mine = yourHorse_ ? infoPanel_->IndexOf(yourHorse_) : -1;
+        betRow_ = infoPanel_->Insert(mine >= 0 ? mine + 1 : infoPanel_->ChildCount(), std::move(row));
+    }
+    betRow_->Clear();
+    SetShown(*betRow_, !bets.empty());
+    constexpr size_t Shown = 4;
+    for (size_t i = 0; i < bets.size() && i < Shown; ++i) {
+        const LiveBet& bet = bets[i];
+        Element* group = BoardUi::Box(*betRow_, "pick-group");
+        group->SetPickingMode(Kit::UI::PickingMode::Ignore);
+        if (const int32_t number = Pk10::NumberOf(bet); number > 0) {
+            const auto dash = bet.selection.find('-');
+            int32_t place = dash == std::string::npos ? 0 : Pk10::ReadNumber(bet.selection.substr(0, dash));
+            if (place <= 0) place = 1;
+            BoardUi::Text(*group, "pick-place", Loc::T(Pk10::PlaceName(place)))
+                ->SetPickingMode(Kit::UI::PickingMode::Ignore);
+            group->Add(Korvessa::UI::NumberChips::Chip(number));
+        } else {
+            BoardUi::Text(*group, "pick-text", Loc::T(Pk10::Describe(bet)))
+                ->SetPickingMode(Kit::UI::PickingMode::Ignore);
+        }
+    }
+    if (bets.size() > Shown) BoardUi::Text(*betRow_, "pick-more", "+" + std::to_string(bets.size() - Shown));
+}
+
 void HorseRacingRaceScreen::UpdateOrder() {
-    const auto& order = director_->CurrentOrder();
+    const std::vector<int32_t>* shown = &director_->CurrentOrder();
+    // At the finish of a live round the order is the server's: it decides the money, whatever the
+    // device simulated.
+    if (LiveRace::Active() && director_->Phase() == RacePhase::Finished && LiveRace::Round()->result &&
+        LiveRace::Round()->result->order.size() == shown->size()) {
+        serverOrder_.clear();
+        for (const LiveFinish& finish : LiveRace::Round()->result->order)
+            serverOrder_.push_back(finish.number);
+        shown = &serverOrder_;
+    }
+    const std::vector<int32_t>& order = *shown;
     if (order == shownOrder_) return;
     shownOrder_ = order;
     for (size_t i = 0; i < rows_.size() && i < order.size(); ++i) {
@@ -303,10 +413,34 @@ void HorseRacingRaceScreen::FitOrderPanel() {
         orderHint_->SetText(orderOpen_ ? Loc::T("TAP TO CLOSE") : Loc::T("TAP FOR ALL"));
         SetShown(*orderHint_, small);
     }
+    if (raceRoot && raceRoot->HasClass("kv-portrait") && !sidewaysHintShown_) ShowSidewaysHint();
+}
+
+void HorseRacingRaceScreen::ShowSidewaysHint() {
+    Element* raceRoot = Kit::UI::Query::First(*Root(), [](Element& e) { return e.Name() == "race-root"; });
+    if (!raceRoot) return;
+    sidewaysHintShown_ = true;
+    Label* hint =
+        BoardUi::Text(*raceRoot, "hr-sideways", Loc::T("Turn your phone sideways for the full view"));
+    hint->SetName("sideways-hint");
+    hint->SetPickingMode(Kit::UI::PickingMode::Ignore);
+    hint->Schedule([hint] { hint->AddClass("hr-sideways--gone"); }).StartingIn(4500);
+    raceRoot
+        ->Schedule([raceRoot] {
+            if (Element* e =
+                    Kit::UI::Query::First(*raceRoot, [](Element& x) { return x.Name() == "sideways-hint"; }))
+                e->RemoveFromHierarchy();
+        })
+        .StartingIn(5500);
 }
 
 void HorseRacingRaceScreen::Refresh() {
     const RacePhase phase = director_->Phase();
+    if (LiveRace::Active() && !LiveRace::Waiting() && LiveRace::Elapsed() < 0)
+        ShowWaitBox(Loc::T("RACE STARTS IN"),
+                    std::to_string(static_cast<int64_t>(std::ceil(-LiveRace::Elapsed()))));
+    else
+        HideWaitBox();
     if (static_cast<int>(phase) != shownPhase_) {
         shownPhase_ = static_cast<int>(phase);
         if (status_) status_->SetText(Loc::T(PhaseText(phase)));
@@ -372,9 +506,11 @@ void HorseRacingRaceScreen::ShowFinish() {
         else
             text = Loc::T("YOU WON {0} PTS", Kit::Text::N0(paid));
         if (winnerYou_) winnerYou_->SetText(text);
-        if (paid > 0) {
+        if (paid > 0 && !celebrated_) {
+            celebrated_ = true;
             LiveRace::SetCelebratedRound(LiveRace::Round()->id);
             Korvessa::UI::Celebration::Play(host, paid, net, 6.5f);
+            PlayCue(AudioCue::WinnerFanfare);
             celebrated = true;
         }
     } else if (winnerYou_) {
@@ -425,18 +561,82 @@ void HorseRacingRaceScreen::LeaveLiveAfterFinish() {
 }
 
 void HorseRacingRaceScreen::ShowWaiting() {
+    using Korvessa::Services::ServerClock;
     const auto& round = LiveRace::Round();
-    if (!round || !status_) return;
+    if (!round) return;
+    const double until = ServerClock::SecondsUntil(round->closesAt);
     std::string text;
-    const auto now = Korvessa::Services::ServerClock::SecondsUntil(round->opensAt);
-    if (now > 0)
-        text = Loc::T("BETTING OPENS IN {0}", Korvessa::Services::ServerClock::Countdown(round->opensAt));
-    else if (Korvessa::Services::ServerClock::SecondsUntil(round->closesAt) > 0)
-        text = Loc::T("BETTING CLOSES IN {0}", Korvessa::Services::ServerClock::Countdown(round->closesAt));
-    else
+    if (ServerClock::SecondsUntil(round->opensAt) > 0) {
+        const std::string time = ServerClock::Countdown(round->opensAt);
+        ShowWaitBox(Loc::T("BETTING OPENS IN"), time);
+        text = Loc::T("BETTING OPENS IN {0}", time);
+    } else if (until > 0) {
+        const std::string time = ServerClock::Countdown(round->closesAt);
+        ShowWaitBox(Loc::T("BETTING CLOSES IN"), time);
+        text = Loc::T("BETTING CLOSES IN {0}", time);
+    } else {
         text = Loc::T("BETTING CLOSED - THE RACE IS STARTING");
-    if (status_->Text() != text) status_->SetText(text);
+        ShowWaitBox(text, "");
+    }
+    if (status_ && status_->Text() != text) status_->SetText(text);
     if (countdown_ && !countdown_->Text().empty()) countdown_->SetText("");
+    if (auto* poller = WaitPoller())
+        poller->SetInterval(until <= NearCloseSeconds ? WaitPollNearCloseSeconds : WaitPollSeconds);
+}
+
+void HorseRacingRaceScreen::ShowWaitBox(const std::string& caption, const std::string& time) {
+    if (!waitBox_) {
+        Element* raceRoot =
+            Kit::UI::Query::First(*Root(), [](Element& e) { return e.Name() == "race-root"; });
+        if (!raceRoot) return;
+        waitBox_ = BoardUi::Box(*raceRoot, "hr-wait");
+        waitBox_->SetName("wait-box");
+        Element* pill = BoardUi::Box(*waitBox_, "hr-wait__pill");
+        waitCaption_ = BoardUi::Text(*pill, "hr-wait__cap", "");
+        waitCaption_->SetName("wait-caption");
+        waitTime_ = BoardUi::Text(*pill, "hr-wait__time", "");
+        waitTime_->SetName("wait-time");
+        for (Element* e :
+             {waitBox_, pill, static_cast<Element*>(waitCaption_), static_cast<Element*>(waitTime_)})
+            e->SetPickingMode(Kit::UI::PickingMode::Ignore);
+    }
+    if (!waitBox_->IsDisplayed()) SetShown(*waitBox_, true);
+    if (waitCaption_->Text() != caption) waitCaption_->SetText(caption);
+    if (waitTime_->Text() != time) waitTime_->SetText(time);
+    if (waitTime_->IsDisplayed() == time.empty()) SetShown(*waitTime_, !time.empty());
+}
+
+void HorseRacingRaceScreen::HideWaitBox() {
+    if (waitBox_ && waitBox_->IsDisplayed()) SetShown(*waitBox_, false);
+}
+
+void HorseRacingRaceScreen::OnWaitingState(const Korvessa::Services::BackendResult& result) {
+    if (!LiveRace::Waiting() || leaving_ || !result.Ok() || !LiveRace::Round()) return;
+    const auto state = result.Parse<LiveGameState>();
+    if (!state) return;
+    const int64_t id = LiveRace::Round()->id;
+    if (state->open && state->open->id == id) {
+        LiveRace::RefreshWaiting(*state, *state->open);
+        if (director_) ShowPlayerTexts();
+    }
+    if (state->running && state->running->id == id) {
+        if (const auto seed = state->running->Seed()) {
+            leaving_ = true;
+            LiveBetBoard::MarkEntered(id);
+            const LiveRound running = *state->running;
+            const RaceConfiguration configuration = *RaceSession::Current();
+            LiveRace::Begin(LiveRace::GameId(), *state, running);
+            RaceSession::Begin(configuration, *seed);
+            SceneFlow::GoTo(Scene);
+            return;
+        }
+    }
+    const bool held = (state->open && state->open->id == id) || (state->running && state->running->id == id);
+    if (held || (state->last && state->last->id < id)) return;
+    // The round is gone: cancelled, or over without ever running for us.
+    leaving_ = true;
+    LiveRace::Clear();
+    SceneFlow::GoTo(LobbyScene);
 }
 
 void HorseRacingRaceScreen::RefreshHud() {
@@ -444,6 +644,18 @@ void HorseRacingRaceScreen::RefreshHud() {
     if (hudActions_) {
         const bool hide = !director_ || director_->ResultsReady();
         if (hudActions_->IsDisplayed() == hide) SetShown(*hudActions_, !hide);
+    }
+    if (cameraHint_) {
+        std::string hint;
+        if (RaceCameraRig* rig = presenter_ ? presenter_->CameraRig() : nullptr) {
+            const auto active = rig->ActiveKind();
+            if (active == RaceCameraKind::Jockey)
+                if (auto* mode = dynamic_cast<JockeyCameraMode*>(rig->Modes().Get(RaceCameraKind::Jockey));
+                    mode && mode->HintRemaining() > 0)
+                    hint = Loc::T("Drag to look around");
+        }
+        if (cameraHint_->Text() != hint) cameraHint_->SetText(hint);
+        if (cameraHint_->IsDisplayed() == hint.empty()) SetShown(*cameraHint_, !hint.empty());
     }
 }
 
@@ -459,15 +671,63 @@ void HorseRacingRaceScreen::BuildCameraMenu() {
                        [](unsigned char c) { return std::tolower(c); });
         button->SetName(name);
         button->AddClass("hr-cam__item");
-        button->OnClicked([this, rig, kind] {
-            rig->SetMode(kind);
-            if (cameraMenu_) cameraMenu_->RemoveClass("hr-cam__menu--open");
-            RefreshCameraButtons();
-        });
+        button->OnClicked([this, kind] { OnCameraPicked(kind); });
         cameraButtons_.emplace_back(kind, button);
     }
+    soundButton_ = cameraMenu_->AddNew<Kit::UI::Button>("");
+    soundButton_->SetName("sound-button");
+    soundButton_->AddClass("hr-cam__item");
+    soundButton_->OnClicked([this] { ToggleSound(); });
+    volumeButton_ = cameraMenu_->AddNew<Kit::UI::Button>("");
+    volumeButton_->SetName("volume-button");
+    volumeButton_->AddClass("hr-cam__item");
+    volumeButton_->OnClicked([this] { OnVolumeStep(); });
+    RefreshSoundButtons();
     modeSub_ = rig->ModeChanged().Subscribe([this](RaceCameraKind) { RefreshCameraButtons(); });
     RefreshCameraButtons();
+}
+
+void HorseRacingRaceScreen::OnCameraPicked(RaceCameraKind kind) {
+    RaceCameraRig* rig = presenter_ ? presenter_->CameraRig() : nullptr;
+    if (rig && rig->SetMode(kind)) PlayCue(AudioCue::CameraSwitch);
+    if (cameraMenu_) cameraMenu_->RemoveClass("hr-cam__menu--open");
+    RefreshCameraButtons();
+}
+
+void HorseRacingRaceScreen::ToggleSound() {
+    AudioMixSettings& mix = AudioMixSettings::Current();
+    mix.SetEnabled(!mix.Enabled());
+    RefreshSoundButtons();
+    RefreshMuteButton();
+    if (mix.Enabled()) PlayCue(AudioCue::UiTap);
+}
+
+void HorseRacingRaceScreen::OnMute() { ToggleSound(); }
+
+void HorseRacingRaceScreen::OnVolumeStep() {
+    AudioMixSettings& mix = AudioMixSettings::Current();
+    mix.SetMaster(NextVolume(mix.Master()));
+    RefreshSoundButtons();
+    PlayCue(AudioCue::UiTap);
+}
+
+void HorseRacingRaceScreen::RefreshSoundButtons() {
+    const AudioMixSettings& mix = AudioMixSettings::Current();
+    if (soundButton_) soundButton_->SetText(Loc::T(mix.Enabled() ? "SOUND ON" : "SOUND OFF"));
+    if (volumeButton_) volumeButton_->SetText(VolumeText(mix.Master()));
+}
+
+void HorseRacingRaceScreen::RefreshMuteButton() {
+    if (muteButton_)
+        muteButton_->SetText(Loc::T(AudioMixSettings::Current().Enabled() ? "SOUND ON" : "SOUND OFF"));
+}
+
+RaceAudioManager* HorseRacingRaceScreen::Audio() const {
+    return Kit::SceneObject::FindFirstComponent<RaceAudioManager>();
+}
+
+void HorseRacingRaceScreen::PlayCue(AudioCue cue) {
+    if (RaceAudioManager* audio = Audio()) audio->Play(cue);
 }
 
 void HorseRacingRaceScreen::RefreshCameraButtons() {
@@ -501,16 +761,19 @@ void HorseRacingRaceScreen::OnLanguageChanged() {
     if (Root()) Loc::Apply(Root());
     RefreshLanguageButton();
     if (errorShown_) return;
+    RefreshMuteButton();
     if (director_) ShowPlayerTexts();
     shownPhase_ = -1;
     if (countdown_) countdown_->SetText("");
     if (winnerBanner_ && winnerBanner_->IsDisplayed()) SetShown(*winnerBanner_, false);
     for (auto& [kind, button] : cameraButtons_) button->SetText(Loc::T(LabelOf(kind)));
+    RefreshSoundButtons();
     RefreshCameraButtons();
 }
 
 void HorseRacingRaceScreen::OnViewResults() {
     if (!director_ || !director_->ResultsReady()) return;
+    PlayCue(AudioCue::ResultsOpen);
     SceneFlow::GoTo(ResultsScene);
 }
 

@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "games/racing/presentation/RaceAudioMix.h"
 #include "games/racing/presentation/RaceCameraKind.h"
 #include "kit/core/Event.h"
+#include "kit/core/Weak.h"
 #include "kit/math/Color.h"
+#include "kit/ui/Element.h"
+#include "platform/services/BackendResult.h"
 #include "platform/ui/ScreenController.h"
 
 namespace Kit::UI {
@@ -22,10 +26,16 @@ namespace Korvessa::UI {
 class PlatformButton;
 }
 
+namespace Korvessa::Services {
+class LivePoller;
+}
+
 namespace Games::HorseRacing {
 
 class HorseRacePresenter;
+class RaceAudioManager;
 class RaceDirector;
+struct LiveBet;
 
 class HorseRacingRaceScreen : public Korvessa::UI::ScreenController {
 public:
@@ -39,6 +49,15 @@ public:
     static Kit::Color Lightened(Kit::Color c);
     // Whether the player hid the HUD; it stays hidden in later races.
     static bool HudHidden() { return hudHidden_; }
+    // The next master volume of the menu's volume step: 100 %, 75 %, 50 %, 25 %, then 100 % again.
+    static float NextVolume(float master);
+    // "VOLUME 75%": whole percent, halves to even.
+    static std::string VolumeText(float master);
+    // Forgets the process-wide flags (the hidden HUD, the portrait hint shown).
+    static void Reset();
+
+    // The poll of the waiting view while a watched round still takes bets; none otherwise.
+    Korvessa::Services::LivePoller* WaitPoller() const;
 
 protected:
     void OnBind(Kit::UI::Element* root) override;
@@ -63,9 +82,22 @@ private:
     void Refresh();
     void ShowFinish();
     void ShowWaiting();
+    void ShowWaitBox(const std::string& caption, const std::string& time);
+    void HideWaitBox();
+    void OnWaitingState(const Korvessa::Services::BackendResult& result);
+    void ShowBetRow(const std::vector<LiveBet>& bets);
+    void ShowSidewaysHint();
     void RefreshHud();
     void BuildCameraMenu();
+    void OnCameraPicked(RaceCameraKind kind);
     void RefreshCameraButtons();
+    void ToggleSound();
+    void OnMute();
+    void OnVolumeStep();
+    void RefreshSoundButtons();
+    void RefreshMuteButton();
+    void PlayCue(AudioCue cue);
+    RaceAudioManager* Audio() const;
     void ApplyHudHidden();
     void RefreshLanguageButton();
     void SettleOnce();
@@ -80,19 +112,23 @@ private:
                    *countdown_ = nullptr, *orderTitle_ = nullptr, *winnerName_ = nullptr,
                    *winnerYou_ = nullptr, *orderHint_ = nullptr;
     Kit::UI::Element *orderList_ = nullptr, *orderPanel_ = nullptr, *winnerBanner_ = nullptr,
-                     *infoPanel_ = nullptr, *cameraMenu_ = nullptr, *hudActions_ = nullptr;
+                     *infoPanel_ = nullptr, *cameraMenu_ = nullptr, *hudActions_ = nullptr,
+                     *waitBox_ = nullptr, *betRow_ = nullptr;
+    Kit::UI::Label *waitCaption_ = nullptr, *waitTime_ = nullptr, *cameraHint_ = nullptr;
     Korvessa::UI::PlatformButton *resultsButton_ = nullptr, *exitButton_ = nullptr, *hideButton_ = nullptr,
-                                 *langButton_ = nullptr;
-    Kit::UI::Button* cameraToggle_ = nullptr;
+                                 *langButton_ = nullptr, *muteButton_ = nullptr;
+    Kit::UI::Button *cameraToggle_ = nullptr, *soundButton_ = nullptr, *volumeButton_ = nullptr;
     std::vector<std::pair<RaceCameraKind, Kit::UI::Button*>> cameraButtons_;
     std::vector<OrderRow> rows_;
-    std::vector<int32_t> shownOrder_;
+    std::vector<int32_t> shownOrder_, serverOrder_;
     int shownPhase_ = -1;
     bool errorShown_ = false, staticShown_ = false, settleAttempted_ = false, leaving_ = false,
          finishShown_ = false, cameraUiBuilt_ = false, orderOpen_ = false, orderCompact_ = false,
-         orderFitted_ = false, orderChanged_ = false;
+         orderFitted_ = false, orderChanged_ = false, celebrated_ = false;
+    Kit::Weak<Kit::Component> waitPoller_;
     Kit::Subscription actionSub_, modeSub_;
     static bool hudHidden_;
+    static bool sidewaysHintShown_;
 };
 
 }  // namespace Games::HorseRacing

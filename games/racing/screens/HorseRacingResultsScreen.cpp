@@ -5,6 +5,7 @@
 
 #include "games/racing/engine/HorseColors.h"
 #include "games/racing/engine/LiveRace.h"
+#include "games/racing/engine/Pk10.h"
 #include "games/racing/engine/RaceEconomy.h"
 #include "games/racing/engine/RaceResultsView.h"
 #include "games/racing/engine/RaceSession.h"
@@ -15,10 +16,14 @@
 #include "kit/ui/Query.h"
 #include "kit/ui/TextElement.h"
 #include "platform/services/GameRules.h"
+#include "platform/services/LivePoller.h"
 #include "platform/services/Loc.h"
+#include "platform/services/PlatformServices.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/services/RoundNotices.h"
 #include "platform/services/SceneFlow.h"
+#include "platform/services/ServerClock.h"
+#include "platform/services/WalletSync.h"
 #include "platform/ui/Celebration.h"
 #include "platform/ui/Pickers.h"
 #include "platform/ui/Widgets.h"
@@ -89,12 +94,19 @@ void SetText(Label* label, const std::string& text) {
     if (label) label->SetText(text);
 }
 
-Element* NumberBlock(Element& parent, int32_t number) {
-    Element* block = BoardUi::Box(parent, "rs-num");
+std::unique_ptr<Element> MakeNumberBlock(int32_t number) {
+    auto block = std::make_unique<Element>();
+    block->AddClass("rs-num");
+    block->SetPickingMode(Kit::UI::PickingMode::Ignore);
     block->Style().backgroundColor = BoardUi::Ui(HorseColors::For(number));
-    BoardUi::Text(*block, "rs-num__text", (number < 10 ? "0" : "") + std::to_string(number));
+    BoardUi::Text(*block, "rs-num__text", (number < 10 ? "0" : "") + std::to_string(number))
+        ->SetPickingMode(Kit::UI::PickingMode::Ignore);
     return block;
 }
+
+Element* NumberBlock(Element& parent, int32_t number) { return parent.Add(MakeNumberBlock(number)); }
+
+int64_t WalletBalance() { return Korvessa::Services::PlatformServices::Wallet().Balance(); }
 
 void Row(Element& rows, int32_t position, int32_t number, const std::string& name, const std::string& time,
          bool mine) {
@@ -148,9 +160,7 @@ void HorseRacingResultsScreen::OnBind(Element* root) {
     auto* header = Require<Korvessa::UI::ScreenHeader>("header");
     if (LiveRace::Active()) {
         if (header) BindBalance(header->PointsBadge());
-        ShowLive();
-        if (auto* again = Require<Korvessa::UI::PlatformButton>("again-button"))
-            again->SetText(Loc::T("BET ON THE NEXT RACE"));
+        BindLive();
     } else {
         const SettlementResult settled = RaceEconomy::EnsureSettled();
         if (!settled.Success || !settled.Record) {
@@ -172,7 +182,59 @@ void HorseRacingResultsScreen::OnBind(Element* root) {
         home->OnClicked([this] { OnHome(); });
 }
 
-void HorseRacingResultsScreen::OnUnbind() { corrected_ = {}; }
+void HorseRacingResultsScreen::OnUnbind() {
+    if (Kit::Component* poll = livePoll_.Get()) poll->Destroy();
+    livePoll_ = {};
+    if (autoBack_) autoBack_.Pause();
+    corrected_ = {};
+}
+
+Korvessa::Services::LivePoller* HorseRacingResultsScreen::LivePoll() const {
+    return static_cast<Korvessa::Services::LivePoller*>(livePoll_.Get());
+}
+
+void HorseRacingResultsScreen::BindLive() {
+    ShowLive();
+    if (auto* again = Require<Korvessa::UI::PlatformButton>("again-button"))
+        again->SetText(Loc::T("BET ON THE NEXT RACE"));
+    auto& poll = Korvessa::Services::LivePoller::Start(
+        Owner(), "/api/live/" + LiveRace::GameId(), LivePollSeconds,
+        [weak = Kit::Weak<Kit::Component>(this)](const Korvessa::Services::BackendResult& result) {
+            if (auto* self = static_cast<HorseRacingResultsScreen*>(weak.Get())) self->OnLiveState(result);
+        });
+    livePoll_ = Kit::Weak<Kit::Component>(&poll);
+    autoBack_ = Root()->Schedule([this] { AutoBack(); }).StartingIn(0).Every(500);
+}
+
+void HorseRacingResultsScreen::OnLiveState(const Korvessa::Services::BackendResult& result) {
+    if (!Root() || !result.Ok()) return;
+    const auto state = result.Parse<LiveGameState>();
+    if (!state) return;
+    const auto& held = LiveRace::Round();
+    if (held && state->last && state->last->id == held->id && state->last->Settled() && !held->Settled()) {
+        LiveRace::Update(*state->last);
+        Korvessa::Services::WalletSync::Pull();
+        ShowLive();
+    }
+    nextClose_ = state->open ? state->open->closesAt : 0;
+    nextOpen_ = state->open ? state->open->opensAt : 0;
+}
+
+void HorseRacingResultsScreen::AutoBack() {
+    using Korvessa::Services::ServerClock;
+    if (!Root()) return;
+    auto find = [this](std::string_view name) { return Kit::UI::Query::Find<Label>(*Root(), name); };
+    if (Label* balance = find("res-balance"); balance && LiveRace::Active())
+        balance->SetText(Pts(Kit::Text::N0(WalletBalance()) + " pts"));
+    if (Label* note = find("res-note"); note && nextClose_ > 0) {
+        const std::string next =
+            ServerClock::NowMs() < nextOpen_
+                ? Loc::T("Betting on the next round opens in {0}.", ServerClock::Countdown(nextOpen_))
+                : Loc::T("Next round closes in {0}.", ServerClock::Countdown(nextClose_));
+        const std::string text = liveNote_ + "\n" + next;
+        if (note->Text() != text) note->SetText(text);
+    }
+}
 
 void HorseRacingResultsScreen::Show(const RaceResultsView& view) {
     auto* title = Require<Label>("res-title");
@@ -256,11 +318,15 @@ void HorseRacingResultsScreen::ShowLive() {
             label->SetText(Loc::Runner(winner.name));
             label->Style().color =
                 BoardUi::Ui(HorseRacingRaceScreen::Lightened(HorseColors::For(winner.number)));
+            WinnerBlock(label, winner.number);
         }
         SetText(Require<Label>("winner-time"), Seconds(winner.time));
     } else {
         SetText(Require<Label>("res-subtitle"), "");
-        SetText(Require<Label>("winner-name"), "-");
+        if (auto* label = Require<Label>("winner-name")) {
+            label->SetText("-");
+            WinnerBlock(label, 0);
+        }
         SetText(Require<Label>("winner-time"), "");
     }
     SetText(Require<Label>("res-horse"),
@@ -290,14 +356,31 @@ void HorseRacingResultsScreen::ShowLive() {
         big->EnableClass("hr-bignet--loss", net < 0);
     }
     SetText(Require<Label>("res-start"), "-");
+    SetText(Require<Label>("res-balance"), Pts(Kit::Text::N0(WalletBalance()) + " pts"));
+    // Once settled the server's payout; until then what the device's reading of the result pays.
+    const auto paidOf = [&round, game](const LiveBet& bet) {
+        return round.Settled() ? bet.payout
+                               : LiveRace::Pays(&bet, round.result ? &*round.result : nullptr, game);
+    };
     int32_t betsWon = 0;
     for (const auto& bet : round.mine)
-        if ((round.Settled() ? bet.payout
-                             : LiveRace::Pays(&bet, round.result ? &*round.result : nullptr, game)) > 0)
-            ++betsWon;
-    SetText(Require<Label>("res-note"), round.HasMyBets()
-                                            ? Loc::T("{0} of {1} bets won.", betsWon, round.mine.size())
-                                            : Loc::T("Place a bet on the next round to play."));
+        if (paidOf(bet) > 0) ++betsWon;
+    liveNote_ = round.HasMyBets() ? Loc::T("{0} of {1} bets won.", betsWon, round.mine.size())
+                                  : Loc::T("Place a bet on the next round to play.");
+    SetText(Require<Label>("res-note"), liveNote_);
+    if (Root())
+        if (Element* row =
+                Kit::UI::Query::First(*Root(), [](Element& e) { return e.HasClass("rs-row--horse"); }))
+            if (auto* key = static_cast<Label*>(Kit::UI::Query::First(
+                    *row, [](Element& e) { return e.HasClass("hr-row__key") && dynamic_cast<Label*>(&e); })))
+                key->SetText(Loc::T("YOUR BETS"));
+    std::vector<const LiveBet*> bets;
+    for (const auto& bet : round.mine) bets.push_back(&bet);
+    std::stable_sort(bets.begin(), bets.end(), [&](const LiveBet* a, const LiveBet* b) {
+        const int64_t pa = paidOf(*a), pb = paidOf(*b);
+        return pa != pb ? pa > pb : a->kind < b->kind;
+    });
+    ShowBetList(bets, paidOf);
     if (auto* rows = Require<Element>("result-rows")) {
         rows->Clear();
         for (const auto& finish : order)
@@ -308,6 +391,72 @@ void HorseRacingResultsScreen::ShowLive() {
     if (paid >= 1 && !liveCelebrated_ && LiveRace::CelebratedRound() != round.id) {
         liveCelebrated_ = true;
         Korvessa::UI::Celebration::Play(ScreenElement() ? ScreenElement() : Root(), paid, net, 6.5f);
+    }
+}
+
+void HorseRacingResultsScreen::ShowBetList(const std::vector<const LiveBet*>& bets,
+                                           const std::function<int64_t(const LiveBet&)>& paidOf) {
+    if (!Root()) return;
+    Element* content = Kit::UI::Query::First(*Root(), [](Element& e) { return e.Name() == "content"; });
+    if (!content) return;
+    if (Element* old = Kit::UI::Query::First(*content, [](Element& e) { return e.Name() == "live-bets"; }))
+        old->RemoveFromHierarchy();
+    if (bets.empty()) return;
+    auto list = std::make_unique<Element>();
+    list->SetName("live-bets");
+    list->AddClass("rs-bets");
+    Element* section = BoardUi::Box(*list, "kv-section");
+    BoardUi::Box(*section, "kv-section__bar");
+    BoardUi::Text(*section, "kv-section__title", Loc::T("YOUR BETS"));
+    for (const LiveBet* bet : bets) {
+        const int64_t paid = paidOf(*bet);
+        const bool won = paid > 0;
+        Element* row = BoardUi::Box(*list, won ? "rs-bet rs-bet--won" : "rs-bet rs-bet--lost");
+        BoardUi::Text(*row, "rs-bet__mark", Loc::T(won ? "WON" : "LOST"));
+        std::string what = LiveRace::Describe(*bet);
+        const int32_t number = Pk10::NumberOf(*bet);
+        if (number > 0) {
+            const std::string tag = "#" + std::to_string(number);
+            if (const auto at = what.find(tag); at != std::string::npos) what.erase(at, tag.size());
+            const auto first = what.find_first_not_of(' '), last = what.find_last_not_of(' ');
+            what = first == std::string::npos ? "" : what.substr(first, last - first + 1);
+            Element* pick = BoardUi::Box(*row, "rs-bet__pick");
+            NumberBlock(*pick, number)->AddClass("rs-num--small");
+            BoardUi::Text(*pick, "rs-bet__what", what)->Style().flexGrow = 0;
+        } else {
+            BoardUi::Text(*row, "rs-bet__what", what);
+        }
+        BoardUi::Text(*row, "rs-bet__stake", Loc::T("{0} pts", Kit::Text::N0(bet->stake)));
+        BoardUi::Text(*row, "rs-bet__paid",
+                      won ? "+" + Kit::Text::N0(paid) : "-" + Kit::Text::N0(bet->stake));
+    }
+    Element* inner = content->ContentContainer();
+    Element* winner = Kit::UI::Query::First(*content, [](Element& e) { return e.Name() == "winner-panel"; });
+    if (winner && winner->Parent()) {
+        Element* parent = winner->Parent();
+        parent->Insert(parent->IndexOf(winner) + 1, std::move(list));
+    } else {
+        inner->Insert(0, std::move(list));
+    }
+}
+
+void HorseRacingResultsScreen::WinnerBlock(Label* label, int32_t number) {
+    Element* parent = label->Parent();
+    if (!parent) return;
+    if (!parent->HasClass("rs-winner")) {
+        auto wrapper = std::make_unique<Element>();
+        wrapper->AddClass("rs-winner");
+        wrapper->SetPickingMode(Kit::UI::PickingMode::Ignore);
+        Element* made = parent->Insert(parent->IndexOf(label), std::move(wrapper));
+        label->Reparent(made);
+        parent = made;
+    }
+    for (int i = parent->ChildCount() - 1; i >= 0; --i)
+        if (parent->ChildAt(i)->HasClass("rs-num")) parent->ChildAt(i)->RemoveFromHierarchy();
+    if (number > 0) {
+        auto block = MakeNumberBlock(number);
+        block->AddClass("rs-num--big");
+        parent->Insert(0, std::move(block));
     }
 }
 

@@ -44,7 +44,9 @@ protected:
         Korvessa::Services::Backend::SetToken("");
         server.On(
             "POST", "/api/login",
-            TestSupport::Reply{.body = R"({"token":"tok-7","user":{"id":7,"username":"ann","playerId":"P7","balance":500}})"});
+            TestSupport::Reply{
+                .body =
+                    R"({"token":"tok-7","user":{"id":7,"username":"ann","playerId":"P7","balance":500}})"});
         server.On("GET", "/api/wallet", TestSupport::Reply{.body = R"({"balance":500,"history":[]})"});
         server.On("GET", "/api/rounds/mine", TestSupport::Reply{.body = R"({"rounds":[]})"});
         auto* auth = dynamic_cast<Korvessa::Services::ServerAuthService*>(

@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include "games/racing/engine/HorseColors.h"
 #include "games/racing/engine/RaceSession.h"
+#include "games/racing/presentation/JockeyModelSet.h"
 #include "games/racing/screens/HorseCard.h"
 #include "games/racing/screens/LobbyExtras.h"
 #include "games/racing/screens/RunnerArt.h"
 #include "kit/core/Image.h"
 #include "kit/core/Resources.h"
 #include "kit/core/Scenes.h"
+#include "kit/gfx/Mesh.h"
+#include "kit/gfx/Texture.h"
 #include "kit/ui/Button.h"
 #include "platform/services/GameActivityLog.h"
 #include "platform/services/Loc.h"
@@ -232,6 +236,15 @@ TEST_F(HorseLobbyTest, BackGoesHome) {
 }
 
 TEST_F(HorseLobbyTest, JockeysAreWarmedOnePerTickWhileTheLobbyIsShown) {
+    // A small packaged set with a recolouring mask, so that warming has textures to pool.
+    auto set = std::make_shared<JockeyModelSet>();
+    set->mesh = Kit::Gfx::Mesh::Create("Jockey");
+    const std::vector<uint8_t> grey(8 * 8 * 4, 128), mask(8 * 8 * 4, 255);
+    set->baseTexture = Kit::Gfx::Texture::FromPixels(8, 8, grey);
+    set->maskTexture = Kit::Gfx::Texture::FromPixels(8, 8, mask);
+    set->blockForSize = 8;
+    set->blockSize = 0;
+    JockeyModelSet::Override(set);
     ASSERT_TRUE(ui.BindScene(HorseRacingLobbyScreen::Scene));
     auto* screen = Screen();
     ASSERT_TRUE(screen);
@@ -242,6 +255,11 @@ TEST_F(HorseLobbyTest, JockeysAreWarmedOnePerTickWhileTheLobbyIsShown) {
     EXPECT_GE(next, first);
     ui.RunFor(1.2);
     EXPECT_EQ(screen->Warmed(), 11);
+    EXPECT_EQ(JockeyModelSet::PoolSize(), 10);  // one texture per runner in its silks
+    for (int32_t n = 1; n <= 10; ++n)
+        EXPECT_TRUE(JockeyModelSet::IsShared(JockeyModelSet::CreateTexture(n, HorseColors::For(n)).get()));
+    EXPECT_EQ(JockeyModelSet::PoolSize(), 10);
+    JockeyModelSet::Reset();
 }
 
 TEST_F(HorseLobbyTest, TheRecordShowsTilesOnlyForThisGame) {

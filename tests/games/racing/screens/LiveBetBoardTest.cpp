@@ -460,11 +460,14 @@ TEST_F(LiveBoardTest, ALanguageChangeRebuildsTheBoardWithItsPicksAndOnePoller) {
     Script(State(Open(41, "@-10", "@+40")));
     ASSERT_TRUE(OpenLobby());
     ASSERT_TRUE(ui.Click("runner-2"));
-    const LiveBetBoard* before = Board();
+    // A mark on the old board's tree (addresses may be reused, marks are not carried over).
+    ASSERT_TRUE(ui.Find("lv-round"));
+    ui.Find("lv-round")->AddClass("test-old-board");
     Loc::Set(Korvessa::Core::Language::Chinese);
     StepFor(0.1);
     ASSERT_TRUE(Board());
-    EXPECT_NE(Board(), before);
+    EXPECT_TRUE(ui.Exists("lv-round"));
+    EXPECT_TRUE(ui.FindByClass("test-old-board").empty());
     EXPECT_EQ(Board()->Picks(), (std::vector<std::string>{"number|1-2"}));
     StepFor(0.1);
     auto* lobby = Kit::SceneObject::Find("HorseRacingLobby");

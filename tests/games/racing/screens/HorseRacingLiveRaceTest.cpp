@@ -1,0 +1,360 @@
+// Live rounds on the race and results screens against a scripted game server: the waiting view
+// and its poll, a round with the player's bets from the start to the settled results (including a
+// server result that differs from the device's race), the automatic leaving, the celebration at
+// most once, and leaving marks the round seen.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "games/racing/engine/LiveRace.h"
+#include "games/racing/engine/RaceDirector.h"
+#include "games/racing/engine/RaceSession.h"
+#include "games/racing/presentation/HorseRacePresenter.h"
+#include "games/racing/screens/HorseRacingRaceScreen.h"
+#include "games/racing/screens/HorseRacingResultsScreen.h"
+#include "kit/testing/LayoutCheck.h"
+#include "kit/text/NumberFormat.h"
+#include "kit/ui/TextElement.h"
+#include "platform/services/Loc.h"
+#include "platform/services/RoundNotices.h"
+#include "platform/ui/Celebration.h"
+#include "platform/ui/Pickers.h"
+#include "tests/games/racing/screens/BoardFixture.h"
+#include "tests/support/ScreenMatrix.h"
+
+namespace {
+
+using namespace Games::HorseRacing;
+using Korvessa::Core::Loc;
+using Korvessa::Services::ServerClock;
+
+const char* const Names[] = {"",       "Thunder", "Lightning", "Storm",  "Blaze",  "Shadow",
+                             "Spirit", "Comet",   "Eclipse",   "Rocket", "Phantom"};
+
+std::string Bet(const std::string& kind, const std::string& selection, int64_t stake, int64_t payout = 0) {
+    return R"({"kind":")" + kind + R"(","selection":")" + selection + R"(","stake":)" +
+           std::to_string(stake) + R"(,"payout":)" + std::to_string(payout) + "}";
+}
+
+// A result with this finishing order (winner first).
+std::string Result(const std::vector<int32_t>& order) {
+    std::string rows;
+    for (size_t i = 0; i < order.size(); ++i)
+        rows += std::string(i ? "," : "") + R"({"position":)" + std::to_string(i + 1) + R"(,"number":)" +
+                std::to_string(order[i]) + R"(,"name":")" + Names[order[i]] + R"(","time":)" +
+                std::to_string(40 + i) + ".25}";
+    return R"({"order":[)" + rows + R"(],"winner":)" + std::to_string(order.front()) + "}";
+}
+
+std::string RoundJson(int64_t id, const std::string& status, const std::string& times,
+                      const std::string& mine, int64_t myStake, const std::string& extra = "") {
+    return R"({"id":)" + std::to_string(id) + R"(,"seq":)" + std::to_string(1000 + id) + R"(,"status":")" +
+           status + R"(",)" + times + R"(,"mine":[)" + mine + R"(],"myStake":)" + std::to_string(myStake) +
+           extra + "}";
+}
+
+std::string State(const std::string& rounds, int64_t balance = 500) {
+    return R"({"serverTime":@+0,"balance":)" + std::to_string(balance) +
+           R"(,"odds":{"number":9.5},"quickStakes":[10,50,100])" + (rounds.empty() ? "" : "," + rounds) + "}";
+}
+
+class LiveRoundScreenTest : public RacingScreensTest::BoardFixture {
+protected:
+    // The server's clock jumps ahead, so that a live race plays faster than the wall clock.
+    void StepFast(double seconds, double speed = 6) {
+        const int frames = static_cast<int>(seconds * 60 + 0.5);
+        for (int k = 0; k < frames; ++k) {
+            offset_ += 1000.0 / 60 * (speed - 1);
+            ServerClock::ForceForTests(static_cast<double>(Epoch) - startStamp_ + offset_);
+            serverNow = ServerClock::NowMs();
+            driver.Step();
+            if (Kit::Net::Http::InFlight() > 0) Kit::Net::Http::WaitForActivity(5);
+        }
+    }
+    bool StepFastUntil(const std::function<bool()>& done, double limitSeconds = 60) {
+        for (double t = 0; t < limitSeconds; t += 0.1) {
+            if (done()) return true;
+            StepFast(0.1);
+        }
+        return done();
+    }
+    RaceDirector* Director() {
+        auto* presenter = HorseRacePresenter::Find();
+        return presenter ? presenter->Director() : nullptr;
+    }
+    bool InScene(const char* scene) { return Kit::Scenes::Current() == scene; }
+    // The running round 41 with these bets, started 2 s ago, the server's result decided.
+    std::string Running(const std::string& mine, int64_t stake, const std::vector<int32_t>& order) {
+        return R"("running":)" +
+               RoundJson(41, "racing",
+                         R"("opensAt":@-40,"closesAt":@-3,"startsAt":@-2,"endsAt":@+45,"seed":"12345")", mine,
+                         stake, R"(,"result":)" + Result(order));
+    }
+    std::string Settled(const std::string& mine, int64_t stake, int64_t payout,
+                        const std::vector<int32_t>& order) {
+        return R"("last":)" +
+               RoundJson(41, "settled", R"("opensAt":@-90,"closesAt":@-50,"startsAt":@-49,"endsAt":@-1)",
+                         mine, stake,
+                         R"(,"myPayout":)" + std::to_string(payout) + R"(,"result":)" + Result(order));
+    }
+    // Lobby, then the board enters the running round by itself.
+    void EnterRunning(const std::string& running) {
+        startStamp_ = ServerClock::Stamp();
+        ServerClock::ForceForTests(static_cast<double>(Epoch) - startStamp_);
+        Script(State(running));
+        ASSERT_TRUE(ui.BindScene(HorseRacingLobbyScreen::Scene));
+        ASSERT_TRUE(StepUntil([&] { return InScene(HorseRacingRaceScreen::Scene) && Director(); }));
+        ASSERT_TRUE(LiveRace::Active());
+    }
+    size_t Celebrations() { return ui.FindByType("Celebration").size(); }
+
+    double startStamp_ = 0;
+    double offset_ = 0;
+};
+
+const std::vector<int32_t> kServerOrder = {6, 5, 4, 3, 2, 1, 10, 9, 8, 7};
+
+TEST_F(LiveRoundScreenTest, AServerResultThatDiffersFromTheDeviceDecidesTheHudAndTheResults) {
+    // First learn the device's race for this round: the device's winner is backed below, so a
+    // screen that believed its own race would say "YOU WIN".
+    ASSERT_NO_FATAL_FAILURE(EnterRunning(Running(Bet("number", "1-3", 50), 50, kServerOrder)));
+    const int32_t deviceWinner = RaceSession::Result()->Winner().Number();
+    LiveRace::Clear();
+    RaceSession::Clear();
+    LiveBetBoard::Reset();
+    Kit::SceneObject::DestroySceneObjects();
+
+    std::vector<int32_t> order = {deviceWinner};
+    for (int32_t n = 1; n <= 10; ++n)
+        if (n != deviceWinner) order.push_back(n);
+    std::rotate(order.begin(), order.begin() + 1, order.end());  // the device's winner comes last
+    ASSERT_NE(order.front(), deviceWinner);
+    const int32_t serverWinner = order.front();
+    ASSERT_NE(serverWinner, 3);  // by the server, both bets lose
+    const std::string mine =
+        Bet("number", "1-3", 50) + "," + Bet("number", "1-" + std::to_string(deviceWinner), 50);
+    ASSERT_NO_FATAL_FAILURE(EnterRunning(Running(mine, 100, order)));
+    EXPECT_TRUE(LiveRace::RaceDiffers());
+    EXPECT_EQ(Text("your-horse"), Loc::T("YOUR BETS"));
+    EXPECT_EQ(Text("race-stake"), Loc::T("Stake: {0} pts", "100"));
+    EXPECT_EQ(ui.FindByClass("pick-group").size(), 2u);
+    EXPECT_TRUE(ui.Exists("exit-button"));
+
+    ASSERT_TRUE(StepFastUntil([&] { return Director()->ResultsReady(); }));
+    StepFor(0.1);
+    EXPECT_EQ(Text("winner-name"),
+              std::string("#") + std::to_string(serverWinner) + " " + Names[serverWinner]);
+    EXPECT_EQ(Text("winner-you"), Loc::T("Not this time. The next round is open."));
+    EXPECT_EQ(Celebrations(), 1u);  // the fireworks, not a win
+    EXPECT_NE(LiveRace::CelebratedRound(), 41);
+    // The order panel's final order is the server's.
+    std::vector<std::string> shown;
+    for (auto* e : ui.FindByClass("hr-order__num")) shown.push_back(static_cast<Kit::UI::Label*>(e)->Text());
+    ASSERT_EQ(shown.size(), 10u);
+    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(shown[i], std::to_string(order[i])) << i;
+
+    // With bets the screen counts down and opens the results after 8 s.
+    StepFor(1.1);
+    EXPECT_THAT(Text("results-button"), testing::HasSubstr(Loc::T("RESULTS IN {0}", 7)));
+    EXPECT_TRUE(InScene(HorseRacingRaceScreen::Scene));
+    ASSERT_TRUE(
+        StepUntil([&] { return InScene(HorseRacingResultsScreen::Scene) && ui.Exists("res-title"); }, 12));
+    StepFor(0.2);
+    EXPECT_EQ(Text("res-title"), Loc::T("RACE COMPLETE"));
+    EXPECT_EQ(Text("winner-name"), Names[serverWinner]);
+    std::string upper = Names[serverWinner];
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_THAT(Text("res-subtitle"),
+                testing::StartsWith(Loc::T("ROUND {0}: WINNER #{1} {2}", 1041, serverWinner, upper)));
+    EXPECT_EQ(Text("res-payout"), Loc::T("{0} pts", "0") + "  " + Loc::T("(paying...)"));
+    EXPECT_EQ(Text("res-net-big"), "-100");
+    EXPECT_EQ(Celebrations(), 0u);
+    EXPECT_EQ(ui.FindByClass("rs-bet").size(), 2u);
+    EXPECT_EQ(ui.FindByClass("hr-result").size(), 10u);
+
+    // The server settles the round: its figures replace the estimate, whatever they are.
+    const int64_t serverPaid = 20;
+    Script(State(Settled(Bet("number", "1-3", 50, serverPaid) + "," +
+                             Bet("number", "1-" + std::to_string(deviceWinner), 50, 0),
+                         100, serverPaid, order),
+                 500 - 100 + serverPaid));
+    ASSERT_TRUE(StepUntil([&] { return LiveRace::Round() && LiveRace::Round()->Settled(); }, 5));
+    StepFor(0.1);
+    EXPECT_EQ(Text("res-payout"), Loc::T("{0} pts", "20"));
+    EXPECT_EQ(Text("res-net-big"), "-80");
+
+    // Leaving marks the round seen, so the home screen does not announce it again.
+    ASSERT_TRUE(ui.Click("again-button"));
+    ASSERT_TRUE(StepUntil([&] { return InScene(HorseRacingLobbyScreen::Scene); }, 5));
+    EXPECT_TRUE(Korvessa::Services::RoundNotices::IsSeen("live-41"));
+    EXPECT_FALSE(LiveRace::Active());
+}
+
+TEST_F(LiveRoundScreenTest, AWinIsCelebratedOnceOnTheRaceScreenAndNotAgainOnTheResults) {
+    ASSERT_NO_FATAL_FAILURE(EnterRunning(Running(Bet("number", "1-6", 100), 100, kServerOrder)));
+    ASSERT_TRUE(StepFastUntil([&] { return Director()->WinnerDeclared(); }));
+    StepFor(0.1);
+    EXPECT_EQ(Text("winner-you"), Loc::T("YOU WIN +{0} PTS", "850"));  // 950 back on 100
+    EXPECT_EQ(LiveRace::CelebratedRound(), 41);
+    const auto celebrations = ui.FindByType("Celebration");
+    ASSERT_EQ(celebrations.size(), 1u);
+    EXPECT_FALSE(static_cast<Korvessa::UI::Celebration*>(celebrations[0])->Title().empty());
+    StepFor(2);
+    EXPECT_LE(Celebrations(), 1u);
+    ASSERT_TRUE(
+        StepUntil([&] { return InScene(HorseRacingResultsScreen::Scene) && ui.Exists("res-title"); }, 12));
+    StepFor(0.5);
+    EXPECT_EQ(Text("res-title"), Loc::T("YOU WIN"));
+    EXPECT_EQ(Text("res-position"), "1st of 10");
+    EXPECT_EQ(Celebrations(), 0u);
+}
+
+TEST_F(LiveRoundScreenTest, WatchingWithoutBetsReturnsToTheLobbyAfterFiveSeconds) {
+    // The player watches a running round without bets of their own.
+    startStamp_ = ServerClock::Stamp();
+    ServerClock::ForceForTests(static_cast<double>(Epoch) - startStamp_);
+    Script(State(Running("", 0, kServerOrder)));
+    ASSERT_TRUE(ui.BindScene(HorseRacingLobbyScreen::Scene));
+    ASSERT_TRUE(StepUntil([&] { return Board() && Board()->State().has_value(); }));
+    StepFor(0.2);
+    ASSERT_TRUE(ui.Click("lv-watch"));
+    ASSERT_TRUE(StepUntil([&] { return InScene(HorseRacingRaceScreen::Scene) && Director(); }));
+    EXPECT_EQ(Text("your-horse"), Loc::T("WATCHING ROUND {0}", 1041));
+    EXPECT_EQ(Text("race-stake"), Loc::T("LIVE"));
+    ASSERT_TRUE(StepFastUntil([&] { return Director()->ResultsReady(); }));
+    StepFor(0.1);
+    EXPECT_EQ(Text("winner-you"), Loc::T("The next round is open: place your bets."));
+    const std::string before = Text("results-button");
+    StepFor(3);
+    EXPECT_EQ(Text("results-button"), before);  // no countdown without bets
+    EXPECT_TRUE(InScene(HorseRacingRaceScreen::Scene));
+    ASSERT_TRUE(StepUntil([&] { return InScene(HorseRacingLobbyScreen::Scene); }, 4));
+    EXPECT_FALSE(LiveRace::Active());
+}
+
+class WaitingTest : public LiveRoundScreenTest {
+protected:
+    // WATCH LIVE on an open round: the race screen waits for it.
+    void WaitFor(const std::string& open) {
+        Script(State(open));
+        ASSERT_TRUE(ui.BindScene(HorseRacingLobbyScreen::Scene));
+        ASSERT_TRUE(StepUntil([&] { return Board() && Board()->State().has_value(); }));
+        StepFor(0.2);
+        ASSERT_TRUE(ui.Click("lv-watch"));
+        ASSERT_TRUE(StepUntil(
+            [&] { return InScene(HorseRacingRaceScreen::Scene) && Screen() && Screen()->WaitPoller(); }));
+        ASSERT_TRUE(LiveRace::Waiting());
+        StepFor(0.1);
+    }
+    bool NextWaitPoll() {
+        const size_t before = Polls();
+        return StepUntil([&] {
+            return Polls() > before && Screen() && Screen()->WaitPoller() && !Screen()->WaitPoller()->Busy();
+        });
+    }
+    static HorseRacingRaceScreen* Screen() {
+        return Kit::SceneObject::FindFirstComponent<HorseRacingRaceScreen>();
+    }
+    std::string Open(const std::string& times, const std::string& mine = "", int64_t stake = 0) {
+        return R"("open":)" + RoundJson(41, "betting", times, mine, stake);
+    }
+};
+
+TEST_F(WaitingTest, TheWaitingViewCountsDownAndPollsFasterNearTheClose) {
+    ASSERT_NO_FATAL_FAILURE(WaitFor(Open(R"("opensAt":@-10,"closesAt":@+20)")));
+    EXPECT_EQ(Text("wait-caption"), Loc::T("BETTING CLOSES IN"));
+    EXPECT_THAT(Text("wait-time"), testing::StartsWith("0:"));
+    EXPECT_THAT(Text("race-status"), testing::StartsWith(Loc::T("BETTING CLOSES IN {0}", "")));
+    EXPECT_FLOAT_EQ(Screen()->WaitPoller()->Interval(), 1.0f);
+    EXPECT_EQ(Text("your-horse"), Loc::T("WATCHING ROUND {0}", 1041));
+
+    // Bets placed meanwhile show at once; five shown as four groups and "+1".
+    std::string five;
+    for (int n = 1; n <= 5; ++n)
+        five += std::string(n > 1 ? "," : "") + Bet("number", "1-" + std::to_string(n), 10);
+    Script(State(Open(R"("opensAt":@-12,"closesAt":@+4)", five, 50)));
+    ASSERT_TRUE(StepUntil([&] { return LiveRace::Round()->HasMyBets(); }, 5));
+    StepFor(0.1);
+    EXPECT_EQ(Text("your-horse"), Loc::T("YOUR BETS"));
+    EXPECT_EQ(ui.FindByClass("pick-group").size(), 4u);
+    auto more = ui.FindByClass("pick-more");
+    ASSERT_EQ(more.size(), 1u);
+    EXPECT_EQ(static_cast<Kit::UI::Label*>(more[0])->Text(), "+1");
+    EXPECT_FLOAT_EQ(Screen()->WaitPoller()->Interval(), 0.4f);
+
+    // Before betting opens, and after it has closed.
+    Script(State(Open(R"("opensAt":@+30,"closesAt":@+60)")));
+    ASSERT_TRUE(NextWaitPoll());
+    StepFor(0.1);
+    EXPECT_EQ(Text("wait-caption"), Loc::T("BETTING OPENS IN"));
+    EXPECT_FLOAT_EQ(Screen()->WaitPoller()->Interval(), 1.0f);
+    Script(State(Open(R"("opensAt":@-40,"closesAt":@-1)")));
+    ASSERT_TRUE(NextWaitPoll());
+    StepFor(0.1);
+    EXPECT_EQ(Text("wait-caption"), Loc::T("BETTING CLOSED - THE RACE IS STARTING"));
+    EXPECT_FALSE(ui.IsShown("wait-time"));
+}
+
+TEST_F(WaitingTest, AWaitedRoundThatStartsReloadsTheRaceOnceWithTheServersSeed) {
+    ASSERT_NO_FATAL_FAILURE(WaitFor(Open(R"("opensAt":@-10,"closesAt":@+20)")));
+    int loads = 0;
+    auto sub = Kit::Scenes::Loaded().Subscribe(
+        [&](const std::string& scene) { loads += scene == HorseRacingRaceScreen::Scene; });
+    Script(State(R"("running":)" +
+                 RoundJson(41, "racing",
+                           R"("opensAt":@-40,"closesAt":@-1,"startsAt":@+1,"endsAt":@+45,"seed":"987654321")",
+                           "", 0)));
+    ASSERT_TRUE(StepUntil([&] { return !LiveRace::Waiting(); }, 5));
+    StepFor(1.5);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(RaceSession::Seed(), RaceSeed::From(987654321));
+    EXPECT_EQ(Screen()->WaitPoller(), nullptr);
+    // The server's start is a moment ahead: the box counts to it.
+    if (LiveRace::Elapsed() < 0) {
+        EXPECT_EQ(Text("wait-caption"), Loc::T("RACE STARTS IN"));
+    }
+}
+
+TEST_F(WaitingTest, AWaitedRoundThatVanishesLeadsBackToTheLobby) {
+    ASSERT_NO_FATAL_FAILURE(WaitFor(Open(R"("opensAt":@-10,"closesAt":@+20)")));
+    // A last round older than ours: still waiting.
+    Script(State(R"("last":)" + RoundJson(40, "settled", R"("endsAt":@-30)", "", 0)));
+    ASSERT_TRUE(NextWaitPoll());
+    StepFor(0.1);
+    EXPECT_TRUE(InScene(HorseRacingRaceScreen::Scene));
+    // The server's last round reaches ours without it having run: cancelled.
+    Script(State(R"("last":)" + RoundJson(41, "settled", R"("endsAt":@-1)", "", 0)));
+    ASSERT_TRUE(StepUntil([&] { return InScene(HorseRacingLobbyScreen::Scene); }, 5));
+    EXPECT_FALSE(LiveRace::Active());
+}
+
+TEST_F(WaitingTest, ThePollStopsWhenTheScreenCloses) {
+    ASSERT_NO_FATAL_FAILURE(WaitFor(Open(R"("opensAt":@-10,"closesAt":@+40)")));
+    ASSERT_TRUE(ui.Click("exit-button"));
+    ASSERT_TRUE(StepUntil([&] { return InScene(HorseRacingLobbyScreen::Scene); }, 5));
+    ASSERT_TRUE(ui.Click(*ui.Find<Korvessa::UI::ScreenHeader>("header")->BackButton()));
+    ASSERT_TRUE(StepUntil([] { return Kit::Scenes::Current() == "Home"; }));
+    StepFor(0.2);
+    const size_t polls = Polls();
+    StepFor(3);
+    EXPECT_EQ(Polls(), polls);
+}
+
+TEST_F(WaitingTest, LaysOutSoundlyOnEveryDeviceInBothLanguages) {
+    const std::string mine =
+        Bet("number", "1-3", 50) + "," + Bet("big", "1", 50) + "," + Bet("number", "2-7", 10);
+    TestSupport::ForEachScreen(
+        ui,
+        [&](const TestSupport::ScreenCase&) {
+            LiveRace::Clear();
+            LiveBetBoard::Reset();
+            ASSERT_NO_FATAL_FAILURE(WaitFor(Open(R"("opensAt":@-10,"closesAt":@+40)", mine, 110)));
+        },
+        [&](const TestSupport::ScreenCase& c) {
+            EXPECT_THAT(Kit::Testing::LayoutCheck(ui), testing::IsEmpty());
+            KeepPicture("race_waiting_" + c.profile + "_" + c.languageCode);
+        },
+        0.3);
+}
+
+}  // namespace
