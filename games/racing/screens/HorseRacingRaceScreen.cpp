@@ -9,6 +9,7 @@
 #include "games/racing/engine/RaceDirector.h"
 #include "games/racing/engine/RaceEconomy.h"
 #include "games/racing/engine/RaceSession.h"
+#include "games/racing/presentation/FreeCameraMode.h"
 #include "games/racing/presentation/HorseRacePresenter.h"
 #include "games/racing/presentation/JockeyCameraMode.h"
 #include "games/racing/presentation/RaceAudioManager.h"
@@ -649,6 +650,10 @@ void HorseRacingRaceScreen::RefreshHud() {
         std::string hint;
         if (RaceCameraRig* rig = presenter_ ? presenter_->CameraRig() : nullptr) {
             const auto active = rig->ActiveKind();
+            if (active == RaceCameraKind::Free)
+                if (auto* mode = dynamic_cast<FreeCameraMode*>(rig->Modes().Get(RaceCameraKind::Free));
+                    mode && mode->HintRemaining() > 0)
+                    hint = Loc::T("Drag to look  -  Pinch to zoom");
             if (active == RaceCameraKind::Jockey)
                 if (auto* mode = dynamic_cast<JockeyCameraMode*>(rig->Modes().Get(RaceCameraKind::Jockey));
                     mode && mode->HintRemaining() > 0)
@@ -722,9 +727,7 @@ void HorseRacingRaceScreen::RefreshMuteButton() {
         muteButton_->SetText(Loc::T(AudioMixSettings::Current().Enabled() ? "SOUND ON" : "SOUND OFF"));
 }
 
-RaceAudioManager* HorseRacingRaceScreen::Audio() const {
-    return Kit::SceneObject::FindFirstComponent<RaceAudioManager>();
-}
+RaceAudioManager* HorseRacingRaceScreen::Audio() const { return presenter_ ? presenter_->Audio() : nullptr; }
 
 void HorseRacingRaceScreen::PlayCue(AudioCue cue) {
     if (RaceAudioManager* audio = Audio()) audio->Play(cue);

@@ -10,6 +10,7 @@
 #include "games/racing/engine/RaceDirector.h"
 #include "games/racing/engine/RaceSession.h"
 #include "games/racing/presentation/HorseRacePresenter.h"
+#include "games/racing/presentation/RaceAudioManager.h"
 #include "games/racing/screens/HorseRacingRaceScreen.h"
 #include "games/racing/screens/HorseRacingResultsScreen.h"
 #include "kit/testing/LayoutCheck.h"
@@ -196,6 +197,9 @@ TEST_F(LiveRoundScreenTest, AWinIsCelebratedOnceOnTheRaceScreenAndNotAgainOnTheR
     StepFor(0.1);
     EXPECT_EQ(Text("winner-you"), Loc::T("YOU WIN +{0} PTS", "850"));  // 950 back on 100
     EXPECT_EQ(LiveRace::CelebratedRound(), 41);
+    ASSERT_TRUE(HorseRacePresenter::Find()->Audio());
+    const auto& cues = HorseRacePresenter::Find()->Audio()->PlayedCues();
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), AudioCue::WinnerFanfare), 1);
     const auto celebrations = ui.FindByType("Celebration");
     ASSERT_EQ(celebrations.size(), 1u);
     EXPECT_FALSE(static_cast<Korvessa::UI::Celebration*>(celebrations[0])->Title().empty());

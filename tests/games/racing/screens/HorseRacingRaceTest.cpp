@@ -9,6 +9,7 @@
 
 #include "games/racing/engine/RaceDirector.h"
 #include "games/racing/engine/RaceSetup.h"
+#include "games/racing/presentation/RaceAudioManager.h"
 #include "games/racing/presentation/RaceAudioMix.h"
 #include "games/racing/screens/HorseRacingResultsScreen.h"
 #include "kit/testing/LayoutCheck.h"
@@ -190,6 +191,9 @@ TEST_F(RaceScreenTest, TheVolumeStepsThroughFourLevelsAndTheSoundSwitchesEverywh
     EXPECT_EQ(Text("volume-button"), Loc::T("VOLUME") + " 100%");
     ASSERT_TRUE(ui.Click("volume-button"));
     EXPECT_EQ(Text("volume-button"), Loc::T("VOLUME") + " 75%");
+    auto* audio = HorseRacePresenter::Find()->Audio();
+    ASSERT_TRUE(audio);
+    EXPECT_EQ(std::count(audio->PlayedCues().begin(), audio->PlayedCues().end(), AudioCue::UiTap), 5);
 
     EXPECT_EQ(Text("mute-button"), Loc::T("SOUND ON"));
     ASSERT_TRUE(ui.Click("mute-button"));
@@ -199,6 +203,14 @@ TEST_F(RaceScreenTest, TheVolumeStepsThroughFourLevelsAndTheSoundSwitchesEverywh
     ASSERT_TRUE(ui.Click("sound-button"));
     EXPECT_TRUE(AudioMixSettings::Current().Enabled());
     EXPECT_EQ(Text("mute-button"), Loc::T("SOUND ON"));
+    EXPECT_EQ(std::count(audio->PlayedCues().begin(), audio->PlayedCues().end(), AudioCue::UiTap), 6);
+
+    // A camera picked from the menu (still open) is announced by its sound and named on the toggle.
+    ASSERT_TRUE(ui.Click("camera-finish"));
+    EXPECT_FALSE(ui.HasClass("camera-menu", "hr-cam__menu--open"));
+    EXPECT_EQ(audio->PlayedCues().back(), AudioCue::CameraSwitch);
+    EXPECT_EQ(Text("camera-toggle"), Loc::T("CAMERA") + ": " + Loc::T("FINISH"));
+    EXPECT_TRUE(ui.HasClass("camera-finish", "hr-cam__item--active"));
 }
 
 TEST_F(RaceScreenTest, HidingTheHudLastsIntoTheNextRace) {
