@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Proves the race engine's known seeds and races, the lane plans drawn from them, and the fish paths
-# on a phone's architecture: cross-builds the engine's deterministic core, the track path, the lane
-# plan and the fish path maths with their known-value checks for aarch64 at -O0 and -O2 and runs
+# Proves the race engine's known seeds and races, the dog races on their own seed stream, the lane
+# plans drawn from them, and the fish paths on a phone's architecture: cross-builds the engine's
+# deterministic core, the dog race simulator, the track path, the lane plan and the fish path maths
+# with their known-value checks for aarch64 at -O0 and -O2 and runs
 # them under qemu-user. Builds only those few files, so it takes seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +28,8 @@ sources=(
   kit/math/DeterministicMath.cpp
   games/fishing/protocol/FishMath.cpp
   tests/games/fishing/protocol/KnownFishPaths.cpp
+  games/dogracing/DogRaceSimulator.cpp
+  tests/games/dogracing/KnownDogRaces.cpp
 )
 
 out=build/cross-aarch64
@@ -34,6 +37,7 @@ mkdir -p "$out"
 cat >"$out/main.cpp" <<'CPP'
 #include <cstdio>
 
+#include "tests/games/dogracing/KnownDogRaces.h"
 #include "tests/games/racing/engine/KnownRaces.h"
 #include "tests/games/racing/presentation/KnownLanePlans.h"
 #include "tests/games/fishing/protocol/KnownFishPaths.h"
@@ -42,6 +46,7 @@ int main() {
     auto failures = Games::HorseRacing::Testing::CheckKnownValues();
     for (auto& line : Games::HorseRacing::Testing::CheckKnownLanePlans()) failures.push_back(line);
     for (auto& line : Games::Fishing::Testing::CheckKnownFishPaths()) failures.push_back(line);
+    for (auto& line : Games::DogRacing::Testing::CheckKnownDogValues()) failures.push_back(line);
     for (const auto& line : failures) std::printf("FAILED %s\n", line.c_str());
     return failures.empty() ? 0 : 1;
 }
@@ -59,9 +64,9 @@ for pid in "${pids[@]}"; do wait "$pid"; done
 status=0
 for level in -O0 -O2; do
   if "$qemu" -L "$sysroot" "$out/determinism$level"; then
-    echo "aarch64 $level: known race values, lane plans and fish paths hold"
+    echo "aarch64 $level: known race values, dog races, lane plans and fish paths hold"
   else
-    echo "aarch64 $level: known race values, lane plans or fish paths differ" >&2
+    echo "aarch64 $level: known race values, dog races, lane plans or fish paths differ" >&2
     status=1
   fi
 done
