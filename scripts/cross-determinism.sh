@@ -2,8 +2,8 @@
 # Proves the race engine's known seeds and races, the dog races on their own seed stream, the lane
 # plans drawn from them, and the fish paths on a phone's architecture: cross-builds the engine's
 # deterministic core, the dog race simulator, the track path, the lane plan and the fish path maths
-# with their known-value checks for aarch64 at -O0 and -O2 and runs
-# them under qemu-user. Builds only those few files, so it takes seconds.
+# with their known-value checks for aarch64 at -O0 and -O2 and runs them under qemu-user. Builds only
+# those few files, so it takes seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

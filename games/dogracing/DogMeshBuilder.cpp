@@ -46,6 +46,8 @@ std::shared_ptr<Kit::Gfx::Mesh> DogMeshBuilder::Build() {
         const Vector3 u = At(upper), l = At(upper + 1), p = At(upper + 2);
         m.AddRoundedCone(upper, Coat, u, l, leg < 2 ? 0.05f : 0.062f, 0.032f, 7, 1);
         m.AddRoundedCone(upper + 1, Coat, l, p, 0.032f, 0.022f, 6, 1);
+        // The hind paw bone sits at the hock, well above the paw: the shank closes the gap.
+        if (leg >= 2) m.AddRoundedCone(upper + 2, Coat, p, {p.x, 0.06f, p.z + 0.03f}, 0.022f, 0.02f, 6, 1);
         m.AddEllipsoid(upper + 2, Coat, 6, 4, {p.x, 0.035f, p.z + 0.035f}, {0.028f, 0.032f, 0.06f});
     }
     // The racing jacket: a saddle over the back and a flap down each flank, on body and chest.

@@ -77,13 +77,20 @@ Kit::Gfx::TextMesh* ModelDogFactory::AddJacket(Kit::SceneObject& model,
 
     // An arch over the back from -25 to 205 degrees, reaching below the torso's middle on both flanks.
     const float w = halfWidth + 0.012f, y = (top + bottom) / 2 + 0.01f, r = (top - bottom) / 2 + 0.012f;
-    std::vector<Vector3> vertices;
+    std::vector<Vector3> vertices, normals;
     for (int k = 0; k <= 14; ++k) {
         const float a = (k / 14.0f) * 4.0142574f - 0.43633232f;
         const Vector3 section{w * std::cos(a), y + r * std::sin(a), 0};
-        for (const float dz : {-0.13f, 0.13f})
+        // Both windings share the vertices, so normals computed from the faces would cancel out:
+        // each vertex faces away from the arch's middle instead.
+        const Vector3 out = bone.InverseTransformDirection(
+                                    instance.TransformDirection(Vector3{std::cos(a) / w, std::sin(a) / r, 0}))
+                                .Normalized();
+        for (const float dz : {-0.13f, 0.13f}) {
             vertices.push_back(
                 bone.InverseTransformPoint(instance.TransformPoint(section + Vector3{0, 0, c + dz})));
+            normals.push_back(out);
+        }
     }
     std::vector<uint32_t> triangles;
     for (uint32_t i = 3; i <= 29; i += 2)  // both windings: it shows from both sides
@@ -91,8 +98,8 @@ Kit::Gfx::TextMesh* ModelDogFactory::AddJacket(Kit::SceneObject& model,
                          {i - 3, i - 1, i - 2, i - 2, i - 1, i, i - 3, i - 2, i - 1, i - 2, i, i - 1});
     auto mesh = Kit::Gfx::Mesh::Create("Dog jacket");
     mesh->SetVertices(std::move(vertices));
+    mesh->SetNormals(std::move(normals));
     mesh->SetTriangles(std::move(triangles));
-    mesh->RecalculateNormals();
     mesh->RecalculateBounds();
     RaceVisualUtil::MeshObject("Jacket", bone, std::move(mesh), colour, theme, SurfaceKind::Padding);
 
