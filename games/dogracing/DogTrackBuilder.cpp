@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "games/dogracing/DogTextures.h"
 #include "games/racing/engine/HorseColors.h"
 #include "games/racing/engine/StartingGate.h"
 #include "games/racing/presentation/ProceduralHorseFactory.h"
@@ -61,8 +62,8 @@ void BuildSand(const TrackPath& path, const RaceVisualTheme* theme, Kit::Transfo
         RaceVisualUtil::MeshObject("Sand track", root, mesh, tint, theme, SurfaceKind::Dirt);
     auto& renderer = RendererOf(object);
 
-    std::shared_ptr<Kit::Gfx::Texture> colour = SurfaceTextures::Dirt(),
-                                       normal = SurfaceTextures::DirtNormal();
+    // The generated sand unless a packaged surface set brings its own.
+    std::shared_ptr<Kit::Gfx::Texture> colour = DogTextures::Sand(), normal = DogTextures::SandNormal();
     if (const auto* set = EnvironmentTextureSet::Current(); set && set->sandColor) {
         colour = set->sandColor;
         if (set->sandNormal) normal = set->sandNormal;
