@@ -305,23 +305,31 @@ void FruitCabinetView::Jewel(Kit::UI::Button* button, float size) {
     label->RegisterCallback<Kit::UI::GeometryChangedEvent>([this](auto&) { FitJewels(); });
 }
 
+std::optional<float> FruitCabinetView::JewelSize(const std::vector<JewelMeasure>& labels) {
+    std::optional<float> fitted;
+    for (const JewelMeasure& j : labels) {
+        if (j.fontSize <= 0 || j.width <= 0) continue;
+        const float f = std::min(j.fontSize * j.maxWidth / j.width, j.nominal);
+        fitted = fitted ? std::min(*fitted, f) : f;
+    }
+    if (!fitted) return std::nullopt;
+    return std::max(*fitted, 12.f);
+}
+
 void FruitCabinetView::FitJewels() {
-    float fitted = 0;
-    bool any = false;
+    std::vector<JewelMeasure> measured;
     for (const JewelLabel& j : jewels_) {
         const float size = j.label->Resolved().fontSize;
-        if (size <= 0 || j.label->Text().empty()) continue;
-        const float width =
-            Kit::UI::TextEngine::MeasureWidth(j.label->Text(), Kit::UI::TextStyle::From(j.label->Resolved()));
-        if (width <= 0) continue;
-        const float f = std::min(size * j.maxWidth / width, j.nominal);
-        fitted = any ? std::min(fitted, f) : f;
-        any = true;
+        const float width = j.label->Text().empty() || size <= 0
+                                ? 0.f
+                                : Kit::UI::TextEngine::MeasureWidth(
+                                      j.label->Text(), Kit::UI::TextStyle::From(j.label->Resolved()));
+        measured.push_back({size, j.maxWidth, j.nominal, width});
     }
-    if (!any) return;
-    const float target = std::max(fitted, 12.f);
+    const auto target = JewelSize(measured);
+    if (!target) return;
     for (const JewelLabel& j : jewels_)
-        if (std::abs(j.label->Resolved().fontSize - target) > 0.5f) j.label->Style().fontSize = target;
+        if (std::abs(j.label->Resolved().fontSize - *target) > 0.5f) j.label->Style().fontSize = *target;
 }
 
 }  // namespace Games::FruitMachine

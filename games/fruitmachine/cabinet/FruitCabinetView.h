@@ -150,6 +150,12 @@ public:
     // Re-fits the jewel captions to one common size and hides record rows cut by the strip.
     void FitJewels();
     void FitRecords();
+    // The common caption size of the jewel buttons: the smallest that fits every caption within its
+    // width and stays at or below its nominal size, never below 12; none when no caption measures.
+    struct JewelMeasure {
+        float fontSize, maxWidth, nominal, width;
+    };
+    static std::optional<float> JewelSize(const std::vector<JewelMeasure>& labels);
 
 private:
     struct PayLabel {

@@ -381,6 +381,19 @@ TEST_F(CabinetTest, BetButtonsRaiseOnPressHoldAndRelease) {
     EXPECT_EQ(starts, 1);
 }
 
+TEST(FruitCabinetJewelTest, TheLongestCaptionSetsTheSharedSize) {
+    using M = FruitCabinetView::JewelMeasure;
+    // CANCEL on a 196-unit button measuring 160 at 39.2 fits at 39.2 x 148.96 / 160.
+    const auto size = FruitCabinetView::JewelSize(
+        {M{39.2f, 148.96f, 39.2f, 160}, M{39.2f, 148.96f, 39.2f, 120}, M{44.4f, 168.72f, 44.4f, 130}});
+    ASSERT_TRUE(size);
+    EXPECT_NEAR(*size, 36.5f, 0.01f);
+    // Short captions stay at their nominal size; a huge one stops at 12; none measured: nothing.
+    EXPECT_FLOAT_EQ(*FruitCabinetView::JewelSize({M{39.2f, 148.96f, 39.2f, 60}}), 39.2f);
+    EXPECT_FLOAT_EQ(*FruitCabinetView::JewelSize({M{39.2f, 148.96f, 39.2f, 900}}), 12.f);
+    EXPECT_FALSE(FruitCabinetView::JewelSize({M{0, 148.96f, 39.2f, 60}, M{39.2f, 148.96f, 39.2f, 0}}));
+}
+
 TEST_F(CabinetTest, JewelCaptionsShareOneSizeThatFitsTheLongest) {
     Place(L::Wide);
     const auto labels = WithClass("fm-round__label");
