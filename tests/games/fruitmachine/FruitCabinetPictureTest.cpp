@@ -73,7 +73,7 @@ TEST(FruitCabinetPictureTest, BothCabinetsShowAChaseAndALuckyShowOnEveryScreen) 
             view->ApplyLook(std::nullopt, std::nullopt, std::nullopt);
             LightAShow(*view);
         },
-        "fruit_cabinet", 0.3);
+        "fruit_cabinet", 0.1);
 }
 
 TEST(FruitCabinetPictureTest, TallAndWideCabinetsDrawAtTheirDesignSize) {
@@ -91,7 +91,7 @@ TEST(FruitCabinetPictureTest, TallAndWideCabinetsDrawAtTheirDesignSize) {
             ASSERT_NE(view, nullptr);
             view->ApplyLook(std::string("#3a0a2a"), std::string("#ffd040"), std::string("rays"));
             LightAShow(*view);
-            ui.RunFor(0.2);
+            ui.Step(3);
             const Kit::Image shot = ui.Screenshot();
             ASSERT_EQ(shot.width, w);
             ASSERT_EQ(shot.height, h);
