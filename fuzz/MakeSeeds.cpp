@@ -52,6 +52,33 @@ void Records(const fs::path& folder) {
          R"("sum":13,"sumBig":true,"sumOdd":true,"dragons":[true,false,true,true,false]})");
 }
 
+// The fishing table's enter and tick replies and its art list.
+void FishingReplies(const fs::path& folder) {
+    Save(folder, "enter.json",
+         R"({"sessionId":"s-9","t":1200000,"config":{"world":{"w":1600,"h":900,"cannon":{"x":800,"y":860}},)"
+         R"("layout":"landscape","cannonValues":[1,10,50,100],"tiers":[{"from":10,"cannons":3,"nets":2}],)"
+         R"("fish":[{"id":"koi","name":"Koi","kind":"","min":2,"max":5,"radius":30,"tilt":90,"shadow":false}],)"
+         R"("ion":{"enabled":true,"payMult":2.5},"weapons":[{"id":"lock","enabled":true,"shopPrice":500}],)"
+         R"("seats":[{"x":400,"y":860,"a":0},{"x":1200,"y":40,"a":180}],"cannonLook":{"size":1.2,"colours":[{"tint":"#ff0"}]},)"
+         R"("hud":{"seats":[{"minus":{"x":-90,"colour":"purple"},"auto":{"shape":"hex"},"coins":{"align":"right"}}],)"
+         R"("screen":{"exit":{"x":40,"anchor":"tl"}},"frame":{"style":"line","width":2}}},"cannon":10,)"
+         R"("items":{"lock":1,"energy":2},"balance":150000,"fish":[{"id":41,"type":"koi","mult":3,"t0":1199000,)"
+         R"("x0":-60,"y0":300,"dx":1,"dy":0,"speed":90,"amp":25,"freq":1.2,"phase":4,"life":20000,"path":"loop","ps":1.5}],)"
+         R"("state":{"energyUntil":0,"lockUntil":1201000,"ionUntil":0,"t":1200000},)"
+         R"("art":[{"slot":"fish:koi","url":"/art/koi.png","cols":4,"rows":2,"frames":8,"fps":12}],)"
+         R"("table":{"no":7,"seat":-1,"ev":88,"seats":[{"seat":0,"taken":true,"name":"Ada","balance":900}]},)"
+         R"("freezes":[{"from":1199500,"to":1200500}]})");
+    Save(folder, "tick.json",
+         R"({"t":1201000,"balance":149990,"items":{"lock":0},"drops":{"freezeBomb":1},)"
+         R"("shots":[{"n":1,"hitAt":1201100,"travel":420,"cannons":3,"nets":2,"ok":true,"centers":[{"x":800,"y":300}],)"
+         R"("hits":[41],"caught":[{"fish":[41],"type":"koi","combo":"","mult":3,"pay":30,"boss":false}],"pay":30}],)"
+         R"("uses":[{"kind":"freezeBomb","ok":true,"freeze":{"from":1201000,"to":1204000}}],)"
+         R"("bought":[{"kind":"lock","ok":false,"error":"insufficient"}],"fish":[{"id":42,"type":"koi","path":"zigzag"}],)"
+         R"("events":[{"seq":89,"seat":1,"t":1200900,"x":700,"y":200,"cannon":50,"type":"shot","caught":[]}],)"
+         R"("ev":89,"seat":0,"seats":[]})");
+    Save(folder, "artlist.json", R"({"art":[{"slot":"bezel","url":"/art/bezel.png"},{"slot":"sea:landscape","url":""}]})");
+}
+
 void Documents(const fs::path& folder) {
     Save(folder, "screen.uxml", R"(<UXML xmlns:ui="UnityEngine.UIElements">
   <Style src="Platform.uss"/>
@@ -151,6 +178,7 @@ int main(int argc, char** argv) {
     }
     const fs::path root = argv[1];
     Records(root / "JsonRecords");
+    FishingReplies(root / "FishingReplies");
     Documents(root / "LayoutDocument");
     Sheets(root / "StyleSheet");
     Sounds(root / "AudioDecoder");

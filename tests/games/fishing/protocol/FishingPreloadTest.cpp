@@ -92,6 +92,20 @@ TEST_F(FishingPreloadTest, TheListIsFetchedOneAndAHalfSecondsInWithoutTheTokenAn
     EXPECT_EQ(server.RequestsTo("/art/bezel.png").size(), 1u);
 }
 
+TEST_F(FishingPreloadTest, AListPastOneMegabyteOrUnreadableChangesNothing) {
+    std::string big = R"({"art":[{"slot":"bezel","url":"/art/bezel.png"}],"pad":")";
+    big += std::string(FishingPreload::ListMaxBytes, 'x') + "\"}";
+    server.OnSequence("GET", FishingPreload::ArtListPath,
+                      {Reply{.body = big}, Reply{.body = R"({"art":{"slot":1}})"}});
+    FishingPreload::Boot();
+    ASSERT_TRUE(driver.RunUntil([] { return FishingPreload::Warm(); }));
+    driver.FastForward(90);
+    ASSERT_TRUE(driver.RunUntil([&] { return server.RequestsTo(FishingPreload::ArtListPath).size() == 2; }));
+    driver.RunFor(0.5);
+    EXPECT_TRUE(FishingPreload::Applied().empty());
+    EXPECT_TRUE(server.RequestsTo("/art/bezel.png").empty());
+}
+
 TEST_F(FishingPreloadTest, OfflineNothingIsAskedAndThePackagedPicturesWarm) {
     ServerSettings::ForceForTests("", true);
     TestSupport::TempDataFolder art;
