@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "games/dogracing/DogAnimator.h"
+#include "games/dogracing/DogFlankNumbers.h"
 #include "games/dogracing/DogGaitModel.h"
 #include "games/dogracing/DogLooks.h"
 #include "games/dogracing/DogMeshBuilder.h"
@@ -155,14 +156,16 @@ HorseVisual& DogVisualFactory::Create(const HorseDefinition& horse, Kit::Color c
     Kit::Transform& body = *bones[DogSkeleton::Body];
     const Vector3 bodyAt = DogSkeleton::Positions[DogSkeleton::Body];
     Kit::Gfx::TextMesh* left = nullptr;
+    Kit::Gfx::TextMesh* right = nullptr;
     for (const float s : {-1.0f, 1.0f}) {
         Kit::Gfx::TextMesh& label =
             RaceVisualUtil::Label(s < 0 ? "NumberLeft" : "NumberRight", body,
                                   Vector3{0.121f * s, 0.65f, -0.12f} - bodyAt, number, ink, 0.016f, 64);
         label.Transform().SetLocalEulerAngles({0, -90 * s, 0});
         RaceVisualUtil::DepthTested(&label);
-        if (s < 0) left = &label;
+        (s < 0 ? left : right) = &label;
     }
+    root.AddComponent<DogFlankNumbers>().Set(*left, *right);
 
     Finish(visual, horse, color, isPlayerHorse, left, theme);
     visual.SetLooks(std::make_shared<const HorseLooks>(looks.Coat, looks.Muzzle, looks.Dark, looks.Muzzle,

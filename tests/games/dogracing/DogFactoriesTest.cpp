@@ -5,6 +5,7 @@
 #include "games/dogracing/DogAnimatorHost.h"
 #include "games/dogracing/DogBreedShape.h"
 #include "games/dogracing/DogCoatTextures.h"
+#include "games/dogracing/DogFlankNumbers.h"
 #include "games/dogracing/DogLooks.h"
 #include "games/dogracing/DogMeshBuilder.h"
 #include "games/dogracing/DogRunnerFactories.h"
@@ -82,8 +83,17 @@ TEST_F(DogFactoriesTest, TheProceduralGreyhoundHasItsBonesSkinJacketNumbersShado
     EXPECT_EQ(visual.NumberLabel()->Owner().Name(), "NumberLeft");
     EXPECT_EQ(visual.NumberLabel()->Text(), "4");
     EXPECT_EQ(visual.NumberLabel()->Transform().Parent(), skin->Bones()[DogSkeleton::Body]);
-    EXPECT_NE(root.FindDescendant("NumberRight"), nullptr);
     EXPECT_FALSE(visual.LabelFacesCamera());
+    // Only the flank facing the viewer draws its number.
+    auto* right = root.FindDescendant("NumberRight")->GetComponent<Kit::Gfx::TextMesh>();
+    auto* flanks = root.GetComponent<DogFlankNumbers>();
+    ASSERT_NE(flanks, nullptr);
+    flanks->ShowToward({5, 1, 0});
+    EXPECT_TRUE(right->Enabled());
+    EXPECT_FALSE(visual.NumberLabel()->Enabled());
+    flanks->ShowToward({-5, 1, 0});
+    EXPECT_FALSE(right->Enabled());
+    EXPECT_TRUE(visual.NumberLabel()->Enabled());
     EXPECT_NE(root.FindDescendant("ContactShadow"), nullptr);
     EXPECT_EQ(visual.PlayerMarker(), nullptr);
     EXPECT_EQ(root.FindDescendant("PlayerMarker"), nullptr);

@@ -60,6 +60,7 @@ struct DogRaceScene {
     // Everything at playback time `time`, after a frame of `deltaTime` seconds; the camera looks
     // at the pack from outside the track.
     void Show(double time, float deltaTime) {
+        Kit::ComponentLoop::RunUpdate();  // the frame loop's order: updates, this work, late updates
         playback.Evaluate(time, frame);
         Kit::Vector3 centre, forward;
         for (int lane = 0; lane < 10; ++lane) {
@@ -73,6 +74,7 @@ struct DogRaceScene {
         const Kit::Vector3 outward = HorseRacing::TrackPath::Right(forward);
         cameraObject.Transform().SetPosition(centre + outward * 13 + forward * 7 + Kit::Vector3{0, 4.5f, 0});
         cameraObject.Transform().LookAt(centre + Kit::Vector3{0, 0.6f, 0});
+        Kit::ComponentLoop::RunLateUpdate();
     }
 
     void Play(double from, double to, float step) {
