@@ -1,5 +1,6 @@
-// The fruit machine's cabinet: building each layout (with the painted theme already cached), and
-// one chase frame on the wide cabinet (Animate and 24 SetLit) with the panel update that follows.
+// The fruit machine's cabinet: painting its default theme once, building each layout with its first
+// style and layout pass, and one chase frame on the wide cabinet (Animate and 24 SetLit) with the
+// panel update that follows.
 // Goals: a build under 10 ms, a chase frame under 0.2 ms of CPU.
 #include <benchmark/benchmark.h>
 
@@ -14,13 +15,25 @@ namespace {
 
 using namespace Games::FruitMachine;
 
+// Painting the default theme happens once a process (the pictures are cached): a single pass.
+void PaintTheme(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(FruitMachineTheme::Painted().apple);
+}
+BENCHMARK(PaintTheme)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The tree, then its first style and layout pass on a panel, as a screen's bind pays them.
 void BuildCabinet(benchmark::State& state) {
     const auto layout = static_cast<FruitCabinetView::Layout>(state.range(0));
     const FruitMachineTheme theme = FruitMachineTheme::Painted();
+    Kit::UI::Panels::SetScreenSize(1900, 1000);
+    Kit::UI::Panel panel;
+    if (auto sheet = Kit::UI::StyleSheet::Load("UI/FruitMachine.uss")) panel.Root().AddStyleSheet(sheet);
     for (auto _ : state) {
         FruitCabinetView view(theme, FruitRuleset::ReferenceDemo(), false);
-        auto root = view.Build(layout);
-        benchmark::DoNotOptimize(root.get());
+        Kit::UI::Element* root = panel.Root().Add(view.Build(layout));
+        Kit::UI::Panels::UpdateAll();
+        benchmark::DoNotOptimize(root->Layout().width);
+        root->RemoveFromHierarchy();
     }
 }
 BENCHMARK(BuildCabinet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -484,6 +484,41 @@ TEST(FruitCabinetGlowTest, WithoutTheGlowResourceLampsKeepTheirDotColours) {
     EXPECT_TRUE(glow->InlineStyle().backgroundImage->texture);
 }
 
+TEST_F(CabinetTest, BurstsGrowFadeAndMakeWayForTheNext) {
+    Place(L::Tall);
+    view->Explode();
+    auto bursts = WithClass("fm-burst");
+    ASSERT_EQ(bursts.size(), 3u);
+    ui.RunFor(0.3);
+    const auto scale = bursts[0]->InlineStyle().scale;
+    ASSERT_TRUE(scale);
+    EXPECT_GT(scale->x, 0.2f);
+    EXPECT_LT(*bursts[0]->InlineStyle().opacity, 1.f);
+    ui.RunFor(1.2);
+    for (Element* b : bursts) EXPECT_FALSE(b->IsDisplayed());
+    view->Explode();
+    EXPECT_EQ(WithClass("fm-burst").size(), 3u);
+}
+
+TEST_F(CabinetTest, ShakesStayWithinTheirAmountAndSettleBack) {
+    Place(L::Tall);
+    for (int i = 0; i < 20; ++i) {
+        view->Shake(6);
+        const auto t = *view->Root()->InlineStyle().translate;
+        EXPECT_LE(std::abs(t.x.value), 6.f);
+        EXPECT_LE(std::abs(t.y.value), 6.f);
+    }
+    view->Shake(0);
+    EXPECT_EQ(view->Root()->InlineStyle().translate->x.value, 0.f);
+    view->ShakeCredit(3);
+    Element* credit = WithClass("fm-led__value")[1];
+    EXPECT_TRUE(credit->HasClass("fm-led--alert"));
+    EXPECT_EQ(credit->InlineStyle().translate->y.value, 0.f);
+    view->ShakeCredit(-1);
+    EXPECT_FALSE(credit->HasClass("fm-led--alert"));
+    EXPECT_EQ(credit->InlineStyle().translate->x.value, 0.f);
+}
+
 TEST(FruitCabinetEmptyTest, OperationsOnAnUnbuiltViewDoNothing) {
     FruitCabinetView view(FruitMachineTheme{}, FruitRuleset::ReferenceDemo(), false);
     view.Explode();
