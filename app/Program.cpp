@@ -5,6 +5,7 @@
 #include "app/AppScenes.h"
 #include "app/Backends.h"
 #include "games/fruitmachine/rules/FruitHistory.h"
+#include "games/fruitmachine/screen/FruitChips.h"
 #include "games/fishing/protocol/FishingPreload.h"
 #include "games/racing/engine/RaceActivityBridge.h"
 #include "games/racing/engine/RaceEconomy.h"
@@ -99,6 +100,8 @@ int Run(const Options& options) {
     Games::HorseRacing::RaceEconomy::SettleUnfinished();
     // The fruit machine's bet record joins the activity log before the machine is first opened.
     Games::FruitMachine::FruitHistory::Register();
+    // Chips an earlier run left in the machine are changed back at its player's next sign-in.
+    Games::FruitMachine::FruitChips::Hook();
     if (!Kit::Scenes::LoadNow(FirstScene)) {
         StopBackends();
         return 1;

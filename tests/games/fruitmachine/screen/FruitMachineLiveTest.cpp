@@ -1,0 +1,211 @@
+// The fruit machine with a server: the shared rounds' window, bets confirmed with the server, the
+// show started at the server's start time (or taken on late), and a win kept in CREDIT until the
+// server's balance holds it. The live state is scripted on a real local FakeGameServer; times are
+// written "@+N" (N seconds from the server's now) and filled in as it answers.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <regex>
+
+#include "games/fruitmachine/screen/FruitMachineScenes.h"
+#include "games/fruitmachine/screen/FruitMachineScreen.h"
+#include "kit/core/SceneObject.h"
+#include "kit/core/Scenes.h"
+#include "kit/net/Http.h"
+#include "kit/testing/Driver.h"
+#include "kit/testing/UiDriver.h"
+#include "platform/services/Backend.h"
+#include "platform/services/KeyValueStore.h"
+#include "platform/services/PlatformServices.h"
+#include "platform/services/ServerAuthService.h"
+#include "platform/services/ServerClock.h"
+#include "platform/services/ServerSettings.h"
+#include "tests/support/FakeGameServer.h"
+
+namespace Games::FruitMachine {
+namespace {
+
+using Korvessa::Services::PlatformServices;
+using Korvessa::Services::ServerClock;
+using TestSupport::Reply;
+
+constexpr int64_t Epoch = 1767225600000;
+constexpr const char* LivePath = "/api/live/fruit-machine";
+constexpr const char* BetPath = "/api/live/fruit-machine/bet";
+// A drawn round: stop 4 (Big Apple, x5), no side win for SMALL bets (number 9).
+constexpr const char* Outcome =
+    R"({"stop":4,"lucky":"NotLucky","sideNumber":9,"sideMultiplier":1,"sideBig":true})";
+
+class FruitMachineLiveTest : public testing::Test {
+protected:
+    void SetUp() override {
+        PlatformServices::Override(std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
+        Korvessa::Services::ServerSettings::ForceForTests(server.BaseUrl(), true);
+        Korvessa::Services::Backend::SetToken("");
+        server.On(
+            "POST", "/api/login",
+            Reply{.body =
+                      R"({"token":"tok-7","user":{"id":7,"username":"ann","playerId":"P7","balance":500}})"});
+        server.On("GET", "/api/wallet", Reply{.body = R"({"balance":500,"history":[]})"});
+        server.On("GET", "/api/rounds/mine", Reply{.body = R"({"rounds":[]})"});
+        auto* auth = dynamic_cast<Korvessa::Services::ServerAuthService*>(&PlatformServices::Auth());
+        ASSERT_NE(auth, nullptr);
+        bool done = false;
+        auth->Login("ann", "pw", [&](bool ok, std::optional<std::string>) { done = ok; });
+        ASSERT_TRUE(StepUntil([&] { return done; }));
+        ServerClock::ForceForTests(static_cast<double>(Epoch) - ServerClock::Stamp());
+        server.On("GET", LivePath, [this](const TestSupport::RecordedRequest&) {
+            std::lock_guard lock(mutex);
+            return Reply{.body = Filled(state)};
+        });
+        Kit::Scenes::Register("Home", [] { Kit::SceneObject::Create("Home"); });
+        FruitMachineScenes::Register();
+        ui.SetScreenSize(1280, 720);
+        server.ClearRequests();
+    }
+    void TearDown() override {
+        StepUntil([] { return Kit::Net::Http::InFlight() == 0; }, 2);
+        Korvessa::Services::ServerSettings::ForceForTests(std::nullopt, false);
+    }
+
+    void Script(std::string json) {
+        std::lock_guard lock(mutex);
+        state = std::move(json);
+    }
+    std::string Filled(const std::string& body) const {
+        const int64_t now = serverNow.load();
+        std::string out;
+        static const std::regex at(R"(@([+-]\d+(?:\.\d+)?))");
+        size_t last = 0;
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), at); it != std::sregex_iterator();
+             ++it) {
+            out += body.substr(last, static_cast<size_t>(it->position()) - last);
+            out += std::to_string(now + static_cast<int64_t>(std::stod((*it)[1]) * 1000));
+            last = static_cast<size_t>(it->position() + it->length());
+        }
+        return out + body.substr(last);
+    }
+    bool StepUntil(const std::function<bool()>& condition, double limitSeconds = 10) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            serverNow = ServerClock::NowMs();
+            driver.Step();
+            if (Kit::Net::Http::InFlight() > 0) Kit::Net::Http::WaitForActivity(5);
+        }
+        serverNow = ServerClock::NowMs();
+        return true;
+    }
+    void StepFor(double seconds) {
+        for (int k = 0; k < static_cast<int>(seconds * 60 + 0.5); ++k) {
+            serverNow = ServerClock::NowMs();
+            driver.Step();
+            if (Kit::Net::Http::InFlight() > 0) Kit::Net::Http::WaitForActivity(5);
+        }
+    }
+    FruitMachineScreen* Open() {
+        serverNow = ServerClock::NowMs();
+        EXPECT_TRUE(ui.BindScene(FruitMachineScreen::Scene));
+        auto* screen = Kit::SceneObject::FindFirstComponent<FruitMachineScreen>();
+        EXPECT_TRUE(StepUntil([&] { return !server.RequestsTo(LivePath).empty() && screen->View(); }));
+        StepFor(0.3);
+        return screen;
+    }
+
+    TestSupport::FakeGameServer server;
+    std::mutex mutex;
+    std::string state = "{}";
+    std::atomic<int64_t> serverNow{Epoch};
+    Kit::Testing::Driver driver;
+    Kit::Testing::UiDriver ui{driver, false};
+};
+
+TEST_F(FruitMachineLiveTest, ABetIsConfirmedTheRoundIsShownOnTimeAndItsWinStaysInCreditUntilPaid) {
+    Script(
+        R"({"serverTime":@+0,"balance":500,"maxBet":0,"open":{"id":41,"status":"open","opensAt":@-5,"closesAt":@+20}})");
+    FruitMachineScreen* screen = Open();
+    ASSERT_TRUE(screen && screen->LiveMode() && screen->View());
+
+    server.On("POST", BetPath, [this](const TestSupport::RecordedRequest&) {
+        return Reply{
+            .body = Filled(
+                R"({"serverTime":@+0,"balance":490,"round":{"id":41,"status":"open","mine":[)"
+                R"({"kind":"fruit","selection":"{\"bets\":[0,0,0,0,0,0,0,10],\"sides\":[0,0,0]}","stake":10}]}})")};
+    });
+    ASSERT_TRUE(ui.Click("fm-bet-7"));
+    EXPECT_EQ(screen->Session()->Bets().Total(), 10);
+    ASSERT_TRUE(ui.Click("fm-confirm"));
+    ASSERT_TRUE(StepUntil(
+        [&] { return !server.RequestsTo(BetPath).empty() && screen->Session()->Bets().IsEmpty(); }));
+    const std::string body = server.RequestsTo(BetPath).at(0).body;
+    EXPECT_TRUE(std::regex_match(
+        body,
+        std::regex(
+            R"(\{"roundId":41,"betKey":"f[0-9a-f]{24}","bets":\[0,0,0,0,0,0,0,10\],"sides":\[0,0,0\]\})")))
+        << body;
+    EXPECT_EQ(PlatformServices::Wallet().Balance(), 490);
+
+    // The round closes, is drawn and starts 1 s from now on every device.
+    const std::string mine =
+        R"("mine":[{"kind":"fruit","selection":"{\"bets\":[0,0,0,0,0,0,0,10],\"sides\":[0,0,0]}","stake":10}])";
+    Script(std::string(
+               R"({"serverTime":@+0,"balance":490,"running":{"id":41,"status":"running","opensAt":@-30,)") +
+           R"("closesAt":@-2,"startsAt":@+1,"endsAt":@+15,"outcome":)" + Outcome + "," + mine + "}}");
+    ASSERT_TRUE(StepUntil([&] { return screen->CurrentPhase() != FruitMachineScreen::Phase::Idle; }));
+    ASSERT_TRUE(StepUntil([&] { return screen->CurrentPhase() == FruitMachineScreen::Phase::Hold; }, 30));
+    EXPECT_EQ(screen->Session()->Award().Total(), 50);
+    EXPECT_EQ(screen->Session()->Round()->id, "live-41");
+    EXPECT_EQ(PlatformServices::Wallet().Balance(), 490);  // the server pays, not the device
+
+    // Until the server reports the round settled, CREDIT counts the win shown.
+    StepFor(6);
+    EXPECT_EQ(screen->WinOnLeft(), 0);
+    EXPECT_EQ(screen->CreditShown(), 540);
+    EXPECT_EQ(PlatformServices::Wallet().Balance(), 490);
+    Script(std::string(R"({"serverTime":@+0,"balance":540,"last":{"id":41,"status":"settled","outcome":)") +
+           Outcome + "," + mine + R"(},"open":{"id":42,"status":"open","opensAt":@-1,"closesAt":@+20}})");
+    ASSERT_TRUE(StepUntil([&] { return PlatformServices::Wallet().Balance() == 540; }));
+    StepFor(0.5);
+    EXPECT_EQ(screen->CreditShown(), 540);  // counted once, now from the balance
+    EXPECT_EQ(screen->CurrentPhase(), FruitMachineScreen::Phase::Idle);
+}
+
+TEST_F(FruitMachineLiveTest, ARoundWithTimeLeftIsTakenOnAndOneFarGoneSkipsItsChase) {
+    // Opened 8 s after the start, 10 s before the end: the chase is skipped, the result shown.
+    Script(std::string(R"({"serverTime":@+0,"balance":500,"running":{"id":77,"status":"running",)") +
+           R"("startsAt":@-8,"endsAt":@+10,"outcome":)" + Outcome + "}}");
+    FruitMachineScreen* screen = Open();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(StepUntil([&] { return screen->Session()->Round().has_value(); }));
+    EXPECT_EQ(screen->Session()->Round()->id, "live-77");
+    EXPECT_NE(screen->CurrentPhase(), FruitMachineScreen::Phase::Intro);
+    EXPECT_NE(screen->CurrentPhase(), FruitMachineScreen::Phase::Run);
+    EXPECT_EQ(screen->LastStop(), 4);
+}
+
+TEST_F(FruitMachineLiveTest, ARoundNearItsEndIsLeftForTheNext) {
+    Script(std::string(R"({"serverTime":@+0,"balance":500,"running":{"id":78,"status":"running",)") +
+           R"("startsAt":@-8,"endsAt":@+3,"outcome":)" + Outcome + "}}");
+    FruitMachineScreen* screen = Open();
+    ASSERT_TRUE(screen);
+    StepFor(1);
+    EXPECT_FALSE(screen->Session()->Round().has_value());
+    EXPECT_EQ(screen->CurrentPhase(), FruitMachineScreen::Phase::Idle);
+}
+
+TEST_F(FruitMachineLiveTest, AnImpossibleDrawnRoundIsLoggedAndSkipped) {
+    Script(
+        R"({"serverTime":@+0,"balance":500,"running":{"id":79,"status":"running","startsAt":@+0,"endsAt":@+12,)"
+        R"("outcome":{"stop":9,"lucky":"NotLucky","sideNumber":3}}})");
+    FruitMachineScreen* screen = Open();
+    ASSERT_TRUE(screen);
+    StepFor(1);
+    EXPECT_EQ(screen->CurrentPhase(), FruitMachineScreen::Phase::Idle);
+    EXPECT_EQ(screen->Session()->State(), FruitState::Idle);
+}
+
+}  // namespace
+}  // namespace Games::FruitMachine
