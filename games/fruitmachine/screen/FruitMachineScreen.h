@@ -68,6 +68,7 @@ public:
     const std::string& Code() const { return code_; }
     const std::optional<std::string>& ResultText() const { return resultText_; }
     float NoticeLeft() const { return noticeLeft_; }
+    float ShakeLeft() const { return shake_; }
     // What CREDIT shows: the balance less the coins pressed and the win not yet moved across, plus
     // a live win the server has not paid yet.
     int64_t CreditShown() const;
