@@ -10,6 +10,7 @@
 #include <mutex>
 #include <regex>
 
+#include "games/fruitmachine/screen/FruitChips.h"
 #include "games/fruitmachine/screen/FruitMachineScenes.h"
 #include "games/fruitmachine/screen/FruitMachineScreen.h"
 #include "kit/core/SceneObject.h"
@@ -17,12 +18,16 @@
 #include "kit/net/Http.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/UiDriver.h"
+#include "kit/ui/Button.h"
 #include "platform/services/Backend.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/PlatformServices.h"
+#include "platform/services/RemoteConfig.h"
 #include "platform/services/ServerAuthService.h"
 #include "platform/services/ServerClock.h"
 #include "platform/services/ServerSettings.h"
+#include "platform/services/WalletSync.h"
+#include "platform/ui/Pickers.h"
 #include "tests/support/FakeGameServer.h"
 
 namespace Games::FruitMachine {
@@ -205,6 +210,95 @@ TEST_F(FruitMachineLiveTest, AnImpossibleDrawnRoundIsLoggedAndSkipped) {
     StepFor(1);
     EXPECT_EQ(screen->CurrentPhase(), FruitMachineScreen::Phase::Idle);
     EXPECT_EQ(screen->Session()->State(), FruitState::Idle);
+}
+
+TEST_F(FruitMachineLiveTest, TheHeaderHoldsDrawsSoundAndInfoAndSoundMutes) {
+    Script(R"({"serverTime":@+0,"balance":500})");
+    FruitMachineScreen* screen = Open();
+    ASSERT_TRUE(screen);
+    auto* header = ui.Find<Korvessa::UI::ScreenHeader>("header");
+    ASSERT_NE(header, nullptr);
+    std::vector<std::string> order;
+    for (int i = 0; i < header->ChildCount(); ++i)
+        if (header->ChildAt(i)->Name().starts_with("fm-")) order.push_back(header->ChildAt(i)->Name());
+    EXPECT_EQ(order, (std::vector<std::string>{"fm-draws", "fm-sound", "fm-info"}));
+
+    ASSERT_TRUE(ui.Click("fm-sound"));
+    EXPECT_EQ(ui.Text("fm-sound"), "SOUND OFF");
+    EXPECT_TRUE(ui.HasClass("fm-sound", "fm-hbtn--off"));
+    // Muting outlives the screen.
+    Open();
+    EXPECT_EQ(ui.Text("fm-sound"), "SOUND OFF");
+    ASSERT_TRUE(ui.Click("fm-sound"));
+    EXPECT_EQ(ui.Text("fm-sound"), "SOUND");
+}
+
+class FruitChipsTest : public FruitMachineLiveTest {
+protected:
+    void SetUp() override {
+        FruitMachineLiveTest::SetUp();
+        Korvessa::Services::ApiConfig config;
+        config.chipsEnabled = true;
+        Korvessa::Services::RemoteConfig::Apply(config);
+        server.On("GET", "/api/chips", Reply{.body = R"({"coins":500,"chips":0,"game":"fruit-machine"})"});
+        Script(R"({"serverTime":@+0})");
+    }
+    size_t Calls(const char* path) { return server.RequestsTo(path).size(); }
+};
+
+TEST_F(FruitChipsTest, CoinsGoInWhenTheMachineOpensAndComeBackWhenItCloses) {
+    server.On("POST", "/api/chips/in", Reply{.body = R"({"coins":0,"chips":500,"game":"fruit-machine"})"});
+    server.On("POST", "/api/chips/out", Reply{.body = R"({"coins":500,"chips":0})"});
+    FruitMachineScreen* screen = Open();
+    ASSERT_TRUE(screen && screen->ChipsMode());
+    ASSERT_TRUE(StepUntil([&] { return Calls("/api/chips/in") == 1 && !FruitChips::Busy(); }));
+    EXPECT_EQ(server.RequestsTo("/api/chips/in").at(0).body, R"({"coins":500,"game":"fruit-machine"})");
+    EXPECT_TRUE(Korvessa::Services::WalletSync::ChipsMode());
+    const std::string account = PlatformServices::Auth().Current()->Id();
+    EXPECT_TRUE(PlatformServices::Store().HasKey(FruitChips::OutKey(account)));
+
+    ui.BindScene("Home");
+    EXPECT_FALSE(Korvessa::Services::WalletSync::ChipsMode());
+    ASSERT_TRUE(StepUntil([&] { return Calls("/api/chips/out") == 1 && !FruitChips::Busy(); }));
+    EXPECT_FALSE(PlatformServices::Store().HasKey(FruitChips::OutKey(account)));
+}
+
+TEST_F(FruitChipsTest, LeavingDuringTheChangeInSendsTheChangeBackAfterIt) {
+    server.On("POST", "/api/chips/in",
+              Reply{.body = R"({"coins":0,"chips":500,"game":"fruit-machine"})", .delaySeconds = 0.5});
+    server.On("POST", "/api/chips/out", Reply{.body = R"({"coins":500,"chips":0})"});
+    FruitMachineScreen* screen = Open();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(StepUntil([&] { return Calls("/api/chips/in") == 1; }));
+    ui.BindScene("Home");  // the change in is still on its way
+    StepFor(0.1);
+    EXPECT_EQ(Calls("/api/chips/out"), 0u);
+    ASSERT_TRUE(StepUntil([&] { return Calls("/api/chips/out") == 1 && !FruitChips::Busy(); }));
+    const auto all = server.Requests();
+    size_t in = 0, out = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].path == "/api/chips/in") in = i;
+        if (all[i].path == "/api/chips/out") out = i;
+    }
+    EXPECT_LT(in, out);
+}
+
+TEST_F(FruitChipsTest, AFailedChangeBackIsSentAgainAtTheNextSignIn) {
+    server.On("POST", "/api/chips/in", Reply{.body = R"({"coins":0,"chips":500,"game":"fruit-machine"})"});
+    server.On("POST", "/api/chips/out",
+              Reply{.status = 500, .body = R"({"error":"busy","message":"Busy."})"});
+    FruitChips::Hook();
+    Open();
+    ASSERT_TRUE(StepUntil([&] { return Calls("/api/chips/in") == 1 && !FruitChips::Busy(); }));
+    ui.BindScene("Home");
+    ASSERT_TRUE(StepUntil([&] { return Calls("/api/chips/out") == 1 && !FruitChips::Busy(); }));
+    const std::string account = PlatformServices::Auth().Current()->Id();
+    EXPECT_TRUE(PlatformServices::Store().HasKey(FruitChips::OutKey(account)));
+
+    server.On("POST", "/api/chips/out", Reply{.body = R"({"coins":500,"chips":0})"});
+    Korvessa::Services::Backend::NotifySignedIn();
+    ASSERT_TRUE(StepUntil([&] { return Calls("/api/chips/out") == 2 && !FruitChips::Busy(); }));
+    EXPECT_FALSE(PlatformServices::Store().HasKey(FruitChips::OutKey(account)));
 }
 
 }  // namespace
