@@ -1,0 +1,107 @@
+// The fruit machine screen on the null renderer, wide cabinet with the default effects: one
+// frame's CPU cost (the screen's step, style, layout and the draw list) during a chase and during
+// a win's count-up. Counters: allocations per frame and UI batches.
+#include <benchmark/benchmark.h>
+
+#include <deque>
+
+#include "bench/AllocationCounter.h"
+#include "bench/BenchFolder.h"
+#include "games/fruitmachine/screen/FruitMachineScenes.h"
+#include "games/fruitmachine/screen/FruitMachineScreen.h"
+#include "kit/core/SceneObject.h"
+#include "kit/core/StaticResets.h"
+#include "kit/core/Time.h"
+#include "kit/testing/Driver.h"
+#include "kit/testing/UiDriver.h"
+#include "kit/ui/Panel.h"
+#include "kit/ui/UiRenderer.h"
+#include "platform/services/KeyValueStore.h"
+#include "platform/services/PlatformServices.h"
+
+namespace {
+
+using Games::FruitMachine::FruitMachineScreen;
+using Phase = FruitMachineScreen::Phase;
+
+// Every round stops on tile 5 (Small Apple), so a bet on Apple always wins.
+class FixedRandom : public Games::FruitMachine::IFruitRandom {
+public:
+    int64_t Next(int64_t) override {
+        const int64_t v = draws_.empty() ? 0 : draws_.front();
+        if (!draws_.empty()) draws_.pop_front();
+        return v;
+    }
+
+private:
+    std::deque<int64_t> draws_{1000, 0, 0};
+};
+
+struct Machine {
+    Bench::BenchFolder folder;
+    Kit::Testing::Driver driver;
+    Kit::Testing::UiDriver ui{driver};
+    FruitMachineScreen* screen = nullptr;
+
+    Machine() {
+        Kit::StaticResets::RunAll();
+        Kit::UI::Scheduler::SetClock([] { return Kit::Time::UnscaledTime() * 1000.0; });
+        Korvessa::Services::PlatformServices::Override(
+            std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
+        Korvessa::Services::PlatformServices::Auth().SignInAsGuest();
+        Korvessa::Services::PlatformServices::Wallet().Credit(1'000'000'000, "bench", "bench-top-up");
+        FruitMachineScreen::SetRandomSource([] { return std::make_unique<FixedRandom>(); });
+        Games::FruitMachine::FruitMachineScenes::Register();
+        ui.UseDevice("desktop");
+        ui.BindScene(FruitMachineScreen::Scene);
+        screen = Kit::SceneObject::FindFirstComponent<FruitMachineScreen>();
+        driver.RunFor(1.0);
+        screen->OnBet(Games::FruitMachine::BetSlot::Apple);
+    }
+    // Starts rounds until the screen is in one of the phases.
+    void ReachPhase(Phase a, Phase b) {
+        for (int guard = 0; guard < 4000 && screen->CurrentPhase() != a && screen->CurrentPhase() != b;
+             ++guard) {
+            if (screen->CurrentPhase() == Phase::Idle) screen->OnConfirm();
+            driver.Step(1);
+        }
+    }
+};
+
+void UiFrame(Kit::UI::UiDrawList& list, Kit::UI::UiRenderStats& stats, Kit::Testing::Driver& driver) {
+    driver.Step(1);
+    Kit::UI::Panels::UpdateAll();
+    list.Clear();
+    stats = {};
+    for (Kit::UI::Panel* panel : Kit::UI::Panels::All()) Kit::UI::PanelRenderer::Build(*panel, list, &stats);
+}
+
+void Run(benchmark::State& state, Phase a, Phase b) {
+    Machine machine;
+    Kit::UI::UiDrawList list;
+    Kit::UI::UiRenderStats stats;
+    machine.ReachPhase(a, b);
+    int64_t allocations = 0, frames = 0;
+    for (auto _ : state) {
+        if (machine.screen->CurrentPhase() != a && machine.screen->CurrentPhase() != b) {
+            state.PauseTiming();
+            machine.ReachPhase(a, b);
+            state.ResumeTiming();
+        }
+        const int64_t before = Bench::AllocationCount();
+        UiFrame(list, stats, machine.driver);
+        allocations += Bench::AllocationCount() - before;
+        benchmark::DoNotOptimize(list.vertices.data());
+        ++frames;
+    }
+    state.counters["allocs/frame"] = double(allocations) / double(frames ? frames : 1);
+    state.counters["batches"] = static_cast<double>(list.commands.size());
+}
+
+void BM_FruitScreenChaseFrame(benchmark::State& state) { Run(state, Phase::Run, Phase::Intro); }
+BENCHMARK(BM_FruitScreenChaseFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_FruitScreenWinCountFrame(benchmark::State& state) { Run(state, Phase::Hold, Phase::Hold); }
+BENCHMARK(BM_FruitScreenWinCountFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
