@@ -4,9 +4,9 @@
 
 #include "app/AppScenes.h"
 #include "app/Backends.h"
+#include "games/fishing/protocol/FishingPreload.h"
 #include "games/fruitmachine/rules/FruitHistory.h"
 #include "games/fruitmachine/screen/FruitChips.h"
-#include "games/fishing/protocol/FishingPreload.h"
 #include "games/racing/engine/RaceActivityBridge.h"
 #include "games/racing/engine/RaceEconomy.h"
 #include "games/racing/engine/RoundSync.h"
