@@ -2,12 +2,16 @@
 
 #include "games/dogracing/DogChaseCameraMode.h"
 #include "games/dogracing/DogTracksideCameraMode.h"
+#include "games/racing/presentation/CinematicCameraMode.h"
 #include "games/racing/presentation/FinishCameraMode.h"
+#include "games/racing/presentation/FreeCameraMode.h"
 #include "games/racing/presentation/MainRaceCameraMode.h"
 
 namespace Games::DogRacing {
 
+using HorseRacing::CinematicCameraMode;
 using HorseRacing::FinishCameraMode;
+using HorseRacing::FreeCameraMode;
 using HorseRacing::MainRaceCameraMode;
 
 const std::vector<RaceCameraKind>& DogCameraSet::Menu() {
@@ -19,8 +23,12 @@ const std::vector<RaceCameraKind>& DogCameraSet::Menu() {
 
 std::vector<std::shared_ptr<IRaceCameraMode>> DogCameraSet::CreateModes() {
     // A lower, closer broadcast than the horses': dogs are small and the field bunches up.
-    return {std::make_shared<MainRaceCameraMode>(25.0f, 5.0f, 0.28f), std::make_shared<DogChaseCameraMode>(),
-            std::make_shared<DogTracksideCameraMode>(), std::make_shared<FinishCameraMode>()};
+    return {std::make_shared<MainRaceCameraMode>(25.0f, 5.0f, 0.28f),
+            std::make_shared<DogChaseCameraMode>(),
+            std::make_shared<DogTracksideCameraMode>(),
+            std::make_shared<FinishCameraMode>(),
+            std::make_shared<CinematicCameraMode>(),
+            std::make_shared<FreeCameraMode>()};
 }
 
 std::string DogCameraSet::LabelOf(RaceCameraKind kind) {

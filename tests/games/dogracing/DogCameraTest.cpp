@@ -39,11 +39,14 @@ TEST(DogCameraTest, TheMenuHasSixDogCamerasWithTheirLabels) {
         {K::Free, "FREE"}};
     for (const auto& [kind, label] : labels) EXPECT_EQ(DogCameraSet::LabelOf(kind), label);
     bool jockey = false, chase = false, low = false;
+    std::vector<K> kinds;
     for (const auto& mode : DogCameraSet::CreateModes()) {
+        kinds.push_back(mode->Kind());
         jockey |= mode->Kind() == K::Jockey;
         chase |= dynamic_cast<DogChaseCameraMode*>(mode.get()) && mode->Kind() == K::HorseFollow;
         low |= dynamic_cast<DogTracksideCameraMode*>(mode.get()) && mode->Kind() == K::Trackside;
     }
+    EXPECT_EQ(kinds, menu);
     EXPECT_FALSE(jockey);
     EXPECT_TRUE(chase);
     EXPECT_TRUE(low);
