@@ -176,6 +176,9 @@ Bounds SpriteRenderer::WorldBounds() const {
 
 void SpriteRenderer::Collect(const CameraContext&, std::vector<DrawItem>& out) {
     if (!sprite_ || SharedMaterials().empty()) return;
+    // A fully transparent tint shows nothing with the sprite models: skip the fill.
+    const ShaderModel model = SharedMaterials()[0] ? SharedMaterials()[0]->Model() : ShaderModel::Custom;
+    if (color_.a <= 0 && (model == ShaderModel::Sprite || model == ShaderModel::SpriteAdditive)) return;
     const Mesh& mesh = DrawnMesh();
     // The sprite's texture reaches the material through the renderer's block unless the
     // renderer's own block names a base map.

@@ -53,6 +53,23 @@ TEST(SpriteTest, HigherSortingOrderDrawsOnTopWhateverTheDepth) {
     EXPECT_TRUE(Near(PixelAt(frame, 32, 32), {255, 0, 0}));
 }
 
+TEST(SpriteTest, AFullyTransparentSpriteIsNotDrawn) {
+    Graphics::Start(BackendKind::Null);
+    OrthoCamera();
+    auto& plain = AddSprite("Plain", Solid(255, 0, 0), {0, 0, 0}, 0);
+    auto& glow = AddSprite("Glow", Solid(0, 255, 0), {0, 0, 0}, 1);
+    glow.SetSharedMaterial(SpriteRenderer::AdditiveMaterial());
+    Graphics::RenderFrame();
+    EXPECT_EQ(Graphics::Stats().drawCalls, 2);
+    plain.SetColor({1, 1, 1, 0});
+    glow.SetColor({1, 1, 1, 0});
+    Graphics::RenderFrame();
+    EXPECT_EQ(Graphics::Stats().drawCalls, 0);
+    glow.SetColor({1, 1, 1, 0.01f});
+    Graphics::RenderFrame();
+    EXPECT_EQ(Graphics::Stats().drawCalls, 1);
+}
+
 TEST(SpriteTest, SizeFollowsPixelsPerUnitAndPivot) {
     Graphics::Start(BackendKind::Null);
     SceneObject& object = SceneObject::Create("S");

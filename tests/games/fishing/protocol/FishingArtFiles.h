@@ -1,6 +1,6 @@
 #pragma once
 // Fishing art made at run time for tests: pictures as PNG bytes or textures, and packaged files
-// written into a resource overlay folder (nothing of the game's art is packaged yet).
+// written into a resource overlay folder, so that tests do not hang on the packaged art.
 
 #include <cstdint>
 #include <filesystem>

@@ -18,8 +18,17 @@ using FishingTest::WriteText;
 
 class FishingAssetsTest : public testing::Test {
 protected:
-    void TearDown() override { Kit::Resources::SetOverlay(std::nullopt); }
-    TestSupport::TempDataFolder art;
+    // Only what a test writes: the packaged fishing art stays out of these cases.
+    void SetUp() override {
+        Kit::Resources::SetRoot(empty.Path());
+        FishingAssets::Reset();
+    }
+    void TearDown() override {
+        Kit::Resources::SetOverlay(std::nullopt);
+        Kit::Resources::SetRoot(KORVESSA_ASSETS_DIR);
+        FishingAssets::Reset();
+    }
+    TestSupport::TempDataFolder empty, art;
 };
 
 TEST_F(FishingAssetsTest, CannonsAndBasesKeepTheirPicturesInRange) {

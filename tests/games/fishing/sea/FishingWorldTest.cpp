@@ -1,0 +1,432 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "games/fishing/protocol/FishingAssets.h"
+#include "games/fishing/protocol/FishingHud.h"
+#include "games/fishing/sea/FishingWorld.h"
+#include "kit/core/Resources.h"
+#include "kit/gfx/Sprite.h"
+#include "tests/games/fishing/protocol/FishingArtFiles.h"
+#include "tests/games/fishing/sea/SeaFixture.h"
+#include "tests/support/TempDataFolder.h"
+
+namespace {
+
+using namespace Games::Fishing;
+using SeaTest::Fish;
+using Vec2 = FishingWorld::Vec2;
+
+class FishingWorldTest : public testing::Test {
+protected:
+    void SetUp() override {
+        // Only the pictures a test writes: the packaged art stays out of the counts.
+        Kit::Resources::SetRoot(empty.Path());
+        FishingAssets::Reset();
+        FishingTest::WritePicture(art.Path(), "Fishing/Fx/digits", 896, 88);
+        FishingTest::WritePicture(art.Path(), "Fishing/Fx/coin", 384, 192);
+        FishingTest::WritePicture(art.Path(), "Fishing/Fx/glow", 128, 128);
+    }
+    void TearDown() override {
+        Kit::Resources::SetOverlay(std::nullopt);
+        Kit::Resources::SetRoot(KORVESSA_ASSETS_DIR);
+        FishingAssets::Reset();
+    }
+    TestSupport::TempDataFolder empty, art;
+};
+
+TEST_F(FishingWorldTest, AFrameBeforeInitChangesNothing) {
+    SeaTest::Sea sea;
+    sea.Run(3);
+    EXPECT_EQ(sea.world->Root(), nullptr);
+    EXPECT_EQ(sea.host->ChildCount(), 0u);
+}
+
+TEST_F(FishingWorldTest, InitTwiceLeavesTheObjectsOfOnce) {
+    SeaTest::Sea sea;
+    sea.world->SetAmbient(false);
+    sea.Init(SeaTest::FourSeats());
+    std::vector<FishDto> first{Fish(1, "clownfish", 300, 300)};
+    sea.world->AddFish(&first);
+    sea.Run(1);
+    const size_t once = sea.host->DescendantCount();
+    sea.world->Clear();
+    sea.Init(SeaTest::FourSeats());
+    std::vector<FishDto> fish{Fish(1, "clownfish", 300, 300)};
+    sea.world->AddFish(&fish);
+    sea.Run(1);
+    EXPECT_EQ(sea.host->DescendantCount(), once);
+    EXPECT_EQ(sea.host->ChildCount(), 5u);  // the sea and four masks
+    EXPECT_EQ(sea.world->Seats().size(), 4u);
+    EXPECT_EQ(sea.world->AimDots().size(), 14u);
+}
+
+TEST_F(FishingWorldTest, AFishIdIsShownOnceUntilClear) {
+    SeaTest::Sea sea;
+    sea.Init(SeaTest::FourSeats());
+    std::vector<FishDto> fish{Fish(7, "clownfish", 300, 300)};
+    sea.world->AddFish(&fish);
+    sea.world->RemoveFish(7);
+    sea.world->AddFish(&fish);
+    EXPECT_EQ(sea.world->GetFish(7), nullptr);
+    sea.world->Clear();
+    sea.world->AddFish(&fish);
+    EXPECT_NE(sea.world->GetFish(7), nullptr);
+    sea.world->AddFish(nullptr);
+}
+
+TEST_F(FishingWorldTest, ALinkedGroupCarriesOneLabelWithTheGroupMultiplier) {
+    SeaTest::Sea sea;
+    sea.Init(SeaTest::FourSeats());
+    std::vector<FishDto> fish;
+    for (int i = 0; i < 3; ++i) {
+        FishDto f = Fish(10 + i, "clownfish", 300 + 60.0f * i, 300);
+        f.linked = 1;
+        f.group = 4;
+        f.groupMult = 36;
+        fish.push_back(f);
+    }
+    fish.push_back(Fish(20, "clownfish", 500, 500, 49));
+    fish.push_back(Fish(21, "clownfish", 500, 600, 50));
+    sea.world->AddFish(&fish);
+    const auto& views = sea.world->Fish();
+    EXPECT_TRUE(views.at(10)->Label.has_value());
+    EXPECT_FALSE(views.at(11)->Label.has_value());
+    EXPECT_FALSE(views.at(12)->Label.has_value());
+    EXPECT_EQ(views.at(10)->Label->Chars().size(), 3u);  // x36
+    EXPECT_FALSE(views.at(20)->Label.has_value());
+    EXPECT_TRUE(views.at(21)->Label.has_value());
+}
+
+TEST_F(FishingWorldTest, PickFishTakesAFishWithinToleranceOfItsEdge) {
+    SeaTest::Sea sea;
+    sea.Init(SeaTest::FourSeats());
+    // No sheet: the size is 2.4 x radius; radius 250/3 gives a size of 200.
+    ConfigDto cfg = SeaTest::FourSeats();
+    cfg.fish.push_back(SeaTest::Type("big", 200 / 2.4f));
+    sea.Init(cfg);
+    std::vector<FishDto> fish{Fish(1, "big", 800, 450, 2, 1, 0, 0)};
+    sea.world->AddFish(&fish);
+    ASSERT_NEAR(sea.world->Fish().at(1)->Size, 200, 1e-3);
+    EXPECT_EQ(sea.world->PickFish({1000, 450}, 150, 1), 1);  // score 140
+    EXPECT_EQ(sea.world->PickFish({1011, 450}, 150, 1), 0);  // score 151
+    EXPECT_EQ(sea.world->PickFish({1000, 450}, 150, 3), 0);  // below minMult
+}
+
+TEST_F(FishingWorldTest, BestFishKeepsToTheInnerBoxStrictly) {
+    SeaTest::Sea sea;
+    sea.Init(SeaTest::FourSeats());
+    std::vector<FishDto> fish{Fish(1, "clownfish", 800, 900 - 120, 90, 1, 0, 0),
+                              Fish(2, "clownfish", 800, 400, 30, 1, 0, 0),
+                              Fish(3, "clownfish", 700, 400, 0, 1, 0, 0)};
+    sea.world->AddFish(&fish);
+    EXPECT_EQ(sea.world->BestFish(1), 2);
+    EXPECT_FALSE(sea.world->InSea(1));
+    EXPECT_TRUE(sea.world->InSea(2));
+    EXPECT_EQ(sea.world->FishPosition(99).x, sea.world->CannonPoint().x);
+}
+
+TEST_F(FishingWorldTest, AFishWaitingToEnterSitsOnItsPathAndStays) {
+    SeaTest::Sea sea;
+    sea.Init(SeaTest::FourSeats());
+    std::vector<FishDto> fish{Fish(1, "clownfish", 100, 300, 2, 1, 0, 100, 5000)};
+    sea.world->AddFish(&fish);
+    sea.Run(30);
+    ASSERT_NE(sea.world->GetFish(1), nullptr);
+    EXPECT_LT(sea.world->Fish().at(1)->Pos.x, 100 - 100 * 4.4f);
+}
+
+TEST_F(FishingWorldTest, FreezesKeepOnlyRealIntervals) {
+    SeaTest::Sea sea;
+    sea.Init(SeaTest::FourSeats());
+    std::vector<FreezeDto> freezes{{100, 100}, {100, 200}, {300, 250}};
+    sea.world->SetFreezes(&freezes);
+    ASSERT_EQ(sea.world->Freezes().size(), 1u);
+    sea.world->SetFreezes(nullptr);
+    EXPECT_TRUE(sea.world->Freezes().empty());
+    StateDto state;
+    state.ionUntil = 1000;
+    state.energyUntil = 1001;
+    sea.world->SetState(state, 1000);
+    EXPECT_FALSE(sea.world->Ion());
+    EXPECT_TRUE(sea.world->Energy());
+}
+
+TEST_F(FishingWorldTest, OneAimDotSitsHalfwayAtAlphaPoint2625) {
+    SeaTest::Sea sea;
+    sea.Init(SeaTest::FourSeats());
+    sea.world->SetMySeat(0);
+    sea.world->Aim({400, 300}, true);
+    sea.Run(1);
+    const auto& dots = sea.world->AimDots();
+    // 14 dots: dot i sits at (i + 1) / 15; the first is the most opaque.
+    EXPECT_NEAR(dots[0]->GetColor().a, (1 - 0.5f / 15) * 0.35f, 1e-5);
+    EXPECT_NEAR(dots[6]->GetColor().a, (1 - 0.5f * 7 / 15) * 0.35f, 1e-5);
+    sea.world->Aim({400, 300}, false);
+    sea.Run(1);
+    EXPECT_EQ(dots[0]->GetColor().a, 0);
+}
+
+struct PathCase {
+    const char* name;
+    bool bounce;
+    int maxBounces;
+    float bulletSpeed;
+    Vec2 turret, aim;
+    size_t points;  // expected path length in points
+};
+
+TEST_F(FishingWorldTest, BulletPathsFollowTheTableRules) {
+    const PathCase cases[] = {
+        {"straight", false, 3, 900, {800, 800}, {800, 300}, 2},
+        {"maxBounces 0 stops at the first edge", true, 0, 900, {800, 800}, {1000, 300}, 2},
+        {"maxBounces 1 reflects once", true, 1, 900, {800, 800}, {1000, 300}, 3},
+        {"64 reflections at most", true, 1000000000, 1e9f, {800, 800}, {1000, 300}, 66},
+    };
+    for (const PathCase& c : cases) {
+        SeaTest::Sea sea;
+        ConfigDto cfg = SeaTest::FourSeats();
+        cfg.maxBounces = c.maxBounces;
+        cfg.bulletSpeed = c.bulletSpeed;
+        sea.Init(cfg);
+        const auto path = sea.world->BulletPath(c.turret, c.aim, c.bounce);
+        EXPECT_EQ(path.size(), c.points) << c.name;
+        const Vec2 d = (c.aim - c.turret).Normalized();
+        EXPECT_NEAR(path[0].x, c.turret.x + 127 * d.x, 1e-3) << c.name;
+        for (const Vec2& p : path) {
+            EXPECT_GE(p.x, -0.01f) << c.name;
+            EXPECT_LE(p.x, 1600.01f) << c.name;
+        }
+    }
+}
+
+TEST_F(FishingWorldTest, ACornerReflectsTheSideAndAnAimOnTheTurretFiresUp) {
+    SeaTest::Sea sea;
+    ConfigDto cfg = SeaTest::FourSeats();
+    cfg.maxBounces = 2;
+    sea.Init(cfg);
+    // At 45 degrees up-left the walk meets the corner (0, 0) exactly: x is mirrored first, so
+    // the walk stays in the corner for a step of length 0, then y is mirrored too.
+    const auto corner = sea.world->BulletPath({900, 900}, {800, 800}, true);
+    ASSERT_EQ(corner.size(), 4u);
+    EXPECT_NEAR(corner[1].x, 0, 1e-2);
+    EXPECT_NEAR(corner[1].y, 0, 1e-2);
+    EXPECT_NEAR(corner[2].x, 0, 1e-2);
+    EXPECT_NEAR(corner[2].y, 0, 1e-2);
+    EXPECT_GT(corner[3].x, 100);
+    EXPECT_GT(corner[3].y, 100);
+    const auto up = sea.world->BulletPath({800, 800}, {800.3f, 800.2f}, false);
+    EXPECT_NEAR(up[0].x, 800, 1e-4);
+    EXPECT_NEAR(up[0].y, 673, 1e-4);
+}
+
+TEST_F(FishingWorldTest, ATravelOf100StopsTheBulletAtItsFirstPoint) {
+    SeaTest::Sea sea;
+    ConfigDto cfg = SeaTest::FourSeats();
+    cfg.rebound = true;
+    sea.Init(cfg);
+    sea.world->SetMySeat(0);
+    sea.world->Fire(1, {400, 200}, 10, false);
+    ShotRes r;
+    r.n = 1;
+    r.ok = true;
+    r.travel = 100;
+    sea.world->OnShotResult(r);
+    ASSERT_EQ(sea.world->Bullets().size(), 1u);
+    EXPECT_EQ(sea.world->Bullets()[0]->StopAt, 0);
+    sea.Run(1);
+    EXPECT_TRUE(sea.world->Bullets().empty());  // arrived at once and resolved
+    // A late verdict finds no bullet and changes nothing.
+    sea.world->OnShotResult(r);
+    EXPECT_TRUE(sea.world->Bullets().empty());
+}
+
+TEST_F(FishingWorldTest, NetTiersChangeAt1000) {
+    for (const auto& [value, particles] : {std::pair{999, 22 + 5 + 4}, std::pair{1000, 26 + 6 + 4}}) {
+        SeaTest::Sea sea;
+        sea.Init(SeaTest::FourSeats());
+        sea.world->SetAmbient(false);
+        sea.world->OpenNet({800, 400}, value, nullptr);
+        EXPECT_EQ(sea.world->Particles().size(), static_cast<size_t>(particles)) << value;
+        EXPECT_EQ(sea.world->Nets().size(), 7u);
+    }
+}
+
+TEST_F(FishingWorldTest, CoinsFollowTheMultiplier) {
+    for (const auto& [mult, coins] : {std::pair{3, 3}, {9, 4}, {15, 4}, {60, 12}, {600, 12}})
+        EXPECT_EQ(FishingWorld::CoinsFor(mult), coins) << mult;
+}
+
+TEST_F(FishingWorldTest, ALateShotEventCatchesUpAtMostSixTimes) {
+    struct Case {
+        double lagMs;
+        float flightSeconds;
+        float factor;
+    };
+    for (const Case& c : {Case{500, 0.6f, 5}, Case{2000, 1, 6}, Case{-300, 1, 1}}) {
+        SeaTest::Sea sea;
+        ConfigDto cfg = SeaTest::FourSeats();
+        cfg.bulletSpeed = 1000;
+        sea.Init(cfg);
+        sea.world->SetMySeat(0);
+        TableEventDto e;
+        e.seat = 2;
+        e.type = "shot";
+        e.t = 10000;
+        e.x = 1200;
+        e.y = 600;
+        e.cannon = 10;
+        e.travel = static_cast<int32_t>(c.flightSeconds * 1000 + 127);
+        sea.world->OnTableEvent(&e, 10000 + c.lagMs);
+        ASSERT_EQ(sea.world->Bullets().size(), 1u);
+        EXPECT_NEAR(sea.world->Bullets()[0]->Speed, 1000 * c.factor, 1e-2) << c.lagMs;
+    }
+}
+
+TEST_F(FishingWorldTest, EventsFromThePlayersSeatOrUnknownSeatsAreIgnored) {
+    SeaTest::Sea sea;
+    sea.Init(SeaTest::FourSeats());
+    sea.world->SetMySeat(1);
+    TableEventDto e;
+    e.type = "shot";
+    for (int seat : {1, -1, 4}) {
+        e.seat = seat;
+        sea.world->OnTableEvent(&e, 0);
+    }
+    sea.world->OnTableEvent(nullptr, 0);
+    EXPECT_TRUE(sea.world->Bullets().empty());
+}
+
+TEST_F(FishingWorldTest, ACatchRaisesWonOnceAndTheFishDies) {
+    SeaTest::Sea sea;
+    sea.Init(SeaTest::FourSeats());
+    sea.world->SetMySeat(0);
+    std::vector<FishDto> fish{Fish(1, "clownfish", 600, 400, 9, 1, 0, 0),
+                              Fish(2, "clownfish", 700, 400, 9, 1, 0, 0)};
+    sea.world->AddFish(&fish);
+    int won = 0;
+    Vec2 where;
+    auto sub = sea.world->Won.Subscribe([&](int64_t pay, const CaughtDto&, Vec2 at) {
+        ++won;
+        where = at;
+        EXPECT_EQ(pay, 1234567);
+    });
+    sea.world->Fire(1, {650, 400}, 10, false);
+    ShotRes r;
+    r.n = 1;
+    r.ok = true;
+    r.hits = {1, 2};
+    r.caught = {CaughtDto{{1, 2}, "clownfish", "", 9, 1234567, false}};
+    sea.world->OnShotResult(r);
+    sea.Run(60);
+    EXPECT_EQ(won, 1);
+    EXPECT_NEAR(where.x, 650, 1e-3);
+    EXPECT_EQ(sea.world->GetFish(1), nullptr);  // the death lasted 0.5 s
+    sea.world->OnShotResult(r);
+    EXPECT_EQ(won, 1);
+}
+
+TEST_F(FishingWorldTest, ADigitLabelAdvancesByItsGlyphs) {
+    SeaTest::Sea sea;
+    sea.Init(SeaTest::FourSeats());
+    DigitLabel label(sea.world->Root(), sea.world->Glyphs(), "1,234", 0.88f, 290, Kit::Color::White());
+    EXPECT_NEAR(label.Width, 2.52f, 1e-5);
+    ASSERT_EQ(label.Chars().size(), 5u);
+    EXPECT_NEAR(label.Chars()[0]->Owner().Transform().LocalPosition().x, -0.98f, 1e-5);
+    DigitLabel skipped(sea.world->Root(), sea.world->Glyphs(), "-1 2", 0.88f, 290, Kit::Color::White());
+    EXPECT_NEAR(skipped.Width, 1.12f, 1e-5);
+    DigitLabel none(sea.world->Root(), nullptr, "123", 0.88f, 290, Kit::Color::White());
+    EXPECT_EQ(none.Width, 0);
+}
+
+TEST_F(FishingWorldTest, SeatSevenTakesItsOwnPointsLook) {
+    SeaTest::Sea sea;
+    ConfigDto cfg = SeaTest::FourSeats();
+    cfg.seats = {{400, 860, 0},   {1200, 860, 0}, {1580, 300, -90}, {1580, 600, -90},
+                 {1200, 40, 180}, {400, 40, 180}, {20, 300, 90},    {20, 600, 90}};
+    sea.Init(cfg);
+    std::vector<SeatInfoDto> seats{{5, 10, true, false, "five", 1000}, {7, 10, true, false, "seven", 1000}};
+    sea.world->SetSeats(&seats);
+    const HudDto defaults = FishingHud::Defaults(cfg.seats);
+    for (int index : {5, 7}) {
+        const auto& seat = *sea.world->Seats()[static_cast<size_t>(index)];
+        ASSERT_TRUE(seat.LedLabel.has_value()) << index;
+        const HudTextDto look = *FishingHud::Seat(&defaults, index)->coins;
+        const float a = seat.Angle / 57.29578f;
+        const Vec2 expect = seat.VisualCannon + Vec2{std::cos(a) * look.x + std::sin(a) * look.y,
+                                                     std::sin(a) * look.x - std::cos(a) * look.y};
+        const auto at = seat.LedLabel->Root->Transform().LocalPosition();
+        const float shift = look.align == "left"    ? seat.LedLabel->Width / 2
+                            : look.align == "right" ? -seat.LedLabel->Width / 2
+                                                    : 0;
+        const float r = look.rot / 57.29578f;
+        EXPECT_NEAR(at.x, expect.x + std::cos(r) * shift - 800, 0.05f) << index;
+        EXPECT_NEAR(at.y, 450 - (expect.y + std::sin(r) * shift), 0.05f) << index;
+    }
+}
+
+TEST_F(FishingWorldTest, ACoinBurstEndingTogetherPlaysOneCoinSound) {
+    SeaTest::Sea sea;
+    auto& audio = sea.host->AddComponent<FishingAudio>();
+    audio.Build();
+    sea.Init(SeaTest::FourSeats(), &audio);
+    sea.world->SetAmbient(false);
+    int coins = 0;
+    auto sub = sea.world->Played.Subscribe([&](FishSound s, float, float) { coins += s == FishSound::Coin; });
+    sea.world->Burst({800, 400}, 12, false, {400, 860});
+    for (auto& p : const_cast<std::vector<FishingWorld::Particle>&>(sea.world->Particles())) p.Life = 1;
+    sea.Run(70);
+    EXPECT_EQ(coins, 1);
+}
+
+TEST_F(FishingWorldTest, TheLockMarkHidesOnADyingFish) {
+    SeaTest::Sea sea;
+    sea.Init(SeaTest::FourSeats());
+    std::vector<FishDto> fish{Fish(1, "clownfish", 600, 400, 9, 1, 0, 0)};
+    sea.world->AddFish(&fish);
+    sea.world->SetLockTarget(1);
+    sea.Run(1);
+    EXPECT_GT(sea.world->LockMark()->GetColor().a, 0.9f);
+    sea.world->OthersCatch(CaughtDto{{1}, "clownfish", "", 9, 90, false}, sea.world->Seats()[0].get());
+    sea.Run(1);
+    EXPECT_EQ(sea.world->LockMark()->GetColor().a, 0);
+}
+
+TEST_F(FishingWorldTest, ASeaWithoutAnyPictureRunsAMinute) {
+    Kit::Resources::SetOverlay(std::nullopt);
+    FishingAssets::Reset();
+    SeaTest::Sea sea;
+    ConfigDto cfg = SeaTest::FourSeats();
+    cfg.rebound = true;
+    sea.Init(cfg);
+    EXPECT_EQ(sea.world->Glyphs(), nullptr);
+    sea.world->SetMySeat(0);
+    std::vector<FishDto> fish;
+    for (int i = 0; i < 30; ++i)
+        fish.push_back(Fish(i + 1, i % 3 ? "clownfish" : "whale", 50.0f * i, 100 + 20.0f * i, 5 * i));
+    sea.world->AddFish(&fish);
+    for (int second = 0; second < 60; ++second) {
+        sea.world->Fire(second + 1, {800, 200}, 100 * second, false);
+        ShotRes r;
+        r.n = second + 1;
+        r.ok = second % 2 == 0;
+        r.centers = {{800, 300}};
+        r.caught = {CaughtDto{{second / 2 + 1}, "clownfish", "", 20, 200, second % 10 == 0}};
+        sea.world->OnShotResult(r);
+        TableEventDto e;
+        e.seat = 2;
+        e.type = second % 3 ? "shot" : "use";
+        e.kind = "superBomb";
+        e.caught = {CaughtDto{{30 - second / 2}, "clownfish", "", 20, 200, false}};
+        sea.world->OnTableEvent(&e, sea.clockMs);
+        UseRes u;
+        u.ok = true;
+        u.kind = second % 2 ? "freezeBomb" : "sameBomb";
+        u.freeze = {static_cast<int32_t>(sea.clockMs), static_cast<int32_t>(sea.clockMs + 500)};
+        sea.world->OnUseResult(&u, sea.clockMs);
+        sea.Run(60);
+    }
+    EXPECT_TRUE(sea.world->Popups().empty());
+}
+
+}  // namespace
