@@ -1,5 +1,6 @@
 #include "app/AppScenes.h"
 
+#include "games/dogracing/DogRacingSceneSetup.h"
 #include "games/fruitmachine/screen/FruitMachineScenes.h"
 #include "games/racing/screens/HorseRacingLobbyScreen.h"
 #include "kit/core/Scenes.h"
@@ -15,6 +16,7 @@ void RegisterScenes() {
     UI::PlatformScenes::RegisterHome(Services::GameRegistry::Load());
     Games::HorseRacing::HorseRacingScenes::Register();
     Games::FruitMachine::FruitMachineScenes::Register();
+    Games::DogRacing::DogRacingSceneSetup::Register();
     // A placeholder per game until each game registers its own scene under that name.
     Services::StandInScenes::Register(Services::GameRegistry::Load());
 }

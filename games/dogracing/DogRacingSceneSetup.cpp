@@ -6,6 +6,8 @@
 #include "games/dogracing/DogNight.h"
 #include "games/dogracing/DogRacePresenter.h"
 #include "games/dogracing/DogRacingLobbyScreen.h"
+#include "games/dogracing/DogRacingRaceScreen.h"
+#include "games/dogracing/DogRacingResultsScreen.h"
 #include "games/dogracing/DogRacingRules.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
@@ -50,7 +52,17 @@ void DogRacingSceneSetup::Register() {
         BuildScreen<DogRacingLobbyScreen>("DogRacingLobby",
                                           Kit::UI::LayoutDocument::Load(DogRacingLobbyScreen::Document));
     });
-    Kit::Scenes::Register(std::string(DogRacingScenes::Race), [] { BuildRaceWorld(); });
+    Kit::Scenes::Register(std::string(DogRacingScenes::Race), [] {
+        BuildRaceWorld();
+        static const auto document = Kit::UI::LayoutDocument::Parse(
+            HorseRacing::HorseRacingRaceScreen::Document(), "UI/HorseRacingRace.uxml");
+        BuildScreen<DogRacingRaceScreen>("DogRacingRace", document, false);
+    });
+    Kit::Scenes::Register(std::string(DogRacingScenes::Results), [] {
+        static const auto document = Kit::UI::LayoutDocument::Parse(
+            HorseRacing::HorseRacingResultsScreen::Document(), "UI/HorseRacingResults.uxml");
+        BuildScreen<DogRacingResultsScreen>("DogRacingResults", document);
+    });
 }
 
 }  // namespace Games::DogRacing

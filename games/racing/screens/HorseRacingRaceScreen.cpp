@@ -22,6 +22,7 @@
 #include "kit/core/Time.h"
 #include "kit/text/NumberFormat.h"
 #include "kit/text/Template.h"
+#include "kit/text/Utf8.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Query.h"
 #include "kit/ui/Scheduler.h"
@@ -132,6 +133,10 @@ void HorseRacingRaceScreen::Reset() {
 Korvessa::Services::LivePoller* HorseRacingRaceScreen::WaitPoller() const {
     return static_cast<Korvessa::Services::LivePoller*>(waitPoller_.Get());
 }
+
+IRacePresenter* HorseRacingRaceScreen::FindPresenter() { return HorseRacePresenter::Find(); }
+
+Kit::Color HorseRacingRaceScreen::AnimalColour(int32_t number) const { return HorseColors::For(number); }
 
 std::string HorseRacingRaceScreen::LabelOf(RaceCameraKind kind) {
     switch (kind) {
@@ -269,7 +274,7 @@ void HorseRacingRaceScreen::ShowMissingSetup() {
         Loc::T("Go to Lobby")));
     actionSub_ = panel->ActionClicked.Subscribe([this] {
         RaceSession::Clear();
-        SceneFlow::GoTo(LobbyScene);
+        SceneFlow::GoTo(LobbySceneName());
     });
 }
 
@@ -284,7 +289,7 @@ bool HorseRacingRaceScreen::IsMine(int32_t number) const {
 void HorseRacingRaceScreen::Update() {
     if (!Root() || errorShown_) return;
     if (!director_) {
-        if (!presenter_) presenter_ = HorseRacePresenter::Find();
+        if (!presenter_) presenter_ = FindPresenter();
         if (!presenter_ || !presenter_->Director()) return;
         director_ = presenter_->Director();
         ShowStaticInfo();
@@ -304,9 +309,9 @@ void HorseRacingRaceScreen::ShowStaticInfo() {
     Kit::Color colour{1, 1, 1, 1};
     if (LiveRace::Active()) {
         const auto backed = LiveRace::Backed();
-        if (backed.size() == 1) colour = Lightened(HorseColors::For(backed.front()));
+        if (backed.size() == 1) colour = Lightened(AnimalColour(backed.front()));
     } else {
-        colour = Lightened(HorseColors::For(director_->PlayerHorse().Number()));
+        colour = Lightened(AnimalColour(director_->PlayerHorse().Number()));
     }
     if (yourHorse_) yourHorse_->Style().color = BoardUi::Ui(colour);
     if (!orderList_) return;
@@ -333,7 +338,8 @@ void HorseRacingRaceScreen::ShowPlayerTexts() {
                                               : Loc::T("LIVE"));
     } else {
         if (yourHorse_)
-            yourHorse_->SetText(Loc::T("YOUR HORSE: {0}", Loc::Runner(director_->PlayerHorse().Label())));
+            yourHorse_->SetText(Loc::T("YOUR " + Kit::Text::ToUpperInvariant(AnimalWord()) + ": {0}",
+                                       Loc::Runner(director_->PlayerHorse().Label())));
         if (stake_)
             stake_->SetText(Loc::T("Stake: {0} pts", Kit::Text::N0(director_->Configuration().Stake())));
     }
@@ -392,7 +398,7 @@ void HorseRacingRaceScreen::UpdateOrder() {
         if (const auto* horse = director_->HorseByNumber(number))
             row.Name->SetText(Loc::Runner(horse->Name()));
         row.Number->SetText(std::to_string(number));
-        row.Dot->Style().backgroundColor = BoardUi::Ui(HorseColors::For(number));
+        row.Dot->Style().backgroundColor = BoardUi::Ui(AnimalColour(number));
         row.Root->EnableClass("hr-order__row--mine", IsMine(number));
     }
     orderChanged_ = true;
@@ -491,8 +497,7 @@ void HorseRacingRaceScreen::ShowFinish() {
     }
     if (winnerName_) {
         winnerName_->SetText(Loc::Runner(winnerLabel));
-        if (winnerNumber > 0)
-            winnerName_->Style().color = BoardUi::Ui(Lightened(HorseColors::For(winnerNumber)));
+        if (winnerNumber > 0) winnerName_->Style().color = BoardUi::Ui(Lightened(AnimalColour(winnerNumber)));
     }
     if (LiveRace::Active()) {
         const auto [stake, paid] =
@@ -515,9 +520,10 @@ void HorseRacingRaceScreen::ShowFinish() {
             celebrated = true;
         }
     } else if (winnerYou_) {
-        winnerYou_->SetText(director_->IsPlayerHorse(winnerNumber)
-                                ? Loc::T("Your horse wins!")
-                                : Loc::T("Your horse: {0}", Loc::Runner(director_->PlayerHorse().Label())));
+        winnerYou_->SetText(
+            director_->IsPlayerHorse(winnerNumber)
+                ? Loc::T("Your " + AnimalWord() + " wins!")
+                : Loc::T("Your " + AnimalWord() + ": {0}", Loc::Runner(director_->PlayerHorse().Label())));
     }
     if (!celebrated) Korvessa::UI::Celebration::Fireworks(host, 5);
 }
@@ -555,7 +561,7 @@ void HorseRacingRaceScreen::LeaveLiveAfterFinish() {
                 OnViewResults();
             } else {
                 LiveRace::Clear();
-                SceneFlow::GoTo(LobbyScene);
+                SceneFlow::GoTo(LobbySceneName());
             }
         })
         .StartingIn(delay);
@@ -628,7 +634,7 @@ void HorseRacingRaceScreen::OnWaitingState(const Korvessa::Services::BackendResu
             const RaceConfiguration configuration = *RaceSession::Current();
             LiveRace::Begin(LiveRace::GameId(), *state, running);
             RaceSession::Begin(configuration, *seed);
-            SceneFlow::GoTo(Scene);
+            SceneFlow::GoTo(RaceSceneName());
             return;
         }
     }
@@ -637,7 +643,7 @@ void HorseRacingRaceScreen::OnWaitingState(const Korvessa::Services::BackendResu
     // The round is gone: cancelled, or over without ever running for us.
     leaving_ = true;
     LiveRace::Clear();
-    SceneFlow::GoTo(LobbyScene);
+    SceneFlow::GoTo(LobbySceneName());
 }
 
 void HorseRacingRaceScreen::RefreshHud() {
@@ -670,8 +676,8 @@ void HorseRacingRaceScreen::BuildCameraMenu() {
     if (!cameraMenu_) return;
     for (RaceCameraKind kind : rig->Menu()) {
         if (!rig->Modes().IsImplemented(kind)) continue;
-        auto* button = cameraMenu_->AddNew<Kit::UI::Button>(Loc::T(LabelOf(kind)));
-        std::string name = "camera-" + LabelOf(kind);
+        auto* button = cameraMenu_->AddNew<Kit::UI::Button>(Loc::T(CameraLabel(kind)));
+        std::string name = "camera-" + CameraLabel(kind);
         std::transform(name.begin(), name.end(), name.begin(),
                        [](unsigned char c) { return std::tolower(c); });
         button->SetName(name);
@@ -738,7 +744,7 @@ void HorseRacingRaceScreen::RefreshCameraButtons() {
     const auto active = presenter_->CameraRig()->ActiveKind();
     for (auto& [kind, button] : cameraButtons_) button->EnableClass("hr-cam__item--active", active == kind);
     if (cameraToggle_)
-        cameraToggle_->SetText(active ? Loc::T("CAMERA") + ": " + Loc::T(LabelOf(*active))
+        cameraToggle_->SetText(active ? Loc::T("CAMERA") + ": " + Loc::T(CameraLabel(*active))
                                       : Loc::T("CAMERA"));
 }
 
@@ -769,7 +775,7 @@ void HorseRacingRaceScreen::OnLanguageChanged() {
     shownPhase_ = -1;
     if (countdown_) countdown_->SetText("");
     if (winnerBanner_ && winnerBanner_->IsDisplayed()) SetShown(*winnerBanner_, false);
-    for (auto& [kind, button] : cameraButtons_) button->SetText(Loc::T(LabelOf(kind)));
+    for (auto& [kind, button] : cameraButtons_) button->SetText(Loc::T(CameraLabel(kind)));
     RefreshSoundButtons();
     RefreshCameraButtons();
 }
@@ -777,7 +783,7 @@ void HorseRacingRaceScreen::OnLanguageChanged() {
 void HorseRacingRaceScreen::OnViewResults() {
     if (!director_ || !director_->ResultsReady()) return;
     PlayCue(AudioCue::ResultsOpen);
-    SceneFlow::GoTo(ResultsScene);
+    SceneFlow::GoTo(ResultsSceneName());
 }
 
 void HorseRacingRaceScreen::OnExit() {
@@ -785,7 +791,7 @@ void HorseRacingRaceScreen::OnExit() {
     leaving_ = true;
     if (LiveRace::Round() && LiveRace::Round()->HasMyBets()) LiveRace::SetLeftWithBets(LiveRace::Round()->id);
     LiveRace::Clear();
-    SceneFlow::GoTo(LobbyScene);
+    SceneFlow::GoTo(LobbySceneName());
 }
 
 }  // namespace Games::HorseRacing

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "games/racing/presentation/IRacePresenter.h"
 #include "games/racing/presentation/RaceAudioMix.h"
 #include "games/racing/presentation/RaceCameraKind.h"
 #include "kit/core/Event.h"
@@ -65,6 +66,16 @@ protected:
     void OnLanguageChanged() override;
     void Update() override;
 
+    // What a racing game built on this screen sets: the show it finds (asked each frame until
+    // there is one), its scenes, its runner's word and colours, and its camera buttons' texts.
+    virtual IRacePresenter* FindPresenter();
+    virtual const char* ResultsSceneName() const { return ResultsScene; }
+    virtual std::string AnimalWord() const { return "horse"; }
+    virtual const char* LobbySceneName() const { return LobbyScene; }
+    virtual const char* RaceSceneName() const { return Scene; }
+    virtual Kit::Color AnimalColour(int32_t number) const;
+    virtual std::string CameraLabel(RaceCameraKind kind) const { return LabelOf(kind); }
+
 private:
     struct OrderRow {
         Kit::UI::Element* Root = nullptr;
@@ -106,7 +117,7 @@ private:
     void LeaveLiveAfterFinish();
     bool IsMine(int32_t number) const;
 
-    HorseRacePresenter* presenter_ = nullptr;
+    IRacePresenter* presenter_ = nullptr;
     RaceDirector* director_ = nullptr;
     Kit::UI::Label *status_ = nullptr, *yourHorse_ = nullptr, *stake_ = nullptr, *leader_ = nullptr,
                    *countdown_ = nullptr, *orderTitle_ = nullptr, *winnerName_ = nullptr,

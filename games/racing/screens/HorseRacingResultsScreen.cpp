@@ -56,7 +56,7 @@ const char* ResultsDocument = R"(
           </VisualElement>
         </VisualElement>
         <VisualElement class="rs-panel rs-facts">
-          <VisualElement class="rs-row rs-row--horse"><Label class="hr-row__key" text="YOUR HORSE"/><Label name="res-horse" class="hr-row__value"/></VisualElement>
+          <VisualElement class="rs-row rs-row--horse"><Label name="res-horse-key" class="hr-row__key" text="YOUR HORSE"/><Label name="res-horse" class="hr-row__value"/></VisualElement>
           <VisualElement class="rs-row"><Label class="hr-row__key" text="PLACE"/><Label name="res-position" class="hr-row__value"/></VisualElement>
           <VisualElement class="rs-row"><Label class="hr-row__key" text="STAKE"/><Label name="res-stake" class="hr-row__value"/></VisualElement>
           <VisualElement class="rs-row"><Label class="hr-row__key" text="PAYOUT"/><Label name="res-payout" class="hr-row__value"/></VisualElement>
@@ -130,6 +130,8 @@ std::string HorseRacingResultsScreen::Position(const std::string& text) {
     if (!std::regex_match(text, m, form)) return text;
     return "第 " + m[1].str() + " 名（共 " + m[2].str() + " 位）";
 }
+
+Kit::Color HorseRacingResultsScreen::AnimalColour(int32_t number) const { return HorseColors::For(number); }
 
 std::string HorseRacingResultsScreen::PayoutNote(std::string_view gameId) {
     const auto items = Korvessa::Services::RemoteConfig::For(gameId)->Describe();
@@ -241,7 +243,7 @@ void HorseRacingResultsScreen::Show(const RaceResultsView& view) {
     if (title) {
         std::string key = "RACE COMPLETE";
         if (view.IsWin())
-            key = "WINNER";
+            key = WinTitle();
         else if (view.PositionText().starts_with("2nd "))
             key = "2ND PLACE";
         else if (view.PositionText().starts_with("3rd "))
@@ -249,15 +251,16 @@ void HorseRacingResultsScreen::Show(const RaceResultsView& view) {
         title->SetText(Loc::T(key));
         title->EnableClass("hr-state-title--win", view.IsWin());
     }
-    SetText(Require<Label>("res-subtitle"), view.IsWin()
-                                                ? Loc::T("YOU FINISHED 1ST WITH {0}", Upper(view.HorseText()))
-                                                : Loc::T("YOUR HORSE: {0}", Upper(view.HorseText())));
+    SetText(Require<Label>("res-subtitle"),
+            view.IsWin() ? Loc::T("YOU FINISHED 1ST WITH {0}", Upper(view.HorseText()))
+                         : Loc::T("YOUR " + AnimalWord() + ": {0}", Upper(view.HorseText())));
     if (auto* winner = Require<Label>("winner-name")) {
         winner->SetText(Loc::Runner(view.WinnerText()));
         winner->Style().color =
-            BoardUi::Ui(HorseRacingRaceScreen::Lightened(HorseColors::For(view.WinnerNumber())));
+            BoardUi::Ui(HorseRacingRaceScreen::Lightened(AnimalColour(view.WinnerNumber())));
     }
     SetText(Require<Label>("winner-time"), view.WinnerTimeText());
+    SetText(Require<Label>("res-horse-key"), Loc::T("YOUR " + AnimalWord()));
     SetText(Require<Label>("res-horse"), Loc::Runner(view.HorseText()));
     SetText(Require<Label>("res-position"), Position(view.PositionText()));
     SetText(Require<Label>("res-stake"), Pts(view.StakeText()));
@@ -316,8 +319,7 @@ void HorseRacingResultsScreen::ShowLive() {
                                                     "  -  " + LiveRace::FactsText(*round.result));
         if (auto* label = Require<Label>("winner-name")) {
             label->SetText(Loc::Runner(winner.name));
-            label->Style().color =
-                BoardUi::Ui(HorseRacingRaceScreen::Lightened(HorseColors::For(winner.number)));
+            label->Style().color = BoardUi::Ui(HorseRacingRaceScreen::Lightened(AnimalColour(winner.number)));
             WinnerBlock(label, winner.number);
         }
         SetText(Require<Label>("winner-time"), Seconds(winner.time));
@@ -466,9 +468,9 @@ void HorseRacingResultsScreen::ShowMissingResult() {
     Element* box = BoardUi::Box(*root, "kv-screen kv-screen--centered");
     auto* panel = box->Add(Korvessa::UI::StatePanel::Error(
         Loc::T("No results yet"), Loc::T("Race first, then come back here."), Loc::T("Go to Lobby")));
-    action_ = panel->ActionClicked.Subscribe([] {
+    action_ = panel->ActionClicked.Subscribe([lobby = std::string(LobbySceneName())] {
         RaceSession::Clear();
-        SceneFlow::GoTo(HorseRacingRaceScreen::LobbyScene);
+        SceneFlow::GoTo(lobby);
     });
 }
 
@@ -480,7 +482,7 @@ void HorseRacingResultsScreen::Leave(bool home) {
     if (home)
         SceneFlow::GoToHome();
     else
-        SceneFlow::GoTo(HorseRacingRaceScreen::LobbyScene);
+        SceneFlow::GoTo(LobbySceneName());
 }
 
 void HorseRacingResultsScreen::OnRaceAgain() { Leave(false); }

@@ -47,6 +47,13 @@ protected:
     void OnUnbind() override;
     void OnLanguageChanged() override { Rebuild(); }
 
+    // What a racing game built on this screen sets: where race-again and the missing-result
+    // panel lead, its runners' colours, the upper-case runner word and the winning title.
+    virtual const char* LobbySceneName() const { return "HorseRacing_Lobby"; }
+    virtual Kit::Color AnimalColour(int32_t number) const;
+    virtual std::string AnimalWord() const { return "HORSE"; }
+    virtual std::string WinTitle() const { return "WINNER"; }
+
 private:
     void Show(const RaceResultsView& view);
     void BindLive();
