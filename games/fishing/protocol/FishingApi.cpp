@@ -33,9 +33,14 @@ void FishingApi::Sit(const std::string& sessionId, int32_t seat, FishingDone<Sit
     Backend::Post(SitPath, SitRequest{sessionId, seat}, Complete(std::move(done)));
 }
 
-void FishingApi::Leave(const std::string& sessionId) {
+void FishingApi::Leave(const std::string& sessionId) { Leave(sessionId, nullptr); }
+
+void FishingApi::Leave(const std::string& sessionId, std::function<void()> ended) {
+    Korvessa::Services::BackendDone done;
+    if (ended) done = [ended = std::move(ended)](const BackendResult&) { ended(); };
     // Written by the JSON writer, so an id holding quotes or backslashes stays one string.
-    Backend::Post(LeavePath, std::optional<std::string>(Kit::Json::Write(LeaveRequest{sessionId})), nullptr);
+    Backend::Post(LeavePath, std::optional<std::string>(Kit::Json::Write(LeaveRequest{sessionId})),
+                  std::move(done));
 }
 
 }  // namespace Games::Fishing

@@ -28,6 +28,8 @@ public:
     static void Sit(const std::string& sessionId, int32_t seat, FishingDone<SitResponse> done);
     // Its answer is not awaited, not even a failure.
     static void Leave(const std::string& sessionId);
+    // As above; `ended` runs once when the call has ended, however it ended.
+    static void Leave(const std::string& sessionId, std::function<void()> ended);
 };
 
 }  // namespace Games::Fishing
