@@ -1,6 +1,7 @@
 #include "app/AppScenes.h"
 
 #include "games/dogracing/DogRacingSceneSetup.h"
+#include "games/fishing/FishingScreen.h"
 #include "games/fruitmachine/screen/FruitMachineScenes.h"
 #include "games/racing/screens/HorseRacingLobbyScreen.h"
 #include "kit/core/Scenes.h"
@@ -15,6 +16,7 @@ void RegisterScenes() {
     UI::PlatformScenes::Register();
     UI::PlatformScenes::RegisterHome(Services::GameRegistry::Load());
     Games::HorseRacing::HorseRacingScenes::Register();
+    Games::Fishing::FishingScreen::Register();
     Games::FruitMachine::FruitMachineScenes::Register();
     Games::DogRacing::DogRacingSceneSetup::Register();
     // A placeholder per game until each game registers its own scene under that name.

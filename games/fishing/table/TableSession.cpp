@@ -135,6 +135,7 @@ void TableSession::OnEnterReply(int bind, double sent, const BackendResult& resu
 }
 
 void TableSession::Begin(const EnterResponse& r, double clock) {
+    ++_begins;
     _sid = r.sessionId;
     _cfg = r.config;
     _clockOffset = clock;
@@ -526,12 +527,15 @@ void TableSession::OnDown(Vec2 sea) {
         if (_lockFish != 0 && _sea && _sea->PickFish(_aim, 150, LockMin()) == _lockFish) {
             _nextShot = 0;
             _fireHeld = true;
+            TryFire();
         } else {
             PickLock(_aim, true);
         }
     } else {
         _holding = true;
         _nextShot = 0;
+        // A tap shorter than a frame still fires once; holding keeps firing from the frame.
+        TryFire();
     }
 }
 

@@ -134,6 +134,8 @@ public:
 
     // ---- state read by the screen and tests ---------------------------------------------------
     const std::optional<ConfigDto>& Config() const { return _cfg; }
+    // Sessions begun by this object (a new table configuration each time).
+    int Begins() const { return _begins; }
     const std::string& SessionId() const { return _sid; }
     bool Connected() const { return _connected; }
     bool Entering() const { return _entering; }
@@ -170,6 +172,8 @@ public:
     const std::string& HintText() const { return _hintText; }
     const std::string& LoadingMessage() const { return _loadingMessage; }
     void SetAim(Vec2 aim) { _aim = aim; }
+    // The sea of the current binding (none while unbound).
+    void SetSea(TableSea* sea) { _sea = sea; }
     // The tick's sending moment, for the pacing rules (frame time, seconds).
     double LastTickSent() const { return _lastTickSent; }
 
@@ -198,7 +202,7 @@ private:
     TableView* _view;
     TableSea* _sea;
 
-    int _bind = 0;
+    int _bind = 0, _begins = 0;
     std::string _sid;
     std::optional<ConfigDto> _cfg;
     int64_t _balance = 0, _shownBalance = 0, _serverBalance = 0;

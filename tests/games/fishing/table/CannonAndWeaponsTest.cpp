@@ -204,6 +204,8 @@ TEST_F(CannonAndWeaponsTest, WeaponKeys) {
     EXPECT_FALSE(session->Holding());
     session->OnDown({900, 300});  // the locked fish: fire at once and keep firing
     EXPECT_TRUE(session->FireHeld());
+    ASSERT_EQ(session->QueuedShots().size(), 1u);
+    EXPECT_EQ(session->QueuedShots()[0].lock, 6);
     session->OnUp();
     session->OnWeapon(0);
     EXPECT_EQ(session->LockFish(), 0);
@@ -215,7 +217,7 @@ TEST_F(CannonAndWeaponsTest, WeaponKeys) {
     session->OnWeapon(2);
     ASSERT_EQ(session->QueuedBuys().size(), 1u);
     EXPECT_EQ(view.toasts.back(), "Buying FREEZE (300)");
-    EXPECT_EQ(session->BalanceValue(), 1000);  // a purchase is charged by the server's answer
+    EXPECT_EQ(session->BalanceValue(), 999);  // the shot only: a purchase is charged by the server's answer
 
     session->Use("sameBomb", 0);
     EXPECT_EQ(session->Items().sameBomb, 0);  // never below 0

@@ -135,10 +135,11 @@ public:
     std::vector<ShotRes> results;
     std::vector<std::string> useResults, texts;
     std::vector<Shot> fired;
-    // Six seats along the bottom and top edges of a 1600 x 900 sea.
+    // Six seats along the bottom and top edges of a 1600 x 900 sea, their cannons drawn 110 inside the
+    // visible sea as the sea scene draws them.
     std::vector<SeaStation> stations = {
-        {0, {300, 860}, {300, 860}, 0},   {1, {800, 860}, {800, 860}, 0}, {2, {1300, 860}, {1300, 860}, 0},
-        {3, {1300, 40}, {1300, 40}, 180}, {4, {800, 40}, {800, 40}, 180}, {5, {300, 40}, {300, 40}, 180},
+        {0, {300, 860}, {300, 790}, 0},    {1, {800, 860}, {800, 790}, 0},  {2, {1300, 860}, {1300, 790}, 0},
+        {3, {1300, 40}, {1300, 110}, 180}, {4, {800, 40}, {800, 110}, 180}, {5, {300, 40}, {300, 110}, 180},
     };
 };
 

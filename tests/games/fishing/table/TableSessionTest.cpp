@@ -250,10 +250,16 @@ TEST_F(TableSessionTest, ShotsFiredAfterTheSendingStayChargedOnTheAnswer) {
 TEST_F(TableSessionTest, ALateAnswerAfterANewerOneFreesAndRollsBackNothing) {
     Connect();
     session->ChangeCannon(9, false);
-    server.OnSequence("POST", "/api/fish/tick",
-                      {Reply{.body = TickBody(500, R"(,"items":{"lock":5},"seat":-1,"seats":[{"seat":0}])"),
-                             .delaySeconds = 0.4},
-                       Reply{.body = TickBody(900)}, Reply{.body = TickBody(800), .delaySeconds = 1.0}});
+    // The tick that carries the shot answers late; the empty ones answer in turn.
+    auto emptyTicks = std::make_shared<int>(0);
+    server.On("POST", "/api/fish/tick", [emptyTicks](const TestSupport::RecordedRequest& r) {
+        if (r.body.find(R"("shots":[{)") != std::string::npos) {
+            return Reply{.body = TickBody(500, R"(,"items":{"lock":5},"seat":-1,"seats":[{"seat":0}])"),
+                         .delaySeconds = 0.4};
+        }
+        return ++*emptyTicks == 1 ? Reply{.body = TickBody(900)}
+                                  : Reply{.body = TickBody(800), .delaySeconds = 1.0};
+    });
     session->TryFire();  // 10 into the first tick
     Frame(1.1);
     ASSERT_TRUE(session->InFlight());
@@ -391,14 +397,10 @@ TEST_F(TableSessionTest, AZeroFireRateFiresOnceASecond) {
     body.replace(body.find(R"("fireRate":4)"), 12, R"("fireRate":0)");
     Connect(true, 1000, body);
     server.On("POST", "/api/fish/tick", Reply{.body = TickBody(1000), .delaySeconds = 5});
-    session->OnDown({800, 300});
-    int shots = 0;
-    for (int i = 0; i < 60; ++i) {
-        Frame(1.0 / 60.0);
-        shots = session->ShotSeq();
-    }
-    EXPECT_EQ(shots, 1);
-    Frame(0.02);
+    session->OnDown({800, 300});  // fires at once
+    for (int i = 0; i < 58; ++i) Frame(1.0 / 60.0);
+    EXPECT_EQ(session->ShotSeq(), 1);
+    Frame(0.05);
     EXPECT_EQ(session->ShotSeq(), 2);
 }
 

@@ -1,0 +1,102 @@
+// The fishing table screen on the null renderer, seated at a six-seat table (with a recording sea
+// in place of the sea scene): one frame's CPU cost (the session's step, the HUD's animation,
+// style, layout and the draw list), and one idle layout pass as the 250 ms job runs it.
+// Counters: allocations per frame and UI batches.
+#include <benchmark/benchmark.h>
+
+#include "bench/AllocationCounter.h"
+#include "bench/BenchFolder.h"
+#include "games/fishing/FishingScreen.h"
+#include "kit/core/SceneObject.h"
+#include "kit/core/StaticResets.h"
+#include "kit/core/Time.h"
+#include "kit/testing/Driver.h"
+#include "kit/testing/UiDriver.h"
+#include "kit/ui/Panel.h"
+#include "kit/ui/UiRenderer.h"
+#include "platform/services/KeyValueStore.h"
+#include "platform/services/PlatformServices.h"
+#include "tests/games/fishing/table/TableFakes.h"
+
+namespace {
+
+using namespace Games::Fishing;
+
+struct Table {
+    Bench::BenchFolder folder;
+    Kit::Testing::Driver driver;
+    Kit::Testing::UiDriver ui{driver};
+    FishingScreen* screen = nullptr;
+
+    Table() {
+        Kit::StaticResets::RunAll();
+        Kit::UI::Scheduler::SetClock([] { return Kit::Time::UnscaledTime() * 1000.0; });
+        Korvessa::Services::PlatformServices::Override(
+            std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
+        FishingScreen::SetSeaFactory([](Kit::SceneObject&, FishingAudio*) {
+            return std::make_unique<FishingTableTest::RecordingSea>();
+        });
+        FishingScreen::Register();
+        ui.UseDevice("desktop");
+        ui.BindScene(FishingScreen::Scene);
+        screen = Kit::SceneObject::FindFirstComponent<FishingScreen>();
+        driver.RunFor(0.3);
+        EnterResponse r;
+        r.sessionId = "bench";
+        r.balance = 1'000'000;
+        r.config.world = {1600, 900, {}};
+        r.config.cannonMin = 1;
+        r.config.cannonMax = 1000;
+        r.config.autoFire = true;
+        r.config.weapons = {{.id = "lock", .enabled = true, .free = true},
+                            {.id = "freezeBomb", .enabled = true, .shopPrice = 300},
+                            {.id = "energy", .enabled = true, .shopPrice = 200}};
+        TableDto table;
+        table.no = 2;
+        table.seat = 0;
+        for (int i = 0; i < 6; ++i) {
+            SeatInfoDto seat;
+            seat.seat = i;
+            table.seats.push_back(seat);
+        }
+        r.table = table;
+        screen->Session()->Begin(r, 0);
+        driver.RunFor(1.0);
+    }
+};
+
+void UiFrame(Kit::UI::UiDrawList& list, Kit::UI::UiRenderStats& stats, Kit::Testing::Driver& driver) {
+    driver.Step(1);
+    Kit::UI::Panels::UpdateAll();
+    list.Clear();
+    stats = {};
+    for (Kit::UI::Panel* panel : Kit::UI::Panels::All()) Kit::UI::PanelRenderer::Build(*panel, list, &stats);
+}
+
+void BM_FishingTableSeatedFrame(benchmark::State& state) {
+    Table table;
+    Kit::UI::UiDrawList list;
+    Kit::UI::UiRenderStats stats;
+    int64_t allocations = 0, frames = 0;
+    for (auto _ : state) {
+        const int64_t before = Bench::AllocationCount();
+        UiFrame(list, stats, table.driver);
+        allocations += Bench::AllocationCount() - before;
+        benchmark::DoNotOptimize(list.vertices.data());
+        ++frames;
+    }
+    state.counters["allocs/frame"] = double(allocations) / double(frames ? frames : 1);
+    state.counters["batches"] = static_cast<double>(list.commands.size());
+}
+BENCHMARK(BM_FishingTableSeatedFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_FishingTableIdleLayout(benchmark::State& state) {
+    Table table;
+    for (auto _ : state) {
+        table.screen->ApplyLayout();
+        Kit::UI::Panels::UpdateAll();
+    }
+}
+BENCHMARK(BM_FishingTableIdleLayout)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,220 @@
+// The fishing table screen headless against a scripted table on the fake game server: entering,
+// sitting by a seat tag, firing on the sea, a purchase, a lost session, the fish guide and EXIT;
+// offline it says the game needs the server; the layout at every device profile in both languages.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+
+#include "games/fishing/FishingScreen.h"
+#include "kit/core/SceneObject.h"
+#include "kit/core/Scenes.h"
+#include "kit/testing/Driver.h"
+#include "kit/testing/UiDriver.h"
+#include "platform/services/Backend.h"
+#include "platform/services/KeyValueStore.h"
+#include "platform/services/Loc.h"
+#include "platform/services/PlatformServices.h"
+#include "platform/services/ServerSettings.h"
+#include "tests/games/fishing/table/TableFakes.h"
+#include "tests/support/FakeGameServer.h"
+#include "tests/support/NetPump.h"
+#include "tests/support/ScreenMatrix.h"
+
+namespace {
+
+using namespace Games::Fishing;
+using namespace FishingTableTest;
+using TestSupport::Reply;
+
+const char* EnterAnswer = R"({"sessionId":"s1","t":500000,"balance":5000,"cannon":10,
+  "config":{"world":{"w":1600,"h":900},"cannonMin":1,
+    "seats":[{"x":300,"y":860,"a":0},{"x":800,"y":860,"a":0},{"x":1300,"y":860,"a":0},
+             {"x":1300,"y":40,"a":180},{"x":800,"y":40,"a":180},{"x":300,"y":40,"a":180}],"cannonMax":1000,"fireRate":5,"autoFire":true,
+    "fish":[{"id":"shark","name":"Shark","kind":"boss","min":100,"max":300},
+            {"id":"turtle","name":"Turtle","min":20,"max":40},{"id":"clown","name":"Clownfish","min":2,"max":2},
+            {"id":"puffer","name":"Puffer","min":5,"max":19}],
+    "weapons":[{"id":"lock","enabled":true,"free":true,"minMult":10},{"id":"sameBomb","enabled":true},
+               {"id":"freezeBomb","enabled":true,"shopPrice":300},{"id":"superBomb","enabled":true,"shopPrice":800},
+               {"id":"energy","enabled":true,"shopPrice":200}]},
+  "table":{"no":3,"seat":-1,"ev":0,"seats":[{"seat":0},{"seat":1,"taken":true,"name":"Bo"},{"seat":2},
+                                            {"seat":3},{"seat":4},{"seat":5}]},
+  "fish":[{"id":7,"mult":20,"x0":400,"y0":300}]})";
+
+class FishingScreenTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Korvessa::Services::PlatformServices::Override(
+            std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
+        Korvessa::Services::ServerSettings::ForceForTests(server.BaseUrl(), true);
+        Korvessa::Services::Backend::SetToken("tok");
+        Kit::Scenes::Register("Home", [] { Kit::SceneObject::Create("HomeStandIn"); });
+        FishingScreen::Register();
+        FishingScreen::SetSeaFactory([this](Kit::SceneObject&, FishingAudio*) {
+            auto sea = std::make_unique<RecordingSea>();
+            lastSea = sea.get();
+            return sea;
+        });
+        server.On("POST", "/api/fish/enter", Reply{.body = EnterAnswer});
+        server.On("POST", "/api/fish/leave", Reply{.body = "{}"});
+        server.On("POST", "/api/fish/sit", [](const TestSupport::RecordedRequest& r) {
+            const int seat = r.body.find("\"seat\":2") != std::string::npos ? 2 : 0;
+            return Reply{.body = R"({"seat":)" + std::to_string(seat) +
+                                 R"(,"seats":[{"seat":0},{"seat":1,"taken":true,"name":"Bo"},{"seat":)" +
+                                 std::to_string(seat) + R"(,"taken":true,"me":true}]})"};
+        });
+        server.On("POST", "/api/fish/tick", Reply{.body = R"({"t":500100,"balance":4990})"});
+        ui.SetScreenSize(1280, 720);
+    }
+    void TearDown() override {
+        FishingScreen::SetSeaFactory(nullptr);
+        Korvessa::Services::ServerSettings::ForceForTests(std::nullopt, false);
+    }
+    FishingScreen* Open() {
+        EXPECT_TRUE(ui.BindScene(FishingScreen::Scene));
+        FishingScreen* screen = Kit::SceneObject::FindFirstComponent<FishingScreen>();
+        EXPECT_NE(screen, nullptr);
+        if (!screen) return nullptr;
+        EXPECT_TRUE(ui.RunUntil([&] { return screen->Session()->Connected(); }, 20));
+        ui.RunFor(0.3);
+        return screen;
+    }
+    FishingScreen* Seated() {
+        FishingScreen* screen = Open();
+        if (!screen) return nullptr;
+        EXPECT_TRUE(ui.Click("seat-tag-2"));
+        EXPECT_TRUE(ui.RunUntil([&] { return screen->Session()->Seat() == 2; }, 20));
+        ui.RunFor(0.3);
+        return screen;
+    }
+    void Keep(const std::string& name) {
+        if (const std::string folder = TestSupport::FramesFolder(); !folder.empty()) {
+            ui.SaveScreenshot(folder + "/" + name + ".png");
+        }
+    }
+
+    TestSupport::FakeGameServer server;
+    RecordingSea* lastSea = nullptr;
+    Kit::Testing::Driver driver;
+    Kit::Testing::UiDriver ui{driver, std::getenv("KORVESSA_WRITE_FRAMES") != nullptr};
+};
+
+TEST_F(FishingScreenTest, PlaysFromEnteringToExit) {
+    FishingScreen* screen = Open();
+    ASSERT_TRUE(screen);
+    // Watching: free seats offer themselves, the taken one and the keys of a seat do not.
+    EXPECT_TRUE(ui.Exists("seat-tag-0"));
+    EXPECT_FALSE(ui.Exists("seat-tag-1"));
+    EXPECT_FALSE(ui.IsShown("minus"));
+    EXPECT_EQ(ui.Text("fs-status"), "TABLE 3  ·  WATCHING");
+    EXPECT_EQ(ui.Text("fs-hint"), "Tap a free seat to play");
+    Keep("fishing_watching");
+
+    ASSERT_TRUE(ui.Click("seat-tag-2"));
+    ASSERT_TRUE(ui.RunUntil([&] { return screen->Session()->Seat() == 2; }, 20));
+    ui.RunFor(0.2);
+    EXPECT_TRUE(ui.IsShown("minus"));
+    EXPECT_TRUE(ui.IsShown("auto"));
+    EXPECT_FALSE(ui.Exists("seat-tag-2"));
+    ASSERT_TRUE(ui.Exists("seat-tag-0"));
+    EXPECT_EQ(ui.Text("seat-tag-0"), "WAITING");
+    EXPECT_EQ(server.RequestsTo("/api/fish/sit")[0].body, R"({"sid":"s1","seat":2})");
+
+    // A tap on the sea fires one shot of the cannon's value.
+    ASSERT_TRUE(ui.Click("fs-field"));
+    ASSERT_FALSE(lastSea->fired.empty());
+    EXPECT_EQ(lastSea->fired[0].value, 10);
+    ASSERT_TRUE(ui.RunUntil(
+        [&] {
+            return !server.RequestsTo("/api/fish/tick").empty() &&
+                   server.RequestsTo("/api/fish/tick").back().body.find("\"shots\":[{") != std::string::npos;
+        },
+        20));
+    ui.RunUntil([&] { return screen->Session()->ServerBalance() == 4990; }, 20);
+    EXPECT_EQ(screen->Session()->ServerBalance(), 4990);
+
+    // Plus steps the cannon; the freeze weapon is bought.
+    ASSERT_TRUE(ui.Click("plus"));
+    EXPECT_EQ(screen->Session()->CannonValue(), 11);
+    ASSERT_TRUE(ui.Click("w2"));
+    EXPECT_EQ(screen->Session()->QueuedBuys().size(), 1u);
+    EXPECT_EQ(ui.Text("fs-toast"), "Buying FREEZE (300)");
+    Keep("fishing_seated");
+
+    // A lost session enters again.
+    server.On("POST", "/api/fish/tick", Reply{.status = 410, .body = R"({"error":"session_lost"})"});
+    const size_t enters = server.RequestsTo("/api/fish/enter").size();
+    ASSERT_TRUE(ui.RunUntil([&] { return server.RequestsTo("/api/fish/enter").size() > enters; }, 20));
+    server.On("POST", "/api/fish/tick", Reply{.body = R"({"t":500100,"balance":4990})"});
+    ASSERT_TRUE(ui.RunUntil([&] { return screen->Session()->Connected(); }, 20));
+
+    // The fish guide, then EXIT.
+    ASSERT_TRUE(ui.Click("guide"));
+    EXPECT_TRUE(ui.IsShown("fs-guide"));
+    EXPECT_TRUE(ui.Exists("card-shark"));
+    ASSERT_TRUE(ui.Click("close"));
+    EXPECT_FALSE(ui.IsShown("fs-guide"));
+    ASSERT_TRUE(ui.Click("exit"));
+    ui.RunFor(0.2);
+    EXPECT_NE(Kit::SceneObject::Find("HomeStandIn"), nullptr);
+    EXPECT_TRUE(TestSupport::PumpNetworkUntil([&] { return !server.RequestsTo("/api/fish/leave").empty(); }));
+}
+
+TEST_F(FishingScreenTest, TheGuideSortsAndFiltersTheTablesFish) {
+    FishingScreen* screen = Open();
+    ASSERT_TRUE(screen);
+    const auto& fish = screen->Session()->Config()->fish;
+    const auto ids = [](const std::vector<FishTypeDto>& list) {
+        std::vector<std::string> out;
+        for (const auto& f : list) out.push_back(f.id);
+        return out;
+    };
+    EXPECT_EQ(ids(FishingScreen::GuideFish(fish, "all")),
+              (std::vector<std::string>{"shark", "turtle", "puffer", "clown"}));
+    EXPECT_EQ(ids(FishingScreen::GuideFish(fish, "boss")), (std::vector<std::string>{"shark"}));
+    EXPECT_EQ(ids(FishingScreen::GuideFish(fish, "special")), (std::vector<std::string>{"turtle"}));
+    EXPECT_EQ(FishingScreen::GuideValue(fish[2]), "2");
+    EXPECT_EQ(FishingScreen::GuideValue(fish[1]), "20-40");
+    ASSERT_TRUE(ui.Click("guide"));
+    ASSERT_TRUE(ui.Click("tab-boss"));
+    EXPECT_TRUE(ui.Exists("card-shark"));
+    EXPECT_FALSE(ui.Exists("card-turtle"));
+    // A tap on the panel keeps the guide; one on the backdrop closes it.
+    ASSERT_TRUE(ui.Click("panel"));
+    EXPECT_TRUE(ui.IsShown("fs-guide"));
+    ui.ClickAt({4, 4});
+    EXPECT_FALSE(ui.IsShown("fs-guide"));
+    EXPECT_EQ(screen->Session()->ShotSeq(), 0);
+}
+
+TEST_F(FishingScreenTest, OfflineItSaysTheGameNeedsTheServer) {
+    Korvessa::Services::ServerSettings::ForceForTests(std::nullopt, false);
+    ASSERT_TRUE(ui.BindScene(FishingScreen::Scene));
+    ui.RunFor(0.3);
+    EXPECT_TRUE(ui.IsShown("fs-loading"));
+    EXPECT_EQ(ui.Text("fs-loading-text"), "The fishing game needs the game server.");
+    EXPECT_TRUE(ui.IsShown("fs-retry"));
+    EXPECT_EQ(server.RequestCount(), 0u);
+    ASSERT_TRUE(ui.Click("fs-back"));
+    ui.RunFor(0.2);
+    EXPECT_NE(Kit::SceneObject::Find("HomeStandIn"), nullptr);
+}
+
+TEST_F(FishingScreenTest, LaysOutSoundlyOnEveryDeviceInBothLanguages) {
+    TestSupport::ExpectSoundOnEveryScreen(
+        ui, [&](const TestSupport::ScreenCase&) { ASSERT_TRUE(Seated()); }, "fishing_table");
+}
+
+TEST_F(FishingScreenTest, TheGuideLaysOutSoundlyOnEveryDeviceInBothLanguages) {
+    TestSupport::ExpectSoundOnEveryScreen(
+        ui,
+        [&](const TestSupport::ScreenCase&) {
+            ASSERT_TRUE(Open());
+            ASSERT_TRUE(ui.Click("guide"));
+        },
+        "fishing_guide");
+}
+
+}  // namespace
