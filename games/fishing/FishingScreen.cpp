@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "games/fishing/SeaOfWorld.h"
 #include "games/fishing/protocol/FishingHud.h"
 #include "games/fishing/protocol/FishingText.h"
 #include "kit/core/SceneObject.h"
@@ -101,10 +102,8 @@ void FishingScreen::OnBind(Element* root) {
 
     _audio = &Owner().AddComponent<FishingAudio>();
     _audio->Build();
-    if (Factory()) {
-        _seaObject = &Kit::SceneObject::Create("FishingWorld", &Owner());
-        _sea = Factory()(*_seaObject, _audio);
-    }
+    _seaObject = &Kit::SceneObject::Create("FishingWorld", &Owner());
+    _sea = Factory() ? Factory()(*_seaObject, _audio) : std::make_unique<SeaOfWorld>(*_seaObject, _audio);
     if (!_session) _session = TableSession::Make(this, _sea.get());
     _session->SetSea(_sea.get());
     _session->Bind();

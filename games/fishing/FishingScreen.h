@@ -42,8 +42,8 @@ public:
         {"w1", "SAME TYPE"},   {"w2", "STOP SEA"},   {"w3", "SUPER"},
     };
 
-    // Makes the sea scene under the screen's object (the screen owns what it returns). None: the
-    // table runs without a sea (the player can watch the table's texts but not sit).
+    // Makes the sea under the screen's "FishingWorld" object (the screen owns what it returns); the
+    // sea scene itself unless set (tests set their own).
     using SeaFactory = std::function<std::unique_ptr<TableSea>(Kit::SceneObject& host, FishingAudio* audio)>;
     static void SetSeaFactory(SeaFactory factory);
     // Registers the "Fishing" scene.

@@ -77,6 +77,16 @@ void FishingScreen::ApplyLayout() {
     _toast->Style().fontSize = std::max(u * 26, 13.0f);
     LayoutGuide(_fit.fx, _fit.fy, _fit.fw, _fit.fh);
     PlaceCannonKeys();
+    if (_sea && cfg) {
+        // In stage pixels, y up.
+        const float r = dw >= 1 ? static_cast<float>(dw) / W : 1;
+        const float b = _fit.frame;
+        const Kit::Vector2 loM{std::max(_fit.lo.x, b), std::max(_fit.lo.y, b)};
+        const Kit::Vector2 hiM{std::max(_fit.hi.x, b), std::max(_fit.hi.y, b)};
+        _sea->Layout({_fit.fx * r, (_fit.sh - _fit.fy - _fit.fh) * r, _fit.fw * r, _fit.fh * r},
+                     {_fit.sw * r, _fit.sh * r}, _fit.rotated,
+                     {loM.x * r, hiM.y * r, (_fit.sw - loM.x - hiM.x) * r, (_fit.sh - loM.y - hiM.y) * r});
+    }
 }
 
 void FishingScreen::PlaceControl(Element* e, Kit::Vector2 at, float w, float h) {

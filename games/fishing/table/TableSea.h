@@ -11,6 +11,7 @@
 
 #include "games/fishing/protocol/FishingRecords.h"
 #include "kit/math/Color.h"
+#include "kit/math/Rect.h"
 #include "kit/math/Vector2.h"
 
 namespace Games::Fishing {
@@ -59,6 +60,8 @@ public:
     // In station order; `mine` is the player's station, or nothing while watching.
     virtual std::vector<SeaStation> Stations() const = 0;
     virtual std::optional<SeaStation> Mine() const = 0;
+    // Where the sea field, the stage and the visible part lie, in stage pixels with y up.
+    virtual void Layout(Kit::Rect /*field*/, Vec2 /*stage*/, bool /*rotated*/, Kit::Rect /*view*/) {}
 };
 
 }  // namespace Games::Fishing
