@@ -19,6 +19,8 @@
 #include "kit/testing/Driver.h"
 #include "kit/testing/UiDriver.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Query.h"
+#include "kit/ui/TextElement.h"
 #include "platform/services/Backend.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/PlatformServices.h"
@@ -76,6 +78,13 @@ protected:
         Korvessa::Services::ServerSettings::ForceForTests(std::nullopt, false);
     }
 
+    // A window of fixed times: opened `opened` s ago, closing in `closes` s from now.
+    std::string Window(int64_t id, double opened, double closes) {
+        const int64_t now = ServerClock::NowMs();
+        return R"({"serverTime":@+0,"balance":500,"open":{"id":)" + std::to_string(id) +
+               R"(,"status":"open","opensAt":)" + std::to_string(now - static_cast<int64_t>(opened * 1000)) +
+               R"(,"closesAt":)" + std::to_string(now + static_cast<int64_t>(closes * 1000)) + "}}";
+    }
     void Script(std::string json) {
         std::lock_guard lock(mutex);
         state = std::move(json);
@@ -118,6 +127,21 @@ protected:
         EXPECT_TRUE(StepUntil([&] { return !server.RequestsTo(LivePath).empty() && screen->View(); }));
         StepFor(0.3);
         return screen;
+    }
+
+    // The cabinet's message line: its text, its sub-line and whether it warns.
+    std::string Line(const char* cls) {
+        Kit::UI::Element* root = Kit::SceneObject::FindFirstComponent<FruitMachineScreen>()->View()->Root();
+        Kit::UI::Element* e =
+            Kit::UI::Query::First(*root, [cls](Kit::UI::Element& x) { return x.HasClass(cls); });
+        auto* label = dynamic_cast<Kit::UI::TextElement*>(e);
+        return label ? label->Text() : "<none>";
+    }
+    bool Warns() {
+        Kit::UI::Element* root = Kit::SceneObject::FindFirstComponent<FruitMachineScreen>()->View()->Root();
+        Kit::UI::Element* e =
+            Kit::UI::Query::First(*root, [](Kit::UI::Element& x) { return x.HasClass("fm-message"); });
+        return e && e->HasClass("fm-message--warn");
     }
 
     TestSupport::FakeGameServer server;
@@ -299,6 +323,48 @@ TEST_F(FruitChipsTest, AFailedChangeBackIsSentAgainAtTheNextSignIn) {
     Korvessa::Services::Backend::NotifySignedIn();
     ASSERT_TRUE(StepUntil([&] { return Calls("/api/chips/out") == 2 && !FruitChips::Busy(); }));
     EXPECT_FALSE(PlatformServices::Store().HasKey(FruitChips::OutKey(account)));
+}
+
+TEST_F(FruitMachineLiveTest, TheWindowCountsDownAndAsksToConfirmInItsLastTenSeconds) {
+    const int64_t closes = ServerClock::NowMs() + 13000;
+    Script(Window(50, 5, 13));
+    FruitMachineScreen* screen = Open();
+    ASSERT_TRUE(screen && screen->View());
+    auto left = [&] { return ServerClock::SecondsUntil(closes); };
+    EXPECT_EQ(Line("fm-message__text"), "BETS CLOSE IN " + ServerClock::Countdown(closes));
+    EXPECT_EQ(Line("fm-message__sub"), "PLACE YOUR BETS");
+    EXPECT_FALSE(Warns());
+    ASSERT_TRUE(ui.Click("fm-bet-7"));
+    ASSERT_TRUE(StepUntil([&] { return left() < 10.3; }));
+    EXPECT_TRUE(Line("fm-message__text").starts_with("BETS CLOSE IN ")) << Line("fm-message__text");
+    EXPECT_EQ(Line("fm-message__sub"), "PRESS CONFIRM TO BET 10");
+    EXPECT_FALSE(Warns());
+    ASSERT_TRUE(StepUntil([&] { return left() < 9.9; }));
+    EXPECT_EQ(Line("fm-message__text"), "CONFIRM NOW! " + ServerClock::Countdown(closes));
+    EXPECT_TRUE(Warns());
+    // Without picks the line keeps counting down, warning from 10 s.
+    screen->Session()->Cancel();
+    StepFor(0.1);
+    EXPECT_TRUE(Line("fm-message__text").starts_with("BETS CLOSE IN ")) << Line("fm-message__text");
+    EXPECT_TRUE(Warns());
+}
+
+TEST_F(FruitMachineLiveTest, PicksLeftAtTheCloseWaitForTheNextWindow) {
+    Script(Window(60, 5, 1.5));
+    FruitMachineScreen* screen = Open();
+    ASSERT_TRUE(screen && screen->View());
+    ASSERT_TRUE(ui.Click("fm-bet-7"));
+    ASSERT_TRUE(ui.Click("fm-side-1"));
+    const FruitBets picks = screen->Session()->Bets().Clone();
+    StepFor(1.5);
+    EXPECT_TRUE(screen->Session()->Bets().IsEmpty());
+    EXPECT_EQ(Line("fm-message__text"), "NO MORE BETS");
+    EXPECT_EQ(Line("fm-message__sub"), "Not placed: your picks wait for the next round. Press CONFIRM then.");
+    EXPECT_TRUE(server.RequestsTo(BetPath).empty());
+
+    Script(Window(61, 0.5, 20));
+    ASSERT_TRUE(StepUntil([&] { return !screen->Session()->Bets().IsEmpty(); }));
+    EXPECT_EQ(screen->Session()->Bets(), picks);
 }
 
 }  // namespace
