@@ -11,6 +11,7 @@
 #include "platform/services/LivePoller.h"
 #include "platform/services/Loc.h"
 #include "platform/services/PlatformServices.h"
+#include "platform/services/RemoteConfig.h"
 #include "platform/services/RoundNotices.h"
 #include "platform/services/ServerClock.h"
 #include "platform/services/WalletSync.h"
@@ -301,6 +302,12 @@ bool FruitMachineScreen::ContinueEnabled() {
 
 void FruitMachineScreen::RenderLiveMessage() {
     if (!view_ || !session_) return;
+    // Rewritten every frame, so it must keep the closed machine's line too.
+    if (!Korvessa::Services::RemoteConfig::IsEnabled(GameId)) {
+        view_->SetMessage(Loc::T("MACHINE CLOSED"),
+                          Loc::T(Korvessa::Services::RemoteConfig::BlockedReason(GameId)), std::string("warn"));
+        return;
+    }
     const int64_t now = ServerClock::NowMs();
     auto show = [this](const std::string& text, const std::optional<std::string>& sub,
                        const std::optional<std::string>& style) { view_->SetMessage(text, sub, style); };

@@ -88,6 +88,7 @@ void FruitMachineScreen::OnBind(Kit::UI::Element* root) {
         header_->SetShowPoints(false);
     }
     stage_ = Require<Kit::UI::Element>("stage");
+    stageAlive_ = stage_;
     if (Kit::UI::Element* backdrop =
             Kit::UI::Query::First(*root, [](Kit::UI::Element& e) { return e.Name() == "backdrop"; })) {
         if (theme_.cabinetBackground) {
@@ -131,6 +132,7 @@ void FruitMachineScreen::OnBind(Kit::UI::Element* root) {
     });
 
     audio_ = &Owner().FindOrAddComponent<FruitMachineAudio>();
+    audioAlive_ = audio_;
     audio_->EffectsVolume = settings.effectsVolume;
     audio_->HumVolume = settings.humVolume;
     audio_->Levels = settings.sound;
@@ -164,13 +166,17 @@ void FruitMachineScreen::OnUnbind() {
     sessionChanged_.Reset();
     sessionSettled_.Reset();
     viewEvents_.clear();
-    if (stage_ && stageGeometry_) stage_->UnregisterCallback(stageGeometry_);
+    // The tree may already be gone when the scene is being torn down.
+    if (Kit::UI::Element* stage = stageAlive_.Get(); stage && stageGeometry_)
+        stage->UnregisterCallback(stageGeometry_);
     stageGeometry_ = 0;
-    if (audio_) audio_->StopAll();
+    if (FruitMachineAudio* audio = audioAlive_.Get()) audio->StopAll();
+    audio_ = nullptr;
     frames_.reset();
     view_.reset();
     session_.reset();
     stage_ = nullptr;
+    stageAlive_.Reset();
     header_ = nullptr;
     fx_ = nullptr;
     soundButton_ = infoButton_ = drawsButton_ = nullptr;

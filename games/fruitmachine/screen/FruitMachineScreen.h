@@ -152,7 +152,9 @@ private:
     std::unique_ptr<FruitMachineSession> session_;
     std::unique_ptr<FruitCabinetView> view_;
     FruitMachineAudio* audio_ = nullptr;
+    Kit::Weak<FruitMachineAudio> audioAlive_;
     Kit::UI::Element* stage_ = nullptr;
+    Kit::Weak<Kit::UI::Element> stageAlive_;
     Korvessa::UI::ScreenHeader* header_ = nullptr;
     Kit::UI::Button* soundButton_ = nullptr;
     Kit::UI::Button* infoButton_ = nullptr;

@@ -367,5 +367,23 @@ TEST_F(FruitMachineLiveTest, PicksLeftAtTheCloseWaitForTheNextWindow) {
     EXPECT_EQ(screen->Session()->Bets(), picks);
 }
 
+TEST_F(FruitMachineLiveTest, AMachineTheOperatorSwitchedOffSaysWhyAndTakesNoBets) {
+    Korvessa::Services::ApiConfig config;
+    Korvessa::Services::ApiGame game;
+    game.id = "fruit-machine";
+    game.name = "Fruit Machine";
+    game.message = "Back at six.";
+    config.games.push_back(game);
+    Korvessa::Services::RemoteConfig::Apply(config);
+    Script(Window(70, 5, 20));
+    FruitMachineScreen* screen = Open();
+    ASSERT_TRUE(screen && screen->View());
+    EXPECT_EQ(Line("fm-message__text"), "MACHINE CLOSED");
+    EXPECT_EQ(Line("fm-message__sub"), "Back at six.");
+    EXPECT_TRUE(Warns());
+    ui.Click("fm-bet-7");
+    EXPECT_TRUE(screen->Session()->Bets().IsEmpty());
+}
+
 }  // namespace
 }  // namespace Games::FruitMachine

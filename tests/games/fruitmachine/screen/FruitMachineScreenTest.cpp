@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <deque>
 #include <memory>
 
 #include "games/fruitmachine/rules/FruitHistory.h"
+#include "games/fruitmachine/rules/FruitNames.h"
 #include "games/fruitmachine/screen/FruitMachineScenes.h"
 #include "games/fruitmachine/screen/FruitMachineScreen.h"
 #include "kit/core/SceneObject.h"
@@ -17,6 +19,7 @@
 #include "kit/testing/UiDriver.h"
 #include "kit/ui/TextElement.h"
 #include "platform/services/KeyValueStore.h"
+#include "platform/services/Loc.h"
 #include "platform/services/PlatformServices.h"
 #include "tests/support/ScreenMatrix.h"
 
@@ -170,6 +173,28 @@ TEST_F(FruitMachineScreenTest, LaysOutSoundlyOnEveryDeviceInBothLanguages) {
             ui.Click("fm-side-0");
         },
         "fruit_machine");
+}
+
+TEST_F(FruitMachineScreenTest, ALanguageChangeMidShowRebuildsTheCabinetWithItsLights) {
+    FruitMachineScreen* screen = Open();
+    ASSERT_TRUE(screen && screen->View());
+    ASSERT_TRUE(ui.Click("fm-bet-7"));
+    ASSERT_TRUE(ui.Click("fm-confirm"));
+    ASSERT_TRUE(ui.RunUntil([&] { return screen->CurrentPhase() == FruitMachineScreen::Phase::Number; }, 20));
+    ui.RunFor(0.3);
+    std::array<float, 24> lit{};
+    for (int32_t t = 0; t < 24; ++t) lit[static_cast<size_t>(t)] = screen->View()->LitLevel(t);
+    const FruitCabinetView* before = screen->View();
+    Korvessa::Core::Loc::Set(Korvessa::Core::Language::Chinese);
+    ui.Step();
+    ASSERT_NE(screen->View(), nullptr);
+    EXPECT_NE(screen->View(), before);  // a new cabinet in the new language
+    for (int32_t t = 0; t < 24; ++t)
+        EXPECT_FLOAT_EQ(screen->View()->LitLevel(t), lit[static_cast<size_t>(t)]) << t;
+    EXPECT_EQ(screen->CurrentPhase(), FruitMachineScreen::Phase::Number);
+    ASSERT_TRUE(ui.RunUntil([&] { return screen->CurrentPhase() == FruitMachineScreen::Phase::Idle; }, 20));
+    EXPECT_EQ(screen->Code(), FruitNames::DisplayCode(screen->Session()->Round()->outcome));
+    Korvessa::Core::Loc::Set(Korvessa::Core::Language::English);
 }
 
 }  // namespace
