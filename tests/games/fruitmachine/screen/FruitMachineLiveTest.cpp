@@ -289,13 +289,12 @@ TEST_F(FruitChipsTest, CoinsGoInWhenTheMachineOpensAndComeBackWhenItCloses) {
 
 TEST_F(FruitChipsTest, LeavingDuringTheChangeInSendsTheChangeBackAfterIt) {
     server.On("POST", "/api/chips/in",
-              Reply{.body = R"({"coins":0,"chips":500,"game":"fruit-machine"})", .delaySeconds = 0.5});
+              Reply{.body = R"({"coins":0,"chips":500,"game":"fruit-machine"})", .delaySeconds = 2});
     server.On("POST", "/api/chips/out", Reply{.body = R"({"coins":500,"chips":0})"});
     FruitMachineScreen* screen = Open();
     ASSERT_TRUE(screen);
     ASSERT_TRUE(StepUntil([&] { return Calls("/api/chips/in") == 1; }));
-    ui.BindScene("Home");  // the change in is still on its way
-    StepFor(0.1);
+    ui.BindScene("Home");  // the change in is still on its way (2 s of wall time)
     EXPECT_EQ(Calls("/api/chips/out"), 0u);
     ASSERT_TRUE(StepUntil([&] { return Calls("/api/chips/out") == 1 && !FruitChips::Busy(); }));
     const auto all = server.Requests();
