@@ -3,6 +3,7 @@
 #include "games/dogracing/DogRacingSceneSetup.h"
 #include "games/fishing/FishingScreen.h"
 #include "games/fruitmachine/screen/FruitMachineScenes.h"
+#include "games/poker/table/PokerScenes.h"
 #include "games/racing/screens/HorseRacingLobbyScreen.h"
 #include "kit/core/Scenes.h"
 #include "platform/services/GameRegistry.h"
@@ -19,6 +20,7 @@ void RegisterScenes() {
     Games::Fishing::FishingScreen::Register();
     Games::FruitMachine::FruitMachineScenes::Register();
     Games::DogRacing::DogRacingSceneSetup::Register();
+    Games::Poker::PokerScenes::Register();
     // A placeholder per game until each game registers its own scene under that name.
     Services::StandInScenes::Register(Services::GameRegistry::Load());
 }

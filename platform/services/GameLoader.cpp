@@ -118,7 +118,10 @@ void GameLoader::Hold() {
 void GameLoader::Status(const std::string& text, float progress) {
     GameLoader* loader = Current();
     if (!loader || loader->closing_) return;
-    if (!text.empty()) loader->status_->SetText(text);
+    if (!text.empty()) {
+        loader->status_->SetText(text);
+        loader->gameStatus_ = true;
+    }
     if (progress >= 0) loader->Raise(std::clamp(progress, 0.0f, 1.0f));
 }
 
@@ -401,7 +404,8 @@ Kit::Routine GameLoader::LoadRoutine() {
     }
     Raise(0.65f);
     loadedAt_ = Now();
-    status_->SetText(Core::Loc::T("Preparing the table..."));
+    // The game's screen may already have said what it is doing while its scene was built.
+    if (!gameStatus_) status_->SetText(Core::Loc::T("Preparing the table..."));
 }
 
 // ---- the per-frame work ----------------------------------------------------------------------

@@ -126,6 +126,7 @@ private:
     double openedAt_ = 0;
     bool held_ = false;
     bool closing_ = false;
+    bool gameStatus_ = false;  // the game has set the status line
 };
 
 }  // namespace Korvessa::Services

@@ -1,0 +1,27 @@
+#include "games/poker/table/PokerScenes.h"
+
+#include "games/poker/table/PokerScreen.h"
+#include "kit/core/SceneObject.h"
+#include "kit/core/Scenes.h"
+#include "kit/ui/LayoutDocument.h"
+#include "kit/ui/UiDocument.h"
+
+namespace Games::Poker {
+
+void PokerScenes::Register() {
+    Kit::Scenes::Register(PokerScreen::Scene, [] {
+        Kit::SceneObject::Create("Main Camera");
+        Kit::SceneObject& object = Kit::SceneObject::Create(PokerScreen::ObjectName);
+        object.SetActive(false);
+        Kit::UI::PanelSettings panel;
+        panel.scaleMode = Kit::UI::PanelScaleMode::ScaleWithScreenSize;
+        panel.referenceResolution = {PokerLayout::W, PokerLayout::H};
+        panel.match = 1;
+        static const auto document = Kit::UI::LayoutDocument::Parse("<UXML/>", "UI/Poker.uxml");
+        object.AddComponent<Kit::UI::UiDocument>(document, panel);
+        object.AddComponent<PokerScreen>();
+        object.SetActive(true);
+    });
+}
+
+}  // namespace Games::Poker

@@ -1,0 +1,270 @@
+#pragma once
+// PokerScreen: the poker scene's screen, built wholly in code with inline styles on a design
+// stage of 1672 x 941 units that is scaled uniformly into the window; the HUD layer above it keeps
+// its own sizes at the frame's edges. 2D mode draws the room, table, dealer and chairs itself.
+//
+// Index (the members live in several files, one job each):
+//   PokerScreen.cpp       binding, layers, table parts, top bar, stage fit, unbinding
+//   PokerWidgets.cpp      the widget kit: texts, nine-slice frames, pills, buttons, Coins
+//   PokerSeats.cpp        seat slots: views, chairs, pods, plates, felt cards, bets, chip stacks
+//   PokerTweens.cpp       the tween list, easings and the table effects
+//   PokerSheets.cpp       sheets, toast, standing up, leaving, clearing the table
+//   PokerEntry.cpp        the connecting overlay, the lobby, the buy-in sheet, joining
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "games/poker/protocol/PokerAudio.h"
+#include "games/poker/protocol/PokerRecords.h"
+#include "games/poker/table/PokerLayout.h"
+#include "kit/gfx/Texture.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/TextElement.h"
+#include "platform/ui/ScreenController.h"
+
+namespace Games::Poker {
+
+using Kit::UI::ColorF;
+struct BuyInSheet;
+
+class PokerScreen : public Korvessa::UI::ScreenController {
+public:
+    using El = Kit::UI::Element;
+    using Label = Kit::UI::Label;
+    using Button = Kit::UI::Button;
+    using TexPtr = std::shared_ptr<Kit::Gfx::Texture>;
+
+    static constexpr const char* GameId = "poker";
+    static constexpr const char* Scene = "Poker";
+    static constexpr const char* ObjectName = "PokerScreen";
+    static constexpr float FlatW = 46, FlatH = 64;
+    static constexpr float Strip = 47.3f;  // frame height left below the stage
+    static const ColorF Gold, Cream, Dim, ActRed;
+    static const std::array<const char*, 6> ChipOrder;
+    static const std::array<int64_t, 6> ChipBb;
+    static const std::array<ColorF, 6> ConfettiColours;
+    // Process-wide: the felt squash and the keys the server's layout switched off.
+    static float Squash;
+    static std::set<std::string> HiddenKeys;
+
+    // The turn timer around an avatar, drawn by the vector painter.
+    class TimerRing : public El {
+    public:
+        TimerRing();
+        std::string_view TypeName() const override { return "TimerRing"; }
+        float Progress = 0;
+        ColorF Colour{0, 1, 0, 1};
+        float Width = 8;
+    };
+
+    // One seat slot; slot 0 is the player's own.
+    struct SeatView {
+        int Slot = 0;
+        int Seat = -1;
+        float Angle = 0, Scale = 0, Avatar = 0, Lie = 0;
+        Vec2 Point, Head, FeltAt, BetAt, ButtonAt, PlateAt;
+        El *Chair = nullptr, *Pod = nullptr, *Face = nullptr, *Glow = nullptr, *Plate = nullptr, *Flat = nullptr;
+        El *Shown = nullptr, *Bet = nullptr, *BetChips = nullptr, *Bar = nullptr;
+        TimerRing* Timer = nullptr;
+        Label *Name = nullptr, *Stack = nullptr, *BetLabel = nullptr, *ShownLabel = nullptr;
+        std::array<El*, 2> Card{}, Up{};
+        int64_t ShownStack = -1, TargetStack = 0;
+        bool Hero() const { return Slot == 0; }
+    };
+
+    // One tween of the UI.
+    struct Anim {
+        double Start = 0;
+        double Duration = 0.0001;
+        std::function<void(float)> Step;
+        std::function<void()> Done;
+        El* Owner = nullptr;
+    };
+
+    PokerScreen();
+    ~PokerScreen() override;
+
+    // ---- the widget kit (PokerWidgets.cpp) --------------------------------------------------------
+    static El* Abs(El* e);
+    static El* Fill(El* e);
+    TexPtr Tex(const std::string& path);
+    void SetImage(El* e, const std::string& path);
+    void Slice(El* e, const std::string& path, int l, int t, int r, int b, float scale);
+    void Sliced(El* e, const std::string& path, int top, int right, int bottom, int left);
+    static void Round(El* e, float r);
+    static void Pad(El* e, float x, float y);
+    static void Border(El* e, float w, ColorF c);
+    static void Place(El* e, Vec2 center, float w, float h);
+    static void Show(El* e, bool on);
+    static bool Shown(const El* e);
+    static std::optional<std::string> Skin(const std::optional<std::string>& name);
+    static std::string Coins(int64_t v);
+    static std::unique_ptr<Label> Text(const std::string& text, float size, ColorF colour, bool bold);
+    std::unique_ptr<El> Pill(const std::string& skin, float padX, float padY);
+    std::unique_ptr<Button> BarButton(const std::string& text, const std::string& skin, std::function<void()> click,
+                                      float fontSize);
+    std::unique_ptr<Button> TickButton(const std::string& text, std::function<void()> click);
+    std::unique_ptr<Button> GameButton(const std::string& text, const std::string& skin, std::function<void()> click,
+                                       float w, float h, float fontSize);
+    std::unique_ptr<Button> TileButton(const std::optional<std::string>& icon, std::function<void()> click, float size,
+                                       const std::optional<std::string>& word = std::nullopt);
+    void SkinButton(El* b, const std::string& skin);
+    std::unique_ptr<El> Img(const std::string& path, float w, float h);
+    std::unique_ptr<El> CardPicture(float w, float h, const std::optional<std::string>& face);
+    std::unique_ptr<El> Flat(Vec2 at, float angle);
+    El* Layer();
+    El* Key(const std::string& id, El* e);
+
+    // ---- seats (PokerSeats.cpp) -------------------------------------------------------------------
+    SeatView* ViewOf(int seat);
+    void BuildSeats(int seats);
+    void BuildSeatUi(SeatView& v, Vec2 feltAt, Vec2 betAt);
+    static void MoveFlat(El* flat, Vec2 at, float angle);
+    void SetFace(El* card, const std::optional<std::string>& face);
+    void FillChips(El* box, int64_t amount, int64_t bb, int most, float cw);
+    // The chip colours FillChips stacks for an amount, bottom to top.
+    static std::vector<std::string> ChipsFor(int64_t amount, int64_t bb, int most);
+
+    // ---- tweens and effects (PokerTweens.cpp) ----------------------------------------------------
+    void Animate(float delay, float duration, std::function<void(float)> step, std::function<void()> done = nullptr,
+                 El* owner = nullptr);
+    void StepAnims();
+    bool Moving(const El* e) const;
+    static float EaseOut(float k);
+    static float EaseInOut(float k);
+    static float Back(float k);
+    void Flip(El* card, const std::optional<std::string>& face, float delay, float duration);
+    void SlideCard(Vec2 from, Vec2 to, float angle, float offset, float tilt, float delay, std::function<void()> done,
+                   float endAlpha);
+    void FlyChips(Vec2 from, Vec2 to, float delay, int64_t amount, const StateDto* s, int count);
+    void Pulse(El* e);
+    void Shake(El* e);
+    void FloatText(Vec2 at, const std::string& text, ColorF colour);
+    void ShowEmoji(int seat, int id);
+    void MoveDealerButton(SeatView& to);
+    void PopSeat(SeatView& v);
+
+    // ---- sheets and leaving (PokerSheets.cpp) -----------------------------------------------------
+    void ShowSheet(const std::string& title, std::unique_ptr<El> body, const std::string& okText,
+                   std::function<void()> ok, std::function<void()> cancel);
+    void CloseSheet();
+    void Toast(const std::string& text);
+    void StandUp(bool home);
+    void OnBack();
+    void ClearTable();
+
+    // ---- entering (PokerEntry.cpp) ----------------------------------------------------------------
+    void BuildLoading();
+    void ShowLoading(const std::string& text, bool retry);
+    void HideLoading();
+    void Begin();
+    void EnterTable();
+    void BuyIn(const LobbyDto& lobby);
+    // The buy-in the sheet opens at, and the value of a slider position t (0..1).
+    static int64_t OpeningBuyIn(const StakeDto& stake, int64_t balance);
+    static int64_t SliderValue(double t, const StakeDto& stake, int64_t most);
+
+    // ---- the screen's life (PokerScreen.cpp) ------------------------------------------------------
+    void ApplyLayout();
+    // The stage's scale and offset for a frame size (the fit's arithmetic).
+    struct Fit {
+        float scale, left, top;
+    };
+    static Fit FitStage(float fw, float fh);
+    int64_t ServerNow() const;
+
+    // ---- state, for the table's other parts and for tests ---------------------------------------
+    El* Frame() const { return _frame; }
+    El* Stage() const { return _stage; }
+    El* Hud() const { return _ui; }
+    El* Loading() const { return _loading; }
+    El* SheetElement() const { return _sheet; }
+    El* FxLayer() const { return _fxLayer; }
+    Label* WalletLabel() const { return _walletLabel; }
+    Label* LoadingText() const { return _loadingText; }
+    Label* ToastLabel() const { return _toast; }
+    Button* RetryButton() const { return _retryBtn; }
+    const std::vector<SeatView>& Views() const { return _views; }
+    const std::vector<Anim>& Anims() const { return _anims; }
+    const std::array<El*, 5>& BoardCards() const { return _board; }
+    bool AtTable() const { return _atTable; }
+    bool Active() const { return _active; }
+    bool Leaving() const { return _leaving; }
+    int SeatCount() const { return _seats; }
+    int HeroSeat() const { return _heroSeat; }
+    void SetHeroSeat(int seat) { _heroSeat = seat; }
+    const std::optional<StakeDto>& Stake() const { return _stake; }
+    PokerAudio* Audio() const { return _audio; }
+    bool Rotated() const { return _rotated; }
+
+protected:
+    void OnBind(El* root) override;
+    void OnUnbind() override;
+    void Update() override;
+
+private:
+    void BuildTableParts();
+    void BuildTopBar();
+    void PlaceTableParts();
+    void ComeBackCheck();
+    void ShowHistory() {}
+    void ShowStats() {}
+    void ToggleMenu() {}
+    void JoinTable(std::shared_ptr<BuyInSheet> sheet);
+    template <typename T>
+    T* Put(El* parent, std::unique_ptr<T> child) {
+        return parent ? parent->Add(std::move(child)) : nullptr;
+    }
+
+    El* _frame = nullptr;
+    El* _backdrop = nullptr;
+    El* _stage = nullptr;
+    El *_farLayer = nullptr, *_tableLayer = nullptr, *_nearLayer = nullptr, *_feltLayer = nullptr,
+       *_cardLayer = nullptr, *_podLayer = nullptr, *_fxLayer = nullptr;
+    El* _ui = nullptr;
+    Label *_feltName = nullptr, *_feltInfo = nullptr;
+    El* _topBar = nullptr;
+    El *_bar = nullptr, *_raisePanel = nullptr;
+    El *_sheet = nullptr, *_emojiPicker = nullptr, *_menu = nullptr;
+    El* _loading = nullptr;
+    El *_banner = nullptr, *_potBox = nullptr, *_hint = nullptr, *_dealer = nullptr, *_dealerButton = nullptr;
+    Label *_bannerText = nullptr, *_potLabel = nullptr, *_walletLabel = nullptr, *_hintLabel = nullptr,
+          *_countdown = nullptr;
+    Label* _loadingText = nullptr;
+    Button *_foldBtn = nullptr, *_checkFoldBtn = nullptr, *_checkBtn = nullptr, *_callBtn = nullptr,
+           *_raiseBtn = nullptr, *_imBack = nullptr;
+    Button* _retryBtn = nullptr;
+    std::array<El*, 5> _board{};
+    std::vector<SeatView> _views;
+    std::map<std::string, TexPtr> _tex;
+    PokerAudio* _audio = nullptr;
+    bool _rotated = false;
+    std::optional<StateDto> _state;
+    int _seq = 0;
+    int _seats = 0;
+    int _heroSeat = -1;
+    bool _active = false;
+    bool _leaving = false;
+    bool _atTable = false;
+    int64_t _clockOffset = 0;
+    double _nextPollAt = 0;
+    int _boardShown = 5;
+    std::optional<std::string> _pre;
+    std::map<int, int> _character;
+    std::optional<StakeDto> _stake;
+    std::vector<Anim> _anims;
+    std::map<const El*, std::pair<std::string, ColorF>> _adminSkin;
+    bool _choseSitOut = false, _comingBack = false;
+    std::map<std::string, El*> _keys;
+    float _plateScale = 1;
+    Label* _toast = nullptr;
+};
+
+}  // namespace Games::Poker

@@ -1,0 +1,278 @@
+// Seat slots in 2D: chairs round the ellipse, avatar pods with glow, ring and turn timer, name
+// plates, the two cards lying on the felt, the face-up cards of a showdown, the bet spot and the
+// dealer button's point; and the 2D chip stack of an amount.
+#include <algorithm>
+#include <cmath>
+
+#include "games/poker/protocol/CardCode.h"
+#include "games/poker/table/PokerScreen.h"
+#include "kit/ui/Painter2D.h"
+
+namespace Games::Poker {
+
+using namespace Kit::UI;
+
+PokerScreen::TimerRing::TimerRing() {
+    SetPickingMode(PickingMode::Ignore);
+    SetPaint([this](Painter2D& p) {
+        if (Progress <= 0) return;
+        const RectF r = ContentRect();
+        const Vec2 c{r.x + r.width / 2, r.y + r.height / 2};
+        const float radius = std::min(r.width, r.height) / 2 - Width / 2;
+        p.lineWidth = Width;
+        p.lineCap = LineCap::Round;
+        p.strokeColor = ColorF{0, 0, 0, 0.55f};
+        p.BeginPath();
+        p.Arc(c, radius, 0, 360);
+        p.Stroke();
+        p.strokeColor = Colour;
+        p.BeginPath();
+        p.Arc(c, radius, -90, std::clamp(Progress, 0.0f, 1.0f) * 360 - 90);
+        p.Stroke();
+    });
+}
+
+PokerScreen::SeatView* PokerScreen::ViewOf(int seat) {
+    if (seat < 0 || _seats <= 0) return nullptr;
+    const int hero = std::max(_heroSeat, 0);
+    const int i = ((seat - hero) % _seats + _seats) % _seats;
+    return i < static_cast<int>(_views.size()) ? &_views[i] : nullptr;
+}
+
+void PokerScreen::BuildSeats(int seats) {
+    if (seats == _seats && static_cast<int>(_views.size()) == seats) return;
+    _seats = seats;
+    for (SeatView& v : _views)
+        for (El* e : {v.Chair, v.Pod, v.Plate, v.Flat, v.Shown, v.Bet})
+            if (e && e->Parent()) e->RemoveFromHierarchy();
+    _views.clear();
+    _views.reserve(std::max(seats, 0));
+    for (int slot = 0; slot < seats; ++slot) {
+        SeatView v;
+        v.Slot = slot;
+        v.Angle = PokerLayout::AngleOf(slot, seats);
+        v.Point = PokerLayout::SeatPoint(v.Angle);
+        v.Scale = PokerLayout::Depth(v.Point.y);
+        const ChairPick chair = PokerLayout::ChairFor(v.Angle);
+        const TexPtr texture = Tex("Room/" + chair.sprite);
+        const float cw = (texture ? texture->Width() : 260.0f) * v.Scale;
+        const float ch = (texture ? texture->Height() : 300.0f) * v.Scale;
+        auto chairImg = Img("Room/" + chair.sprite, cw, ch);
+        const float ax = chair.mirrored ? 1 - chair.anchor.x : chair.anchor.x;
+        const float left = v.Point.x - ax * cw, top = v.Point.y - chair.anchor.y * ch;
+        chairImg->Style().left = left;
+        chairImg->Style().top = top;
+        if (chair.mirrored) chairImg->Style().scale = ScaleXY{-1, 1};
+        chairImg->SetName("pk-chair-" + std::to_string(slot));
+        v.Chair = (PokerLayout::BehindTable(v.Angle) ? _farLayer : _nearLayer)->Add(std::move(chairImg));
+        const float hx = chair.mirrored ? 1 - chair.head.x : chair.head.x;
+        v.Head = {left + hx * cw, std::clamp(top + chair.head.y * ch, 64.0f, 771.0f)};
+        v.Avatar = (slot == 0 ? 96.0f : 92.0f) * ((v.Scale - 1) * 0.5f + 1);
+
+        const float A = v.Avatar;
+        auto pod = std::make_unique<El>();
+        Abs(pod.get());
+        pod->SetPickingMode(PickingMode::Ignore);
+        Place(pod.get(), v.Head, A + 36, A + 36);
+        pod->Style().alignItems = Align::Center;
+        auto glow = Img("Ui/glow", 2.3f * A, 2.3f * A);
+        glow->Style().left = glow->Style().top = (A + 36) / 2 - 1.15f * A;
+        glow->Style().opacity = 0;
+        v.Glow = pod->Add(std::move(glow));
+        auto face = Img("Avatars/a0", A, A);
+        face->Style().left = face->Style().top = 18;
+        Round(face.get(), A / 2);
+        v.Face = pod->Add(std::move(face));
+        auto ring = Img("Ui/ring", A + 10, A + 10);
+        ring->Style().left = ring->Style().top = 13;
+        pod->Add(std::move(ring));
+        auto timer = std::make_unique<TimerRing>();
+        Abs(timer.get());
+        timer->Width = 8;
+        timer->Style().left = timer->Style().top = 6;
+        timer->Style().width = timer->Style().height = A + 24;
+        v.Timer = pod->Add(std::move(timer));
+        pod->SetName("pk-pod-" + std::to_string(slot));
+        v.Pod = _podLayer->Add(std::move(pod));
+
+        const Vec2 c = PokerLayout::Center;
+        const Vec2 felt = PokerLayout::OnFelt({v.Point.x + (c.x - v.Point.x) * 0.24f, v.Point.y + (c.y - v.Point.y) * 0.24f}, 440, 146);
+        const Vec2 bet = PokerLayout::OnFelt({v.Point.x + (c.x - v.Point.x) * 0.52f, v.Point.y + (c.y - v.Point.y) * 0.52f}, 330, 98);
+        BuildSeatUi(v, felt, bet);
+        _views.push_back(v);
+    }
+}
+
+void PokerScreen::BuildSeatUi(SeatView& v, Vec2 feltAt, Vec2 betAt) {
+    const float w = v.Hero() ? 200.0f : 184.0f;
+    const std::string slot = std::to_string(v.Slot);
+    auto plate = std::make_unique<El>();
+    Abs(plate.get());
+    plate->SetPickingMode(PickingMode::Ignore);
+    plate->Style().alignItems = Align::Center;
+    Slice(plate.get(), "Ui/plate", 20, 20, 20, 20, 0.7f);
+    Pad(plate.get(), 12, 6);
+    plate->Style().width = w;
+    Vec2 c{v.Head.x, v.Head.y + v.Avatar / 2 + 34};
+    c.x = std::clamp(c.x, w / 2 + 6, PokerLayout::W - w / 2 - 6);
+    c.y = std::clamp(c.y, 40.0f, 901.0f);
+    v.PlateAt = c;
+    plate->Style().left = c.x - w / 2;
+    plate->Style().top = c.y - 36;
+    v.Name = plate->Add(Text("", 23, ColorF{1, 1, 1, 1}, false));
+    auto row = std::make_unique<El>();
+    row->Style().flexDirection = FlexDirection::Row;
+    row->Style().alignItems = Align::Center;
+    row->SetPickingMode(PickingMode::Ignore);
+    auto chip = std::make_unique<El>();
+    chip->Style().width = chip->Style().height = 24;
+    chip->Style().marginRight = 6;
+    SetImage(chip.get(), "Ui/chip_icon");
+    chip->Style().backgroundScaleMode = ScaleMode::ScaleToFit;
+    chip->SetPickingMode(PickingMode::Ignore);
+    row->Add(std::move(chip));
+    v.Stack = row->Add(Text("", 26, ColorF{1, 1, 1, 1}, true));
+    plate->Add(std::move(row));
+    plate->SetName("pk-plate");
+
+    v.FeltAt = feltAt;
+    v.Lie = PokerLayout::LieAngle(v.Point, Squash);
+    auto flat = Flat(v.FeltAt, v.Lie);
+    El* lie = flat->ChildAt(0);
+    for (int i = 0; i < 2; ++i) {
+        auto card = CardPicture(FlatW, FlatH, std::nullopt);
+        card->Style().left = i == 0 ? -35.0f : -11.0f;
+        card->Style().top = -32;
+        card->Style().rotate = i == 0 ? -6.0f : 6.0f;
+        v.Card[i] = lie->Add(std::move(card));
+    }
+    Show(flat.get(), false);
+    v.Flat = _feltLayer->Add(std::move(flat));
+
+    const float m = v.Hero() ? 96.0f : 64.0f;
+    auto shown = std::make_unique<El>();
+    Abs(shown.get());
+    shown->SetPickingMode(PickingMode::Ignore);
+    shown->Style().alignItems = Align::Center;
+    auto upRow = std::make_unique<El>();
+    upRow->Style().flexDirection = FlexDirection::Row;
+    upRow->SetPickingMode(PickingMode::Ignore);
+    for (int i = 0; i < 2; ++i) {
+        auto up = CardPicture(m, 1.4f * m, std::nullopt);
+        up->Style().position = Position::Relative;
+        up->Style().flexShrink = 0;
+        if (i == 1) up->Style().marginLeft = -0.12f * m;
+        v.Up[i] = upRow->Add(std::move(up));
+    }
+    shown->Add(std::move(upRow));
+    auto label = Text("", 18, Gold, true);
+    label->Style().marginTop = 2;
+    v.ShownLabel = shown->Add(std::move(label));
+    if (v.Hero())
+        Place(shown.get(), {v.PlateAt.x + w / 2 + 0.95f * m + 6, v.PlateAt.y - 24}, 1.9f * m, 1.4f * m + 26);
+    else
+        Place(shown.get(), {v.PlateAt.x, std::max(v.PlateAt.y - 36 - 0.7f * m, 0.7f * m + 4)}, 1.9f * m,
+              1.4f * m + 26);
+    Show(shown.get(), false);
+    v.Shown = _podLayer->Add(std::move(shown));
+
+    v.BetAt = betAt;
+    auto bet = std::make_unique<El>();
+    Abs(bet.get());
+    bet->SetPickingMode(PickingMode::Ignore);
+    bet->Style().left = betAt.x;
+    bet->Style().top = betAt.y;
+    bet->Style().width = bet->Style().height = 0;
+    auto chips = std::make_unique<El>();
+    Abs(chips.get());
+    chips->Style().left = -22;
+    chips->Style().top = 14;
+    chips->SetPickingMode(PickingMode::Ignore);
+    v.BetChips = bet->Add(std::move(chips));
+    auto betLabel = Text("", 22, ColorF{1, 1, 1, 1}, true);
+    Abs(betLabel.get());
+    betLabel->Style().left = 26;
+    betLabel->Style().top = -6;
+    v.BetLabel = bet->Add(std::move(betLabel));
+    Show(bet.get(), false);
+    v.Bet = _feltLayer->Add(std::move(bet));
+
+    const Vec2 centre = PokerLayout::Center;
+    float nx = centre.x - v.FeltAt.x, ny = centre.y - v.FeltAt.y;
+    const float len = std::sqrt(nx * nx + ny * ny);
+    if (len > 0) nx /= len, ny /= len;
+    const float s = v.Angle >= 0 ? -1.0f : 1.0f;
+    v.ButtonAt = {v.FeltAt.x + 26 * nx + 64 * s * -ny, v.FeltAt.y + 26 * ny + 64 * s * nx};
+
+    auto bar = std::make_unique<El>();
+    bar->Style().height = 5;
+    bar->Style().marginTop = 2;
+    bar->Style().alignSelf = Align::FlexStart;
+    bar->Style().backgroundColor = ColorF{0.35f, 1, 0.45f, 1};
+    Round(bar.get(), 2);
+    bar->Style().display = Display::None;
+    v.Bar = plate->Add(std::move(bar));
+    Show(v.Pod, false);
+    Show(plate.get(), false);
+    (void)slot;
+    v.Plate = _podLayer->Add(std::move(plate));
+}
+
+void PokerScreen::MoveFlat(El* flat, Vec2 at, float angle) {
+    if (!flat) return;
+    flat->Style().left = at.x;
+    flat->Style().top = at.y;
+    for (int i = 0; i < flat->ChildCount(); ++i)
+        if (flat->ChildAt(i)->Name() == "lie") flat->ChildAt(i)->Style().rotate = angle;
+}
+
+void PokerScreen::SetFace(El* card, const std::optional<std::string>& face) {
+    if (!card) return;
+    const std::optional<std::string> path = CardCode::PicturePath(face.value_or(""));
+    if (!path) {
+        card->Style().backgroundImage = BackgroundImage{};
+        return;
+    }
+    SetImage(card, *path);
+}
+
+namespace {
+int64_t SaturatingTimes(int64_t a, int64_t b) {
+    int64_t out = 0;
+    return __builtin_mul_overflow(a, b, &out) ? INT64_MAX : out;
+}
+}  // namespace
+
+std::vector<std::string> PokerScreen::ChipsFor(int64_t amount, int64_t bb, int most) {
+    std::vector<std::string> chips;
+    if (amount <= 0) return chips;
+    const int64_t unit = std::max<int64_t>(1, bb);
+    for (size_t i = 0; i < ChipOrder.size() && static_cast<int>(chips.size()) < most; ++i) {
+        const int64_t value = std::max<int64_t>(1, SaturatingTimes(unit, ChipBb[i]));
+        int64_t count = 0;
+        if (ChipBb[i] != 0)
+            count = std::min<int64_t>(most - static_cast<int64_t>(chips.size()), amount / value);
+        else
+            count = amount > 0 ? 1 : 0;
+        for (int64_t k = 0; k < count; ++k) chips.emplace_back(ChipOrder[i]);
+        if (ChipBb[i] != 0) amount -= value * count;
+    }
+    if (chips.empty()) chips.emplace_back("white");
+    std::reverse(chips.begin(), chips.end());
+    return chips;
+}
+
+void PokerScreen::FillChips(El* box, int64_t amount, int64_t bb, int most, float cw) {
+    if (!box) return;
+    box->Clear();
+    if (amount <= 0) return;
+    const auto chips = ChipsFor(amount, bb, most);
+    for (size_t k = 0; k < chips.size(); ++k) {
+        auto chip = Img("Chips/chip_" + chips[k], cw, 0.75f * cw);
+        chip->Style().left = 0;
+        chip->Style().top = -0.75f * cw * (1 + 0.17f * static_cast<float>(k));
+        box->Add(std::move(chip));
+    }
+}
+
+}  // namespace Games::Poker

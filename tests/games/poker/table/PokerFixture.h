@@ -1,0 +1,69 @@
+#pragma once
+// The poker screen under test: the real "Poker" scene against the scripted dealer on a local
+// server, signed in with a token, on the desktop profile, driven headless on the manual clock.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "games/poker/table/PokerScenes.h"
+#include "games/poker/table/PokerScreen.h"
+#include "kit/core/SceneObject.h"
+#include "kit/core/Scenes.h"
+#include "kit/core/Time.h"
+#include "kit/net/Http.h"
+#include "kit/testing/Driver.h"
+#include "kit/testing/UiDriver.h"
+#include "kit/ui/Scheduler.h"
+#include "platform/services/Backend.h"
+#include "platform/services/ServerSettings.h"
+#include "tests/support/FakeGameServer.h"
+#include "tests/support/PokerDealer.h"
+#include "tests/support/ScreenMatrix.h"
+
+namespace PokerTest {
+
+using Games::Poker::PokerScreen;
+
+class PokerFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        Kit::UI::Scheduler::SetClock([] { return Kit::Time::UnscaledTime() * 1000.0; });
+        Games::Poker::PokerScenes::Register();
+        Kit::Scenes::Register("Home", [] { Kit::SceneObject::Create("HomeStandIn"); });
+        ui.UseDevice("desktop");
+    }
+    void Online() {
+        Korvessa::Services::ServerSettings::ForceForTests(server.BaseUrl(), true);
+        Korvessa::Services::Backend::SetToken("tok-7");
+    }
+    // Steps frames, waiting briefly for the network between them, until the condition holds.
+    bool StepUntil(const std::function<bool()>& done, double seconds = 10) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            ui.Step();
+            Kit::Net::Http::WaitForActivity(2);
+        }
+        return true;
+    }
+    PokerScreen* Screen() const {
+        Kit::SceneObject* object = Kit::SceneObject::Find(PokerScreen::ObjectName);
+        return object ? object->GetComponent<PokerScreen>() : nullptr;
+    }
+    // Opens the scene and waits for the buy-in sheet.
+    bool OpenAtBuyIn() {
+        if (!ui.BindScene("Poker")) return false;
+        return StepUntil([&] { return ui.IsShown("pk-sheet-ok"); });
+    }
+    std::string Text(const std::string& name) const { return ui.Text(name).value_or("<missing " + name + ">"); }
+
+    TestSupport::FakeGameServer server;
+    TestSupport::PokerDealer dealer{server};
+    Kit::Testing::Driver driver;
+    Kit::Testing::UiDriver ui{driver, !TestSupport::FramesFolder().empty()};
+};
+
+}  // namespace PokerTest
