@@ -33,6 +33,7 @@ TEST_P(PokerWalkTest, APlayerSitsDownAtTheTableFromHome) {
     const Walk& walk = GetParam();
     TestSupport::FakeGameServer server;
     TestSupport::PokerDealer dealer(server);
+    dealer.SetHandInProgress(true);
     const std::string user = R"({"id":7,"username":"ann","playerId":"P7","balance":3000,"hasWithdrawPassword":true})";
     server.On("GET", "/healthz", Reply{.status = 200, .body = "ok\n", .contentType = "text/plain"});
     server.On("GET", "/api/config", Reply{.status = 200, .body = "{}"});
@@ -48,17 +49,18 @@ TEST_P(PokerWalkTest, APlayerSitsDownAtTheTableFromHome) {
     const std::string prefix = (shots / (std::string("poker_") + walk.shape + "_" + walk.code + "_")).string();
     std::ofstream(data.Path() / "walk.txt")
         << "wait-for " << walk.language << " 30\nclick " << walk.language << "\n"
-        << "wait-for password-field 10\ntype name-field ann\ntype password-field secret\nclick continue-button\n"
+        << "wait-for password-field 10\ntype name-field ann\ntype password-field secret\nkey return\n"
         << "wait-for game-poker 15\nscroll-to game-poker\nwait 0.3\nclick game-poker\n"
-        << "wait-shown pk-sheet-ok 20\nwait 1\nscreenshot " << prefix << "buyin.png\n"
-        << "click pk-sheet-ok\nwait 1.5\nscreenshot " << prefix << "table.png\nexit 0\n";
+        << "wait-shown pk-sheet-ok 20\nwait 0.8\nscreenshot " << prefix << "buyin.png\n"
+        << "click pk-sheet-ok\nwait-shown pk-pod-0 10\nwait 0.5\nscreenshot " << prefix << "table.png\n"
+        << "click pk-key-raise\nwait 0.35\nscreenshot " << prefix << "raise.png\nexit 0\n";
     std::vector<std::string> args{"--headless", "--assets-overlay", overlay.Text(), "--data",
                                   (data.Path() / "data").string(), "--script", (data.Path() / "walk.txt").string()};
     args.insert(args.end(), walk.screen.begin(), walk.screen.end());
     const auto parsed = Korvessa::Program::ParseOptions(args);
     ASSERT_EQ(parsed.error, "");
     ASSERT_EQ(Korvessa::Program::Run(parsed.options), 0);
-    for (const char* shot : {"buyin.png", "table.png"})
+    for (const char* shot : {"buyin.png", "table.png", "raise.png"})
         EXPECT_GT(std::filesystem::file_size(prefix + shot), 10000u) << shot;
     EXPECT_EQ(dealer.Joins(), 1);
     EXPECT_TRUE(dealer.Seated());
@@ -69,10 +71,11 @@ TEST_P(PokerWalkTest, APlayerSitsDownAtTheTableFromHome) {
 
 INSTANTIATE_TEST_SUITE_P(
     LanguagesAndShapes, PokerWalkTest,
+    // English in a landscape window, Chinese on a landscape phone: both languages and both shapes
+    // without four whole runs of the software renderer. The phone keeps its profile (notches,
+    // handheld) at two thirds of its pixels, which the software renderer draws in half the time.
     testing::Values(Walk{"english-button", "en", {"--size", "960x540"}, "landscape"},
-                    Walk{"chinese-button", "zh", {"--size", "960x540"}, "landscape"},
-                    Walk{"english-button", "en", {"--device", "phone-landscape"}, "phone"},
-                    Walk{"chinese-button", "zh", {"--device", "phone-landscape"}, "phone"}),
+                    Walk{"chinese-button", "zh", {"--device", "phone-landscape", "--size", "1600x720"}, "phone"}),
     [](const testing::TestParamInfo<Walk>& info) {
         return std::string(info.param.shape) + "_" + info.param.code;
     });

@@ -42,6 +42,19 @@ void PokerDealer::AcceptJoins() {
     std::lock_guard lock(mutex_);
     refuseStatus_ = -1;
 }
+void PokerDealer::SetHandInProgress(bool on) {
+    std::lock_guard lock(mutex_);
+    hand_ = on;
+}
+void PokerDealer::SetInsuranceOffer(int seat, int64_t max, float odds, int outs) {
+    std::lock_guard lock(mutex_);
+    const char* deck[] = {"2c", "3c", "4c", "5c", "6c", "8c", "9c", "Tc", "Jc", "Kc", "2d", "3d", "4d", "5d", "6d"};
+    std::string cards;
+    for (int i = 0; i < outs && i < 15; ++i) cards += std::string(i ? "," : "") + "\"" + deck[i] + "\"";
+    insurance_ = R"(,"insurance":{"seat":)" + std::to_string(seat) + R"(,"outs":)" + std::to_string(outs) +
+                 R"(,"odds":)" + std::to_string(odds) + R"(,"max":)" + std::to_string(max) +
+                 R"(,"until":1767225660000,"cards":[)" + cards + "]}";
+}
 int PokerDealer::Joins() const {
     std::lock_guard lock(mutex_);
     return joins_;
@@ -87,23 +100,39 @@ Reply PokerDealer::Join(const RecordedRequest& request) {
 
 std::string PokerDealer::StateJson() const {
     const Stake& s = stake_;
+    const bool hand = hand_ && seated_;
     std::string seats;
     const char* names[] = {"Mia", "Leo", "", "Ivy", "", "Sam", "Ava", "Max", "Zoe", "Eli"};
     for (int i = 0; i < s.seats; ++i) {
         const bool me = i == 2 && seated_;
-        const bool empty = !me && (i >= 10 || names[i][0] == '\0');
+        const bool empty = !me && (i >= 10 || names[i][0] == '\0' || (hand && i == 3));
+        const bool in = hand && !empty;
+        const bool folded = in && i == 1;
+        const int64_t bet = in && (i == 0 || i == 5) ? 100 : 0;
+        const char* last = !in ? "" : (i == 0 ? "raise" : (i == 1 ? "fold" : (i == 5 ? "call" : "")));
         if (!seats.empty()) seats += ",";
         seats += R"({"seat":)" + std::to_string(i) + R"(,"avatar":)" + std::to_string(i + 1) + R"(,"empty":)" +
-                 (empty ? "true" : "false") + R"(,"me":)" + (me ? "true" : "false") + R"(,"name":")" +
-                 (me ? "ann" : (empty ? "" : names[i])) + R"(","stack":)" +
-                 std::to_string(me ? stack_ : (empty ? 0 : 1500 + 250 * i)) + "}";
+                 (empty ? "true" : "false") + R"(,"me":)" + (me ? "true" : "false") + R"(,"inHand":)" +
+                 (in ? "true" : "false") + R"(,"folded":)" + (folded ? "true" : "false") + R"(,"last":")" + last +
+                 R"(","bet":)" + std::to_string(bet) + R"(,"name":")" + (me ? "ann" : (empty ? "" : names[i])) +
+                 R"(","stack":)" + std::to_string(me ? stack_ : (empty ? 0 : 1500 + 250 * i)) +
+                 (me && hand ? R"(,"hole":["Qs","Qh"])" : "") + "}";
     }
-    return std::string(R"({"seated":)") + (seated_ ? "true" : "false") +
-           R"(,"now":1767225600000,"seq":1,"button":0,"state":"waiting","table":{"id":"t1","seats":)" +
-           std::to_string(s.seats) + R"(,"minPlayers":2,"turnSeconds":20,"sb":)" + std::to_string(s.sb) +
-           R"(,"bb":)" + std::to_string(s.bb) + R"(,"maxBuyIn":)" + std::to_string(s.maxBuyIn) +
-           R"(,"no":3,"number":3,"room":"1"},"seats":[)" + seats + R"(],"me":{"seat":2,"stack":)" +
-           std::to_string(stack_) + R"(,"balance":)" + std::to_string(balance_) + R"(},"events":[]})";
+    const std::string now = "1767225600000";
+    std::string handJson, options;
+    if (hand) {
+        handJson = R"(,"hand":{"id":7,"toAct":2,"board":["Ah","Qd","7c"],"collected":600,"currentBet":100,)"
+                   R"("turnEnd":1767225615000})";
+        options = R"(,"options":{"seat":2,"check":false,"raise":true,"call":100,"minTo":200,"maxTo":)" +
+                  std::to_string(stack_) + R"(,"pot":800,"currentBet":100})";
+    }
+    return std::string(R"({"seated":)") + (seated_ ? "true" : "false") + R"(,"now":)" + now +
+           R"(,"seq":1,"button":)" + (hand ? "5" : "0") + R"(,"state":")" + (hand ? "" : "waiting") +
+           R"(","table":{"id":"t1","seats":)" + std::to_string(s.seats) +
+           R"(,"minPlayers":2,"turnSeconds":20,"sb":)" + std::to_string(s.sb) + R"(,"bb":)" + std::to_string(s.bb) +
+           R"(,"maxBuyIn":)" + std::to_string(s.maxBuyIn) + R"(,"no":3,"number":3,"room":"1"},"seats":[)" + seats +
+           "]" + handJson + R"(,"me":{"seat":2,"stack":)" + std::to_string(stack_) + R"(,"balance":)" +
+           std::to_string(balance_) + options + R"(},"events":[])" + (hand ? insurance_ : "") + "}";
 }
 
 Reply PokerDealer::State(const RecordedRequest& request) {

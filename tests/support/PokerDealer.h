@@ -31,6 +31,11 @@ public:
     void RefuseJoins(int status, const std::string& message);
     void AcceptJoins();
 
+    // States show a hand on the flop with the player to act (raise to 200 .. stack, 100 to call).
+    void SetHandInProgress(bool on);
+    // States carry an all-in insurance offer for the seat (the player's is 2), open for a minute.
+    void SetInsuranceOffer(int seat, int64_t max, float odds, int outs);
+
     int Joins() const;
     bool Seated() const;
     int64_t Balance() const;
@@ -50,6 +55,8 @@ private:
     int64_t stack_ = 0;
     bool enabled_ = true;
     bool seated_ = false;
+    bool hand_ = false;
+    std::string insurance_;
     int joins_ = 0;
     int refuseStatus_ = -1;
     std::string refuseMessage_;

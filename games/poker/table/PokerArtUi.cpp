@@ -91,11 +91,31 @@ Tex PokerArtParts::Ui(std::string_view view) {
     if (name == "plate")
         return Panel(name, 80, 80, 19, C{0.09f, 0.1f, 0.14f, 0.9f}, C{0.03f, 0.04f, 0.06f, 0.94f},
                      C{0.98f, 0.82f, 0.45f, 0.55f}, 2, 0.07f);
+    if (name == "plate_turn")
+        return Panel(name, 80, 80, 19, C{0.05f, 0.22f, 0.2f, 0.94f}, C{0.02f, 0.1f, 0.09f, 0.96f},
+                     C{0.4f, 1, 0.7f, 0.95f}, 3, 0.1f);
+    if (name == "plate_win")
+        return Panel(name, 80, 80, 19, C{0.36f, 0.26f, 0.06f, 0.94f}, C{0.16f, 0.1f, 0.02f, 0.96f},
+                     C{1, 0.86f, 0.4f, 1}, 3, 0.14f);
     if (name == "bet_box")
         return Panel(name, 56, 56, 13, C{0.05f, 0.06f, 0.08f, 0.85f}, C{0.02f, 0.02f, 0.03f, 0.9f},
                      C{1, 0.82f, 0.3f, 0.6f}, 2, 0);
     if (name == "plaque")
         return Panel(name, 300, 300, 120, C{0.1f, 0.08f, 0.06f, 0.95f}, C{0.04f, 0.03f, 0.02f, 0.95f}, gold, 6, 0.1f);
+    if (name == "win_plaque")
+        return Panel(name, 300, 300, 110, C{0.14f, 0.1f, 0.05f, 0.96f}, C{0.05f, 0.03f, 0.02f, 0.97f}, gold, 7, 0.1f);
+    if (name == "win_ribbon") {
+        Canvas cv(400, 88);
+        const C red{0.72f, 0.08f, 0.12f, 1}, deep{0.45f, 0.03f, 0.06f, 1};
+        // Swallow-tailed ends, a band across, gold edges.
+        cv.Fill([](Pt p) { return std::max(Canvas::Box(p, {200, 44}, {198, 30}, 4),
+                                           -std::min(Canvas::Tri(p, {0, 14}, {0, 74}, {34, 44}),
+                                                     Canvas::Tri(p, {400, 14}, {400, 74}, {366, 44}))); },
+                [&](Pt p) { return Canvas::Mix(red, deep, p.y / 88); });
+        for (float y : {17.0f, 71.0f})
+            cv.Fill([&](Pt p) { return Canvas::Box(p, {200, y}, {150, 1.6f}, 1); }, gold);
+        return cv.ToTexture("poker:ui:win_ribbon", false);
+    }
     if (name == "btn_action") return Button(name, C{0.3f, 0.62f, 1, 1}, C{0.09f, 0.3f, 0.78f, 1}, C{0.7f, 0.85f, 1, 0.7f});
     if (name == "btn_action_on") return Button(name, C{1, 0.88f, 0.5f, 1}, C{0.86f, 0.56f, 0.12f, 1}, C{1, 0.96f, 0.8f, 0.8f});
     if (name == "btn_action_dim")
@@ -143,11 +163,18 @@ Tex PokerArtParts::Ui(std::string_view view) {
         return cv.ToTexture("poker:ui:chip_icon");
     }
     if (name == "tick") {
+        // An empty box: the pre-action is not ticked.
         Canvas cv(64, 64);
-        cv.Fill([](Pt p) { return Canvas::Box(p, {32, 32}, {29, 29}, 8); }, C{1, 1, 1, 0.95f});
-        cv.Fill([](Pt p) { return std::min(Canvas::Segment(p, {16, 33}, {27, 45}, 4.5f), Canvas::Segment(p, {27, 45}, {48, 20}, 4.5f)); },
-                C{0.08f, 0.55f, 0.42f, 1});
+        cv.Fill([](Pt p) { return Canvas::Box(p, {32, 32}, {29, 29}, 8); }, C{0, 0, 0, 0.25f});
+        cv.Fill([](Pt p) { return std::fabs(Canvas::Box(p, {32, 32}, {27, 27}, 7)) - 2.5f; }, C{1, 1, 1, 0.9f});
         return cv.ToTexture("poker:ui:tick");
+    }
+    if (name == "tick_on") {
+        Canvas cv(64, 64);
+        cv.Fill([](Pt p) { return Canvas::Box(p, {32, 32}, {29, 29}, 8); }, C{0.25f, 0.9f, 0.6f, 1});
+        cv.Fill([](Pt p) { return std::min(Canvas::Segment(p, {16, 33}, {27, 45}, 5), Canvas::Segment(p, {27, 45}, {48, 20}, 5)); },
+                C{1, 1, 1, 1});
+        return cv.ToTexture("poker:ui:tick_on");
     }
     if (name.rfind("ic_", 0) == 0) return Icon(name.substr(3));
     return nullptr;

@@ -16,7 +16,7 @@ void PokerScenes::Register() {
         Kit::UI::PanelSettings panel;
         panel.scaleMode = Kit::UI::PanelScaleMode::ScaleWithScreenSize;
         panel.referenceResolution = {PokerLayout::W, PokerLayout::H};
-        panel.match = 1;
+        panel.match = 0.5f;  // the same units held either way round
         static const auto document = Kit::UI::LayoutDocument::Parse("<UXML/>", "UI/Poker.uxml");
         object.AddComponent<Kit::UI::UiDocument>(document, panel);
         object.AddComponent<PokerScreen>();

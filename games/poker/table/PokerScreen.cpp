@@ -116,6 +116,7 @@ void PokerScreen::OnBind(El* root) {
     _ui->SetPickingMode(PickingMode::Ignore);
     _frame->Add(std::move(ui));
     BuildTopBar();
+    BuildBar();
     BuildLoading();
 
     r->RegisterCallback<GeometryChangedEvent>([this](GeometryChangedEvent&) { ApplyLayout(); });
@@ -130,6 +131,7 @@ void PokerScreen::OnBind(El* root) {
 void PokerScreen::ComeBackCheck() {
     // Sitting out by the server's choice ends with any press; coming back is the action bar's.
     if (!_state || !_state->me || !_state->me->sitOut || _choseSitOut || _comingBack) return;
+    ComeBack();
 }
 
 void PokerScreen::BuildTableParts() {
@@ -253,8 +255,9 @@ void PokerScreen::ApplyLayout() {
     if (!p) return;
     const float W = p->Layout().width, H = p->Layout().height;
     if (!(W > 0) || !(H > 0)) return;
-    // Only a web player cannot lock the orientation; this build never runs as one.
-    const bool rotated = false;
+    // A portrait window that the orientation lock could not turn (a desktop window, a simulated
+    // phone held upright) gets the landscape frame turned on its side, as a web player would.
+    const bool rotated = H > 1.05f * W;
     _rotated = rotated;
     const float fw = rotated ? H : W, fh = rotated ? W : H;
     auto& f = _frame->Style();
@@ -302,6 +305,8 @@ void PokerScreen::OnUnbind() {
 void PokerScreen::Update() {
     if (!_active) return;
     StepAnims();
+    if (_atTable && !_polling && Kit::Time::UnscaledTime() >= _nextPollAt && !_leaving) Poll();
+    Tick();
 }
 
 }  // namespace Games::Poker

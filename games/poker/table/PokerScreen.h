@@ -12,6 +12,7 @@
 //   PokerEntry.cpp        the connecting overlay, the lobby, the buy-in sheet, joining
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -171,6 +172,59 @@ public:
     static int64_t OpeningBuyIn(const StakeDto& stake, int64_t balance);
     static int64_t SliderValue(double t, const StakeDto& stake, int64_t most);
 
+    // ---- the table state (PokerState.cpp) ---------------------------------------------------------
+    void Poll();
+    void Apply(StateDto s);
+    void PlayEvent(const EventDto& e, const StateDto& s);
+    void Tick();
+    // The bets fly to the pot; true when any seat had one.
+    bool BetsToPot();
+    const ShowDto& Fx() const { return ShowDto::Of(_state ? &_state->table : nullptr); }
+    // The timer ring's colour for the share of the turn left.
+    static ColorF RingColour(float p);
+
+    // ---- all-in insurance (PokerInsurance.cpp) ---------------------------------------------------
+    void SyncInsurance(const StateDto& s);
+    void BuildInsurance(const InsuranceDto& o);
+    void InsuranceEvent(const EventDto& e);
+    // The payout of a premium at the odds: the premium back plus the winnings, rounded down and
+    // saturated; none for odds that are negative or not finite.
+    static int64_t InsurancePayout(int64_t premium, float odds);
+    static bool ValidOdds(float odds) { return std::isfinite(odds) && odds >= 0; }
+    El* InsurancePanel() const { return _insure; }
+    Label* InsuranceNote() const { return _insureNote; }
+
+    // ---- table sync (PokerSync.cpp) ---------------------------------------------------------------
+    void Sync(const StateDto& s);
+    void SyncSeat(const SeatDto& seat, const StateDto& s);
+    void SyncCenter(const StateDto& s);
+    void Highlight(const ResultDto& r, const StateDto& s);
+    static bool IsWinner(const StateDto& s, int seat);
+    static int32_t Hash(const std::string& text);
+    static std::string ActionWord(const std::string& last);
+    void Banner(const std::optional<std::string>& text);
+    void ShowCountdown(int64_t ms);
+    static std::optional<std::string> WinnerText(const ResultDto& r, const StateDto& s);
+    static std::string TableName(const TableInfoDto& t);
+
+    // ---- the action bar (PokerBar.cpp) ------------------------------------------------------------
+    void BuildBar();
+    void SyncBar(const StateDto& s);
+    void Key(Button* b, bool usable, bool ticked);
+    void Act(const std::string& type, int64_t amount);
+    void TogglePre(const std::string& which);
+    void OnRaise();
+    void SetRaise(int64_t to);
+    int64_t PotRaise(float part) const;
+    void SlideTo(float x);
+    void ComeBack();
+    // The raise amounts of the arithmetic alone, for a set of options and a big blind.
+    static int64_t PotRaiseOf(const OptionsDto& o, float part);
+    static int64_t SlideAmount(const OptionsDto& o, int64_t bb, float f);
+    static float KnobPercent(const OptionsDto& o, int64_t to);
+    const std::optional<std::string>& Pre() const { return _pre; }
+    int64_t RaiseTo() const { return _raiseTo; }
+
     // ---- the screen's life (PokerScreen.cpp) ------------------------------------------------------
     void ApplyLayout();
     // The stage's scale and offset for a frame size (the fit's arithmetic).
@@ -195,6 +249,12 @@ public:
     const std::vector<Anim>& Anims() const { return _anims; }
     const std::array<El*, 5>& BoardCards() const { return _board; }
     bool AtTable() const { return _atTable; }
+    const std::optional<StateDto>& State() const { return _state; }
+    int Fails() const { return _fails; }
+    bool Polling() const { return _polling; }
+    double NextPollAt() const { return _nextPollAt; }
+    Label* BannerText() const { return _bannerText; }
+    El* BannerElement() const { return _banner; }
     bool Active() const { return _active; }
     bool Leaving() const { return _leaving; }
     int SeatCount() const { return _seats; }
@@ -217,6 +277,10 @@ private:
     void ShowHistory() {}
     void ShowStats() {}
     void ToggleMenu() {}
+    void ShowTopUp() {}
+    void ToggleEmoji() {}
+    bool MyTurn() const;
+    bool InHand() const;
     void JoinTable(std::shared_ptr<BuyInSheet> sheet);
     template <typename T>
     T* Put(El* parent, std::unique_ptr<T> child) {
@@ -232,6 +296,10 @@ private:
     Label *_feltName = nullptr, *_feltInfo = nullptr;
     El* _topBar = nullptr;
     El *_bar = nullptr, *_raisePanel = nullptr;
+    El *_sliderTrack = nullptr, *_sliderFill = nullptr, *_sliderKnob = nullptr;
+    Label* _raiseAmount = nullptr;
+    bool _raiseOpen = false;
+    int64_t _raiseTo = 0;
     El *_sheet = nullptr, *_emojiPicker = nullptr, *_menu = nullptr;
     El* _loading = nullptr;
     El *_banner = nullptr, *_potBox = nullptr, *_hint = nullptr, *_dealer = nullptr, *_dealerButton = nullptr;
@@ -256,6 +324,18 @@ private:
     int64_t _clockOffset = 0;
     double _nextPollAt = 0;
     int _boardShown = 5;
+    int _boardHand = 0;
+    int _dealHand = 0;
+    std::map<int, int> _dealt;
+    int _turnSeen = -1;
+    int _lastTick = -1;
+    int _lookSeat = -1;
+    bool _polling = false;
+    int _fails = 0;
+    double _cheerUntil = 0;
+    std::optional<std::string> _nameColour, _stackColour;
+    std::map<const El*, int64_t> _shownAmount;  // what a bet or pot label last showed
+    std::map<const El*, std::string> _platePicture;
     std::optional<std::string> _pre;
     std::map<int, int> _character;
     std::optional<StakeDto> _stake;
@@ -265,6 +345,9 @@ private:
     std::map<std::string, El*> _keys;
     float _plateScale = 1;
     Label* _toast = nullptr;
+    El* _insure = nullptr;
+    Label* _insureNote = nullptr;
+    int64_t _insureKey = 0;
 };
 
 }  // namespace Games::Poker

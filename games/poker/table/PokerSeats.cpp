@@ -46,6 +46,8 @@ void PokerScreen::BuildSeats(int seats) {
         for (El* e : {v.Chair, v.Pod, v.Plate, v.Flat, v.Shown, v.Bet})
             if (e && e->Parent()) e->RemoveFromHierarchy();
     _views.clear();
+    _platePicture.clear();
+    _shownAmount.clear();
     _views.reserve(std::max(seats, 0));
     for (int slot = 0; slot < seats; ++slot) {
         SeatView v;

@@ -145,10 +145,10 @@ void PokerScreen::ClearTable() {
         for (El* e : {v.Pod, v.Plate, v.Flat, v.Shown, v.Bet}) Show(e, false);
     for (El* e : {_raisePanel, _hint, _potBox, _dealerButton, static_cast<El*>(_countdown)}) Show(e, false);
     for (Button* b : {_foldBtn, _checkFoldBtn, _checkBtn, _callBtn, _raiseBtn}) {
-        if (!b) continue;
-        b->SetEnabled(false);
+        Key(b, false, false);
         Show(b, true);
     }
+    _raiseOpen = false;
     Show(_imBack, false);
     _character.clear();
     if (_walletLabel) _walletLabel->SetText("");
