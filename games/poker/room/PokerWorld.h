@@ -1,0 +1,182 @@
+#pragma once
+// PokerWorld: the optional 3D card room under the poker screen: the generated table with its
+// rail, cup holders and pedestal, chairs, the dealer with the deck in hand, chip piles and the
+// pot, the glowing table-number plate, three directional lights and a lamp, in front of a
+// backdrop picture drawn by its own camera. Root node at world (0, -500, 0); metres, +y up; the
+// dealer sits at +z, the table camera looks from -z. The room moves its own cards, piles and
+// timed steps each frame, and glues the deck into the dealer's left hand after the people's
+// inverse kinematics.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "games/poker/room/PokerChips.h"
+#include "games/poker/room/PokerPeopleLibrary.h"
+#include "games/poker/room/PokerPersonRig.h"
+#include "kit/core/Component.h"
+#include "kit/core/Event.h"
+#include "kit/core/SceneObject.h"
+#include "kit/gfx/Camera.h"
+#include "kit/gfx/CubeMap.h"
+#include "kit/gfx/Material.h"
+#include "kit/gfx/RenderSettings.h"
+#include "kit/gfx/Texture.h"
+#include "kit/math/Quaternion.h"
+#include "kit/math/Vector2.h"
+#include "kit/math/Vector3.h"
+
+namespace Games::Poker {
+
+// What the room reads of the table look the server sends (only counts when `set`).
+struct PokerRoomLook {
+    bool set = false;
+    bool tableNumber = false;
+    std::string feltColor, railColor, chairColor, background, cardBack;
+    int dealer = 0;
+};
+
+class PokerWorld : public Kit::Component {
+public:
+    static constexpr int BackdropLayer = 30;
+    static constexpr float CardW = 0.082f, CardL = 0.115f;
+    static constexpr float Pitch = 54, Distance = 5, TargetZ = 0.12f;
+    static constexpr float ChairHeight = 0.98f, HipsAboveCushion = 0.1f;
+    static constexpr float BoardScale = 1.85f, BoardGap = 0.168f;
+    static constexpr const char* DefaultFelt = "#064e39";
+    static const Kit::Quaternion HoldRot;
+    static const Kit::Quaternion FaceUp;
+
+    struct Slide {
+        Kit::Weak<Kit::SceneObject> T;
+        float Start = 0, Dur = 1, Lift = 0;
+        Kit::Vector3 From, To;
+        Kit::Quaternion QFrom, QTo;
+        std::function<void()> Done;
+    };
+    struct Tween {
+        float Start = 0, Dur = 0.001f;
+        std::function<void(float)> Step;
+        std::function<void()> Done;
+    };
+
+    // The room under `parent`, with the packaged people library; none without the library or
+    // its chair (the screen then stays 2D).
+    static PokerWorld* Create(Kit::SceneObject& parent);
+    static PokerWorld* Create(Kit::SceneObject& parent, std::optional<PokerPeopleLibrary> library);
+
+    PokerWorld() = default;
+    ~PokerWorld() override;
+
+    void Aim(bool rotated);
+    void Sharp(bool on);
+    void SaveLight();
+
+    Kit::Gfx::Camera* Cam() const { return cam_.Get(); }
+    Kit::Gfx::Camera* BackdropCam() const { return back_.Get(); }
+    std::vector<PokerPersonModel> Cast() const;
+    PokerChips* Chips() const { return chips_.get(); }
+    PokerChips::Pile* Pot() const { return pot_; }
+    PokerPersonRig* DealerRig() const { return dealer_.Get(); }
+    Kit::SceneObject* Root() const { return root_; }
+    Kit::SceneObject* RoomQuad() const { return room_.Get(); }
+    Kit::SceneObject* DeckPile() const { return deckPile_.Get(); }
+    Kit::SceneObject* Plate() const { return plate_.Get(); }
+    int DealerCast() const { return dealerCast_; }
+    const std::shared_ptr<Kit::Gfx::Material>& FeltMat() const { return feltMat_; }
+    const std::shared_ptr<Kit::Gfx::Material>& RailMat() const { return railMat_; }
+    const std::shared_ptr<Kit::Gfx::Material>& ChairMat() const { return chairMat_; }
+    const std::shared_ptr<Kit::Gfx::Material>& CardBackMat() const { return cardBack_; }
+    const std::shared_ptr<Kit::Gfx::Material>& RoomMat() const { return roomMat_; }
+    const std::shared_ptr<Kit::Gfx::Material>& PlateMat() const { return plateMat_; }
+    const std::shared_ptr<Kit::Gfx::Texture>& PlateTex() const { return plateTex_; }
+    const std::shared_ptr<Kit::Gfx::CubeMap>& Reflection() const { return cube_; }
+
+    // Raised with a sound name ("pot", "chips", ...); set by the screen.
+    std::function<void(const std::string&)> Sound;
+
+    // Props and look.
+    std::shared_ptr<Kit::Gfx::Material> Lit(Kit::Color c, float smooth, float metal,
+                                            std::shared_ptr<Kit::Gfx::Texture> tex = nullptr,
+                                            std::optional<Kit::Vector2> tiling = std::nullopt);
+    void Blob(Kit::Vector3 at, Kit::Vector2 size, float yaw);
+    Kit::SceneObject& Chair(Kit::Vector3 at, Kit::Vector3 facing);
+    static Kit::Gfx::Bounds Bounds(const Kit::SceneObject& go);
+    Kit::SceneObject& Pile(int n);
+    static void SetPile(Kit::SceneObject& pile, int n);
+    void ApplyLook(const PokerRoomLook& look);
+    void SetDealer(int cast);
+    static bool Same(std::string_view a, std::string_view b);
+    PokerPersonRig* Person(const PokerPersonModel& model, Kit::Vector3 at, Kit::Vector3 facing,
+                           Kit::Vector3 edge, bool dealer);
+
+    // The number plate.
+    void SetTableNumber(std::string_view text, std::string_view colour);
+
+    // Motion.
+    void Move(Kit::SceneObject& t, float delay, float dur, Kit::Vector3 from, Kit::Vector3 to,
+              Kit::Quaternion qFrom, Kit::Quaternion qTo, float lift, std::function<void()> done = nullptr);
+    bool Moving(const Kit::SceneObject& t) const;
+    bool Earlier(const Slide& s, size_t index) const;
+    void Tw(float delay, float dur, std::function<void(float)> step, std::function<void()> done = nullptr);
+    Kit::Vector3 DeckTop() const;
+    Kit::Vector3 HoldWrist() const;
+    float DealStart(float delay) const;
+    void SetShuffleEnd(float at) { shuffleEnd_ = at; }
+    // The room's frame: chips, steps, slides (also run by Update).
+    void Step();
+    // Puts the deck in the dealer's left hand (after the people are posed).
+    void HoldDeck();
+    const std::vector<Slide>& Slides() const { return slides_; }
+    const std::vector<Tween>& Tweens() const { return tweens_; }
+
+protected:
+    void Update() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+private:
+    void Build();
+    void Lighting();
+    Kit::SceneObject& Light(const char* name, Kit::Vector3 euler, Kit::Color c, float intensity,
+                            bool shadows);
+    void NumberPlate();
+    void LoadTexture(const std::string& path, std::function<std::string()> still,
+                     std::function<void(std::shared_ptr<Kit::Gfx::Texture>)> done);
+    void LoadBackground(const std::string& path);
+    std::shared_ptr<Kit::Gfx::Material> Keep(std::shared_ptr<Kit::Gfx::Material> m);
+    Kit::Vector3 DefaultHold() const;
+    static float Now();
+
+    std::optional<PokerPeopleLibrary> lib_;
+    Kit::SceneObject* root_ = nullptr;
+    Kit::Weak<Kit::Gfx::Camera> cam_, back_;
+    Kit::Weak<Kit::SceneObject> room_, deckPile_, plate_;
+    std::shared_ptr<Kit::Gfx::Material> chairMat_, shadowMat_, cardBack_, sideMat_, feltMat_, railMat_,
+        roomMat_, plateMat_;
+    std::vector<std::shared_ptr<Kit::Gfx::Material>> made_;  // every material this room made
+    Kit::Weak<PokerPersonRig> dealer_;
+    Kit::Vector3 deck_{0.09f, 0.83f, 0.41f}, gather_{0, 0.761f, 0.32f}, hold_{0.09f, 0.83f, 0.41f},
+        muck_{-0.22f, 0.761f, 0.32f};
+    Kit::Vector3 dPos_{0, 0, 0.9f}, dEdge_{0, 0.835f, 0.485f};
+    float shuffleEnd_ = 0;
+    std::unique_ptr<PokerChips> chips_;
+    PokerChips::Pile* pot_ = nullptr;
+    // Saved render quality and lighting.
+    bool sharpSaved_ = false;
+    float oldScale_ = -1;
+    Kit::Gfx::RenderQualityState oldQuality_;
+    bool lightSaved_ = false;
+    Kit::Gfx::RenderSettingsState oldLight_;
+    int dealerCast_ = 0;
+    std::string lookKey_, backgroundUrl_, plateText_, cardBackUrl_;
+    std::shared_ptr<Kit::Gfx::Texture> cardBackTex_, feltGray_, plateTex_, background_, leather_;
+    std::shared_ptr<Kit::Gfx::CubeMap> cube_;
+    std::vector<Slide> slides_;
+    std::vector<Tween> tweens_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace Games::Poker
