@@ -23,11 +23,27 @@ void BM_BuildPokerRoom(benchmark::State& state) {
         PokerWorld::Create(screen, PokerPeopleLibrary::BuiltIn());
         state.PauseTiming();
         Kit::SceneObject::DestroyImmediate(screen);
-        PokerRoomTextures::Reset();  // every build draws its own pictures again
+        if (state.range(0) == 0) PokerRoomTextures::Reset();  // 0: every build draws the room's art again
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_BuildPokerRoom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildPokerRoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_DrawRoomArt(benchmark::State& state) {
+    const char* paths[] = {"Table/felt_top", "Table/felt_gray", "Table/wood", "Ui/shadow_blob", "Room/room",
+                           "Cards/back"};
+    for (auto _ : state) benchmark::DoNotOptimize(PokerRoomTextures::Draw(paths[state.range(0)]));
+}
+BENCHMARK(BM_DrawRoomArt)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+void BM_LeatherAndCubemap(benchmark::State& state) {
+    const auto room = PokerRoomTextures::Draw("Room/room");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PokerRoomTextures::LeatherGrain(256));
+        benchmark::DoNotOptimize(PokerRoomTextures::RoomCubemap(128, room.get()));
+    }
+}
+BENCHMARK(BM_LeatherAndCubemap)->Unit(benchmark::kMillisecond);
 
 void BM_PokerRoomFrameNull(benchmark::State& state) {
     Kit::StaticResets::RunAll();

@@ -73,7 +73,7 @@ float FeltInside(float x, float z) {
 Color Felt(float u, float v, bool grey) {
     const float x = u * 3.14f - 1.57f, z = v * 1.3f - 0.65f;
     const float inside = FeltInside(x, z);
-    const float fibre = Fbm(u * 180, v * 90, 3) - 0.5f;
+    const float fibre = Fbm(u * 120, v * 52, 2) - 0.5f;
     const float cloud = Fbm(u * 9 + 3, v * 5, 3) - 0.5f;
     const float centre = 1 - Kit::Mathf::Clamp01(std::sqrt(x * x * 0.35f + z * z) / 1.1f);
     float shade = 0.78f + 0.3f * centre + 0.09f * fibre + 0.06f * cloud;
@@ -199,7 +199,7 @@ std::shared_ptr<Texture> PokerRoomTextures::Draw(std::string_view path) {
     if (path == "Cards/back") return Paint(128, 180, clamp, CardBack);
     clamp.mipmaps = false;
     clamp.filter = Kit::Gfx::FilterMode::Bilinear;
-    if (path == "Room/room") return Paint(1024, 576, clamp, RoomPicture);
+    if (path == "Room/room") return Paint(768, 432, clamp, RoomPicture);
     return nullptr;
 }
 

@@ -93,7 +93,7 @@ TEST(PokerRoomTexturesTest, OwnArtStandsInForMissingPictures) {
     }
     EXPECT_EQ(PokerRoomTextures::Art("Table/nothing"), nullptr);
     // The felt is green, the grey felt averages near 0.592 in linear light (tinting divides by it).
-    const auto felt = PokerRoomTextures::Art("Table/felt_top")->GetPixel(512, 212);
+    const auto felt = PokerRoomTextures::Art("Table/felt_top")->GetPixel(320, 132);
     EXPECT_GT(felt[1], felt[0] + 40);
     const auto grey = PokerRoomTextures::Art("Table/felt_gray");
     double sum = 0;
