@@ -79,6 +79,7 @@ void BM_RaceSceneFrame(benchmark::State& state) {
         state.counters["draws_ui"] = Kit::UI::UiRenderer::Stats().drawCalls;
         state.counters["triangles_3d"] = static_cast<double>(Kit::Gfx::Graphics::Stats().triangles);
         state.counters["race_time"] = presenter->Director()->Lifecycle().PlaybackTime();
+        state.counters["camera_x"] = presenter->CameraRig()->Camera()->Transform().Position().x;
     }
     Kit::StaticResets::RunAll();
 }

@@ -42,7 +42,10 @@ struct State {
     std::unique_ptr<Mixer> mixer;
     std::unique_ptr<AudioBackend> backend;
     std::vector<Slot> slots;
-    std::deque<VoiceCommand> pending;  // not yet taken by the mixer's queue
+    // Not yet taken by the mixer's queue: from pendingHead on (a vector keeps its room, so a
+    // frame's commands allocate nothing once warmed).
+    std::vector<VoiceCommand> pending;
+    size_t pendingHead = 0;
     std::vector<Retired> retired;
     uint64_t issued = 0;  // commands issued to this mixer
     uint64_t starts = 0;
@@ -66,6 +69,7 @@ void NewMixer(int32_t rate) {
         slot.pcm.reset();
     }
     s.pending.clear();
+    s.pendingHead = 0;
     s.retired.clear();
     s.issued = 0;
     VoiceCommand master;
@@ -290,7 +294,14 @@ std::optional<double> AudioSystem::VoicePosition(const VoiceHandle& voice) {
 void AudioSystem::Flush() {
     State& s = S();
     if (!s.mixer) return;
-    while (!s.pending.empty() && s.mixer->Submit(s.pending.front())) s.pending.pop_front();
+    while (s.pendingHead < s.pending.size() && s.mixer->Submit(s.pending[s.pendingHead])) ++s.pendingHead;
+    if (s.pendingHead == s.pending.size()) {
+        s.pending.clear();
+        s.pendingHead = 0;
+    } else if (s.pendingHead > 256) {
+        s.pending.erase(s.pending.begin(), s.pending.begin() + static_cast<std::ptrdiff_t>(s.pendingHead));
+        s.pendingHead = 0;
+    }
     if (!s.backend) s.mixer->ApplyCommands();
 }
 

@@ -58,7 +58,23 @@ public:
     // while it runs: one added now is not called this time, one removed now is skipped.
     void Raise(Args... args) const {
         const auto state = state_;
-        const auto snapshot = state->slots;
+        // The handlers as they stand, in a buffer borrowed for this raise (one per nesting
+        // level), so that raising allocates nothing once warmed.
+        auto& spare = SpareSnapshots();
+        std::vector<Slot> snapshot;
+        if (!spare.empty()) {
+            snapshot = std::move(spare.back());
+            spare.pop_back();
+        }
+        struct GiveBack {
+            std::vector<Slot>& buffer;
+            std::vector<std::vector<Slot>>& spare;
+            ~GiveBack() {
+                buffer.clear();
+                spare.push_back(std::move(buffer));
+            }
+        } giveBack{snapshot, spare};
+        snapshot.assign(state->slots.begin(), state->slots.end());
         for (const auto& slot : snapshot) {
             if (state->Contains(slot.id)) (*slot.handler)(args...);
         }
@@ -85,6 +101,10 @@ private:
             return false;
         }
     };
+    static std::vector<std::vector<Slot>>& SpareSnapshots() {
+        thread_local std::vector<std::vector<Slot>> spare;
+        return spare;
+    }
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 

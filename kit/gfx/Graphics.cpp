@@ -236,12 +236,15 @@ void Graphics::Start(BackendKind kind) {
     // went draws too, to clear its picture away.
     s.changed = Redraw::Changed().Subscribe([](bool& changed) {
         State& st = S();
-        const size_t cameras = Camera::AllCameras().size();
+        Camera::AllCameras(st.cameras);
+        const size_t cameras = st.cameras.size();
         changed |= cameras > 0 || cameras != st.lastCameras || st.screenshot.has_value();
         st.lastCameras = cameras;
     });
     s.due = Redraw::Due().Subscribe([](double& seconds) {
-        if (!Camera::AllCameras().empty()) seconds = 0;
+        State& st = S();
+        Camera::AllCameras(st.cameras);
+        if (!st.cameras.empty()) seconds = 0;
     });
 }
 

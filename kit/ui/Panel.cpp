@@ -551,10 +551,19 @@ void Panels::Unregister(Panel* panel) {
 }
 
 std::vector<Panel*> Panels::All() {
-    std::vector<Panel*> all = P().panels;
-    std::stable_sort(all.begin(), all.end(),
-                     [](Panel* a, Panel* b) { return a->Settings().sortOrder < b->Settings().sortOrder; });
+    std::vector<Panel*> all;
+    All(all);
     return all;
+}
+
+void Panels::All(std::vector<Panel*>& out) {
+    out.clear();
+    // By sort order, stably (an insertion sort: there are only ever a few, and it needs no buffer).
+    for (Panel* panel : P().panels) {
+        auto at = out.end();
+        while (at != out.begin() && (*(at - 1))->Settings().sortOrder > panel->Settings().sortOrder) --at;
+        out.insert(at, panel);
+    }
 }
 
 void Panels::SetScreenSize(float w, float h) {
@@ -565,7 +574,21 @@ void Panels::SetScreenSize(float w, float h) {
 Vec2 Panels::ScreenSize() { return P().screen; }
 
 void Panels::UpdateAll() {
-    for (Panel* p : All())
+    // A buffer kept for the frame loop's calls; a nested call (from an update's callback) makes its own.
+    static std::vector<Panel*> kept;
+    static bool updating = false;
+    std::vector<Panel*> own;
+    std::vector<Panel*>& panels = updating ? own : kept;
+    const bool outer = !updating;
+    updating = true;
+    struct Done {
+        bool outer;
+        ~Done() {
+            if (outer) updating = false;
+        }
+    } done{outer};
+    All(panels);
+    for (Panel* p : panels)
         if (p->NeedsUpdate()) p->Update();
 }
 

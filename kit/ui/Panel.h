@@ -125,6 +125,8 @@ class Panels {
 public:
     // Every live panel, lowest sort order first (draw order).
     static std::vector<Panel*> All();
+    // The same into `out`, which keeps its capacity (for the per-frame callers).
+    static void All(std::vector<Panel*>& out);
     // Sets the screen size of every panel, now and of those made later.
     static void SetScreenSize(float widthPx, float heightPx);
     static Vec2 ScreenSize();

@@ -25,7 +25,7 @@ void TextElement::OnStyleResolved() {
 
 Vec2 TextElement::Measure(float width, MeasureMode widthMode, float, MeasureMode) {
     const TextStyle style = TextStyle::From(ResolvedTarget());
-    const std::string shown = DisplayText();
+    const std::string& shown = DisplayText();
     if (shown.empty()) return {0, TextEngine::LineHeight(style)};
     float limit = widthMode == MeasureMode::Undefined || std::isnan(width) ? -1 : width;
     // Offered less than a word, a text that may overflow keeps its words whole.
@@ -47,7 +47,7 @@ Vec2 TextElement::Measure(float width, MeasureMode widthMode, float, MeasureMode
 float TextElement::MinContentWidth() {
     const TextStyle style = TextStyle::From(ResolvedTarget());
     if (widestWord_ < 0 || !(style == widestWordStyle_)) {
-        const std::string shown = DisplayText();
+        const std::string& shown = DisplayText();
         widestWord_ = shown.empty() ? 0 : std::ceil(TextEngine::WidestWord(shown, style) - 0.01f);
         widestWordStyle_ = style;
     }
@@ -63,7 +63,7 @@ float TextElement::MinContentHeight(float width) {
 const TextLayoutResult& TextElement::LaidOut() {
     const TextStyle style = TextStyle::From(Resolved());
     const float width = ContentRect().width;
-    const std::string shown = DisplayText();
+    const std::string& shown = DisplayText();
     if (!laidOutValid_ || !(style == laidOutStyle_) || std::fabs(width - laidOutWidth_) > 0.01f ||
         shown != laidOutText_) {
         // Wrap only inside the box; a text on one line may overflow it (or end in an ellipsis).

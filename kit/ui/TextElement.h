@@ -32,8 +32,8 @@ public:
     float LineOffset(float lineWidth) const;
     // The drawn text's bounds in the element's own space (empty for an empty text).
     RectF TextBox();
-    // The text as drawn (a password mask replaces it in text fields).
-    virtual std::string DisplayText() const { return text_; }
+    // The text as drawn (a password mask replaces it in text fields). Read every frame, so no copy.
+    virtual const std::string& DisplayText() const { return text_; }
 
 protected:
     void OnStyleResolved() override;

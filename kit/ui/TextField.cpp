@@ -16,11 +16,15 @@ class FieldText : public TextElement {
 public:
     explicit FieldText(TextField& field) : field_(field) {}
     std::string_view TypeName() const override { return "TextElement"; }
-    std::string DisplayText() const override { return field_.DisplayText(); }
+    const std::string& DisplayText() const override {
+        shown_ = field_.DisplayText();
+        return shown_;
+    }
     void Changed() { InvalidateText(); }
 
 private:
     TextField& field_;
+    mutable std::string shown_;
 };
 
 std::u32string ToU32(std::string_view s) {

@@ -94,7 +94,9 @@ void UiInput::Pump() {
     }
     // Text input (and the on-screen keyboard) follows the focused field.
     bool wantText = false;
-    for (Panel* p : Panels::All())
+    static std::vector<Panel*> panels;
+    Panels::All(panels);
+    for (Panel* p : panels)
         if (dynamic_cast<TextField*>(p->FocusedElement())) wantText = true;
     if (wantText != S().textInput) {
         S().textInput = wantText;

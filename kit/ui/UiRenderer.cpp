@@ -186,6 +186,7 @@ struct RendererState {
     Kit::Subscription changed, due;  // the UI's part of the redraw rule
     UiRenderStats stats;
     UiDrawList list;
+    std::vector<Panel*> panels;  // kept between frames
 };
 
 RendererState& R() {
@@ -234,7 +235,8 @@ void UiRenderer::RenderFrame() {
     Panels::SetScreenSize(static_cast<float>(w), static_cast<float>(h));
     Panels::UpdateAll();
     r.list.Clear();
-    for (Panel* panel : Panels::All()) PanelRenderer::Build(*panel, r.list, &r.stats);
+    Panels::All(r.panels);
+    for (Panel* panel : r.panels) PanelRenderer::Build(*panel, r.list, &r.stats);
     // Glyphs first drawn this frame went into the atlas while building: send them up now.
     if (r.gl) TextEngine::AtlasTexture();
     if (r.gl)

@@ -38,6 +38,24 @@ TEST(EventTest, HandlerRemovedDuringRaiseIsSkippedAndAddedOneWaitsForNextRaise) 
     EXPECT_EQ(late, 1);
 }
 
+TEST(EventTest, AHandlerMayRaiseTheSameEventAgain) {
+    Kit::Event<int> event;
+    std::vector<std::string> calls;
+    Kit::Subscription b;
+    auto a = event.Subscribe([&](int depth) {
+        calls.push_back("a" + std::to_string(depth));
+        if (depth > 0) return;
+        event.Raise(1);
+        b.Reset();
+    });
+    b = event.Subscribe([&](int depth) { calls.push_back("b" + std::to_string(depth)); });
+    auto c = event.Subscribe([&](int depth) { calls.push_back("c" + std::to_string(depth)); });
+    // The inner raise runs whole; the outer one then goes on with its own list, without b.
+    event.Raise(0);
+    event.Raise(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a0", "a1", "b1", "c1", "c0", "a2", "c2"}));
+}
+
 TEST(EventTest, SubscriptionOutlivingTheEventIsHarmless) {
     Kit::Subscription sub;
     {
