@@ -57,22 +57,24 @@ const char* RaceDocument = R"(
   <Style src="HorseRacing.uss"/>
   <VisualElement name="race-root" class="kv-layout hr-race">
     <VisualElement class="hr-hud__bar">
-      <VisualElement class="hr-hud__top">
-        <VisualElement name="info-panel" class="hr-hud__info">
-          <Label name="race-status" class="hr-hud__status"/>
-          <Label name="your-horse" class="hr-hud__mine"/>
-          <Label name="race-stake" class="hr-hud__stake"/>
-          <Label name="leader" class="hr-hud__leader"/>
+      <VisualElement class="hr-hud__left">
+        <VisualElement class="hr-hud__top">
+          <VisualElement name="info-panel" class="hr-hud__info">
+            <Label name="race-status" class="hr-hud__status"/>
+            <Label name="your-horse" class="hr-hud__mine"/>
+            <Label name="race-stake" class="hr-hud__stake"/>
+            <Label name="leader" class="hr-hud__leader"/>
+          </VisualElement>
+        </VisualElement>
+        <VisualElement name="order-panel" class="hr-order">
+          <Label name="order-title" class="hr-order__title" text="POSITIONS"/>
+          <VisualElement name="order-list" class="hr-order__list"/>
         </VisualElement>
       </VisualElement>
       <VisualElement class="hr-hud__right">
         <Korvessa.UI.PointsBadge name="hud-points"/>
         <VisualElement name="hud-actions" class="hud-actions"/>
       </VisualElement>
-    </VisualElement>
-    <VisualElement name="order-panel" class="hr-order">
-      <Label name="order-title" class="hr-order__title" text="POSITIONS"/>
-      <VisualElement name="order-list" class="hr-order__list"/>
     </VisualElement>
     <Label name="countdown" class="hr-countdown"/>
     <VisualElement name="winner-banner" class="hr-winner">

@@ -99,7 +99,8 @@ protected:
     }
 
     // Frames until the condition holds; waits briefly for the network between frames.
-    bool StepUntil(const std::function<bool()>& condition, double limitSeconds = 10) {
+    // The limit is wall-clock time, generous because a loaded machine builds the race scene slowly.
+    bool StepUntil(const std::function<bool()>& condition, double limitSeconds = 30) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
         while (!condition()) {
             if (std::chrono::steady_clock::now() > end) return false;

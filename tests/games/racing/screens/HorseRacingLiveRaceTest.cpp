@@ -153,6 +153,7 @@ TEST_F(LiveRoundScreenTest, AServerResultThatDiffersFromTheDeviceDecidesTheHudAn
     for (auto* e : ui.FindByClass("hr-order__num")) shown.push_back(static_cast<Kit::UI::Label*>(e)->Text());
     ASSERT_EQ(shown.size(), 10u);
     for (size_t i = 0; i < 10; ++i) EXPECT_EQ(shown[i], std::to_string(order[i])) << i;
+    EXPECT_EQ(ui.FindByClass("hr-order__row--mine").size(), deviceWinner == 3 ? 1u : 2u);  // both backed
 
     // With bets the screen counts down and opens the results after 8 s.
     StepFor(1.1);

@@ -16,6 +16,7 @@
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
 #include "kit/ui/Button.h"
+#include "platform/services/Loc.h"
 #include "platform/services/LocalAuthService.h"
 #include "platform/services/PlatformServices.h"
 #include "tests/games/racing/screens/LobbyFixture.h"
@@ -44,7 +45,11 @@ protected:
         Games::HorseRacing::RaceSession::Clear();
         store = std::make_shared<Korvessa::Services::MemoryKeyValueStore>();
         player = "Ann" + std::to_string(++players);
+        // Signing in takes the new player's language; the case's language stays.
+        const auto language = Korvessa::Core::Loc::IsChinese() ? Korvessa::Core::Language::Chinese
+                                                               : Korvessa::Core::Language::English;
         SignInOn(store);
+        Korvessa::Core::Loc::Set(language);
     }
 
     // From the lobby: runner and stake picked, START tapped, the race scene shown.
