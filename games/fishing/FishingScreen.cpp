@@ -67,6 +67,8 @@ void FishingScreen::OnBind(Element* root) {
         _screen = found;
     _screen->Style().flexGrow = 1;
     _screen->Clear();
+    // The sea scene is drawn behind the HUD: nothing of the screen's own may cover it.
+    for (Element* e = _screen; e; e = e->Parent()) e->Style().backgroundColor = Kit::Color::Clear();
     _stage = _screen->AddNew<Element>();
     _stage->SetName("fs-stage");
     _stage->SetPickingMode(PickingMode::Ignore);

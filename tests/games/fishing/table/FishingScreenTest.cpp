@@ -218,3 +218,23 @@ TEST_F(FishingScreenTest, TheGuideLaysOutSoundlyOnEveryDeviceInBothLanguages) {
 }
 
 }  // namespace
+
+namespace {
+
+// The table over the real sea scene: its stations carry the tags and the player's keys.
+TEST_F(FishingScreenTest, TheTableSitsOverTheSeaScene) {
+    FishingScreen::SetSeaFactory(nullptr);
+    FishingScreen* screen = Open();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(ui.Exists("seat-tag-0"));
+    EXPECT_FALSE(ui.Exists("seat-tag-1"));
+    ASSERT_TRUE(ui.Click("seat-tag-2"));
+    ASSERT_TRUE(ui.RunUntil([&] { return screen->Session()->Seated(); }, 20));
+    ui.RunFor(0.5);
+    EXPECT_TRUE(ui.IsShown("minus"));
+    ASSERT_TRUE(ui.Click("fs-field"));
+    EXPECT_EQ(screen->Session()->ShotSeq(), 1);
+    Keep("fishing_sea_seated");
+}
+
+}  // namespace
