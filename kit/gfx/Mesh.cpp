@@ -1,5 +1,6 @@
 #include "kit/gfx/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -39,6 +40,10 @@ void Mesh::SetUv(std::vector<Vector2> uv) {
 }
 void Mesh::SetColors(std::vector<Color> colors) {
     colors_ = std::move(colors);
+    Touch();
+}
+void Mesh::FillColors(Color color) {
+    std::fill(colors_.begin(), colors_.end(), color);
     Touch();
 }
 void Mesh::SetBoneWeights(std::vector<BoneWeight> weights) {

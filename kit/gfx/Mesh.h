@@ -89,6 +89,8 @@ public:
     void SetUv(std::vector<Vector2> uv);
     const std::vector<Color>& Colors() const { return colors_; }
     void SetColors(std::vector<Color> colors);
+    // Every vertex colour set to one colour in place (no allocation).
+    void FillColors(Color color);
     int VertexCount() const { return static_cast<int>(positions_.size()); }
 
     // Indices. 16-bit meshes refuse indices above 65535 (std::invalid_argument).

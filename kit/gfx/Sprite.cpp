@@ -47,14 +47,17 @@ SpriteRenderer::SpriteRenderer() {
 SpriteRenderer::SpriteRenderer(std::shared_ptr<Sprite> sprite) : SpriteRenderer() { SetSprite(std::move(sprite)); }
 
 void SpriteRenderer::SetSprite(std::shared_ptr<Sprite> sprite) {
+    if (sprite == sprite_) return;
     sprite_ = std::move(sprite);
     dirty_ = true;
 }
 void SpriteRenderer::SetColor(Color color) {
+    if (color == color_) return;
     color_ = color;
-    dirty_ = true;
+    colorDirty_ = true;
 }
 void SpriteRenderer::SetFlipX(bool flip) {
+    if (flip == flipX_) return;
     flipX_ = flip;
     dirty_ = true;
 }
@@ -87,6 +90,7 @@ void SpriteRenderer::Rebuild() {
     if (!mesh_) mesh_ = std::make_unique<Mesh>("Sprite");
     mesh_->Clear();
     dirty_ = false;
+    colorDirty_ = false;
     if (!sprite_) return;
     spriteVersion_ = sprite_->Version();
     const Rect r = sprite_->TextureRect();
@@ -152,7 +156,12 @@ void SpriteRenderer::Rebuild() {
 }
 
 const Mesh& SpriteRenderer::DrawnMesh() {
-    if (dirty_ || !mesh_ || (sprite_ && sprite_->Version() != spriteVersion_)) Rebuild();
+    if (dirty_ || !mesh_ || (sprite_ && sprite_->Version() != spriteVersion_)) {
+        Rebuild();
+    } else if (colorDirty_) {
+        mesh_->FillColors(color_);
+        colorDirty_ = false;
+    }
     return *mesh_;
 }
 

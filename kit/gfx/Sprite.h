@@ -100,6 +100,7 @@ private:
     bool sizeSet_ = false;
     std::unique_ptr<Mesh> mesh_;
     bool dirty_ = true;
+    bool colorDirty_ = false;  // only the tint changed: refilled in place
     uint64_t spriteVersion_ = 0;
     std::shared_ptr<Texture> boundTexture_;
     PropertyBlock textureBlock_;

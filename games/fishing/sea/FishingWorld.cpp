@@ -42,7 +42,21 @@ FishingWorld::FishingWorld() : _serverMs([] { return 0.0; }) { _plants.reserve(2
 
 FishingWorld::~FishingWorld() = default;
 
-void FishingWorld::OnDestroy() { ReleasePlants(); }
+void FishingWorld::OnDestroy() {
+    // The scene objects went first with the owner's children: forget them, touch none.
+    _plants.clear();
+    _plantSlices.clear();
+    _fish.clear();
+    _bullets.clear();
+    _nets.clear();
+    _particles.clear();
+    _popups.clear();
+    _flips.clear();
+    _seats.clear();
+    _playerSeat = nullptr;
+    _windowLabel.reset();
+    _root = nullptr;
+}
 
 float FishingWorld::Rand() const { return Kit::Random::Value(); }
 

@@ -70,6 +70,20 @@ TEST(SpriteTest, AFullyTransparentSpriteIsNotDrawn) {
     EXPECT_EQ(Graphics::Stats().drawCalls, 1);
 }
 
+TEST(SpriteTest, ANewTintRecoloursTheQuadInPlace) {
+    Graphics::Start(BackendKind::Null);
+    auto& sprite = AddSprite("Tinted", Solid(255, 255, 255), {0, 0, 0}, 0);
+    const Vector3* geometry = sprite.DrawnMesh().Vertices().data();
+    const uint64_t version = sprite.DrawnMesh().Version();
+    sprite.SetColor({1, 0, 0, 0.5f});
+    const Mesh& mesh = sprite.DrawnMesh();
+    EXPECT_EQ(mesh.Vertices().data(), geometry);  // no rebuild for a tint
+    EXPECT_GT(mesh.Version(), version);           // but the renderer sees the change
+    for (const Color& c : mesh.Colors()) EXPECT_EQ(c, (Color{1, 0, 0, 0.5f}));
+    sprite.SetFlipX(true);
+    EXPECT_EQ(sprite.DrawnMesh().Colors()[0], (Color{1, 0, 0, 0.5f}));
+}
+
 TEST(SpriteTest, SizeFollowsPixelsPerUnitAndPivot) {
     Graphics::Start(BackendKind::Null);
     SceneObject& object = SceneObject::Create("S");
