@@ -19,7 +19,7 @@ namespace {
 using Kit::Audio::AudioSource;
 constexpr double Pi = 3.14159265358979323846;
 
-size_t Index(PokerSound s) { return static_cast<size_t>(s); }
+constexpr size_t Index(PokerSound s) { return static_cast<size_t>(s); }
 
 }  // namespace
 
@@ -46,8 +46,9 @@ PokerAudio::PokerAudio() { last_.fill(-1e9); }
 PokerAudio::~PokerAudio() = default;
 
 const char* PokerAudio::NameOf(PokerSound sound) {
-    static const char* names[] = {"Deal", "Flip",  "Chip",  "Chips",   "Check",   "Fold",       "Turn",  "Tick", "Win",
-                                  "AllIn", "Click", "Emoji", "Shuffle", "Clap", "Fanfare", "FanfareBig", "Coins"};
+    static const char* names[] = {"Deal",    "Flip", "Chip",    "Chips",      "Check", "Fold",
+                                  "Turn",    "Tick", "Win",     "AllIn",      "Click", "Emoji",
+                                  "Shuffle", "Clap", "Fanfare", "FanfareBig", "Coins"};
     return sound < PokerSound::Count ? names[Index(sound)] : "";
 }
 
@@ -68,8 +69,8 @@ float PokerAudio::Env(double t, double attack, double decay) {
 float PokerAudio::Clack(double t, double at) {
     const double u = t - at;
     if (u < 0) return 0;
-    return static_cast<float>(std::exp(-90 * u) *
-                              (0.6 * std::sin(2 * Pi * 3100 * u) + 0.4 * std::sin(2 * Pi * 4700 * u) + 0.5 * Noise()));
+    return static_cast<float>(std::exp(-90 * u) * (0.6 * std::sin(2 * Pi * 3100 * u) +
+                                                   0.4 * std::sin(2 * Pi * 4700 * u) + 0.5 * Noise()));
 }
 
 float PokerAudio::Knock(double t, double at) {
@@ -102,7 +103,8 @@ float PokerAudio::Sparkle(double t) {
 PokerAudio::ClipPtr PokerAudio::Make(const char* name, double seconds, const Wave& wave) {
     const auto count = static_cast<int32_t>(std::ceil(seconds * Rate));
     std::vector<float> samples(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) samples[i] = std::clamp(wave(static_cast<double>(i) / Rate), -1.0f, 1.0f);
+    for (int32_t i = 0; i < count; ++i)
+        samples[i] = std::clamp(wave(static_cast<double>(i) / Rate), -1.0f, 1.0f);
     return Kit::Audio::AudioClip::FromSamples(std::string("poker_") + name, std::move(samples), 1, Rate);
 }
 
@@ -130,7 +132,8 @@ void PokerAudio::Synthesise(bool has[]) {
         Record(sound, {Make(name, seconds, wave)}, pitch);
     };
     own(S::Check, "check", 0.32, [](double t) { return 0.8f * (Knock(t, 0) + 0.85f * Knock(t, 0.14)); });
-    own(S::Turn, "turn", 0.42, [](double t) { return 0.35f * (Tone(t, 784, 0, 0.25) + Tone(t, 1175, 0.12, 0.3)); });
+    own(S::Turn, "turn", 0.42,
+        [](double t) { return 0.35f * (Tone(t, 784, 0, 0.25) + Tone(t, 1175, 0.12, 0.3)); });
     own(S::Tick, "tick", 0.06, [](double t) { return 0.25f * Tone(t, 1600, 0, 0.04); });
     own(S::Win, "win", 1.2, [](double t) {
         return 0.22f * (Tone(t, 523, 0, 0.6) + Tone(t, 659, 0.12, 0.6) + Tone(t, 784, 0.24, 0.7) +
@@ -165,13 +168,16 @@ void PokerAudio::OnCreate() {
         Pitch pitch;
     };
     using S = PokerSound;
-    const Recorded recorded[] = {
-        {S::Deal, {"card_a", "card_b"}, {0.94f, 1.08f}}, {S::Flip, {"card_b"}, {1.08f, 1.2f}},
-        {S::Fold, {"card_b"}, {0.78f, 0.86f}},           {S::Chip, {"chips"}, {1.08f, 1.2f}},
-        {S::Chips, {"chips"}, {0.92f, 1.04f}},           {S::Shuffle, {"shuffle"}, {0.96f, 1.04f}},
-        {S::Clap, {"clap"}, {0.97f, 1.03f}},             {S::Fanfare, {"fanfare_small"}, {1, 1}},
-        {S::FanfareBig, {"fanfare_big"}, {1, 1}}};
-    bool has[Index(S::Count)] = {};
+    const Recorded recorded[] = {{S::Deal, {"card_a", "card_b"}, {0.94f, 1.08f}},
+                                 {S::Flip, {"card_b"}, {1.08f, 1.2f}},
+                                 {S::Fold, {"card_b"}, {0.78f, 0.86f}},
+                                 {S::Chip, {"chips"}, {1.08f, 1.2f}},
+                                 {S::Chips, {"chips"}, {0.92f, 1.04f}},
+                                 {S::Shuffle, {"shuffle"}, {0.96f, 1.04f}},
+                                 {S::Clap, {"clap"}, {0.97f, 1.03f}},
+                                 {S::Fanfare, {"fanfare_small"}, {1, 1}},
+                                 {S::FanfareBig, {"fanfare_big"}, {1, 1}}};
+    std::array<bool, Index(S::Count)> has{};
     for (const Recorded& r : recorded) {
         std::vector<ClipPtr> clips;
         for (const char* name : r.names)
@@ -183,9 +189,10 @@ void PokerAudio::OnCreate() {
     }
     ownRoom_ = Kit::Audio::AudioDecoder::LoadResource("Poker/Sound/room");
     room_->SetClip(ownRoom_);
-    Synthesise(has);
+    Synthesise(has.data());
     for (size_t i = 0; i < Index(S::Count); ++i)
-        if (!clips_[i].empty()) own_[static_cast<S>(i)] = {clips_[i], pitch_[i].value_or(Pitch{})};
+        if (!clips_[i].empty())
+            own_.insert_or_assign(static_cast<S>(i), std::pair{clips_[i], pitch_[i].value_or(Pitch{})});
 }
 
 void PokerAudio::OnStart() {
@@ -211,9 +218,18 @@ float PokerAudio::Level(PokerSound sound) const {
     const float m = show_.sound ? static_cast<float>(show_.volume) / 100.0f : 0.0f;
     using S = PokerSound;
     switch (sound) {
-        case S::Deal: case S::Flip: case S::Chip: case S::Chips: case S::Check: case S::Fold: case S::Shuffle:
+        case S::Deal:
+        case S::Flip:
+        case S::Chip:
+        case S::Chips:
+        case S::Check:
+        case S::Fold:
+        case S::Shuffle:
             return show_.tableSounds ? m : 0.0f;
-        case S::Win: case S::Fanfare: case S::FanfareBig: case S::Coins:
+        case S::Win:
+        case S::Fanfare:
+        case S::FanfareBig:
+        case S::Coins:
             return show_.fanfare ? m * static_cast<float>(show_.fanfareVolume) / 100.0f : 0.0f;
         case S::Clap:
             return show_.crowd ? m * static_cast<float>(show_.crowdVolume) / 100.0f : 0.0f;
@@ -291,11 +307,16 @@ void PokerAudio::SetMuted(bool muted) {
 }
 
 void PokerAudio::DealerSound(const std::string& cue) {
-    if (cue == "deal") Play(PokerSound::Deal, 0.7f);
-    else if (cue == "gather") Play(PokerSound::Fold, 0.6f);
-    else if (cue == "riffle") Play(PokerSound::Shuffle, 0.9f);
-    else if (cue == "chips") Play(PokerSound::Chip, 0.55f);
-    else if (cue == "pot") Play(PokerSound::Chips, 0.75f);
+    if (cue == "deal")
+        Play(PokerSound::Deal, 0.7f);
+    else if (cue == "gather")
+        Play(PokerSound::Fold, 0.6f);
+    else if (cue == "riffle")
+        Play(PokerSound::Shuffle, 0.9f);
+    else if (cue == "chips")
+        Play(PokerSound::Chip, 0.55f);
+    else if (cue == "pot")
+        Play(PokerSound::Chips, 0.75f);
 }
 
 // ---- server sounds --------------------------------------------------------------------------------
@@ -303,10 +324,12 @@ void PokerAudio::DealerSound(const std::string& cue) {
 std::vector<PokerSound> PokerAudio::SoundsOf(const std::string& key) {
     using S = PokerSound;
     static const std::map<std::string, std::vector<S>> keys = {
-        {"deal", {S::Deal}},       {"flip", {S::Flip}},         {"chips", {S::Chip, S::Chips}}, {"check", {S::Check}},
-        {"fold", {S::Fold}},       {"turn", {S::Turn}},         {"tick", {S::Tick}},            {"win", {S::Win}},
-        {"allin", {S::AllIn}},     {"click", {S::Click}},       {"emoji", {S::Emoji}},          {"shuffle", {S::Shuffle}},
-        {"clap", {S::Clap}},       {"fanfare", {S::Fanfare}},   {"fanfareBig", {S::FanfareBig}}, {"coins", {S::Coins}}};
+        {"deal", {S::Deal}},   {"flip", {S::Flip}},       {"chips", {S::Chip, S::Chips}},
+        {"check", {S::Check}}, {"fold", {S::Fold}},       {"turn", {S::Turn}},
+        {"tick", {S::Tick}},   {"win", {S::Win}},         {"allin", {S::AllIn}},
+        {"click", {S::Click}}, {"emoji", {S::Emoji}},     {"shuffle", {S::Shuffle}},
+        {"clap", {S::Clap}},   {"fanfare", {S::Fanfare}}, {"fanfareBig", {S::FanfareBig}},
+        {"coins", {S::Coins}}};
     const auto it = keys.find(key);
     return it == keys.end() ? std::vector<S>{} : it->second;
 }
@@ -387,7 +410,8 @@ void PokerAudio::Fetch(const std::string& key, const std::string& url, const std
             const auto known = audio.customUrl_.find(key);
             if (known == audio.customUrl_.end() || known->second != url) return;
             if (!response.response.Ok() && !response.clip) {
-                Kit::Log::Warning("Poker: the sound " + key + " could not be loaded (" + response.response.error + ")");
+                Kit::Log::Warning("Poker: the sound " + key + " could not be loaded (" +
+                                  response.response.error + ")");
                 return;
             }
             if (!response.clip || response.clip->Samples() <= 0) return;
