@@ -173,10 +173,8 @@ TEST_F(PokerFixture, BackLeavesOnceAndEveryLeaveAnswerPullsTheWallet) {
     EXPECT_EQ(Text("pk-toast"), "You will leave after this hand.");
     EXPECT_TRUE(StepUntil([&] { return !server.RequestsTo("/api/wallet").empty(); }));
 
-    // The buy-in sheet covers the top bar; its CANCEL is the way back.
+    // The buy-in sheet covers the top bar; its CANCEL is the way back, and the screen is gone after it.
     ASSERT_TRUE(ui.Click("pk-sheet-dismiss"));
-    screen->OnBack();
-    EXPECT_TRUE(screen->Leaving());
     ui.Step(2);
     EXPECT_EQ(Kit::Scenes::Current(), "Home");
 }
