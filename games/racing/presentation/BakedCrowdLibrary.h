@@ -16,7 +16,7 @@
 #include <tuple>
 #include <vector>
 
-#include "games/racing/presentation/PersonSpec.h"
+#include "games/racing/presentation/PersonLook.h"
 #include "kit/gfx/Mesh.h"
 
 namespace Games::HorseRacing {

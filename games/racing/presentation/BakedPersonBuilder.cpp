@@ -22,46 +22,46 @@ void AddPart(ShapeMesh& mesh, const BakedCrowdLibrary::Part& part,
 
 bool BakedPersonBuilder::Available() { return BakedCrowdLibrary::Current() != nullptr; }
 
-void BakedPersonBuilder::AddPerson(ShapeMesh& mesh, const PersonSpec& spec, PoseKind pose,
+void BakedPersonBuilder::AddPerson(ShapeMesh& mesh, const PersonLook& look, PoseKind pose,
                                    const Kit::Matrix4x4& placement, float jitter, int32_t lod) {
-    AddPerson(BakedCrowdLibrary::Current(), mesh, spec, pose, placement, jitter, lod);
+    AddPerson(BakedCrowdLibrary::Current(), mesh, look, pose, placement, jitter, lod);
 }
 
-void BakedPersonBuilder::AddPerson(const BakedCrowdLibrary* library, ShapeMesh& mesh, const PersonSpec& spec,
+void BakedPersonBuilder::AddPerson(const BakedCrowdLibrary* library, ShapeMesh& mesh, const PersonLook& look,
                                    PoseKind pose, const Kit::Matrix4x4& placement, float jitter,
                                    int32_t lod) {
     if (!library) {
-        HumanBuilder::AddPerson(mesh, spec, pose, placement, jitter);
+        HumanBuilder::AddPerson(mesh, look, pose, placement, jitter);
         return;
     }
     if (jitter > 0.5f) pose = AlternateIdle(pose);
-    const BakedCrowdLibrary::Body* body = library->FindBody(spec.Female, pose, lod);
+    const BakedCrowdLibrary::Body* body = library->FindBody(look.Female, pose, lod);
     if (!body) {
-        HumanBuilder::AddPerson(mesh, spec, pose, placement, jitter);
+        HumanBuilder::AddPerson(mesh, look, pose, placement, jitter);
         return;
     }
     const float k =
-        spec.Height / (spec.Female ? BakedCrowdLibrary::FemaleHeight : BakedCrowdLibrary::MaleHeight);
-    const float w = 0.82f + 0.18f * Kit::Mathf::Clamp01((spec.Build - 0.9f) / 0.3f);
+        look.Height / (look.Female ? BakedCrowdLibrary::FemaleHeight : BakedCrowdLibrary::MaleHeight);
+    const float w = 0.82f + 0.18f * Kit::Mathf::Clamp01((look.Build - 0.9f) / 0.3f);
     const Kit::Matrix4x4 matrix = placement * Kit::Matrix4x4::Scale({k * w, k, k * w});
-    const auto regionUvs = RegionUvs(spec);
+    const auto regionUvs = RegionUvs(look);
     AddPart(mesh, library->PartOf(*body->mesh), regionUvs, matrix);
-    if (const auto style = AttachmentStyle(spec))
-        if (const auto* attachment = library->FindAttachment(spec.Female, *style, pose, lod))
+    if (const auto style = AttachmentStyle(look))
+        if (const auto* attachment = library->FindAttachment(look.Female, *style, pose, lod))
             AddPart(mesh, library->PartOf(*attachment->mesh), regionUvs, matrix);
 }
 
-std::optional<std::string> BakedPersonBuilder::AttachmentStyle(const PersonSpec& spec) {
-    switch (spec.Style) {
+std::optional<std::string> BakedPersonBuilder::AttachmentStyle(const PersonLook& look) {
+    switch (look.Style) {
         case HairStyle::Bald:
-            if (!spec.Female && spec.Seed % 5 == 0) return "Beard";
+            if (!look.Female && look.Seed % 5 == 0) return "Beard";
             return std::nullopt;
         case HairStyle::Short:
-            return !spec.Female && spec.Seed % 3 == 0 ? "Buzzed" : "Short";
+            return !look.Female && look.Seed % 3 == 0 ? "Buzzed" : "Short";
         case HairStyle::Long:
             return "Long";
         case HairStyle::Bun:
-            return spec.Female ? "Bun" : "Short";
+            return look.Female ? "Bun" : "Short";
         case HairStyle::Cap:
             return "Cap";
         case HairStyle::Hat:
@@ -89,18 +89,18 @@ PoseKind BakedPersonBuilder::AlternateIdle(PoseKind pose) {
     }
 }
 
-std::array<Kit::Vector2, 8> BakedPersonBuilder::RegionUvs(const PersonSpec& spec) {
-    const Kit::Vector2 skin = CrowdPalette::Uv(PaletteRow::Skin, spec.Skin);
-    const Kit::Vector2 top = CrowdPalette::Uv(PaletteRow::Top, spec.Top);
-    const Kit::Vector2 bottom = CrowdPalette::Uv(PaletteRow::Bottom, spec.Bottom);
+std::array<Kit::Vector2, 8> BakedPersonBuilder::RegionUvs(const PersonLook& look) {
+    const Kit::Vector2 skin = CrowdPalette::Uv(PaletteRow::Skin, look.Skin);
+    const Kit::Vector2 top = CrowdPalette::Uv(PaletteRow::Top, look.Top);
+    const Kit::Vector2 bottom = CrowdPalette::Uv(PaletteRow::Bottom, look.Bottom);
     return {skin,
-            CrowdPalette::Uv(PaletteRow::Hair, spec.Hair),
+            CrowdPalette::Uv(PaletteRow::Hair, look.Hair),
             top,
             bottom,
-            CrowdPalette::Uv(PaletteRow::Accessory, spec.Accessory % 2),
-            spec.ShortSleeves ? skin : top,
-            spec.Shorts ? skin : bottom,
-            CrowdPalette::Uv(PaletteRow::Accessory, spec.Accessory)};
+            CrowdPalette::Uv(PaletteRow::Accessory, look.Accessory % 2),
+            look.ShortSleeves ? skin : top,
+            look.Shorts ? skin : bottom,
+            CrowdPalette::Uv(PaletteRow::Accessory, look.Accessory)};
 }
 
 }  // namespace Games::HorseRacing

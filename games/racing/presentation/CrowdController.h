@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "games/racing/presentation/CrowdReactionPlan.h"
-#include "games/racing/presentation/PersonSpec.h"
+#include "games/racing/presentation/PersonLook.h"
 #include "games/racing/venue/GrandstandLayout.h"
 #include "kit/core/Component.h"
 #include "kit/gfx/Mesh.h"

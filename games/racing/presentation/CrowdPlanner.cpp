@@ -46,8 +46,8 @@ std::vector<PersonPlacement> CrowdPlanner::Plan(int32_t seed, float seatedOccupa
     return people;
 }
 
-PersonSpec CrowdPlanner::RandomPerson(SeededRandom& r) {
-    PersonSpec p;
+PersonLook CrowdPlanner::RandomPerson(SeededRandom& r) {
+    PersonLook p;
     p.Female = r.NextDouble() < 0.46;
     const double skin = r.NextDouble();
     if (skin < 0.34)

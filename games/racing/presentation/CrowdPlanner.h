@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "games/racing/presentation/PersonSpec.h"
+#include "games/racing/presentation/PersonLook.h"
 #include "games/racing/venue/SeededRandom.h"
 
 namespace Games::HorseRacing {
@@ -19,7 +19,7 @@ public:
 
     // The whole crowd, in planning order (tier by tier, along each tier).
     static std::vector<PersonPlacement> Plan(int32_t seed, float seatedOccupancy, float terraceOccupancy);
-    static PersonSpec RandomPerson(SeededRandom& r);
+    static PersonLook RandomPerson(SeededRandom& r);
     // The seat block 0 to 3 at a position along the stand.
     static int32_t BlockOf(float along);
 };

@@ -13,7 +13,7 @@ using Kit::Vector3;
 
 struct Person {
     ShapeMesh& mesh;
-    const PersonSpec& spec;
+    const PersonLook& look;
     SeededRandom random;
     float jitter;
     float s;
@@ -29,30 +29,30 @@ void AddHair(Person& p, Vector3 head, Quaternion rot, Vector3 radii) {
     ShapeMesh& m = p.mesh;
     const float s = p.s;
     auto at = [&](float x, float y, float z) { return head + rot * Vector3{x * s, y * s, z * s}; };
-    switch (p.spec.Style) {
+    switch (p.look.Style) {
         case HairStyle::Bald:
             break;
         case HairStyle::Short:
-            p.Colour(PaletteRow::Hair, p.spec.Hair);
+            p.Colour(PaletteRow::Hair, p.look.Hair);
             m.AddEllipsoid(at(0, 0.022f, -0.012f), radii * 1.06f, rot, 6, 3);
             break;
         case HairStyle::Long:
-            p.Colour(PaletteRow::Hair, p.spec.Hair);
+            p.Colour(PaletteRow::Hair, p.look.Hair);
             m.AddEllipsoid(at(0, 0.018f, -0.02f), radii * 1.08f, rot, 6, 3);
             m.AddLimb(at(0, -0.01f, -0.07f), at(0, -0.17f, -0.075f), 0.075f * s, 0.06f * s, 5, 1);
             break;
         case HairStyle::Bun:
-            p.Colour(PaletteRow::Hair, p.spec.Hair);
+            p.Colour(PaletteRow::Hair, p.look.Hair);
             m.AddEllipsoid(at(0, 0.02f, -0.014f), radii * 1.05f, rot, 6, 3);
             m.AddEllipsoid(at(0, 0.09f, -0.07f), Vector3{0.04f, 0.04f, 0.04f} * s, rot, 5, 2);
             break;
         case HairStyle::Cap:
-            p.Colour(PaletteRow::Accessory, p.spec.Accessory);
+            p.Colour(PaletteRow::Accessory, p.look.Accessory);
             m.AddEllipsoid(at(0, 0.03f, -0.008f), radii * 1.07f, rot, 6, 3);
             m.AddBox(at(0, 0.012f, 0.1f), Vector3{0.12f, 0.012f, 0.09f} * s, rot);
             break;
         case HairStyle::Hat:
-            p.Colour(PaletteRow::Accessory, p.spec.Accessory);
+            p.Colour(PaletteRow::Accessory, p.look.Accessory);
             m.AddEllipsoid(at(0, 0.05f, 0), {1.05f * radii.x, 0.7f * radii.y, 1.05f * radii.z}, rot, 6, 3);
             m.AddEllipsoid(at(0, 0.025f, 0), {1.9f * radii.x, 0.012f * s, 1.9f * radii.z}, rot, 7, 2);
             break;
@@ -68,11 +68,11 @@ void AddArm(Person& p, const HumanBuilder::Arm& arm, float side, Vector3 shoulde
     const Vector3 a{shoulderCentre.x + side * shoulderHalf, shoulderCentre.y - 0.02f * s, shoulderCentre.z};
     const Vector3 elbow = a + d * (0.29f * s);
     const Vector3 wrist = elbow + e * (0.26f * s);
-    p.Colour(PaletteRow::Top, p.spec.Top);
+    p.Colour(PaletteRow::Top, p.look.Top);
     p.mesh.AddLimb(a, elbow, 0.052f * s, 0.043f * s, 5, 1);
-    if (p.spec.ShortSleeves) p.Colour(PaletteRow::Skin, p.spec.Skin);
+    if (p.look.ShortSleeves) p.Colour(PaletteRow::Skin, p.look.Skin);
     p.mesh.AddLimb(elbow, wrist, 0.043f * s, 0.034f * s, 5, 1);
-    p.Colour(PaletteRow::Skin, p.spec.Skin);
+    p.Colour(PaletteRow::Skin, p.look.Skin);
     p.mesh.AddEllipsoid(wrist + e * (0.04f * s), Vector3{0.035f, 0.05f, 0.025f} * s,
                         Quaternion::FromToRotation({0, 1, 0}, e), 5, 2);
     if (phone) {
@@ -157,15 +157,15 @@ PoseKind HumanBuilder::CheerPose(bool seated, int32_t variation) {
     }
 }
 
-void HumanBuilder::AddPerson(ShapeMesh& mesh, const PersonSpec& spec, PoseKind pose,
+void HumanBuilder::AddPerson(ShapeMesh& mesh, const PersonLook& look, PoseKind pose,
                              const Kit::Matrix4x4& placement, float jitter) {
     mesh.Transform = placement;
-    const float s = spec.Height / 1.75f;
-    Person p{mesh, spec, SeededRandom(PersonSeed(pose, spec.Seed)), jitter, s};
+    const float s = look.Height / 1.75f;
+    Person p{mesh, look, SeededRandom(PersonSeed(pose, look.Seed)), jitter, s};
     const PoseData pd = Describe(pose);
-    const float B = spec.Build;
-    const bool female = spec.Female;
-    const bool seated = PersonSpec::IsSeatedPose(pose);
+    const float B = look.Build;
+    const bool female = look.Female;
+    const bool seated = PersonLook::IsSeatedPose(pose);
     const float hw = s * B * (female ? 0.105f : 0.095f);
     const float hy = seated ? 0.12f : 0.93f * s;
 
@@ -179,12 +179,12 @@ void HumanBuilder::AddPerson(ShapeMesh& mesh, const PersonSpec& spec, PoseKind p
     const Vector3 H = N + (Quaternion::Euler(-pitch / 2, 0, 0) * Vector3{0, 1, 0}) * (0.1f * s);
     const Quaternion R = Quaternion::Euler(-pitch, yaw, 0);
 
-    p.Colour(PaletteRow::Top, spec.Top);
+    p.Colour(PaletteRow::Top, look.Top);
     mesh.AddLimb({0, hy + 0.02f, 0}, S - spine * 0.02f, s * B * (female ? 0.15f : 0.155f),
                  s * B * (female ? 0.145f : 0.185f), 6, 1);
-    p.Colour(PaletteRow::Bottom, spec.Bottom);
+    p.Colour(PaletteRow::Bottom, look.Bottom);
     mesh.AddEllipsoid({0, hy, 0}, {1.9f * hw, 0.1f * s, 0.12f * s}, Quaternion::Identity(), 6, 3);
-    p.Colour(PaletteRow::Skin, spec.Skin);
+    p.Colour(PaletteRow::Skin, look.Skin);
     mesh.AddLimb(S, N, 0.045f * s, 0.042f * s, 5, 1);
     const Vector3 headRadii = Vector3{0.085f, 0.105f, 0.095f} * s;
     mesh.AddEllipsoid(H, headRadii, R, 6, 4);
@@ -205,11 +205,11 @@ void HumanBuilder::AddPerson(ShapeMesh& mesh, const PersonSpec& spec, PoseKind p
             knee = {i * hw + e, hy - 0.02f * s - 0.44f * s, 0.01f * s};
             foot = {knee.x + 0.6f * e, knee.y - 0.44f * s, 0.005f * s};
         }
-        p.Colour(PaletteRow::Bottom, spec.Bottom);
+        p.Colour(PaletteRow::Bottom, look.Bottom);
         mesh.AddLimb(hip, knee, s * B * 0.082f, 0.058f * s, 5, 1);
-        if (spec.Shorts) p.Colour(PaletteRow::Skin, spec.Skin);
+        if (look.Shorts) p.Colour(PaletteRow::Skin, look.Skin);
         mesh.AddLimb(knee, foot, 0.056f * s, 0.04f * s, 5, 1);
-        p.Colour(PaletteRow::Accessory, spec.Accessory % 2);
+        p.Colour(PaletteRow::Accessory, look.Accessory % 2);
         mesh.AddEllipsoid({foot.x, foot.y - 0.025f * s, foot.z + 0.06f * s},
                           Vector3{0.045f, 0.035f, 0.1f} * s, Quaternion::Identity(), 5, 3);
     }

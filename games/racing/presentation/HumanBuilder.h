@@ -4,7 +4,7 @@
 // variations. Each person draws from its own generator, so the same pose, seed and jitter always
 // give the same person.
 
-#include "games/racing/presentation/PersonSpec.h"
+#include "games/racing/presentation/PersonLook.h"
 #include "games/racing/presentation/ShapeMesh.h"
 #include "games/racing/venue/SeededRandom.h"
 
@@ -28,7 +28,7 @@ public:
 
     // One person placed by `placement` in the mesh's frame; jitter 0 to 1 scales the variations
     // (the draws are made either way).
-    static void AddPerson(ShapeMesh& mesh, const PersonSpec& spec, PoseKind pose,
+    static void AddPerson(ShapeMesh& mesh, const PersonLook& look, PoseKind pose,
                           const Kit::Matrix4x4& placement, float jitter);
 };
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "games/racing/engine/RaceResult.h"
-#include "games/racing/presentation/PersonSpec.h"
+#include "games/racing/presentation/PersonLook.h"
 
 namespace Games::HorseRacing::Testing {
 
@@ -38,7 +38,7 @@ struct Fnv {
 inline uint64_t DigestOf(const std::vector<PersonPlacement>& people) {
     Fnv f;
     for (const PersonPlacement& p : people) {
-        const PersonSpec& s = p.Spec;
+        const PersonLook& s = p.Spec;
         f.Int(s.Female);
         f.Float(s.Height);
         f.Float(s.Build);

@@ -17,20 +17,20 @@ namespace {
 using namespace Games::HorseRacing;
 using Kit::Vector3;
 
-PersonSpec Someone(HairStyle style, bool female = false) {
-    PersonSpec spec;
-    spec.Female = female;
-    spec.Height = 1.8f;
-    spec.Build = 1.05f;
-    spec.Skin = 3, spec.Hair = 2, spec.Top = 5, spec.Bottom = 1, spec.Accessory = 3;
-    spec.Style = style;
-    spec.Seed = 12345;
-    return spec;
+PersonLook Someone(HairStyle style, bool female = false) {
+    PersonLook look;
+    look.Female = female;
+    look.Height = 1.8f;
+    look.Build = 1.05f;
+    look.Skin = 3, look.Hair = 2, look.Top = 5, look.Bottom = 1, look.Accessory = 3;
+    look.Style = style;
+    look.Seed = 12345;
+    return look;
 }
 
-ShapeMesh Person(const PersonSpec& spec, PoseKind pose, float jitter) {
+ShapeMesh Person(const PersonLook& look, PoseKind pose, float jitter) {
     ShapeMesh mesh;
-    HumanBuilder::AddPerson(mesh, spec, pose, Kit::Matrix4x4::Identity(), jitter);
+    HumanBuilder::AddPerson(mesh, look, pose, Kit::Matrix4x4::Identity(), jitter);
     return mesh;
 }
 
@@ -63,13 +63,13 @@ TEST(HumanBuilderTest, PoseTableAndPoseChoice) {
 
 TEST(HumanBuilderTest, JitterMovesLimbsButNeverColoursOrShapes) {
     for (PoseKind pose : {PoseKind::SeatedRelaxed, PoseKind::StandingCheer}) {
-        const PersonSpec spec = Someone(HairStyle::Long, true);
-        const ShapeMesh plain = Person(spec, pose, 0), varied = Person(spec, pose, 1);
+        const PersonLook look = Someone(HairStyle::Long, true);
+        const ShapeMesh plain = Person(look, pose, 0), varied = Person(look, pose, 1);
         EXPECT_EQ(plain.VertexCount(), varied.VertexCount());
         EXPECT_EQ(plain.uvs, varied.uvs);
         EXPECT_NE(plain.vertices, varied.vertices);
         // The same person again is the same mesh.
-        EXPECT_EQ(Person(spec, pose, 1).vertices, varied.vertices);
+        EXPECT_EQ(Person(look, pose, 1).vertices, varied.vertices);
     }
 }
 
@@ -90,10 +90,10 @@ TEST(HumanBuilderTest, ASpectatorStandsOnTheFloorAtAboutHisHeight) {
 
 TEST(HumanBuilderTest, PhonePeopleHoldThePhoneInTheRightHandOnly) {
     // Accessory 3 keeps the phone's colour (accessory 0) apart from shoes and headwear.
-    const PersonSpec spec = Someone(HairStyle::Short);
+    const PersonLook look = Someone(HairStyle::Short);
     const Kit::Vector2 phone = CrowdPalette::Uv(PaletteRow::Accessory, 0);
     for (PoseKind pose : {PoseKind::SeatedPhone, PoseKind::StandingPhone, PoseKind::SeatedRelaxed}) {
-        const ShapeMesh mesh = Person(spec, pose, 0.5f);
+        const ShapeMesh mesh = Person(look, pose, 0.5f);
         int phoneVertices = 0;
         for (int i = 0; i < mesh.VertexCount(); ++i)
             if (mesh.uvs[i] == phone) {
@@ -136,8 +136,8 @@ TEST(CrowdPlannerTest, PlacesFollowTheStand) {
         EXPECT_GE(p.Tier, lastTier) << "planned tier by tier";
         lastTier = p.Tier;
         EXPECT_EQ(p.Seated, !GrandstandLayout::IsTerrace(p.Tier));
-        EXPECT_EQ(PersonSpec::IsSeatedPose(p.Idle), p.Seated);
-        EXPECT_EQ(PersonSpec::IsSeatedPose(p.Cheer), p.Seated);
+        EXPECT_EQ(PersonLook::IsSeatedPose(p.Idle), p.Seated);
+        EXPECT_EQ(PersonLook::IsSeatedPose(p.Cheer), p.Seated);
         EXPECT_EQ(p.Block, CrowdPlanner::BlockOf(p.Along));
         EXPECT_GE(p.Yaw, -98.41f);
         EXPECT_LE(p.Yaw, -74.39f);
@@ -180,7 +180,7 @@ TEST(CrowdPlannerTest, RandomPeopleKeepToTheirWardrobe) {
     SeededRandom r(99);
     std::set<HairStyle> womenStyles, menStyles;
     for (int i = 0; i < 2000; ++i) {
-        const PersonSpec p = CrowdPlanner::RandomPerson(r);
+        const PersonLook p = CrowdPlanner::RandomPerson(r);
         (p.Female ? womenStyles : menStyles).insert(p.Style);
         if (p.Female) {
             EXPECT_FALSE(p.Shorts);
@@ -223,7 +223,7 @@ std::shared_ptr<BakedCrowdLibrary> OneBodyLibrary(PoseKind pose = PoseKind::Seat
 
 TEST(BakedPersonBuilderTest, BakedBodiesFallBackToTheFinestLevelThenToProceduralPeople) {
     auto library = OneBodyLibrary();
-    const PersonSpec woman = Someone(HairStyle::Long, true);
+    const PersonLook woman = Someone(HairStyle::Long, true);
     ShapeMesh lodOne;
     BakedPersonBuilder::AddPerson(library.get(), lodOne, woman, PoseKind::SeatedRelaxed,
                                   Kit::Matrix4x4::Identity(), 0, 1);
@@ -250,9 +250,9 @@ TEST(BakedPersonBuilderTest, BakedBodiesFallBackToTheFinestLevelThenToProcedural
 }
 
 TEST(BakedPersonBuilderTest, RegionColoursAttachmentsAndAlternates) {
-    PersonSpec spec = Someone(HairStyle::Short);
-    spec.ShortSleeves = true;
-    const auto uvs = BakedPersonBuilder::RegionUvs(spec);
+    PersonLook look = Someone(HairStyle::Short);
+    look.ShortSleeves = true;
+    const auto uvs = BakedPersonBuilder::RegionUvs(look);
     EXPECT_EQ(uvs[5], uvs[0]) << "short sleeves show skin";
     EXPECT_EQ(uvs[6], uvs[3]) << "trousers cover the calves";
     EXPECT_EQ(uvs[4], CrowdPalette::Uv(PaletteRow::Accessory, 1));
@@ -268,7 +268,7 @@ TEST(BakedPersonBuilderTest, RegionColoursAttachmentsAndAlternates) {
           Case{HairStyle::Bald, true, 10, std::nullopt}, Case{HairStyle::Short, false, 9, "Buzzed"},
           Case{HairStyle::Short, true, 9, "Short"}, Case{HairStyle::Bun, false, 1, "Short"},
           Case{HairStyle::Bun, true, 1, "Bun"}, Case{HairStyle::Hat, true, 1, "Hat"}}) {
-        PersonSpec p = Someone(c.style, c.female);
+        PersonLook p = Someone(c.style, c.female);
         p.Seed = c.seed;
         EXPECT_EQ(BakedPersonBuilder::AttachmentStyle(p), c.attachment);
     }

@@ -37,7 +37,7 @@ enum class BodyRegion : uint8_t {
     Accessory = 7,
 };
 
-struct PersonSpec {
+struct PersonLook {
     bool Female = false;
     float Height = 1.75f;  // metres, standing
     float Build = 1;       // girth, 0.9 to 1.2
@@ -52,11 +52,11 @@ struct PersonSpec {
     int32_t Seed = 0;  // the person's own small variations
 
     static bool IsSeatedPose(PoseKind pose) { return static_cast<int32_t>(pose) < 6; }
-    bool operator==(const PersonSpec&) const = default;
+    bool operator==(const PersonLook&) const = default;
 };
 
 struct PersonPlacement {
-    PersonSpec Spec;
+    PersonLook Spec;
     bool Seated = true;
     int32_t Tier = 0;          // 0 to 7
     int32_t Block = 0;         // 0 to 3
