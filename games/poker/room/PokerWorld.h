@@ -6,6 +6,8 @@
 // dealer sits at +z, the table camera looks from -z. The room moves its own cards, piles and
 // timed steps each frame, and glues the deck into the dealer's left hand after the people's
 // inverse kinematics.
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -132,6 +134,30 @@ public:
     const std::vector<Slide>& Slides() const { return slides_; }
     const std::vector<Tween>& Tweens() const { return tweens_; }
 
+    // ---- cards and board (PokerWorldCards.cpp) ---------------------------------------------------
+    // The picture of a face ("Cards/" + code); the screen hands in its own card art. A packaged
+    // "Poker/Cards/..." picture comes first.
+    std::function<std::shared_ptr<Kit::Gfx::Texture>(const std::string& path)> FacePicture;
+    // A card lying face down under the root; its face shows with FaceUp.
+    Kit::SceneObject& Card(const std::string& face);
+    Kit::SceneObject& BoardCard(const std::string& face);
+    // The face material of a card code; the back for an empty code or one that is not a card.
+    std::shared_ptr<Kit::Gfx::Material> Face(const std::string& face);
+    static Kit::Vector3 BoardLocal(int i);
+    void SetBoard(const std::vector<std::string>* faces, int shown);
+    void DealBoard(int first, const std::vector<std::string>* cards, float delay,
+                   std::function<void(int)> landed);
+    void HighlightBoard(const std::vector<bool>* win);
+    Kit::SceneObject* BoardCardAt(int i) const { return i >= 0 && i < 5 ? board_[i].Get() : nullptr; }
+    const std::string& BoardFace(int i) const { return boardFace_[static_cast<size_t>(std::clamp(i, 0, 4))]; }
+    std::vector<Kit::SceneObject*> Mucked() const;
+    bool Gathered() const { return gathered_; }
+    void SetGathered(bool on) { gathered_ = on; }
+
+    // ---- pot (PokerWorldBets.cpp) ----------------------------------------------------------------
+    void SetPot(int64_t amount);
+    int64_t PotShown() const;
+
 protected:
     void Update() override;
     void LateUpdate() override;
@@ -176,6 +202,12 @@ private:
     std::shared_ptr<Kit::Gfx::CubeMap> cube_;
     std::vector<Slide> slides_;
     std::vector<Tween> tweens_;
+    // Cards: face materials by code, the board by position, the muck until the next gather.
+    std::map<std::string, std::shared_ptr<Kit::Gfx::Material>> faces_;
+    std::array<Kit::Weak<Kit::SceneObject>, 5> board_;
+    std::array<std::string, 5> boardFace_;
+    std::vector<Kit::Weak<Kit::SceneObject>> mucked_;
+    bool gathered_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
