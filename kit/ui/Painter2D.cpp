@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace Kit::UI {
 namespace {
@@ -49,16 +50,14 @@ bool IsConvex(const std::vector<Vec2>& p) {
 }
 
 // Drops repeated points (and a closing point equal to the first).
-std::vector<Vec2> Clean(const std::vector<Vec2>& in, bool closed) {
-    std::vector<Vec2> out;
-    out.reserve(in.size());
+void Clean(const std::vector<Vec2>& in, bool closed, std::vector<Vec2>& out) {
+    out.clear();
     for (const Vec2& p : in)
         if (out.empty() || std::fabs(out.back().x - p.x) > 1e-4f || std::fabs(out.back().y - p.y) > 1e-4f)
             out.push_back(p);
     if (closed && out.size() > 1 && std::fabs(out.front().x - out.back().x) < 1e-4f &&
         std::fabs(out.front().y - out.back().y) < 1e-4f)
         out.pop_back();
-    return out;
 }
 
 }  // namespace
@@ -68,22 +67,49 @@ void Painter2D::SetResolution(float unitsPerPixel) {
     tolerance_ = std::max(1e-4f, unitsPerPixel * 0.25f);
 }
 
+void Painter2D::Restart() {
+    fillColor = ColorF::White();
+    strokeColor = ColorF::Black();
+    lineWidth = 1.0f;
+    lineCap = LineCap::Butt;
+    lineJoin = LineJoin::Miter;
+    miterLimit = 10.0f;
+    aa_ = 1.0f;
+    tolerance_ = 0.25f;
+    BeginPath();
+    mesh_.Clear();
+}
+
 void Painter2D::BeginPath() {
-    paths_.clear();
+    pathCount_ = 0;
     hasLast_ = false;
 }
 
+Painter2D::SubPath& Painter2D::NewPath() {
+    if (pathCount_ == paths_.size()) paths_.emplace_back();
+    SubPath& path = paths_[pathCount_++];
+    path.points.clear();
+    path.closed = false;
+    return path;
+}
+
 Painter2D::SubPath& Painter2D::Current() {
-    if (paths_.empty() || paths_.back().closed) {
-        paths_.emplace_back();
-        if (hasLast_) paths_.back().points.push_back(last_);
+    if (pathCount_ == 0 || paths_[pathCount_ - 1].closed) {
+        SubPath& path = NewPath();
+        if (hasLast_) path.points.push_back(last_);
+        return path;
     }
-    return paths_.back();
+    return paths_[pathCount_ - 1];
+}
+
+const std::vector<Vec2>& Painter2D::Cleaned(const SubPath& path, bool closed, size_t slot) {
+    if (slot >= cleaned_.size()) cleaned_.resize(slot + 1);
+    Clean(path.points, closed, cleaned_[slot]);
+    return cleaned_[slot];
 }
 
 void Painter2D::MoveTo(Vec2 p) {
-    paths_.emplace_back();
-    paths_.back().points.push_back(p);
+    NewPath().points.push_back(p);
     last_ = p;
     hasLast_ = true;
 }
@@ -168,10 +194,11 @@ void Painter2D::QuadraticCurveTo(Vec2 c, Vec2 p) {
 }
 
 void Painter2D::ClosePath() {
-    if (paths_.empty()) return;
-    paths_.back().closed = true;
-    if (!paths_.back().points.empty()) {
-        last_ = paths_.back().points.front();
+    if (pathCount_ == 0) return;
+    SubPath& path = paths_[pathCount_ - 1];
+    path.closed = true;
+    if (!path.points.empty()) {
+        last_ = path.points.front();
         hasLast_ = true;
     }
 }
@@ -264,13 +291,13 @@ void Painter2D::Fringe(const std::vector<Vec2>& pts, uint32_t color, bool closed
 
 void Painter2D::Fill(FillRule rule) {
     const uint32_t color = PackRgba8(fillColor);
-    std::vector<std::vector<Vec2>> rings;
-    for (const SubPath& p : paths_) {
-        auto pts = Clean(p.points, true);
-        if (pts.size() >= 3) rings.push_back(std::move(pts));
-    }
-    if (rings.empty()) return;
-    if (rings.size() == 1 && IsConvex(rings[0])) {
+    // The rings are the cleaned subpaths of three points or more, in slots 0 .. ringCount - 1.
+    size_t ringCount = 0;
+    for (size_t i = 0; i < pathCount_; ++i)
+        if (Cleaned(paths_[i], true, ringCount).size() >= 3) ++ringCount;
+    if (ringCount == 0) return;
+    const auto rings = std::span<const std::vector<Vec2>>(cleaned_.data(), ringCount);
+    if (ringCount == 1 && IsConvex(rings[0])) {
         FillConvex(rings[0], color);
         return;
     }
@@ -404,8 +431,9 @@ void Painter2D::StrokePolyline(const std::vector<Vec2>& pts, bool closed, uint32
 
 void Painter2D::Stroke() {
     const uint32_t color = PackRgba8(strokeColor);
-    for (const SubPath& p : paths_) {
-        auto pts = Clean(p.points, p.closed);
+    for (size_t i = 0; i < pathCount_; ++i) {
+        const SubPath& p = paths_[i];
+        const std::vector<Vec2>& pts = Cleaned(p, p.closed, 0);
         if (pts.size() >= 2) StrokePolyline(pts, p.closed, color);
     }
 }

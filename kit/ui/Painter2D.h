@@ -74,6 +74,9 @@ public:
     const PaintMesh& Mesh() const { return mesh_; }
     void SetResolution(float unitsPerPixel);
     void Clear() { mesh_.Clear(); }
+    // A fresh painter's settings, no path and an empty mesh, keeping every buffer's storage: a
+    // painter used again and again stops allocating once its buffers have grown.
+    void Restart();
 
 private:
     struct SubPath {
@@ -81,12 +84,18 @@ private:
         bool closed = false;
     };
     SubPath& Current();
+    SubPath& NewPath();
+    // The used points of the subpaths without repeats, in reused buffers.
+    const std::vector<Vec2>& Cleaned(const SubPath& path, bool closed, size_t slot);
     void AddTriangles(uint32_t first, uint32_t count);
     void FillConvex(const std::vector<Vec2>& pts, uint32_t color);
     void Fringe(const std::vector<Vec2>& pts, uint32_t color, bool closed);
     void StrokePolyline(const std::vector<Vec2>& pts, bool closed, uint32_t color);
 
+    // Only the first pathCount_ subpaths are in use; the rest keep their storage for the next path.
     std::vector<SubPath> paths_;
+    size_t pathCount_ = 0;
+    std::vector<std::vector<Vec2>> cleaned_;
     Vec2 last_;
     bool hasLast_ = false;
     PaintMesh mesh_;

@@ -41,6 +41,8 @@ struct RendererCaches {
     std::map<std::string, std::shared_ptr<Kit::Gfx::Texture>> images;
     std::unordered_map<const Element*, PaintCacheEntry> paints;
     std::unordered_map<const Element*, ShapeCacheEntry> fills, rings;
+    // Paints every rebuilt mesh, so that its path buffers are reused from frame to frame.
+    Painter2D painter;
     int frames = 0;
 };
 
@@ -54,6 +56,18 @@ void ResetCaches() {
     Caches().paints.clear();
     Caches().fills.clear();
     Caches().rings.clear();
+    Caches().painter = Painter2D();
+}
+
+// Runs `paint` on the shared painter into `mesh`, whose old storage the painter reuses.
+template <typename Paint>
+void Repaint(PaintMesh& mesh, Paint paint) {
+    Painter2D& painter = Caches().painter;
+    painter.Restart();
+    std::swap(painter.Mesh(), mesh);
+    painter.Clear();
+    paint(painter);
+    std::swap(painter.Mesh(), mesh);
 }
 
 // The cached mesh for a shape, rebuilt by `build` when the key or colour changed.
@@ -70,9 +84,7 @@ const PaintMesh& CachedShape(std::unordered_map<const Element*, ShapeCacheEntry>
     if (!same) {
         entry.owner = const_cast<Element*>(&e);
         entry.color = color;
-        Painter2D p;
-        build(p);
-        entry.mesh = std::move(p.Mesh());
+        Repaint(entry.mesh, build);
     }
     return entry.mesh;
 }
@@ -399,13 +411,13 @@ struct Walk {
                 auto& entry = Caches().paints[&e];
                 if (entry.owner.Get() != &e || entry.version != e.RepaintVersion() ||
                     std::fabs(entry.resolution - unitsPerPixel) > unitsPerPixel * 0.25f) {
-                    Painter2D painter;
-                    painter.SetResolution(unitsPerPixel);
-                    e.Paint(painter);
+                    Repaint(entry.mesh, [&](Painter2D& painter) {
+                        painter.SetResolution(unitsPerPixel);
+                        e.Paint(painter);
+                    });
                     entry.owner = &e;
                     entry.version = e.RepaintVersion();
                     entry.resolution = unitsPerPixel;
-                    entry.mesh = std::move(painter.Mesh());
                 }
                 w.Mesh(m, entry.mesh, opacity);
             }

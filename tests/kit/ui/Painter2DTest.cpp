@@ -93,3 +93,68 @@ TEST(Painter2DTest, JoinsFillTheOuterCornerAndCurvesFlattenSmoothly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two subpaths (a concave fill through the stencil) and a stroked open line in non-default settings.
+void PaintScene(Painter2D& p) {
+    p.SetResolution(0.5f);
+    p.fillColor = {0.2f, 0.6f, 1, 1};
+    p.BeginPath();
+    p.RoundedRect({0, 0, 80, 40}, 8, 8, 8, 8);
+    p.MoveTo({100, 0});
+    p.LineTo({140, 0});
+    p.LineTo({120, 30});
+    p.ClosePath();
+    p.Fill();
+    p.strokeColor = {1, 0, 0, 1};
+    p.lineWidth = 3;
+    p.lineCap = LineCap::Round;
+    p.BeginPath();
+    p.MoveTo({0, 60});
+    p.LineTo({40, 60});
+    p.LineTo({40, 60});  // a repeated point is dropped
+    p.LineTo({60, 90});
+    p.Stroke();
+}
+
+bool SameMesh(const PaintMesh& a, const PaintMesh& b) {
+    if (a.vertices.size() != b.vertices.size() || a.indices != b.indices || a.commands.size() != b.commands.size())
+        return false;
+    for (size_t i = 0; i < a.vertices.size(); ++i)
+        if (!(a.vertices[i].position == b.vertices[i].position) || a.vertices[i].color != b.vertices[i].color)
+            return false;
+    for (size_t i = 0; i < a.commands.size(); ++i)
+        if (a.commands[i].kind != b.commands[i].kind || a.commands[i].firstIndex != b.commands[i].firstIndex ||
+            a.commands[i].indexCount != b.commands[i].indexCount || a.commands[i].coverCount != b.commands[i].coverCount)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+TEST(Painter2DTest, ARestartedPainterPaintsWhatAFreshOneDoes) {
+    Painter2D fresh;
+    PaintScene(fresh);
+    ASSERT_FALSE(fresh.Mesh().commands.empty());
+
+    // A painter left mid-path with other settings and a bigger scene: nothing of it may leak through.
+    Painter2D reused;
+    reused.lineWidth = 9;
+    reused.lineJoin = LineJoin::Bevel;
+    reused.SetResolution(4);
+    for (int i = 0; i < 5; ++i) {
+        reused.MoveTo({float(i), 0});
+        reused.Arc({50, 50}, 30 + float(i), 0, 300);
+    }
+    reused.Fill();
+    reused.Stroke();
+    reused.MoveTo({1, 1});
+    reused.LineTo({9, 9});
+    for (int round = 0; round < 2; ++round) {
+        reused.Restart();
+        EXPECT_TRUE(reused.Mesh().vertices.empty());
+        PaintScene(reused);
+        EXPECT_TRUE(SameMesh(reused.Mesh(), fresh.Mesh())) << "round " << round;
+    }
+}
