@@ -66,6 +66,8 @@ public:
     const ShowDto& Show() const { return show_; }
     const std::vector<ClipPtr>& Clips(PokerSound sound) const;
     Pitch PitchOf(PokerSound sound) const;
+    // When the sound last started (unscaled seconds; 0 when never).
+    double LastStart(PokerSound sound) const { return last_[static_cast<size_t>(sound)]; }
     Kit::Audio::AudioSource* Room() const { return room_; }
     Kit::Audio::AudioSource* Music() const { return music_; }
     Kit::Audio::AudioSource* Voice(int i) const { return voices_[i]; }

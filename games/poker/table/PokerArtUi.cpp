@@ -104,6 +104,8 @@ Tex PokerArtParts::Ui(std::string_view view) {
         return Panel(name, 300, 300, 120, C{0.1f, 0.08f, 0.06f, 0.95f}, C{0.04f, 0.03f, 0.02f, 0.95f}, gold, 6, 0.1f);
     if (name == "win_plaque")
         return Panel(name, 300, 300, 110, C{0.14f, 0.1f, 0.05f, 0.96f}, C{0.05f, 0.03f, 0.02f, 0.97f}, gold, 7, 0.1f);
+    if (name == "win_pill")
+        return Panel(name, 240, 120, 59, C{0.42f, 0.06f, 0.08f, 0.96f}, C{0.2f, 0.02f, 0.04f, 0.97f}, gold, 4, 0.16f);
     if (name == "win_ribbon") {
         Canvas cv(400, 88);
         const C red{0.72f, 0.08f, 0.12f, 1}, deep{0.45f, 0.03f, 0.06f, 1};

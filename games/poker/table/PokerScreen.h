@@ -194,6 +194,55 @@ public:
     El* InsurancePanel() const { return _insure; }
     Label* InsuranceNote() const { return _insureNote; }
 
+    // ---- celebrations (PokerCelebration.cpp) -----------------------------------------------------
+    // Decides whom a result cheers and schedules the show, the applause and the quiet cheer.
+    void Cheers(const EventDto& e, const StateDto* s, float delay);
+    static bool AnyAllIn(const StateDto* s);
+    void Celebrate(int64_t amount, const std::optional<std::string>& hand, bool big, bool split, float delay,
+                   const std::optional<std::string>& winnerName, const std::vector<std::string>& cards);
+    void Coin(El* root, Vec2 from, float delay);
+    void CoinRain(El* root, float midX, float delay);
+    void Confetti(El* root, Vec2 from, float delay);
+    TexPtr Rays();
+    // The rules of a celebration, without the screen.
+    static bool BigWin(int64_t total, int64_t bb, int32_t bigWinBB, bool contestedAllIn);
+    static float CelebrationLife(float seconds, bool big);
+    static int64_t CountUp(int64_t amount, float t);
+    static std::string CelebrationTitle(bool big, bool split, const std::optional<std::string>& winnerName);
+    // The 3D room's people applaud a winner (its slot, the start, every winner's slot); set by
+    // the room when there is one.
+    std::function<bool(int winnerSlot, float delay, const std::vector<int>& winners)> Applaud;
+    double CheerUntil() const { return _cheerUntil; }
+
+    // ---- the menu and its sheets (PokerMenu.cpp) -------------------------------------------------
+    void ToggleMenu();
+    void ToggleEmoji();
+    void ShowTopUp();
+    void ShowHistory();
+    void ShowStats();
+    std::unique_ptr<El> MiniCard(const std::string& face);
+    // What still fits under the table's maximum buy-in, no more than the wallet holds.
+    static int64_t TopUpMost(const StateDto& s);
+    // A fraction of that, in single precision and truncated, at least 1.
+    static int64_t TopUpPart(float fraction, int64_t most);
+    // A number with at most one decimal digit ("33.3", "50").
+    static std::string OneDecimal(double v);
+    // The statistics sheet's rows: English label, value.
+    static std::vector<std::pair<std::string, std::string>> StatRows(const StatsDto& s);
+    El* Menu() const { return _menu; }
+    El* EmojiPicker() const { return _emojiPicker; }
+    bool ChoseSitOut() const { return _choseSitOut; }
+
+    // ---- the server's HUD layout (PokerHudLayout.cpp) --------------------------------------------
+    void ApplyAdminLayout(const std::optional<LayoutDto>& l);
+    // Sets e's text colour when hex parses as an HTML colour.
+    static void Colour(El* e, const std::string& hex);
+    El* Keyed(const std::string& id) const {
+        const auto it = _keys.find(id);
+        return it == _keys.end() ? nullptr : it->second;
+    }
+    float PlateScale() const { return _plateScale; }
+
     // ---- table sync (PokerSync.cpp) ---------------------------------------------------------------
     void Sync(const StateDto& s);
     void SyncSeat(const SeatDto& seat, const StateDto& s);
@@ -274,14 +323,17 @@ private:
     void BuildTopBar();
     void PlaceTableParts();
     void ComeBackCheck();
-    void ShowHistory() {}
-    void ShowStats() {}
-    void ToggleMenu() {}
-    void ShowTopUp() {}
-    void ToggleEmoji() {}
+    void ApplyLayoutItem(const LayoutItemDto& item);
+    void ApplyLayoutDisplay(const LayoutDisplayDto& d);
+    void CloseMenu();
+    void ToggleSitOut();
+    void SendEmoji(int id);
+    std::unique_ptr<El> HistoryBody(const HistoryDto& history);
     bool MyTurn() const;
     bool InHand() const;
     void JoinTable(std::shared_ptr<BuyInSheet> sheet);
+    void BuildCelebration(int64_t amount, const std::optional<std::string>& hand, bool big, bool split,
+                          const std::optional<std::string>& winnerName, const std::vector<std::string>& cards);
     template <typename T>
     T* Put(El* parent, std::unique_ptr<T> child) {
         return parent ? parent->Add(std::move(child)) : nullptr;
@@ -333,6 +385,7 @@ private:
     bool _polling = false;
     int _fails = 0;
     double _cheerUntil = 0;
+    TexPtr _rays;
     std::optional<std::string> _nameColour, _stackColour;
     std::map<const El*, int64_t> _shownAmount;  // what a bet or pot label last showed
     std::map<const El*, std::string> _platePicture;
@@ -343,6 +396,7 @@ private:
     std::map<const El*, std::pair<std::string, ColorF>> _adminSkin;
     bool _choseSitOut = false, _comingBack = false;
     std::map<std::string, El*> _keys;
+    std::string _layoutKey;
     float _plateScale = 1;
     Label* _toast = nullptr;
     El* _insure = nullptr;

@@ -288,6 +288,7 @@ void PokerScreen::PlayEvent(const EventDto& e, const StateDto& s) {
                 }
             }
         float d = e.contested ? 1.4f : 0.6f;
+        if (!e.pots.empty()) Cheers(e, &s, d);
         const Vec2 pot{PokerLayout::BoardAt.x, PokerLayout::BoardAt.y + 90};
         for (const PotDto& p : e.pots) {
             for (const WinnerDto& w : p.winners) {

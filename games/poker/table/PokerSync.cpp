@@ -153,6 +153,7 @@ void PokerScreen::Sync(const StateDto& s) {
         _audio->Apply(&ShowDto::Of(&t));
         _audio->ApplySounds(&t.sounds);
     }
+    ApplyAdminLayout(t.layout);
     if (_feltInfo)
         _feltInfo->SetText(TableName(t) + "   ·   " + PokerText::T("BLINDS") + " " + Coins(t.sb) + "/" + Coins(t.bb));
     _walletLabel->SetText(s.me ? Coins(s.me->balance) : std::string());
