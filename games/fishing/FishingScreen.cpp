@@ -215,7 +215,7 @@ void FishingScreen::Play(FishSound sound, float volume) {
 }
 
 void FishingScreen::Began(const EnterResponse& r) {
-    HudFrameDto frame = FishingHud::Of(_session->Config()).frame;
+    const HudFrameDto& frame = Hud().frame;
     ApplyFrame(frame, -1);
     for (const auto& a : r.art) {
         if (a.slot == "bezel") Texture(_bezel, "Table/bezel");

@@ -62,6 +62,8 @@ public:
     void BuildSeatTags();
     Kit::Vector2 HudPoint(Kit::Vector2 sea) const;
     const TableFit& Fit() const { return _fit; }
+    // The area of every key placed by the last PlaceCannonKeys (HUD design units, grown by 6 a side).
+    const std::vector<Kit::Rect>& ControlBounds() const { return _controlBounds; }
 
     // ---- fish guide (FishingGuide.cpp) --------------------------------------------------------
     void OpenGuide();
@@ -127,6 +129,7 @@ private:
     void LayoutGuide(float fx, float fy, float fw, float fh);
     void BuildGuide();
     Kit::UI::Element* KeyOf(const std::string& id) const;
+    const HudDto& Hud();
 
     static SeaFactory& Factory();
 
@@ -156,6 +159,9 @@ private:
     std::vector<std::pair<Kit::UI::Label*, float>> _scaled;
     std::map<Kit::UI::Element*, Skin> _skins;
     int _skinnedBegin = -1, _skinnedSeat = -2;
+    // The table's HUD and the built-in one for its seats, kept for the session they came with.
+    HudDto _hudOf, _hudBuiltIn;
+    int _hudBegin = -1;
     bool _lastChinese = false;
     std::string _toastText;
     double _toastUntil = 0, _bannerUntil = 0;

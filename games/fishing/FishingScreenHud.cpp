@@ -192,6 +192,7 @@ void FishingScreen::BuildTable() {
     Texture(_glass, "Table/glass");
 
     _banner = Text("", 56, {1, 0.9f, 0.45f, 1});
+    _banner->SetName("fs-banner");
     _banner->AddClass("fs-banner");
     {
         auto& s = _banner->Style();

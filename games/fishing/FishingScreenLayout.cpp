@@ -5,6 +5,7 @@
 #include "games/fishing/protocol/FishingHud.h"
 #include "games/fishing/protocol/FishingText.h"
 #include "kit/device/Screen.h"
+#include "kit/gfx/Graphics.h"
 #include "kit/ui/TextElement.h"
 
 namespace Games::Fishing {
@@ -33,13 +34,28 @@ Kit::Vector2 FishingScreen::HudPoint(Kit::Vector2 sea) const {
     return {sea.x / w * SeaW, sea.y / h * SeaH};
 }
 
+const HudDto& FishingScreen::Hud() {
+    // The table's HUD changes only with a new session.
+    if (_hudBegin != _session->Begins()) {
+        _hudBegin = _session->Begins();
+        const auto& cfg = _session->Config();
+        _hudOf = FishingHud::Of(cfg);
+        _hudBuiltIn = FishingHud::Defaults(cfg ? std::span<const SeatPosDto>(cfg->seats)
+                                               : std::span<const SeatPosDto>{});
+    }
+    return _hudOf;
+}
+
 void FishingScreen::ApplyLayout() {
     if (!_screen || !_screen->GetPanel() || !_stage) return;
     const float W = _screen->Layout().width, H = _screen->Layout().height;
     if (W <= 0 || H <= 0) return;
     TableInsets insets;
     const int dw = Kit::Device::Screen::Width(), dh = Kit::Device::Screen::Height();
-    if (dw >= 1 && dh >= 1) {
+    // The sea is drawn into the graphics surface. A device that says it has turned (the landscape
+    // lock) while the surface has not gives no usable safe area for it.
+    const int gw = Kit::Gfx::Graphics::ScreenWidth(), gh = Kit::Gfx::Graphics::ScreenHeight();
+    if (dw >= 1 && dh >= 1 && (dw > dh) == (gw > gh)) {
         const Kit::Rect safe = Kit::Device::Screen::SafeArea();
         const float k = W / static_cast<float>(dw);
         insets = TableLayout::Sane({safe.x * k, (static_cast<float>(dh) - (safe.y + safe.height)) * k,
@@ -50,7 +66,7 @@ void FishingScreen::ApplyLayout() {
     const Kit::Vector2 sea = cfg && cfg->world.w > 0 && cfg->world.h > 0
                                  ? Kit::Vector2{cfg->world.w, cfg->world.h}
                                  : Kit::Vector2{SeaW, SeaH};
-    const HudFrameDto frame = FishingHud::Of(cfg).frame;
+    const HudFrameDto& frame = Hud().frame;
     _fit = TableLayout::Fit(W, H, insets, sea, frame.width, frame.style == "none");
     auto& st = _stage->Style();
     st.width = _fit.sw;
@@ -79,7 +95,7 @@ void FishingScreen::ApplyLayout() {
     PlaceCannonKeys();
     if (_sea && cfg) {
         // In stage pixels, y up.
-        const float r = dw >= 1 ? static_cast<float>(dw) / W : 1;
+        const float r = gw >= 1 ? static_cast<float>(gw) / W : 1;
         const float b = _fit.frame;
         const Kit::Vector2 loM{std::max(_fit.lo.x, b), std::max(_fit.lo.y, b)};
         const Kit::Vector2 hiM{std::max(_fit.hi.x, b), std::max(_fit.hi.y, b)};
@@ -125,23 +141,24 @@ void FishingScreen::PlaceCannonKeys() {
         show(_weaponButtons[static_cast<size_t>(i)], seated && w && w->enabled);
     }
     _controlBounds.clear();
-    const HudDto hud = FishingHud::Of(cfg);
+    const HudDto& hud = Hud();
     SkinAll(hud, false);
 
-    const HudScreenDto screen = hud.screen.value_or(HudScreenDto{});
-    const HudScreenDto defaults = FishingHud::Defaults({}).screen.value_or(HudScreenDto{});
+    static const HudScreenDto defaults = FishingHud::Defaults({}).screen.value_or(HudScreenDto{});
+    static const HudKeyDto plain{};
+    const HudScreenDto& screen = hud.screen ? *hud.screen : defaults;
     const auto look = [](const std::optional<HudKeyDto>& k, const std::optional<HudKeyDto>& fallback) {
-        return k ? *k : fallback.value_or(HudKeyDto{});
+        return k ? &*k : fallback ? &*fallback : &plain;
     };
-    const std::pair<const char*, HudKeyDto> corners[] = {
+    const std::pair<std::string_view, const HudKeyDto*> corners[] = {
         {"exit", look(screen.exit, defaults.exit)},    {"sound", look(screen.sound, defaults.sound)},
         {"guide", look(screen.guide, defaults.guide)}, {"w1", look(screen.w1, defaults.w1)},
         {"w2", look(screen.w2, defaults.w2)},          {"w3", look(screen.w3, defaults.w3)}};
-    for (const auto& [id, k] : corners) {
-        Element* key = KeyOf(id);
+    for (const auto& [id, keyLook] : corners) {
+        const HudKeyDto& k = *keyLook;
+        Element* key = KeyOf(std::string(id));
         if (!key) continue;
-        const std::string sid = id;
-        if (sid == "exit" || sid == "sound" || sid == "guide") show(key, k.show);
+        if (id == "exit" || id == "sound" || id == "guide") show(key, k.show);
         if (!k.show) {
             show(key, false);
             continue;
@@ -157,15 +174,10 @@ void FishingScreen::PlaceCannonKeys() {
         return;
     }
     const HudSeatDto* entry = FishingHud::Seat(&hud, s.Seat());
-    HudDto builtIn;
-    if (!entry) {
+    if (!entry && !_hudBuiltIn.seats.empty()) {
         // Every seat has its own built-in entry, seats beyond the sixth included.
-        builtIn = FishingHud::Defaults(cfg ? std::span<const SeatPosDto>(cfg->seats)
-                                           : std::span<const SeatPosDto>{});
-        if (!builtIn.seats.empty()) {
-            entry = &builtIn.seats[static_cast<size_t>(
-                std::clamp<int>(s.Seat(), 0, static_cast<int>(builtIn.seats.size()) - 1))];
-        }
+        entry = &_hudBuiltIn.seats[static_cast<size_t>(
+            std::clamp<int>(s.Seat(), 0, static_cast<int>(_hudBuiltIn.seats.size()) - 1))];
     }
     if (!entry) return;
     const float a = station->angle * Pi / 180.0f;

@@ -139,6 +139,7 @@ void TableSession::Begin(const EnterResponse& r, double clock) {
     _sid = r.sessionId;
     _cfg = r.config;
     _clockOffset = clock;
+    _statusKey = {};
     _items = r.items;
     _state = r.state;
     _serverBalance = _balance = _shownBalance = r.balance;
@@ -829,10 +830,24 @@ std::string TableSession::StatusText(double now) const {
 }
 
 void TableSession::UpdateStatus(double now) {
-    std::string text = StatusText(now);
-    if (text != _lastStatus) {
-        _lastStatus = text;
-        if (_view) _view->Status(text);
+    // The text is built again only when a second, the table, the seat or the language moved.
+    const auto left = [now](int32_t until) {
+        return now < until ? static_cast<int64_t>(std::ceil((until - now) / 1000.0)) : -1;
+    };
+    const StatusKey key{left(_state.ionUntil),
+                        left(_state.lockUntil),
+                        left(_state.energyUntil),
+                        _tableNo,
+                        _seat < 0,
+                        Korvessa::Core::Loc::IsChinese(),
+                        true};
+    if (!(key == _statusKey)) {
+        _statusKey = key;
+        std::string text = StatusText(now);
+        if (text != _lastStatus) {
+            _lastStatus = std::move(text);
+            if (_view) _view->Status(_lastStatus);
+        }
     }
     if (now < _state.ionUntil && _state.ionUntil != _lastIon) {
         _lastIon = _state.ionUntil;

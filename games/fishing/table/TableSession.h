@@ -224,6 +224,13 @@ private:
     int32_t _maxFish = 0, _ev = 0, _tableNo = 0;
     int _seat = -1;
     std::string _hintText, _loadingMessage = "Connecting to the sea...", _lastStatus;
+    // What the status text was last built from (whole seconds left, -1 when over).
+    struct StatusKey {
+        int64_t ion = -1, lock = -1, energy = -1;
+        int32_t table = 0;
+        bool watching = false, chinese = false, built = false;
+        bool operator==(const StatusKey&) const = default;
+    } _statusKey;
     double _hintUntil = -1;
     int32_t _lastIon = 0;
     double _nextSeatPaint = 0;
