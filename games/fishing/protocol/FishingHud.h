@@ -22,6 +22,10 @@ public:
         {224, 38, 43, 255},  {25, 198, 230, 255}, {155, 69, 224, 255}, {47, 191, 74, 255},
         {242, 181, 31, 255}, {47, 107, 224, 255}, {239, 95, 179, 255}, {232, 238, 245, 255}};
 
+    // Half the width another seat's cannon is drawn at (0.9 of the built-in 330): a seat's built-in
+    // keys stay clear of it.
+    static constexpr float NeighbourCannon = 150;
+
     static bool Valid(const std::optional<HudDto>& hud);
     // The layout to use for a configuration (none: the built-in layout of no seats).
     static HudDto Of(const ConfigDto* config);

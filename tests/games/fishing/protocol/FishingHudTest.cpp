@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "games/fishing/protocol/FishingHud.h"
 
 namespace {
@@ -17,7 +19,7 @@ TEST(FishingHudTest, TopSeatsOnTheRightMirrorTheirKeys) {
     const Case cases[] = {
         {"top right", {1200, 60, 180}, 177, 259, 423, 76, -150, -40, 0, "left"},
         {"top left", {400, 60, 180}, -177, -259, -423, 76, 150, -40, 0, "right"},
-        {"bottom", {400, 840, 0}, -177, -259, -423, 76, 150, -44, 0, "left"},
+        {"bottom", {1000, 840, 0}, -177, -259, -423, 76, 150, -44, 0, "left"},
         {"side", {60, 400, 90}, -167, -229, -353, 56, 150, -44, 90, "left"},
     };
     for (const Case& c : cases) {
@@ -37,6 +39,46 @@ TEST(FishingHudTest, TopSeatsOnTheRightMirrorTheirKeys) {
         EXPECT_EQ(seat.minus->x, -97) << c.what;
         EXPECT_EQ(seat.plus->colour, "green") << c.what;
         EXPECT_EQ(seat.value->maxW, 78) << c.what;
+    }
+}
+
+// A row of four keys that would run off the sea or over the next seat's cannon stands two by two.
+TEST(FishingHudTest, CrowdedOrEdgeSeatsStandTheirKeysTwoByTwo) {
+    struct Case {
+        const char* what;
+        std::vector<SeatPosDto> seats;
+        size_t index;
+        bool folded;
+    };
+    const std::vector<SeatPosDto> six = {{300, 860, 0},   {800, 860, 0},  {1300, 860, 0},
+                                         {1300, 40, 180}, {800, 40, 180}, {300, 40, 180}};
+    const Case cases[] = {
+        {"bottom middle of six", six, 1, true},
+        {"bottom right of six", six, 2, true},
+        {"top left of six", six, 5, true},
+        {"alone near the left edge", {{400, 860, 0}}, 0, true},
+        {"alone in the middle", {{800, 860, 0}}, 0, false},
+        {"a neighbour on the other side", {{800, 860, 0}, {1300, 860, 0}}, 0, false},
+        {"a neighbour on the far edge", {{800, 860, 0}, {400, 40, 180}}, 0, false},
+    };
+    for (const Case& c : cases) {
+        const HudDto hud = FishingHud::Defaults(c.seats);
+        const HudSeatDto& seat = hud.seats[c.index];
+        const float side = seat.autoFire->x > 0 ? -1.0f : 1.0f;
+        EXPECT_EQ(seat.autoFire->x, -177 * side) << c.what;
+        EXPECT_EQ(seat.autoFire->y, -44) << c.what;
+        if (c.folded) {
+            EXPECT_EQ(seat.lock->x, -177 * side) << c.what;
+            EXPECT_EQ(seat.lock->y, 38) << c.what;
+            EXPECT_EQ(seat.step->x, -259 * side) << c.what;
+            EXPECT_EQ(seat.step->y, 38) << c.what;
+            EXPECT_EQ(seat.power->x, -259 * side) << c.what;
+            EXPECT_EQ(seat.power->y, -44) << c.what;
+        } else {
+            EXPECT_EQ(seat.power->x, -423 * side) << c.what;
+            EXPECT_EQ(seat.power->y, -44) << c.what;
+        }
+        EXPECT_EQ(seat.minus->x, -97) << c.what;
     }
 }
 

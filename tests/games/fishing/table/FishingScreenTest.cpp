@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
 #include "games/fishing/FishingScreen.h"
+#include "games/fishing/protocol/FishingHud.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
 #include "kit/testing/Driver.h"
@@ -235,6 +238,42 @@ TEST_F(FishingScreenTest, TheTableSitsOverTheSeaScene) {
     ASSERT_TRUE(ui.Click("fs-field"));
     EXPECT_EQ(screen->Session()->ShotSeq(), 1);
     Keep("fishing_sea_seated");
+}
+
+}  // namespace
+
+namespace {
+
+// Whichever seat the player takes, on every screen shape, no key covers another seat's cannon as
+// the sea scene draws it.
+TEST_F(FishingScreenTest, NoKeyCoversAnotherSeatsCannonOnAnyScreen) {
+    FishingScreen::SetSeaFactory(nullptr);
+    FishingScreen* screen = nullptr;
+    TestSupport::ForEachScreen(
+        ui, [&](const TestSupport::ScreenCase&) { ASSERT_TRUE(screen = Open()); },
+        [&](const TestSupport::ScreenCase& c) {
+            ASSERT_TRUE(screen);
+            const std::vector<SeaStation> stations = screen->Sea()->Stations();
+            ASSERT_EQ(stations.size(), 6u);
+            for (const SeaStation& mine : stations) {
+                screen->Session()->TakeSeat(mine.index, nullptr);
+                ASSERT_TRUE(screen->Session()->Seated());
+                ASSERT_GE(screen->ControlBounds().size(), 9u) << c.Label();
+                for (const SeaStation& other : stations) {
+                    if (other.index == mine.index) continue;
+                    const Kit::Vector2 cannon = screen->HudPoint(other.visualCannon);
+                    for (const Kit::Rect& grown : screen->ControlBounds()) {
+                        const Kit::Rect key{grown.x + 6, grown.y + 6, grown.width - 12, grown.height - 12};
+                        const float nx = std::clamp(cannon.x, key.x, key.x + key.width);
+                        const float ny = std::clamp(cannon.y, key.y, key.y + key.height);
+                        EXPECT_GE(std::hypot(cannon.x - nx, cannon.y - ny), FishingHud::NeighbourCannon)
+                            << c.Label() << ": seat " << mine.index << " has a key at (" << key.x << ", "
+                            << key.y << ") over the cannon of seat " << other.index;
+                    }
+                }
+            }
+        },
+        0.3);
 }
 
 }  // namespace
