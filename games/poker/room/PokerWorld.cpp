@@ -265,7 +265,7 @@ void PokerWorld::OnDestroy() {
     railMat_.reset(), roomMat_.reset(), plateMat_.reset();
 }
 
-void PokerWorld::Blob(Vector3 at, Vector2 size, float yaw) {
+SceneObject& PokerWorld::Blob(Vector3 at, Vector2 size, float yaw) {
     auto& blob = PokerTableMesh::Prim(PrimitiveType::Quad);
     blob.SetName("Shadow");
     blob.SetParent(root_, false);
@@ -275,6 +275,7 @@ void PokerWorld::Blob(Vector3 at, Vector2 size, float yaw) {
     auto* r = blob.GetComponent<MeshRenderer>();
     r->SetSharedMaterial(shadowMat_);
     r->SetCastShadows(false);
+    return blob;
 }
 
 Kit::Gfx::Bounds PokerWorld::Bounds(const SceneObject& go) {
@@ -312,7 +313,8 @@ SceneObject& PokerWorld::Chair(Vector3 at, Vector3 facing) {
             r.SetCastShadows(true);
         });
     }
-    Blob(at, {1, 1}, 0);
+    // The chair's shadow goes with the chair.
+    Blob(at, {1, 1}, 0).SetParent(&node, true);
     return node;
 }
 
@@ -360,9 +362,21 @@ PokerPersonRig* PokerWorld::Person(const PokerPersonModel& model, Vector3 at, Ve
     if (animator.GetAvatar().GetBoneTransform(Kit::Anim::HumanBone::Hips) == nullptr)
         animator.GetAvatar().AutoMap();
     animator.SetAutoAdvance(true);
-    ForEachRenderer(*person, [](Kit::Gfx::Renderer& r) {
+    const bool packaged = !model.model.empty();
+    ForEachRenderer(*person, [packaged](Kit::Gfx::Renderer& r) {
         r.SetCastShadows(true);
         r.SetReceiveShadows(true);
+        // Packaged hair textures carry their own colour; ours is the material's colour.
+        const auto& mats = r.SharedMaterials();
+        if (!packaged || mats.size() != 1 || !mats[0]) return;
+        std::string name = mats[0]->Name();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (name.find("hair") == std::string::npos) return;
+        Kit::Gfx::PropertyBlock block;
+        block.SetFloat("_Smoothness", 0.08f);
+        block.SetColor("_BaseColor", {0.72f, 0.70f, 0.68f, 1});
+        r.SetPropertyBlock(block);
     });
     auto& rig = person->AddComponent<PokerPersonRig>();
     const Vector3 origin = root_->Transform().Position();

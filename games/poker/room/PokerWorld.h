@@ -103,7 +103,7 @@ public:
     std::shared_ptr<Kit::Gfx::Material> Lit(Kit::Color c, float smooth, float metal,
                                             std::shared_ptr<Kit::Gfx::Texture> tex = nullptr,
                                             std::optional<Kit::Vector2> tiling = std::nullopt);
-    void Blob(Kit::Vector3 at, Kit::Vector2 size, float yaw);
+    Kit::SceneObject& Blob(Kit::Vector3 at, Kit::Vector2 size, float yaw);
     Kit::SceneObject& Chair(Kit::Vector3 at, Kit::Vector3 facing);
     static Kit::Gfx::Bounds Bounds(const Kit::SceneObject& go);
     Kit::SceneObject& Pile(int n);
@@ -113,6 +113,49 @@ public:
     static bool Same(std::string_view a, std::string_view b);
     PokerPersonRig* Person(const PokerPersonModel& model, Kit::Vector3 at, Kit::Vector3 facing,
                            Kit::Vector3 edge, bool dealer);
+
+    // ---- seats and people (PokerWorldSeats.cpp) ----------------------------------------------
+    // One seat slot of the ring round the table (slot = the screen's seat-view slot).
+    struct Seat {
+        float Angle = 0;
+        Kit::Vector3 Chair;   // the chair's foot point on the floor
+        Kit::Vector3 Facing;  // unit horizontal direction towards the table; zero when undefined
+        Kit::Vector3 Edge;    // the rail point the seat faces, at height 0.835
+        Kit::Weak<Kit::SceneObject> ChairT;
+        Kit::Weak<PokerPersonRig> Person;
+        int Character = -1;  // index into Cast(), -1 for nobody
+        PokerChips::Pile* StackPile = nullptr;
+        PokerChips::Pile* BetPile = nullptr;
+        std::vector<Kit::Weak<Kit::SceneObject>> Cards;  // hole cards by card index; entries may be empty
+    };
+    static constexpr float TableY = 0.76f;
+    // Screen point (origin top-left) to stage point.
+    using VisualConverter = std::function<Kit::Vector2(Kit::Vector2)>;
+
+    // Rebuilds the ring for `n` slots; the same count keeps everything, another destroys it all.
+    void SetSeats(int n);
+    // Shows cast member `character` (wrapped to the cast) in the slot, or nobody when negative.
+    void SetPerson(int slot, int character);
+    int CharacterCount() const;
+    const std::vector<Seat>& Seats() const { return seats_; }
+    bool Has(int slot) const { return slot >= 0 && slot < static_cast<int>(seats_.size()); }
+    // A felt point from the seat's rail (t 0) to the table centre (t 1).
+    Kit::Vector3 FeltLocal(int slot, float t) const;
+    Kit::Vector3 SeatLocal(int slot) const;
+    Kit::Vector3 HeadLocal(int slot) const;
+    Kit::Vector3 PlateLocal(int slot) const;
+    // World position where the seat's hole cards lie.
+    Kit::Vector3 CardsAt(int slot) const;
+    // Stage coordinates of a local point, through the table camera and the screen's converter.
+    Kit::Vector2 ToStage(Kit::Vector3 local, const VisualConverter& convert) const;
+    static Kit::Vector3 PotLocal() { return {0, TableY, 0.16f}; }
+    Kit::Vector3 Deck() const { return deck_; }
+    // The rail point (height 0.835) nearest to a floor point outside the table.
+    static Kit::Vector3 NearestRail(Kit::Vector3 from);
+    // A seat's chair, facing and rail point for a floor point outside the table.
+    static Seat SeatFrom(Kit::Vector3 from);
+    // Degrees of a slot round a table of `seats` (2 to 10 laid out).
+    static float SlotAngle(int slot, int seats);
 
     // The number plate.
     void SetTableNumber(std::string_view text, std::string_view colour);
@@ -200,6 +243,8 @@ private:
     std::string lookKey_, backgroundUrl_, plateText_, cardBackUrl_;
     std::shared_ptr<Kit::Gfx::Texture> cardBackTex_, feltGray_, plateTex_, background_, leather_;
     std::shared_ptr<Kit::Gfx::CubeMap> cube_;
+    std::vector<Seat> seats_;
+    void DestroySeat(Seat& seat);
     std::vector<Slide> slides_;
     std::vector<Tween> tweens_;
     // Cards: face materials by code, the board by position, the muck until the next gather.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "games/poker/room/PokerWorld.h"
 #include "kit/core/StaticResets.h"
 
 namespace Games::Poker {
@@ -17,18 +18,8 @@ namespace {
 constexpr double DegToRad = 3.14159265358979323846 / 180.0;
 }
 
-float PokerLayout::AngleOf(int slot, int seats) {
-    const int n = std::clamp(seats, 2, 10);
-    const int h = n / 2;
-    const int i = ((slot % n) + n) % n;
-    if (n % 2 == 1) {
-        const float a = 300.0f / static_cast<float>(n);
-        return i <= h ? static_cast<float>(i) * a : -static_cast<float>(n - i) * a;
-    }
-    // Even tables: 155 * (2k + 1) / n up the left, mirrored down the right.
-    if (i < h) return 155.0f * static_cast<float>(2 * i + 1) / static_cast<float>(n);
-    return -155.0f * static_cast<float>(2 * (n - 1 - i) + 1) / static_cast<float>(n);
-}
+// The 3D seat ring uses the same slot angles.
+float PokerLayout::AngleOf(int slot, int seats) { return PokerWorld::SlotAngle(slot, seats); }
 
 Vec2 PokerLayout::SeatPoint(float angle) {
     const double r = angle * DegToRad;

@@ -10,6 +10,7 @@
 //   PokerTweens.cpp       the tween list, easings and the table effects
 //   PokerSheets.cpp       sheets, toast, standing up, leaving, clearing the table
 //   PokerEntry.cpp        the connecting overlay, the lobby, the buy-in sheet, joining
+//   PokerScreenRoom.cpp   the 3D room: projected layout points, people per seat, the look
 
 #include <array>
 #include <cmath>
@@ -25,7 +26,9 @@
 #include "games/poker/protocol/PokerAudio.h"
 #include "games/poker/protocol/PokerRecords.h"
 #include "games/poker/table/PokerLayout.h"
+#include "kit/core/Weak.h"
 #include "kit/gfx/Texture.h"
+#include "kit/math/Vector3.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/TextElement.h"
 #include "platform/ui/ScreenController.h"
@@ -34,6 +37,8 @@ namespace Games::Poker {
 
 using Kit::UI::ColorF;
 struct BuyInSheet;
+class PokerWorld;
+struct PokerRoomLook;
 
 class PokerScreen : public Korvessa::UI::ScreenController {
 public:
@@ -283,6 +288,19 @@ public:
     static Fit FitStage(float fw, float fh);
     int64_t ServerNow() const;
 
+    // ---- the 3D room (PokerScreenRoom.cpp) --------------------------------------------------------
+    // A point of the room's table space on the stage (3D mode only).
+    Vec2 Stage(Kit::Vector3 local) const;
+    // The layout points and the felt squash measured from the room; the seats rebuilt and synced.
+    void Remeasure();
+    // The cast member each taken seat shows, kept from state to state.
+    void PickPeople(const StateDto& s);
+    // The room's look and table number from the table's look.
+    void SyncLook(const StateDto& s);
+    static PokerRoomLook RoomLook(const LookDto& look);
+    PokerWorld* World() const { return _world.Get(); }
+    const std::map<int, int>& Characters() const { return _character; }
+
     // ---- state, for the table's other parts and for tests ---------------------------------------
     El* Frame() const { return _frame; }
     El* Stage() const { return _stage; }
@@ -365,6 +383,7 @@ private:
     std::vector<SeatView> _views;
     std::map<std::string, TexPtr> _tex;
     PokerAudio* _audio = nullptr;
+    Kit::Weak<PokerWorld> _world;
     bool _rotated = false;
     std::optional<StateDto> _state;
     int _seq = 0;
