@@ -70,21 +70,56 @@ float FeltInside(float x, float z) {
     return half - std::sqrt(dx * dx + z * z);
 }
 
-Color Felt(float u, float v, bool grey) {
-    const float x = u * 3.14f - 1.57f, z = v * 1.3f - 0.65f;
-    const float inside = FeltInside(x, z);
-    const float fibre = Fbm(u * 120, v * 52, 2) - 0.5f;
-    const float cloud = Fbm(u * 9 + 3, v * 5, 3) - 0.5f;
-    const float centre = 1 - Kit::Mathf::Clamp01(std::sqrt(x * x * 0.35f + z * z) / 1.1f);
-    float shade = 0.78f + 0.3f * centre + 0.09f * fibre + 0.06f * cloud;
-    // A printed betting line round the table and a faint inner one.
-    const float line = 1 - Smooth(0.0025f, 0.005f, std::fabs(inside - 0.15f));
-    const float inner = 1 - Smooth(0.0015f, 0.0035f, std::fabs(inside - 0.165f));
-    Color c = grey ? Color{0.86f * shade, 0.86f * shade, 0.86f * shade, 1}
-                   : Color{0.03f * shade + 0.02f, 0.36f * shade, 0.25f * shade, 1};
-    const Color print = grey ? Color{0.97f, 0.97f, 0.97f, 1} : Color{0.78f, 0.66f, 0.34f, 1};
-    c = Mix(c, print, 0.55f * line + 0.25f * inner);
-    return c;
+// A noise field evaluated on a coarse grid over the picture (u, v in 0..1) and read back
+// bilinearly: a large picture's slow noise is worked out once per few texels, not per texel.
+class Coarse {
+public:
+    Coarse(int nu, int nv, const std::function<float(float, float)>& f)
+        : nu_(nu), nv_(nv), values_(static_cast<size_t>(nu) * static_cast<size_t>(nv)) {
+        for (int j = 0; j < nv; ++j)
+            for (int i = 0; i < nu; ++i)
+                values_[Index(i, j)] = f(static_cast<float>(i) / static_cast<float>(nu - 1),
+                                         static_cast<float>(j) / static_cast<float>(nv - 1));
+    }
+    float At(float u, float v) const {
+        const float fu = Kit::Mathf::Clamp01(u) * static_cast<float>(nu_ - 1);
+        const float fv = Kit::Mathf::Clamp01(v) * static_cast<float>(nv_ - 1);
+        const int i = std::min(static_cast<int>(fu), nu_ - 2), j = std::min(static_cast<int>(fv), nv_ - 2);
+        const float a = fu - static_cast<float>(i), b = fv - static_cast<float>(j);
+        const float low = values_[Index(i, j)] + (values_[Index(i + 1, j)] - values_[Index(i, j)]) * a;
+        const float high =
+            values_[Index(i, j + 1)] + (values_[Index(i + 1, j + 1)] - values_[Index(i, j + 1)]) * a;
+        return low + (high - low) * b;
+    }
+
+private:
+    size_t Index(int i, int j) const {
+        return static_cast<size_t>(j) * static_cast<size_t>(nu_) + static_cast<size_t>(i);
+    }
+    int nu_, nv_;
+    std::vector<float> values_;
+};
+
+constexpr int kFeltW = 1024, kFeltH = 424;
+
+std::shared_ptr<Texture> PaintFelt(TextureOptions options, bool grey) {
+    // The fibre on a grid of every second texel, the clouds on a much coarser one.
+    const Coarse fibre(kFeltW / 2 + 1, kFeltH / 2 + 1,
+                       [](float u, float v) { return Fbm(u * 120, v * 52, 2) - 0.5f; });
+    const Coarse cloud(65, 33, [](float u, float v) { return Fbm(u * 9 + 3, v * 5, 3) - 0.5f; });
+    return Paint(kFeltW, kFeltH, std::move(options), [&](float u, float v) {
+        const float x = u * 3.14f - 1.57f, z = v * 1.3f - 0.65f;
+        const float inside = FeltInside(x, z);
+        const float centre = 1 - Kit::Mathf::Clamp01(std::sqrt(x * x * 0.35f + z * z) / 1.1f);
+        const float shade = 0.78f + 0.3f * centre + 0.09f * fibre.At(u, v) + 0.06f * cloud.At(u, v);
+        // A printed betting line round the table and a faint inner one.
+        const float line = 1 - Smooth(0.0025f, 0.005f, std::fabs(inside - 0.15f));
+        const float inner = 1 - Smooth(0.0015f, 0.0035f, std::fabs(inside - 0.165f));
+        Color c = grey ? Color{0.86f * shade, 0.86f * shade, 0.86f * shade, 1}
+                       : Color{0.03f * shade + 0.02f, 0.36f * shade, 0.25f * shade, 1};
+        const Color print = grey ? Color{0.97f, 0.97f, 0.97f, 1} : Color{0.78f, 0.66f, 0.34f, 1};
+        return Mix(c, print, 0.55f * line + 0.25f * inner);
+    });
 }
 
 Color Wood(float u, float v) {
@@ -105,7 +140,7 @@ Color ShadowBlob(float u, float v) {
 
 // The card room behind the table: patterned carpet below, panelled walls with warm sconces
 // above, a darker ceiling band, vignetted to the edges.
-Color RoomPicture(float u, float v) {
+Color RoomPicture(float u, float v, const Coarse& carpet, const Coarse& damaskNoise) {
     const float aspect = 1.7768332f;
     const float x = (u - 0.5f) * aspect;
     Color c;
@@ -117,7 +152,7 @@ Color RoomPicture(float u, float v) {
         const float px = x * 7 * scale, py = (1 - depth) * 9 * scale;
         const float lattice = std::fabs(std::sin(px * kPi + py * kPi) * std::sin(px * kPi - py * kPi));
         const float rosette = 1 - Smooth(0.0f, 0.35f, std::fabs(lattice - 0.9f));
-        const float n = Fbm(u * 90, v * 60, 2) - 0.5f;
+        const float n = carpet.At(u, v);
         c = Color{0.30f + 0.05f * n, 0.055f + 0.02f * n, 0.06f + 0.015f * n, 1};
         c = Mix(c, Color{0.55f, 0.38f, 0.16f, 1}, 0.35f * rosette);
         c = Mix(c, Color{0.12f, 0.03f, 0.035f, 1}, 0.25f * Smooth(0.9f, 0.0f, lattice));
@@ -140,7 +175,7 @@ Color RoomPicture(float u, float v) {
         } else {
             // Damask wallpaper in deep teal with vertical stripes.
             const float stripe = 0.5f + 0.5f * std::cos(x * 38);
-            const float damask = Fbm(x * 12, h * 10, 3);
+            const float damask = damaskNoise.At(u, v);
             c = Mix(Color{0.05f, 0.13f, 0.14f, 1}, Color{0.09f, 0.2f, 0.2f, 1},
                     0.5f * stripe + 0.5f * damask);
             if (h > 0.9f)
@@ -151,6 +186,7 @@ Color RoomPicture(float u, float v) {
         for (int i = -3; i <= 3; ++i) {
             const float sx = static_cast<float>(i) * 0.52f;
             const float dx = x - sx, dy = (h - 0.62f) * 0.45f;
+            if (dx * dx > 0.4f) continue;  // every term below is under 1e-8 this far off
             const float d2 = dx * dx + dy * dy;
             glow += std::exp(-d2 * 420) * 2.2f + std::exp(-d2 * 45) * 0.35f;
             if (h < 0.62f && h > 0.34f) glow += std::exp(-dx * dx * 60) * (0.62f - h) * 0.5f;
@@ -188,10 +224,8 @@ std::shared_ptr<Texture> PokerRoomTextures::Draw(std::string_view path) {
                                 .wrap = Kit::Gfx::WrapMode::Repeat,
                                 .anisoLevel = 4,
                                 .name = "Poker/" + std::string(path)};
-    if (path == "Table/felt_top")
-        return Paint(1024, 424, colour, [](float u, float v) { return Felt(u, v, false); });
-    if (path == "Table/felt_gray")
-        return Paint(1024, 424, colour, [](float u, float v) { return Felt(u, v, true); });
+    if (path == "Table/felt_top") return PaintFelt(colour, false);
+    if (path == "Table/felt_gray") return PaintFelt(colour, true);
     if (path == "Table/wood") return Paint(256, 128, colour, Wood);
     TextureOptions clamp = colour;
     clamp.wrap = Kit::Gfx::WrapMode::Clamp;
@@ -199,7 +233,14 @@ std::shared_ptr<Texture> PokerRoomTextures::Draw(std::string_view path) {
     if (path == "Cards/back") return Paint(128, 180, clamp, CardBack);
     clamp.mipmaps = false;
     clamp.filter = Kit::Gfx::FilterMode::Bilinear;
-    if (path == "Room/room") return Paint(768, 432, clamp, RoomPicture);
+    if (path == "Room/room") {
+        constexpr float kAspect = 1.7768332f, kWallFoot = 0.58f;
+        const Coarse carpet(385, 217, [](float u, float v) { return Fbm(u * 90, v * 60, 2) - 0.5f; });
+        const Coarse damask(193, 109, [](float u, float v) {
+            return Fbm((u - 0.5f) * kAspect * 12, (v - kWallFoot) / (1 - kWallFoot) * 10, 3);
+        });
+        return Paint(768, 432, clamp, [&](float u, float v) { return RoomPicture(u, v, carpet, damask); });
+    }
     return nullptr;
 }
 

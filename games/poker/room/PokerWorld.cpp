@@ -7,6 +7,7 @@
 #include "games/poker/room/PokerRoomTextures.h"
 #include "games/poker/room/PokerTableMesh.h"
 #include "kit/anim/Animator.h"
+#include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
 #include "kit/device/Screen.h"
 #include "kit/gfx/Graphics.h"
@@ -39,8 +40,15 @@ void ForEachRenderer(const SceneObject& go, const std::function<void(Kit::Gfx::R
 
 }  // namespace
 
+std::string PokerWorld::PeoplePath = "Poker/People";
+
+namespace {
+void ResetPeoplePath() { PokerWorld::PeoplePath = "Poker/People"; }
+}  // namespace
+
 PokerWorld* PokerWorld::Create(SceneObject& parent) {
-    return Create(parent, PokerPeopleLibrary::Load("Poker/People"));
+    if (PeoplePath.empty()) return nullptr;
+    return Create(parent, PokerPeopleLibrary::Load(PeoplePath));
 }
 
 PokerWorld* PokerWorld::Create(SceneObject& parent, std::optional<PokerPeopleLibrary> library) {
@@ -493,3 +501,5 @@ void PokerWorld::LoadBackground(const std::string& path) {
 }
 
 }  // namespace Games::Poker
+
+KIT_STATIC_RESET(Games::Poker::ResetPeoplePath);

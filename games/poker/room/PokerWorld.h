@@ -64,6 +64,8 @@ public:
         std::function<void()> Done;
     };
 
+    // The packaged people library's resource path (process-wide; tests of the 2D table empty it).
+    static std::string PeoplePath;
     // The room under `parent`, with the packaged people library; none without the library or
     // its chair (the screen then stays 2D).
     static PokerWorld* Create(Kit::SceneObject& parent);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "games/poker/protocol/PokerText.h"
+#include "games/poker/room/PokerWorld.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
@@ -57,11 +58,20 @@ void PokerScreen::OnBind(El* root) {
     frame->SetName("pk-frame");
     Abs(frame.get())->Style().overflow = Overflow::Hidden;
     _frame = r->Add(std::move(frame));
+    // A room left by an earlier binding goes with its node.
+    if (PokerWorld* old = World()) Kit::SceneObject::DestroyImmediate(old->Owner());
     _views.clear();
     _seats = 0;
-    // 2D only: no room is built, so the screen draws its own.
+    _world = PokerWorld::Create(Owner());
+    if (PokerWorld* world = World()) {
+        Kit::Weak<PokerScreen> self(this);
+        world->Sound = [self](const std::string& cue) {
+            if (self && self->_audio) self->_audio->DealerSound(cue);
+        };
+    }
     auto backdrop = std::make_unique<El>();
     _backdrop = Fill(backdrop.get());
+    _backdrop->SetPickingMode(PickingMode::Ignore);
     auto stage = std::make_unique<El>();
     _stage = Abs(stage.get());
     _stage->SetName("pk-stage");
@@ -70,12 +80,16 @@ void PokerScreen::OnBind(El* root) {
     ss.height = PokerLayout::H;
     ss.transformOrigin = TransformOrigin{Length(0), Length(0)};
     _stage->SetPickingMode(PickingMode::Ignore);
-    SetImage(_backdrop, "Room/room");
-    _backdrop->Style().backgroundScaleMode = ScaleMode::ScaleAndCrop;
-    _backdrop->Style().backgroundTint = ColorF{0.4f, 0.45f, 0.5f, 1};
-    _backdrop->SetPickingMode(PickingMode::Ignore);
-    SetImage(_stage, "Room/room");
-    ss.backgroundScaleMode = ScaleMode::ScaleAndCrop;
+    if (World()) {
+        // The room's image shows wherever the interface draws nothing.
+        r->Style().backgroundColor = ColorF{0, 0, 0, 0};
+    } else {
+        SetImage(_backdrop, "Room/room");
+        _backdrop->Style().backgroundScaleMode = ScaleMode::ScaleAndCrop;
+        _backdrop->Style().backgroundTint = ColorF{0.4f, 0.45f, 0.5f, 1};
+        SetImage(_stage, "Room/room");
+        ss.backgroundScaleMode = ScaleMode::ScaleAndCrop;
+    }
     _frame->Add(std::move(backdrop));
     _frame->Add(std::move(stage));
 
@@ -87,7 +101,7 @@ void PokerScreen::OnBind(El* root) {
     _podLayer = Layer();
     _fxLayer = Layer();
 
-    {
+    if (!World()) {
         auto table = Img("Room/table", PokerLayout::Table.width, PokerLayout::Table.height);
         table->Style().left = PokerLayout::Table.x;
         table->Style().top = PokerLayout::Table.y;
@@ -282,6 +296,16 @@ void PokerScreen::ApplyLayout() {
         u.top = (static_cast<float>(sh) - (safe.y + safe.height)) * k;
         u.bottom = safe.y * k;
     }
+    if (PokerWorld* world = World()) {
+        world->Aim(rotated);
+        // Every fit is measured again once the stage has been laid out at its new size.
+        Kit::Weak<PokerScreen> self(this);
+        _stage
+            ->Schedule([self] {
+                if (self) self->Remeasure();
+            })
+            .StartingIn(60);
+    }
 }
 
 void PokerScreen::PlaceTableParts() {
@@ -295,6 +319,13 @@ void PokerScreen::PlaceTableParts() {
     Place(_countdown, PokerLayout::BoardAt, 300, 160);
     if (_feltName) Place(_feltName, {PokerLayout::Center.x, PokerLayout::Center.y - 8}, 700, 70);
     if (_feltInfo) Place(_feltInfo, {PokerLayout::Center.x, PokerLayout::Center.y + 36}, 700, 30);
+    if (World()) {
+        // The pot pill sits beside the 3D pot, the hint just in front of the board.
+        const Vec2 q = Stage(PokerWorld::PotLocal());
+        _potBox->Style().left = q.x + 46;
+        _potBox->Style().top = q.y - 20;
+        _hint->Style().top = Stage({0, PokerWorld::TableY, -0.14f}).y + 6;
+    }
 }
 
 void PokerScreen::OnUnbind() {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "games/poker/protocol/CardCode.h"
+#include "games/poker/room/PokerWorld.h"
 #include "games/poker/table/PokerScreen.h"
 #include "kit/ui/Painter2D.h"
 
@@ -49,10 +50,28 @@ void PokerScreen::BuildSeats(int seats) {
     _platePicture.clear();
     _shownAmount.clear();
     _views.reserve(std::max(seats, 0));
+    PokerWorld* world = World();
+    if (world) world->SetSeats(seats);
     for (int slot = 0; slot < seats; ++slot) {
         SeatView v;
         v.Slot = slot;
         v.Angle = PokerLayout::AngleOf(slot, seats);
+        if (world) {
+            // The room's seat ring anchors the seat; its person stands in for the avatar. A
+            // detached stage gets its elements from the re-measure after the first fit.
+            if (_stage && _stage->GetPanel()) {
+                v.Point = Stage(world->SeatLocal(slot));
+                v.Head = Stage(world->HeadLocal(slot));
+                v.Scale = 1;
+                v.Avatar = 90;
+                v.PlateAt = Stage(world->PlateLocal(slot));
+                const auto& ring = world->Seats()[static_cast<size_t>(slot)];
+                const Kit::Vector3 bet = ring.BetPile ? ring.BetPile->At : Kit::Vector3::Zero();
+                BuildSeatUi(v, Stage(world->FeltLocal(slot, 0.13f)), Stage(bet));
+            }
+            _views.push_back(v);
+            continue;
+        }
         v.Point = PokerLayout::SeatPoint(v.Angle);
         v.Scale = PokerLayout::Depth(v.Point.y);
         const ChairPick chair = PokerLayout::ChairFor(v.Angle);
@@ -108,6 +127,17 @@ void PokerScreen::BuildSeats(int seats) {
 void PokerScreen::BuildSeatUi(SeatView& v, Vec2 feltAt, Vec2 betAt) {
     const float w = v.Hero() ? 200.0f : 184.0f;
     const std::string slot = std::to_string(v.Slot);
+    const bool room = World() != nullptr;
+    if (!v.Pod) {
+        auto pod = std::make_unique<El>();
+        Abs(pod.get());
+        pod->SetPickingMode(PickingMode::Ignore);
+        v.Glow = pod->Add(std::make_unique<El>());
+        v.Face = pod->Add(std::make_unique<El>());
+        v.Timer = pod->Add(std::make_unique<TimerRing>());
+        pod->SetName("pk-pod-" + slot);
+        v.Pod = _podLayer->Add(std::move(pod));
+    }
     auto plate = std::make_unique<El>();
     Abs(plate.get());
     plate->SetPickingMode(PickingMode::Ignore);
@@ -115,7 +145,7 @@ void PokerScreen::BuildSeatUi(SeatView& v, Vec2 feltAt, Vec2 betAt) {
     Slice(plate.get(), "Ui/plate", 20, 20, 20, 20, 0.7f);
     Pad(plate.get(), 12, 6);
     plate->Style().width = w;
-    Vec2 c{v.Head.x, v.Head.y + v.Avatar / 2 + 34};
+    Vec2 c = room ? v.PlateAt : Vec2{v.Head.x, v.Head.y + v.Avatar / 2 + 34};
     c.x = std::clamp(c.x, w / 2 + 6, PokerLayout::W - w / 2 - 6);
     c.y = std::clamp(c.y, 40.0f, 901.0f);
     v.PlateAt = c;
@@ -135,7 +165,7 @@ void PokerScreen::BuildSeatUi(SeatView& v, Vec2 feltAt, Vec2 betAt) {
     row->Add(std::move(chip));
     v.Stack = row->Add(Text("", 26, ColorF{1, 1, 1, 1}, true));
     plate->Add(std::move(row));
-    plate->SetName("pk-plate");
+    plate->SetName("pk-plate-" + slot);
 
     v.FeltAt = feltAt;
     v.Lie = PokerLayout::LieAngle(v.Point, Squash);
@@ -196,6 +226,19 @@ void PokerScreen::BuildSeatUi(SeatView& v, Vec2 feltAt, Vec2 betAt) {
     betLabel->Style().left = 26;
     betLabel->Style().top = -6;
     v.BetLabel = bet->Add(std::move(betLabel));
+    if (room) {
+        // The 3D chips show the bet; the amount sits in a box to their left.
+        auto& ls = v.BetLabel->Style();
+        ls.left = Length::Auto();
+        ls.right = 30;
+        ls.top = -18;
+        ls.color = ColorF{1, 0.82f, 0.3f, 1};
+        ls.fontSize = 24;
+        Slice(v.BetLabel, "Ui/bet_box", 14, 14, 14, 14, 0.7f);
+        Pad(v.BetLabel, 10, 2);
+        ls.minWidth = 46;
+        Show(v.BetChips, false);
+    }
     Show(bet.get(), false);
     v.Bet = _feltLayer->Add(std::move(bet));
 
@@ -216,7 +259,6 @@ void PokerScreen::BuildSeatUi(SeatView& v, Vec2 feltAt, Vec2 betAt) {
     v.Bar = plate->Add(std::move(bar));
     Show(v.Pod, false);
     Show(plate.get(), false);
-    (void)slot;
     v.Plate = _podLayer->Add(std::move(plate));
 }
 

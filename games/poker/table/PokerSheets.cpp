@@ -3,6 +3,7 @@
 
 #include "games/poker/protocol/PokerApi.h"
 #include "games/poker/protocol/PokerText.h"
+#include "games/poker/room/PokerWorld.h"
 #include "games/poker/table/PokerScreen.h"
 #include "platform/services/SceneFlow.h"
 #include "platform/services/WalletSync.h"
@@ -150,6 +151,8 @@ void PokerScreen::ClearTable() {
     }
     _raiseOpen = false;
     Show(_imBack, false);
+    if (PokerWorld* world = World())
+        for (int slot = 0; slot < static_cast<int>(world->Seats().size()); ++slot) world->SetPerson(slot, -1);
     _character.clear();
     if (_walletLabel) _walletLabel->SetText("");
     _state.reset();

@@ -6,6 +6,7 @@
 
 #include "games/poker/protocol/PokerHands.h"
 #include "games/poker/protocol/PokerText.h"
+#include "games/poker/room/PokerWorld.h"
 #include "games/poker/table/PokerScreen.h"
 #include "kit/core/Time.h"
 #include "kit/math/HtmlColor.h"
@@ -55,9 +56,10 @@ int32_t PokerScreen::Hash(const std::string& text) {
             h = h * 31u + static_cast<uint32_t>(cp);
         }
     }
-    // |h| on the 32-bit value without the overflow of negating its smallest value.
+    // |h| on the 32-bit value; the smallest value has no positive twin and stays negative, so
+    // callers take their remainder non-negative.
     const auto signedH = static_cast<int32_t>(h);
-    return signedH == INT32_MIN ? 0 : (signedH < 0 ? -signedH : signedH);
+    return signedH == INT32_MIN ? INT32_MIN : (signedH < 0 ? -signedH : signedH);
 }
 
 std::string PokerScreen::ActionWord(const std::string& last) {
@@ -154,6 +156,7 @@ void PokerScreen::Sync(const StateDto& s) {
         _audio->ApplySounds(&t.sounds);
     }
     ApplyAdminLayout(t.layout);
+    SyncLook(s);
     if (_feltInfo)
         _feltInfo->SetText(TableName(t) + "   ·   " + PokerText::T("BLINDS") + " " + Coins(t.sb) + "/" + Coins(t.bb));
     _walletLabel->SetText(s.me ? Coins(s.me->balance) : std::string());
@@ -205,6 +208,7 @@ void PokerScreen::Sync(const StateDto& s) {
     Show(_dealerButton, bv != nullptr);
     if (bv && !Moving(_dealerButton)) Place(_dealerButton, bv->ButtonAt, 46, 35);
 
+    PickPeople(s);
     for (const SeatDto& seat : s.seats) SyncSeat(seat, s);
 
     const SeatDto* mine = Mine(s);
@@ -225,15 +229,22 @@ void PokerScreen::Sync(const StateDto& s) {
 
 void PokerScreen::SyncSeat(const SeatDto& seat, const StateDto& s) {
     SeatView* v = ViewOf(seat.seat);
-    if (!v) return;
+    if (!v || !v->Plate) return;  // a room's seat gets its elements with the first fit
     v->Seat = seat.seat;
+    PokerWorld* world = World();
     if (seat.empty) {
         for (El* e : {v->Pod, v->Plate, v->Flat, v->Shown, v->Bet}) Show(e, false);
         v->ShownStack = -1;
+        if (world) world->SetPerson(v->Slot, -1);
         return;
     }
-    Show(v->Pod, true);
+    // In the room the seated person stands in for the avatar.
+    Show(v->Pod, !world);
     Show(v->Plate, true);
+    if (world) {
+        const auto known = _character.find(seat.seat);
+        world->SetPerson(v->Slot, known != _character.end() ? known->second : 0);
+    }
     int n = seat.avatar;
     if (n < 1) n = Hash(seat.name);
     SetImage(v->Face, "Avatars/a" + std::to_string(((n % 10) + 10) % 10));

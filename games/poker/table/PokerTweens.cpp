@@ -147,7 +147,7 @@ void PokerScreen::FlyChips(Vec2 from, Vec2 to, float delay, int64_t amount, cons
 
 void PokerScreen::Pulse(El* e) {
     if (!e) return;
-    const float b = e->Name() == "pk-plate" ? _plateScale : 1.0f;
+    const float b = e->Name().starts_with("pk-plate-") ? _plateScale : 1.0f;
     Kit::Weak<El> w(e);
     Animate(0, 0.3f, [w, b](float k) {
         if (w) w->Style().scale = ScaleXY{b * (1 + 0.12f * std::sin(Pi * k)), b * (1 + 0.12f * std::sin(Pi * k))};

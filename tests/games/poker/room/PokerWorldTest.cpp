@@ -50,7 +50,10 @@ TEST_F(PokerWorldTest, NoLibraryOrNoChairMeansNoRoom) {
     auto lib = PokerPeopleLibrary::BuiltIn();
     lib.chair.reset();
     EXPECT_EQ(PokerWorld::Create(parent, lib), nullptr);
-    EXPECT_EQ(PokerWorld::Create(parent), nullptr);  // nothing packaged yet
+    PokerWorld::PeoplePath = "";
+    EXPECT_EQ(PokerWorld::Create(parent), nullptr);
+    PokerWorld::PeoplePath = "Poker/NoSuchPeople";
+    EXPECT_EQ(PokerWorld::Create(parent), nullptr);
     EXPECT_EQ(parent.ChildCount(), 0u);
 }
 

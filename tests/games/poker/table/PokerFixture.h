@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "games/poker/room/PokerWorld.h"
 #include "games/poker/table/PokerScenes.h"
 #include "games/poker/table/PokerScreen.h"
 #include "kit/core/SceneObject.h"
@@ -27,13 +28,17 @@ namespace PokerTest {
 
 using Games::Poker::PokerScreen;
 
-class PokerFixture : public testing::Test {
+// Gl: draw every frame with the GL driver (picture tests); otherwise only when frames are kept.
+template <bool Gl = false>
+class PokerFixtureT : public testing::Test {
 protected:
     void SetUp() override {
         Kit::UI::Scheduler::SetClock([] { return Kit::Time::UnscaledTime() * 1000.0; });
         Games::Poker::PokerScenes::Register();
         Kit::Scenes::Register("Home", [] { Kit::SceneObject::Create("HomeStandIn"); });
         ui.UseDevice("desktop");
+        // Without the people library the screen is the whole 2D table; the room's own tests use it.
+        Games::Poker::PokerWorld::PeoplePath = "";
     }
     void Online() {
         Korvessa::Services::ServerSettings::ForceForTests(server.BaseUrl(), true);
@@ -62,8 +67,10 @@ protected:
 
     TestSupport::FakeGameServer server;
     TestSupport::PokerDealer dealer{server};
-    Kit::Testing::Driver driver;
-    Kit::Testing::UiDriver ui{driver, !TestSupport::FramesFolder().empty()};
+    Kit::Testing::Driver driver{Gl ? 0.1 : 1.0 / 60.0};  // pictures: few frames, each one drawn
+    Kit::Testing::UiDriver ui{driver, Gl || !TestSupport::FramesFolder().empty()};
 };
+
+using PokerFixture = PokerFixtureT<>;
 
 }  // namespace PokerTest
