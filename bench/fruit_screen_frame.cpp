@@ -1,9 +1,11 @@
 // The fruit machine screen on the null renderer, wide cabinet with the default effects: one
-// frame's CPU cost (the screen's step, style, layout and the draw list) during a chase and during
-// a win's count-up. Counters: allocations per frame and UI batches.
+// frame's CPU cost (the screen's step, style, layout and the draw list) while it waits for a
+// round, during a chase and during a win's count-up. Counters: allocations per frame once warmed
+// (the goal is none) and UI batches.
 #include <benchmark/benchmark.h>
 
 #include <deque>
+#include <vector>
 
 #include "bench/AllocationCounter.h"
 #include "bench/BenchFolder.h"
@@ -58,6 +60,11 @@ struct Machine {
         driver.RunFor(1.0);
         screen->OnBet(Games::FruitMachine::BetSlot::Apple);
     }
+    // One whole round, so that every buffer of the show has grown before frames are counted.
+    void WarmUp() {
+        ReachPhase(Phase::Hold, Phase::Hold);
+        for (int guard = 0; guard < 4000 && screen->CurrentPhase() != Phase::Idle; ++guard) driver.Step(1);
+    }
     // Starts rounds until the screen is in one of the phases.
     void ReachPhase(Phase a, Phase b) {
         for (int guard = 0; guard < 4000 && screen->CurrentPhase() != a && screen->CurrentPhase() != b;
@@ -73,13 +80,16 @@ void UiFrame(Kit::UI::UiDrawList& list, Kit::UI::UiRenderStats& stats, Kit::Test
     Kit::UI::Panels::UpdateAll();
     list.Clear();
     stats = {};
-    for (Kit::UI::Panel* panel : Kit::UI::Panels::All()) Kit::UI::PanelRenderer::Build(*panel, list, &stats);
+    static std::vector<Kit::UI::Panel*> panels;  // reused, so that the benchmark itself allocates nothing
+    Kit::UI::Panels::All(panels);
+    for (Kit::UI::Panel* panel : panels) Kit::UI::PanelRenderer::Build(*panel, list, &stats);
 }
 
 void Run(benchmark::State& state, Phase a, Phase b) {
     Machine machine;
     Kit::UI::UiDrawList list;
     Kit::UI::UiRenderStats stats;
+    machine.WarmUp();
     machine.ReachPhase(a, b);
     int64_t allocations = 0, frames = 0;
     for (auto _ : state) {
@@ -97,6 +107,9 @@ void Run(benchmark::State& state, Phase a, Phase b) {
     state.counters["allocs/frame"] = double(allocations) / double(frames ? frames : 1);
     state.counters["batches"] = static_cast<double>(list.commands.size());
 }
+
+void BM_FruitScreenIdleFrame(benchmark::State& state) { Run(state, Phase::Idle, Phase::Idle); }
+BENCHMARK(BM_FruitScreenIdleFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_FruitScreenChaseFrame(benchmark::State& state) { Run(state, Phase::Run, Phase::Intro); }
 BENCHMARK(BM_FruitScreenChaseFrame)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <vector>
 
@@ -124,6 +125,43 @@ struct Line {
     size_t begin, end;
     float crossSize = 0;
     float crossPos = 0;
+};
+
+// The item and line lists of each nesting level of LayoutChildren, kept from layout to layout so
+// that a relayout allocates nothing once they have grown. Deques: a deeper level never moves the
+// lists of the levels above it.
+struct LayoutLists {
+    std::deque<std::vector<Item>> items;
+    std::deque<std::vector<Line>> lines;
+    size_t depth = 0;
+};
+
+class LayoutLevel {
+public:
+    LayoutLevel() : lists_(Lists()) {
+        if (lists_.depth == lists_.items.size()) {
+            lists_.items.emplace_back();
+            lists_.lines.emplace_back();
+        }
+        items = &lists_.items[lists_.depth];
+        lines = &lists_.lines[lists_.depth];
+        ++lists_.depth;
+        items->clear();
+        lines->clear();
+    }
+    ~LayoutLevel() { --lists_.depth; }
+    LayoutLevel(const LayoutLevel&) = delete;
+    LayoutLevel& operator=(const LayoutLevel&) = delete;
+
+    std::vector<Item>* items;
+    std::vector<Line>* lines;
+
+private:
+    static LayoutLists& Lists() {
+        static LayoutLists lists;
+        return lists;
+    }
+    LayoutLists& lists_;
 };
 
 }  // namespace
@@ -253,8 +291,8 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
         it.minMain = content;
     };
 
-    std::vector<Item> items;
-    items.reserve(e.children_.size());
+    LayoutLevel level;
+    std::vector<Item>& items = *level.items;
     for (const auto& childPtr : e.children_) {
         Element& c = *childPtr;
         if (!InFlow(c)) {
@@ -329,7 +367,7 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
     }
 
     // Lines.
-    std::vector<Line> lines;
+    std::vector<Line>& lines = *level.lines;
     const float lineLimit = Defined(mainInner) ? mainInner
                             : (mainMode == MeasureMode::AtMost && Defined(mainAvail))
                                 ? mainAvail

@@ -32,6 +32,7 @@ struct PanelsState {
     std::map<int32_t, Kit::Weak<Panel>> downPanel;
     std::vector<Kit::Subscription> hooks;
     std::vector<Kit::Weak<Element>> scratchAnimating;
+    std::vector<Kit::Weak<Element>> scratchStarted;
     bool panelRemoved = false;
     // The focused fields and whether their carets showed in the last drawn frame.
     std::vector<std::pair<Kit::Weak<Element>, bool>> carets;
@@ -181,7 +182,8 @@ void Panel::Update() {
 }
 
 void Panel::ResolveStyles() {
-    std::vector<Kit::Weak<Element>> started;
+    std::vector<Kit::Weak<Element>>& started = P().scratchStarted;
+    started.clear();
     StyleEngine::Resolve(*root_, stats_, started);
     for (auto& w : started) {
         bool listed = false;

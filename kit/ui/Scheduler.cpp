@@ -92,9 +92,13 @@ ScheduledItem Scheduler::Add(Element* owner, std::function<void()> action) {
 
 void Scheduler::Update() {
     const double now = NowMs();
-    // Items added by a running action wait for the next update.
-    const auto snapshot = S().items;
-    for (const auto& item : snapshot) {
+    auto& items = S().items;
+    // Items added by a running action wait for the next update. Walked by index with no copy of the
+    // list, so that a frame's update allocates nothing; each item is held while it runs, since its
+    // action may drop the last handle to it.
+    const size_t count = items.size();
+    for (size_t i = 0; i < count && i < items.size(); ++i) {
+        const auto item = items[i];
         if (item->finished) continue;
         // An item whose element is gone goes too, paused or not.
         Element* owner = item->owner.Get();
@@ -113,10 +117,9 @@ void Scheduler::Update() {
         }
         item->lastRunMs = now;
         if (item->intervalMs <= 0) item->finished = true;
-        const auto action = item->action;  // the action may drop the last handle to its item
-        if (action) action();
+        if (item->action) item->action();
     }
-    std::erase_if(S().items, [](const auto& item) { return item->finished; });
+    std::erase_if(items, [](const auto& item) { return item->finished; });
 }
 
 double Scheduler::MsUntilDue() {

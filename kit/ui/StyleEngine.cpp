@@ -123,8 +123,8 @@ void StartTransitions(const ComputedStyle& before, const ComputedStyle& after,
                       std::unique_ptr<ElementTransitions>& state, const ComputedStyle& shownNow, bool& started) {
     if (after.transitionDuration.empty()) return;
     const double now = Scheduler::NowMs();
-    Names props = after.transitionProperty;
-    if (props.empty()) props.push_back("all");
+    static const Names all{"all"};
+    const Names& props = after.transitionProperty.empty() ? all : after.transitionProperty;
     for (size_t i = 0; i < kPropertyCount; ++i) {
         const auto id = static_cast<PropertyId>(i);
         if (!StyleEngine::Animatable(id) || PropertyEquals(id, before, after)) continue;
@@ -206,6 +206,10 @@ struct StyleEngine::Scratch {
     std::vector<const StyleSheet*> scope;
     std::vector<StyleSheet::IndexEntry> candidates;
     std::vector<Matched> matched;
+    // The cascade's result is built here and copied out, so that its texts and lists keep their
+    // storage from element to element instead of being allocated for each one.
+    ComputedStyle style;
+    VarList vars;
 };
 
 bool StyleEngine::Animatable(PropertyId id) {
@@ -231,17 +235,18 @@ bool StyleEngine::Animatable(PropertyId id) {
 bool StyleEngine::Advance(Element& e, double nowMs) {
     auto& state = e.transitions_;
     if (!state || state->running.empty()) return false;
-    ComputedStyle shown = e.computed_;
-    std::vector<ActiveTransition> still;
+    // Copied into the shown style's own storage and finished transitions dropped in place: a
+    // running transition allocates nothing from frame to frame.
+    e.shown_ = e.computed_;
+    size_t kept = 0;
     for (const ActiveTransition& t : state->running) {
         const double elapsed = nowMs - t.startMs;
         if (elapsed >= t.durationMs) continue;  // done: the target value stands
         const float p = elapsed <= 0 ? 0.0f : static_cast<float>(elapsed / t.durationMs);
-        Interpolate(t.property, state->from, e.computed_, Ease(t.easing, p), shown);
-        still.push_back(t);
+        Interpolate(t.property, state->from, e.computed_, Ease(t.easing, p), e.shown_);
+        state->running[kept++] = t;
     }
-    state->running = std::move(still);
-    e.shown_ = std::move(shown);
+    state->running.resize(kept);
     return !state->running.empty();
 }
 
@@ -249,7 +254,9 @@ void StyleEngine::ResolveOne(Element& e, const Element* parent, Scratch& scratch
                 std::vector<Kit::Weak<Element>>& animating, bool& inheritedChanged, bool& layoutChanged,
                 bool& visualChanged) {
     ++stats.styled;
-    ComputedStyle s;
+    static const ComputedStyle defaults;
+    ComputedStyle& s = scratch.style;
+    s = defaults;
     const VarList* parentVars = parent && parent->vars_ ? parent->vars_.get() : nullptr;
     if (parent) InheritFrom(parent->computed_, s);
     // Gather matching rules from every sheet in scope.
@@ -276,11 +283,16 @@ void StyleEngine::ResolveOne(Element& e, const Element* parent, Scratch& scratch
     for (const Matched& m : scratch.matched) {
         if (m.rule->customProperties.empty()) continue;
         if (!ownVars) {
-            vars = std::make_shared<VarList>(parentVars ? *parentVars : VarList());
+            scratch.vars.clear();
+            if (parentVars) scratch.vars.insert(scratch.vars.end(), parentVars->begin(), parentVars->end());
             ownVars = true;
         }
-        auto& list = const_cast<VarList&>(*vars);
-        for (const auto& cp : m.rule->customProperties) list.push_back(cp);
+        for (const auto& cp : m.rule->customProperties) scratch.vars.push_back(cp);
+    }
+    // The element's own list stays when a restyle gives the same one (the usual case).
+    if (ownVars) {
+        const bool same = e.vars_ && *e.vars_ == scratch.vars;
+        vars = same ? e.vars_ : std::make_shared<VarList>(scratch.vars);
     }
     for (const Matched& m : scratch.matched) {
         m.rule->declarations.ApplyTo(s, m.rule->mask);
@@ -303,7 +315,7 @@ void StyleEngine::ResolveOne(Element& e, const Element* parent, Scratch& scratch
         layoutChanged |= diff.layout;
         bool started = false;
         if (e.styledOnce_ && e.GetPanel()) StartTransitions(before, s, e.transitions_, e.shown_, started);
-        e.computed_ = std::move(s);
+        e.computed_ = s;
         if (!e.styledOnce_) layoutChanged = true;
         e.styledOnce_ = true;
         if (e.transitions_ && !e.transitions_->running.empty()) {
