@@ -1,7 +1,9 @@
 // The fishing table screen on the null renderer, seated at a six-seat table (with a recording sea
 // in place of the sea scene): one frame's CPU cost (the session's step, the HUD's animation,
 // style, layout and the draw list), and one idle layout pass as the 250 ms job runs it.
-// Counters: allocations per frame and UI batches.
+// Frames step 1/60 s, so the tick goes out once a second (no server answers it) and the layout job
+// runs every 250 ms. Counters: allocations per frame, per frame that neither sends nor answers a
+// tick, and UI batches.
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
@@ -30,6 +32,9 @@ struct Table {
 
     Table() {
         Kit::StaticResets::RunAll();
+        // The resets also undo the driver's clock: frames step 1/60 s, as on a device.
+        Kit::Time::UseManualClock();
+        driver.SetStepSeconds(1.0 / 60.0);
         Kit::UI::Scheduler::SetClock([] { return Kit::Time::UnscaledTime() * 1000.0; });
         Korvessa::Services::PlatformServices::Override(
             std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
@@ -66,26 +71,40 @@ struct Table {
 };
 
 void UiFrame(Kit::UI::UiDrawList& list, Kit::UI::UiRenderStats& stats, Kit::Testing::Driver& driver) {
+    static std::vector<Kit::UI::Panel*> panels;
     driver.Step(1);
     Kit::UI::Panels::UpdateAll();
     list.Clear();
     stats = {};
-    for (Kit::UI::Panel* panel : Kit::UI::Panels::All()) Kit::UI::PanelRenderer::Build(*panel, list, &stats);
+    Kit::UI::Panels::All(panels);
+    for (Kit::UI::Panel* panel : panels) Kit::UI::PanelRenderer::Build(*panel, list, &stats);
 }
 
 void BM_FishingTableSeatedFrame(benchmark::State& state) {
     Table table;
     Kit::UI::UiDrawList list;
     Kit::UI::UiRenderStats stats;
-    int64_t allocations = 0, frames = 0;
+    // Warmed: the draw list and the frame's buffers have grown, and the seated hint has gone.
+    for (int i = 0; i < 240; ++i) UiFrame(list, stats, table.driver);
+    const TableSession& session = *table.screen->Session();
+    int64_t allocations = 0, frames = 0, quietAllocations = 0, quietFrames = 0;
     for (auto _ : state) {
+        const bool inFlight = session.InFlight();
+        const double sent = session.LastTickSent();
         const int64_t before = Bench::AllocationCount();
         UiFrame(list, stats, table.driver);
-        allocations += Bench::AllocationCount() - before;
+        const int64_t made = Bench::AllocationCount() - before;
+        allocations += made;
+        // A frame that sends the second's tick or takes its answer builds a request or reads one.
+        if (session.InFlight() == inFlight && session.LastTickSent() == sent) {
+            quietAllocations += made;
+            ++quietFrames;
+        }
         benchmark::DoNotOptimize(list.vertices.data());
         ++frames;
     }
     state.counters["allocs/frame"] = double(allocations) / double(frames ? frames : 1);
+    state.counters["allocs/quiet frame"] = double(quietAllocations) / double(quietFrames ? quietFrames : 1);
     state.counters["batches"] = static_cast<double>(list.commands.size());
 }
 BENCHMARK(BM_FishingTableSeatedFrame)->Unit(benchmark::kMicrosecond);

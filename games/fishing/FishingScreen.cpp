@@ -96,6 +96,8 @@ void FishingScreen::OnBind(Element* root) {
     _skinnedSeat = -2;
     _tagsKey.clear();
     _lastChinese = Loc::IsChinese();
+    _languageMoved = false;
+    _languageWatch = Loc::Changed().Subscribe([this] { _languageMoved = true; });
     _guide = _guidePanel = _guideGrid = _guideClose = nullptr;
     _guideTitle = nullptr;
     _guideTabs.clear();

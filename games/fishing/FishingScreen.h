@@ -163,6 +163,9 @@ private:
     HudDto _hudOf, _hudBuiltIn;
     int _hudBegin = -1;
     bool _lastChinese = false;
+    // The language may have changed since the last frame (the stored choice is not read every frame).
+    bool _languageMoved = false;
+    Kit::Subscription _languageWatch;
     std::string _toastText;
     double _toastUntil = 0, _bannerUntil = 0;
     bool _toastShown = false, _bannerShown = false;

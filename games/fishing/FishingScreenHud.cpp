@@ -499,8 +499,9 @@ void FishingScreen::PaintKey(Element* b, Painter2D& painter) {
     auto it = _skins.find(b);
     const Kit::Rect r = b->ContentRect();
     if (r.width < 2 || r.height < 2) return;
-    const HudKeyDto k = it != _skins.end() ? it->second.k : HudKeyDto{};
-    const std::string id = it != _skins.end() ? it->second.id : b->Name();
+    static const HudKeyDto unskinned{};
+    const HudKeyDto& k = it != _skins.end() ? it->second.k : unskinned;
+    const std::string& id = it != _skins.end() ? it->second.id : b->Name();
     const bool green = id == "auto" && _session && _session->AutoFire();
     const Kit::Color base =
         green ? Kit::Color{0.18f, 0.75f, 0.3f, 1} : Named(k.colour, {0.8f, 0.2f, 0.2f, 1});
@@ -610,7 +611,9 @@ void FishingScreen::AnimateHud() {
 }
 
 void FishingScreen::RefreshLanguage() {
-    if (!_hud || Loc::IsChinese() == _lastChinese) return;
+    if (!_hud || !_languageMoved) return;
+    _languageMoved = false;
+    if (Loc::IsChinese() == _lastChinese) return;
     _lastChinese = Loc::IsChinese();
     for (auto& [label, english] : _languageLabels) label->SetText(FishingText::T(english));
     _retryButton->SetText(FishingText::T("TRY AGAIN"));

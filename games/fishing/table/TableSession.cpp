@@ -53,7 +53,14 @@ std::shared_ptr<TableSession> TableSession::Make(TableView* view, TableSea* sea)
     return std::make_shared<TableSession>(view, sea);
 }
 
-TableSession::TableSession(TableView* view, TableSea* sea) : _view(view), _sea(sea) {}
+TableSession::TableSession(TableView* view, TableSea* sea)
+    : _view(view),
+      _sea(sea),
+      _chinese(Korvessa::Core::Loc::IsChinese()),
+      // The stored language is read only when it may have changed, not every frame.
+      _languageWatch(
+          Korvessa::Core::Loc::Changed().Subscribe([this] { _chinese = Korvessa::Core::Loc::IsChinese(); })) {
+}
 
 double TableSession::NowLocalMs() { return Kit::Time::RealTimeSinceStartup() * 1000.0; }
 
@@ -839,7 +846,7 @@ void TableSession::UpdateStatus(double now) {
                         left(_state.energyUntil),
                         _tableNo,
                         _seat < 0,
-                        Korvessa::Core::Loc::IsChinese(),
+                        _chinese,
                         true};
     if (!(key == _statusKey)) {
         _statusKey = key;

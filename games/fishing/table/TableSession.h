@@ -23,6 +23,7 @@
 #include "games/fishing/protocol/FishingAudio.h"
 #include "games/fishing/protocol/FishingRecords.h"
 #include "games/fishing/table/TableSea.h"
+#include "kit/core/Event.h"
 #include "kit/math/Color.h"
 #include "kit/math/Vector2.h"
 
@@ -201,6 +202,8 @@ private:
 
     TableView* _view;
     TableSea* _sea;
+    bool _chinese;
+    Kit::Subscription _languageWatch;
 
     int _bind = 0, _begins = 0;
     std::string _sid;
