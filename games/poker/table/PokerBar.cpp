@@ -326,6 +326,8 @@ void PokerScreen::SlideTo(float x) {
 }
 
 void PokerScreen::ComeBack() {
+    // I'M BACK is pressed after the screen's own press has already asked: one request is enough.
+    if (_comingBack) return;
     _choseSitOut = false;
     _comingBack = true;
     Kit::Weak<PokerScreen> self(this);

@@ -398,7 +398,7 @@ private:
     int _boardHand = 0;
     int _dealHand = 0;
     std::map<int, int> _dealt;
-    int _turnSeen = -1;
+    int64_t _turnSeen = -1;
     int _lastTick = -1;
     int _lookSeat = -1;
     bool _polling = false;

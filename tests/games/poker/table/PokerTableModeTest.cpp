@@ -35,13 +35,24 @@ TEST_F(PokerTableModeTest, TheFirstStateIsAskedAtOnceAndLaterOnesWaitOneAtATime)
 TEST_F(PokerTableModeTest, FailedPollsBackOffAndSayReconnectingFromTheThird) {
     SitDown();
     server.On("GET", "/api/poker/state", Reply{.status = 500, .body = "{}"});
-    for (int fails = 1; fails <= 3; ++fails) {
-        ASSERT_TRUE(StepUntil([&] { return Screen()->Fails() == fails; }, 10)) << fails;
-        EXPECT_NEAR(Screen()->NextPollAt() - Kit::Time::UnscaledTime(), 0.8 * fails, 0.05) << fails;
+    driver.SetStepSeconds(0.05);  // the pauses add up to half a minute
+    // The pause after each failure in a row: 0.8 s more each time, at most 5 s.
+    const double pauses[] = {0.8, 1.6, 2.4, 3.2, 4.0, 4.8, 5.0, 5.0};
+    for (int fails = 1; fails <= 8; ++fails) {
+        ASSERT_TRUE(StepUntil([&] { return Screen()->Fails() == fails; }, 20)) << fails;
+        EXPECT_NEAR(Screen()->NextPollAt() - Kit::Time::UnscaledTime(), pauses[fails - 1], 1e-6) << fails;
+        ui.Step();
+        EXPECT_EQ(Screen()->BannerText()->Text() == "Reconnecting...", fails >= 3) << fails;
+        ui.RunFor(pauses[fails - 1] - 0.2);  // nothing is asked meanwhile
+        EXPECT_EQ(Screen()->Fails(), fails);
+        EXPECT_FALSE(Screen()->Polling());
     }
-    ui.Step();
-    EXPECT_EQ(Screen()->BannerText()->Text(), "Reconnecting...");
     EXPECT_TRUE(Screen()->State().has_value());  // the last good view stays
+    // One good state ends it.
+    server.On("GET", "/api/poker/state", Reply{.status = 200, .body = dealer.StateJson()});
+    ASSERT_TRUE(StepUntil([&] { return Screen()->Fails() == 0; }, 20));
+    ui.Step();
+    EXPECT_NE(Screen()->BannerText()->Text(), "Reconnecting...");
 }
 
 TEST_F(PokerTableModeTest, AStateThatIsNotSeatedGoesBackToTheBuyIn) {
