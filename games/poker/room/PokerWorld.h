@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "games/poker/room/PokerChips.h"
@@ -193,15 +194,36 @@ public:
     void DealBoard(int first, const std::vector<std::string>* cards, float delay,
                    std::function<void(int)> landed);
     void HighlightBoard(const std::vector<bool>* win);
+    // Where a seat's hole card i lies: left card 0, right card 1, splayed.
+    std::pair<Kit::Vector3, Kit::Quaternion> CardSpot(int slot, int i) const;
+    // The seat shows `count` face-down cards at once; a negative count changes nothing.
+    void SetCards(int slot, int count);
+    void DealCard(int slot, int i, float delay, std::function<void()> landed);
+    void FoldCards(int slot);
     Kit::SceneObject* BoardCardAt(int i) const { return i >= 0 && i < 5 ? board_[i].Get() : nullptr; }
     const std::string& BoardFace(int i) const { return boardFace_[static_cast<size_t>(std::clamp(i, 0, 4))]; }
     std::vector<Kit::SceneObject*> Mucked() const;
     bool Gathered() const { return gathered_; }
     void SetGathered(bool on) { gathered_ = on; }
 
-    // ---- pot (PokerWorldBets.cpp) ----------------------------------------------------------------
+    // ---- bets, pot and gestures (PokerWorldBets.cpp) ---------------------------------------------
+    void SetChips(int slot, int64_t stack, int64_t bet);
     void SetPot(int64_t amount);
+    int64_t BetShown(int slot) const;
     int64_t PotShown() const;
+    Kit::Vector3 BetLocal(int slot) const;
+    // Chips fly from the stack until the bet will show `total`.
+    void BetTo(int slot, int64_t total, float delay);
+    void BetToStack(int slot, int64_t amount, float delay);
+    // Every bet into the pot; true when anything moved.
+    bool BetsToPot(float delay);
+    void PotToStack(int slot, int64_t amount, float delay);
+    // The seated person's reaction to an action ("check", "fold", "win", "peek", or a bet).
+    void Gesture(int slot, const std::string& action, Kit::Vector3 betLocal);
+    // The other people applaud a winner; true when anyone claps.
+    bool Applaud(int winnerSlot, float delay, const std::vector<int>* winners);
+    // Everybody looks at the seat to act, which thinks.
+    void Attention(int slot);
 
 protected:
     void Update() override;
@@ -219,6 +241,8 @@ private:
     void LoadBackground(const std::string& path);
     std::shared_ptr<Kit::Gfx::Material> Keep(std::shared_ptr<Kit::Gfx::Material> m);
     Kit::Vector3 DefaultHold() const;
+    PokerChips::Pile* StackOf(int slot) const;
+    PokerChips::Pile* BetOf(int slot) const;
     static float Now();
 
     std::optional<PokerPeopleLibrary> lib_;

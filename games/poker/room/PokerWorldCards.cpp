@@ -166,6 +166,88 @@ void PokerWorld::DealBoard(int first, const std::vector<std::string>* cards, flo
     }
 }
 
+std::pair<Vector3, Quaternion> PokerWorld::CardSpot(int slot, int i) const {
+    if (!Has(slot)) return {Vector3::Zero(), Quaternion::Identity()};
+    const Seat& seat = seats_[static_cast<size_t>(slot)];
+    const Vector3 right{seat.Facing.z, 0, -seat.Facing.x};
+    const float side = i == 0 ? -0.045f : 0.045f;
+    const Vector3 at =
+        FeltLocal(slot, 0.2f) + right * side + Vector3::Up() * (0.002f + 0.001f * static_cast<float>(i));
+    const Quaternion rot = Quaternion::AngleAxis(i == 0 ? -7.0f : 7.0f, Vector3::Up()) *
+                           Quaternion::LookRotation(seat.Facing, Vector3::Up());
+    return {at, rot};
+}
+
+void PokerWorld::SetCards(int slot, int count) {
+    if (!Has(slot) || count < 0) return;
+    auto& cards = seats_[static_cast<size_t>(slot)].Cards;
+    while (static_cast<int>(cards.size()) > count) {
+        Kit::Weak<SceneObject> last = cards.back();
+        cards.pop_back();
+        // A card still on its way is left to finish its slide.
+        if (auto* c = last.Get(); c && !Moving(*c)) SceneObject::DestroyImmediate(*c);
+    }
+    while (static_cast<int>(cards.size()) < count) {
+        const auto [at, rot] = CardSpot(slot, static_cast<int>(cards.size()));
+        auto& card = Card("");
+        card.Transform().SetLocalPosition(at);
+        card.Transform().SetLocalRotation(rot);
+        cards.emplace_back(&card);
+    }
+}
+
+void PokerWorld::DealCard(int slot, int i, float delay, std::function<void()> landed) {
+    if (!Has(slot)) {
+        if (landed) landed();
+        return;
+    }
+    auto& card = Card("");  // a hole card never shows a face in the room
+    const float d = DealStart(delay);
+    const auto [spotAt, spotRot] = CardSpot(slot, i);
+    const Vector3 from = DeckTop() + Vector3{0, 0, -0.03f};
+    const Vector3 dir = Vector3{spotAt.x - from.x, 0, spotAt.z - from.z}.Normalized();
+    card.Transform().SetLocalPosition(from);
+    card.Transform().SetLocalRotation(HoldRot);
+    card.SetActive(false);
+    const Vector3 mid{from.x + 0.15f * dir.x, 0.772f, from.z + 0.15f * dir.z};
+    const Vector3 origin = root_->Transform().Position();
+    if (auto* dealer = dealer_.Get()) dealer->Pitch(origin + from, origin + mid, d);
+    const Quaternion along = Quaternion::LookRotation(dir, Vector3::Up());
+    Move(card, d - 0.09f, 0.09f, from, mid, HoldRot, along, 0.01f, [this] {
+        if (Sound) Sound("deal");
+    });
+    Kit::Weak<SceneObject> self(&card);
+    Move(card, d, 0.4f, mid, spotAt, along, spotRot, 0.02f,
+         [this, slot, i, self, landed = std::move(landed)] {
+             if (Has(slot) && i >= 0) {
+                 auto& cards = seats_[static_cast<size_t>(slot)].Cards;
+                 if (static_cast<int>(cards.size()) <= i) cards.resize(static_cast<size_t>(i) + 1);
+                 auto& place = cards[static_cast<size_t>(i)];
+                 if (auto* old = place.Get(); old && old != self.Get()) SceneObject::DestroyImmediate(*old);
+                 place = self;
+             }
+             if (landed) landed();
+         });
+}
+
+void PokerWorld::FoldCards(int slot) {
+    if (!Has(slot)) return;
+    auto& cards = seats_[static_cast<size_t>(slot)].Cards;
+    for (size_t j = 0; j < cards.size(); ++j) {
+        SceneObject* card = cards[j].Get();
+        if (!card) continue;
+        const float jx = Kit::Random::Range(-0.02f, 0.02f);
+        const float jz = Kit::Random::Range(-0.02f, 0.02f);
+        const float m = static_cast<float>(mucked_.size());
+        mucked_.emplace_back(card);
+        const auto& t = card->Transform();
+        Move(*card, 0.12f + 0.05f * static_cast<float>(j), 0.45f, t.LocalPosition(),
+             muck_ + Vector3{jx, 0.0006f * m, jz}, t.LocalRotation(),
+             Quaternion::Euler(0, Kit::Random::Range(-40.0f, 40.0f), 0), 0.02f);
+    }
+    cards.clear();  // the cards now belong to the muck
+}
+
 void PokerWorld::HighlightBoard(const std::vector<bool>* win) {
     for (int i = 0; i < 5; ++i) {
         SceneObject* card = board_[i].Get();

@@ -222,4 +222,100 @@ TEST_F(PokerWorldCardsTest, OnlyCardCodesGetFaces) {
     EXPECT_EQ(world->Face("3c")->BaseMap(), nullptr);
 }
 
+TEST_F(PokerWorldCardsTest, HoleCardsAreDealtFaceDownToTheirSpotsAndLandInOrder) {
+    world->SetSeats(6);
+    std::vector<std::string> sounds;
+    world->Sound = [&](const std::string& s) { sounds.push_back(s); };
+    std::vector<int> landed;
+    const float t0 = Now();
+    // Card 1 is pitched before card 0 has landed: index 0 stays empty until it does.
+    world->DealCard(2, 0, 0.6f, [&] { landed.push_back(0); });
+    world->DealCard(2, 1, 0.7f, [&] { landed.push_back(1); });
+    EXPECT_TRUE(world->Seats()[2].Cards.empty());
+    RunTo(t0, 1.05f);
+    EXPECT_EQ(landed, std::vector<int>{0});
+    ASSERT_EQ(world->Seats()[2].Cards.size(), 1u);
+    RunTo(t0, 1.2f);
+    EXPECT_EQ(landed, (std::vector<int>{0, 1}));
+    EXPECT_EQ(sounds, (std::vector<std::string>{"deal", "deal"}));
+    const auto& cards = world->Seats()[2].Cards;
+    ASSERT_EQ(cards.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const auto [at, rot] = world->CardSpot(2, i);
+        ExpectNear(cards[i]->Transform().LocalPosition(), at);
+        EXPECT_FALSE(FacesUp(*cards[i].Get()));
+        // A hole card in the room never has a face: both sides show the back.
+        EXPECT_EQ(cards[i]->FindDescendant("Face")->GetComponent<Kit::Gfx::MeshRenderer>()->SharedMaterial(),
+                  world->CardBackMat());
+    }
+    // Card 0 to the occupant's left, card 1 to the right and a little higher.
+    const auto& seat = world->Seats()[2];
+    const Vector3 right{seat.Facing.z, 0, -seat.Facing.x};
+    const auto [a0, r0] = world->CardSpot(2, 0);
+    const auto [a1, r1] = world->CardSpot(2, 1);
+    EXPECT_NEAR(Vector3::Dot(a1 - a0, right), 0.09f, 1e-4f);
+    EXPECT_NEAR(a1.y - a0.y, 0.001f, 1e-5f);
+    EXPECT_NEAR(Kit::Quaternion::Angle(r0, r1), 14.0f, 0.01f);
+
+    // Re-dealing an index that holds a card replaces it when the new one lands.
+    Kit::Weak<SceneObject> old = cards[0].Get();
+    world->DealCard(2, 0, 0, nullptr);
+    RunTo(t0, 1.8f);
+    EXPECT_TRUE(old.Expired());
+    EXPECT_NE(world->Seats()[2].Cards[0].Get(), nullptr);
+    // A slot outside the ring still reports landing, so the caller's count goes on.
+    bool outside = false;
+    world->DealCard(9, 0, 0, [&] { outside = true; });
+    EXPECT_TRUE(outside);
+}
+
+TEST_F(PokerWorldCardsTest, SetCardsTrimsButLetsASlidingCardFinish) {
+    world->SetSeats(4);
+    world->SetCards(1, 2);
+    ASSERT_EQ(world->Seats()[1].Cards.size(), 2u);
+    ExpectNear(world->Seats()[1].Cards[1]->Transform().LocalPosition(), world->CardSpot(1, 1).first);
+    world->SetCards(1, -1);  // no change
+    EXPECT_EQ(world->Seats()[1].Cards.size(), 2u);
+    Kit::Weak<SceneObject> resting = world->Seats()[1].Cards[1].Get();
+    world->SetCards(1, 1);
+    EXPECT_TRUE(resting.Expired());
+
+    world->SetCards(1, 2);
+    SceneObject* card = world->Seats()[1].Cards[1].Get();
+    const Vector3 from = card->Transform().LocalPosition();
+    world->Move(*card, 0, 0.5f, from, from + Vector3{0, 0.1f, 0}, Kit::Quaternion::Identity(),
+                Kit::Quaternion::Identity(), 0);
+    Kit::Weak<SceneObject> sliding = card;
+    world->SetCards(1, 1);
+    EXPECT_EQ(world->Seats()[1].Cards.size(), 1u);
+    EXPECT_FALSE(sliding.Expired());  // trimmed, not destroyed: it finishes its slide
+    const float t0 = Now();
+    RunTo(t0, 0.6f);
+    ASSERT_FALSE(sliding.Expired());
+    ExpectNear(sliding->Transform().LocalPosition(), from + Vector3{0, 0.1f, 0});
+}
+
+TEST_F(PokerWorldCardsTest, FoldedCardsGoToTheMuckAndBelongToIt) {
+    world->SetSeats(3);
+    world->SetCards(0, 2);
+    const std::vector<std::string> turn{"2s"};
+    world->DealBoard(3, &turn, 0, nullptr);  // a burn card lies in the muck first
+    std::vector<Kit::Weak<SceneObject>> cards{world->Seats()[0].Cards.begin(), world->Seats()[0].Cards.end()};
+    world->FoldCards(0);
+    EXPECT_TRUE(world->Seats()[0].Cards.empty());
+    ASSERT_EQ(world->Mucked().size(), 3u);
+    const float t0 = Now();
+    RunTo(t0, 1.2f);
+    for (int j = 0; j < 2; ++j) {
+        ASSERT_FALSE(cards[j].Expired());
+        const Vector3 p = cards[j]->Transform().LocalPosition();
+        EXPECT_NEAR(p.x, -0.22f, 0.02f);
+        EXPECT_NEAR(p.z, 0.32f, 0.02f);
+        EXPECT_NEAR(p.y, 0.761f + 0.0006f * (j + 1), 1e-4f);  // stacked on the burn card
+        EXPECT_FALSE(FacesUp(*cards[j].Get()));
+    }
+    world->FoldCards(0);  // nothing left: nothing moves
+    EXPECT_EQ(world->Mucked().size(), 3u);
+}
+
 }  // namespace
