@@ -184,6 +184,8 @@ public:
     void Tick();
     // The bets fly to the pot; true when any seat had one.
     bool BetsToPot();
+    // With the room: the bet and pot labels show what its chips show.
+    void FollowRoomChips();
     const ShowDto& Fx() const { return ShowDto::Of(_state ? &_state->table : nullptr); }
     // The timer ring's colour for the share of the turn left.
     static ColorF RingColour(float p);

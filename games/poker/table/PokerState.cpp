@@ -7,6 +7,7 @@
 
 #include "games/poker/protocol/PokerApi.h"
 #include "games/poker/protocol/PokerText.h"
+#include "games/poker/room/PokerWorld.h"
 #include "games/poker/table/PokerScreen.h"
 #include "kit/core/Log.h"
 #include "kit/core/Time.h"
@@ -88,7 +89,10 @@ void PokerScreen::Tick() {
     const int64_t now = ServerNow();
     if (s.hand && s.hand->toAct >= 0) {
         if (SeatView* v = ViewOf(s.hand->toAct)) {
-            _lookSeat = s.hand->toAct;
+            if (_lookSeat != s.hand->toAct) {
+                _lookSeat = s.hand->toAct;
+                if (_world) _world->Attention(v->Slot);  // once per turn: a long turn keeps its thinking
+            }
             // A table without a turn length shows no ring and no bar; the ticks still follow turnEnd.
             const bool timed = s.table.turnSeconds > 0;
             const float p = timed ? static_cast<float>(s.hand->turnEnd - now) /
@@ -115,6 +119,7 @@ void PokerScreen::Tick() {
         }
     }
     if (!s.hand && s.state == "countdown") ShowCountdown(s.countdownEnd - now);
+    if (_world) FollowRoomChips();
     if (s.hand) return;
     for (SeatView& v : _views) {
         if (v.ShownStack < 0 || v.ShownStack == v.TargetStack) continue;
@@ -126,6 +131,24 @@ void PokerScreen::Tick() {
         const SeatDto& seat = s.seats[v.Seat];
         if (!seat.sitOut && !seat.offline) v.Stack->SetText(Coins(v.ShownStack));
     }
+}
+
+void PokerScreen::FollowRoomChips() {
+    auto label = [this](Label* l, int64_t amount, const std::string& prefix) {
+        auto known = _shownAmount.find(l);
+        if (known != _shownAmount.end() && known->second == amount) return;
+        _shownAmount[l] = amount;
+        l->SetText(prefix + Coins(amount));
+    };
+    for (SeatView& v : _views) {
+        if (!v.Bet) continue;
+        const int64_t b = _world->BetShown(v.Slot);
+        Show(v.Bet, b > 0);
+        if (b > 0) label(v.BetLabel, b, "");
+    }
+    const int64_t p = _world->PotShown();
+    Show(_potBox, p > 0);
+    if (p > 0) label(_potLabel, p, PokerText::T("Pot") + ": ");
 }
 
 bool PokerScreen::BetsToPot() {
@@ -142,9 +165,10 @@ void PokerScreen::PlayEvent(const EventDto& e, const StateDto& s) {
     if (e.k == "act") {
         SeatView* v = ViewOf(e.seat);
         if (!v) return;
+        if (_world) _world->Gesture(v->Slot, e.a, _world->FeltLocal(v->Slot, 0.42f));
         if (e.a == "fold") {
             if (_audio) _audio->Play(PokerSound::Fold, 0.8f);
-            if (Shown(v->Flat))
+            if (!_world && Shown(v->Flat))
                 for (int i = 0; i < 2; ++i)
                     SlideCard(v->FeltAt, PokerLayout::DeckAt, v->Lie, i == 0 ? -12.0f : 12.0f, 0, 0.05f * i, nullptr,
                               0.15f);
@@ -157,7 +181,10 @@ void PokerScreen::PlayEvent(const EventDto& e, const StateDto& s) {
                 if (_audio) _audio->Play(PokerSound::AllIn, 0.8f);
                 Shake(v->Pod);
             }
-            FlyChips(v->Head, v->BetAt, 0, std::max<int64_t>(1, e.bet), &s, e.a == "call" ? 2 : 3);
+            if (_world)
+                _world->BetTo(v->Slot, e.bet, 0.22f);
+            else
+                FlyChips(v->Head, v->BetAt, 0, std::max<int64_t>(1, e.bet), &s, e.a == "call" ? 2 : 3);
         }
         Pulse(v->Plate);
         return;
@@ -182,13 +209,20 @@ void PokerScreen::PlayEvent(const EventDto& e, const StateDto& s) {
         }
         if (SeatView* b = ViewOf(e.button)) MoveDealerButton(*b);
         for (const BlindDto& blind : e.blinds)
-            if (SeatView* v = ViewOf(blind.seat)) FlyChips(v->Head, v->BetAt, 0.1f, blind.amount, &s, 2);
+            if (SeatView* v = ViewOf(blind.seat)) {
+                if (_world)
+                    _world->BetTo(v->Slot, blind.amount, 0.1f);
+                else
+                    FlyChips(v->Head, v->BetAt, 0.1f, blind.amount, &s, 2);
+            }
         const std::vector<int32_t>& order = e.seats;
         const int n = static_cast<int>(order.size());
         if (n == 0) return;
         const auto at = std::find(order.begin(), order.end(), e.button);
         const int c = at == order.end() ? -1 : static_cast<int>(at - order.begin());
-        float d = 0.5f;
+        // The room's dealer pitches more slowly than the 2D cards fly.
+        float d = _world ? 0.6f : 0.5f;
+        const float gap = _world ? 0.3f : 0.16f;
         for (int pass = 0; pass < 2; ++pass)
             for (int j = 1; j <= n; ++j) {
                 const int seat = order[((c + j) % n + n) % n];
@@ -197,26 +231,34 @@ void PokerScreen::PlayEvent(const EventDto& e, const StateDto& s) {
                 if (!v) continue;
                 const int hand = e.id;
                 Kit::Weak<PokerScreen> self(this);
-                SlideCard(PokerLayout::DeckAt, v->FeltAt, v->Lie, pass == 0 ? -12.0f : 12.0f, pass == 0 ? -6.0f : 6.0f,
-                          d, [self, seat, pass, hand] {
-                              if (!self) return;
-                              PokerScreen& me = *self;
-                              if (me._dealHand != hand) return;
-                              me._dealt[seat] = std::max(me._dealt[seat], pass + 1);
-                              if (me._state) me.Sync(*me._state);
-                              SeatView* view = me.ViewOf(seat);
-                              if (pass != 1 || !view || !view->Hero() || !me._state || !me._state->me) return;
-                              const StateDto& st = *me._state;
-                              const int mine = st.me->seat;
-                              if (mine < 0 || mine >= static_cast<int>(st.seats.size()) || !st.seats[mine].hole) return;
-                              const auto& hole = *st.seats[mine].hole;
-                              for (int i = 0; i < 2 && i < static_cast<int>(hole.size()); ++i) {
-                                  me.SetFace(view->Up[i], std::nullopt);
-                                  me.Flip(view->Up[i], hole[i], 0.1f + 0.12f * i, 0.3f);
-                              }
-                          },
-                          1);
-                d += 0.16f;
+                auto landed = [self, seat, pass, hand] {
+                    if (!self) return;
+                    PokerScreen& me = *self;
+                    if (me._dealHand != hand) return;
+                    me._dealt[seat] = std::max(me._dealt[seat], pass + 1);
+                    if (me._state) me.Sync(*me._state);
+                    SeatView* view = me.ViewOf(seat);
+                    if (pass != 1 || !view) return;
+                    if (!view->Hero()) {
+                        if (me._world) me._world->Gesture(view->Slot, "peek", Kit::Vector3::Zero());
+                        return;
+                    }
+                    if (!me._state || !me._state->me) return;
+                    const StateDto& st = *me._state;
+                    const int mine = st.me->seat;
+                    if (mine < 0 || mine >= static_cast<int>(st.seats.size()) || !st.seats[mine].hole) return;
+                    const auto& hole = *st.seats[mine].hole;
+                    for (int i = 0; i < 2 && i < static_cast<int>(hole.size()); ++i) {
+                        me.SetFace(view->Up[i], std::nullopt);
+                        me.Flip(view->Up[i], hole[i], 0.1f + 0.12f * i, 0.3f);
+                    }
+                };
+                if (_world)
+                    _world->DealCard(v->Slot, pass, d, landed);
+                else
+                    SlideCard(PokerLayout::DeckAt, v->FeltAt, v->Lie, pass == 0 ? -12.0f : 12.0f,
+                              pass == 0 ? -6.0f : 6.0f, d, landed, 1);
+                d += gap;
             }
         return;
     }
@@ -226,11 +268,24 @@ void PokerScreen::PlayEvent(const EventDto& e, const StateDto& s) {
     }
     if (e.k == "street") {
         if (_pre == "check") _pre.reset();
-        const bool moved = BetsToPot();
-        if (moved && _audio) _audio->Play(PokerSound::Chips, 0.8f);
+        const bool moved = _world ? _world->BetsToPot(0.1f) : BetsToPot();
+        if (moved && _audio && !_world) _audio->Play(PokerSound::Chips, 0.8f);
         const float d = moved ? 0.45f : 0.1f;
         const int have = static_cast<int>(e.board.size()) - static_cast<int>(e.cards.size());
         _boardShown = std::min(_boardShown, std::max(have, 0));
+        if (_world) {
+            Kit::Weak<PokerScreen> self(this);
+            _world->DealBoard(std::max(have, 0), &e.cards, d, [self](int index) {
+                if (!self) return;
+                self->_boardShown = std::max(self->_boardShown, index + 1);
+                if (self->_state) self->Sync(*self->_state);
+            });
+            for (size_t i = 0; i < e.cards.size(); ++i)
+                Animate(d + 0.12f * static_cast<float>(i), 0, nullptr, [this] {
+                    if (_audio) _audio->Play(PokerSound::Deal, 0.7f);
+                });
+            return;
+        }
         const bool flop = e.cards.size() == 3;
         for (int i = 0; i < static_cast<int>(e.cards.size()); ++i) {
             const int index = std::max(have, 0) + i;
@@ -277,7 +332,10 @@ void PokerScreen::PlayEvent(const EventDto& e, const StateDto& s) {
     }
     if (e.k == "result") {
         _pre.reset();
-        BetsToPot();
+        if (_world)
+            _world->BetsToPot(0.1f);
+        else
+            BetsToPot();
         if (e.contested)
             for (const ShownDto& sh : e.shown) {
                 SeatView* v = ViewOf(sh.seat);
@@ -297,7 +355,12 @@ void PokerScreen::PlayEvent(const EventDto& e, const StateDto& s) {
                 const bool hero = v->Hero();
                 const Vec2 at{v->Head.x, v->Head.y - 0.75f * v->Avatar};
                 const std::string text = "+" + Coins(w.amount);
-                FlyChips(pot, v->Head, d, w.amount, &s, 6);
+                if (_world) {
+                    _world->PotToStack(v->Slot, w.amount, d);
+                    if (Fx().winnerCheers) _world->Gesture(v->Slot, "win", Kit::Vector3::Zero());
+                } else {
+                    FlyChips(pot, v->Head, d, w.amount, &s, 6);
+                }
                 Animate(d + 0.45f, 0, nullptr, [this, at, text, hero] {
                     FloatText(at, text, Gold);
                     if (_audio) _audio->Play(hero ? PokerSound::Win : PokerSound::Chips, 0.9f);
@@ -312,7 +375,12 @@ void PokerScreen::PlayEvent(const EventDto& e, const StateDto& s) {
         return;
     }
     if (e.k == "return") {
-        if (SeatView* v = ViewOf(e.seat)) FlyChips(v->BetAt, v->Head, 0, std::max<int64_t>(1, e.amount), &s, 2);
+        if (SeatView* v = ViewOf(e.seat)) {
+            if (_world)
+                _world->BetToStack(v->Slot, e.amount, 0.3f);
+            else
+                FlyChips(v->BetAt, v->Head, 0, std::max<int64_t>(1, e.amount), &s, 2);
+        }
     }
 }
 

@@ -183,7 +183,7 @@ void PokerScreen::Sync(const StateDto& s) {
     for (int i = 0; i < 5; ++i) {
         El* place = _board[i];
         const bool has = board && i < static_cast<int>(board->size()) && i < _boardShown;
-        Show(place, has);
+        Show(place, has && !World());  // the room's board shows the cards itself
         if (has && !Moving(place)) SetFace(place, (*board)[i]);
         if (plain) {
             place->Style().translate = Translate{0, 0};
@@ -191,17 +191,24 @@ void PokerScreen::Sync(const StateDto& s) {
             place->Style().SetBorderWidth(0);
         }
     }
+    if (PokerWorld* world = World()) world->SetBoard(board, _boardShown);
     const bool bare = !board || board->empty();
     Show(_feltName, bare);
     Show(_feltInfo, bare);
 
     int64_t pot = 0;
-    if (!Present(s.hand) && Present(s.result))
+    if (!Present(s.hand) && Present(s.result)) {
         Highlight(*s.result, s);
-    else
+    } else {
+        if (PokerWorld* world = World()) world->HighlightBoard(nullptr);
         pot = Present(s.hand) ? s.hand->collected : 0;
-    Show(_potBox, pot > 0);
+    }
+    Show(_potBox, pot > 0 && !World());
     _potLabel->SetText(PokerText::T("Pot") + ": " + Coins(pot));
+    if (PokerWorld* world = World()) {
+        world->SetPot(pot);
+        _shownAmount[_potLabel] = pot;  // the tick shows the room's pot as its chips land
+    }
 
     const SeatDto* buttonSeat = SeatAt(s, s.button);
     SeatView* bv = buttonSeat && !buttonSeat->empty ? ViewOf(s.button) : nullptr;
@@ -235,7 +242,11 @@ void PokerScreen::SyncSeat(const SeatDto& seat, const StateDto& s) {
     if (seat.empty) {
         for (El* e : {v->Pod, v->Plate, v->Flat, v->Shown, v->Bet}) Show(e, false);
         v->ShownStack = -1;
-        if (world) world->SetPerson(v->Slot, -1);
+        if (world) {
+            world->SetPerson(v->Slot, -1);
+            world->SetCards(v->Slot, 0);
+            world->SetChips(v->Slot, 0, 0);
+        }
         return;
     }
     // In the room the seated person stands in for the avatar.
@@ -290,7 +301,9 @@ void PokerScreen::SyncSeat(const SeatDto& seat, const StateDto& s) {
     } else {
         showdown = seat.hole && seat.hole->size() == 2;
     }
-    Show(v->Flat, !showdown && k > 0);
+    Show(v->Flat, !showdown && !world && k > 0);
+    // The room shows every seat's cards face down; a shown result keeps whatever lies there.
+    if (world) world->SetCards(v->Slot, !handOn && Present(s.result) ? -1 : (showdown ? 0 : k));
     Show(v->Card[0], k > 0);
     Show(v->Card[1], k > 1);
     // Mid-hand only the player's own cards face up, whatever a state sends for another seat.
@@ -303,6 +316,10 @@ void PokerScreen::SyncSeat(const SeatDto& seat, const StateDto& s) {
     v->ShownLabel->SetText(best);
     Show(v->ShownLabel, !best.empty());
 
+    if (world) {
+        world->SetChips(v->Slot, seat.stack, seat.bet);  // the tick's labels follow the chips
+        return;
+    }
     Show(v->Bet, seat.bet > 0);
     auto known = _shownAmount.find(v->BetLabel);
     if (seat.bet <= 0) {
@@ -352,6 +369,11 @@ void PokerScreen::Highlight(const ResultDto& r, const StateDto& s) {
     for (const ShownDto& sh : r.shown)
         if (won(sh.seat)) best.insert(best.end(), sh.best.begin(), sh.best.end());
     auto inBest = [&](const std::string& c) { return std::find(best.begin(), best.end(), c) != best.end(); };
+    if (PokerWorld* world = World(); world && !r.board.empty() && r.contested) {
+        std::vector<bool> win;
+        for (int i = 0; i < 5 && i < static_cast<int>(r.board.size()); ++i) win.push_back(inBest(r.board[i]));
+        world->HighlightBoard(&win);
+    }
     if (!r.board.empty() && r.contested)
         for (int i = 0; i < 5 && i < static_cast<int>(r.board.size()); ++i) {
             El* place = _board[i];
