@@ -68,6 +68,14 @@ void PokerScreen::OnBind(El* root) {
         world->Sound = [self](const std::string& cue) {
             if (self && self->_audio) self->_audio->DealerSound(cue);
         };
+        // The room's card faces are the table's own card pictures.
+        world->FacePicture = [self](const std::string& path) { return self ? self->Tex(path) : nullptr; };
+        Kit::Weak<PokerWorld> room(world);
+        Applaud = [room](int winnerSlot, float delay, const std::vector<int>& winners) {
+            return room && room->Applaud(winnerSlot, delay, &winners);
+        };
+    } else {
+        Applaud = nullptr;
     }
     auto backdrop = std::make_unique<El>();
     _backdrop = Fill(backdrop.get());
