@@ -25,15 +25,6 @@ Kit::Color Named(const std::string& colour, Kit::Color fallback) {
     return Kit::Color(FishingHud::ColourOf(colour, Kit::Color32(fallback)));
 }
 
-size_t LongestPiece(const std::string& word) {
-    size_t longest = 0, run = 0;
-    for (const char c : word) {
-        run = c == ' ' ? 0 : run + 1;
-        longest = std::max(longest, run);
-    }
-    return longest;
-}
-
 }  // namespace
 
 Element* FishingScreen::Box(const std::string& name, const std::string& cls) {
@@ -101,7 +92,7 @@ Element* FishingScreen::Dome(const std::string& name, const std::string& colour,
         shown = word == "CANNON +" ? "+" : "\xE2\x88\x92";
         size = d * 0.62f;
     } else if (!Loc::IsChinese()) {
-        size = std::min(textSize, d / static_cast<float>(std::max<size_t>(3, LongestPiece(word))));
+        size = std::min(textSize, d / std::max(3.0f, TableLayout::LongestPiece(word)));
     }
     Label* label = SeaText(shown, size, Kit::Color::White());
     label->SetName("word");

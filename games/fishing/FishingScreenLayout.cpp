@@ -16,15 +16,6 @@ namespace {
 
 constexpr float Pi = 3.14159265358979f;
 
-size_t LongestPiece(const std::string& word) {
-    size_t longest = 0, run = 0;
-    for (const char c : word) {
-        run = c == ' ' ? 0 : run + 1;
-        longest = std::max(longest, run);
-    }
-    return longest;
-}
-
 }  // namespace
 
 Kit::Vector2 FishingScreen::HudPoint(Kit::Vector2 sea) const {
@@ -111,7 +102,7 @@ void FishingScreen::PlaceControl(Element* e, Kit::Vector2 at, float w, float h) 
     if (Label* word = Word(e); word && word->Style().display != Display::None) {
         const float hudW = _hud ? _hud->Layout().width : 0;
         const float u = hudW > 0 ? hudW / SeaW : 1;
-        const float c = static_cast<float>(std::max<size_t>(3, LongestPiece(word->Text())));
+        const float c = std::max(3.0f, TableLayout::LongestPiece(word->Text()));
         auto it = _skins.find(e);
         const float d = it != _skins.end() ? it->second.k.textSize : 1;
         word->Style().whiteSpace =

@@ -1,7 +1,7 @@
 // A player walks the fishing table from home against a scripted table on the fake game server:
 // signs in, presses Fishing on home, sits at a free seat, fires and is paid for a catch, uses a
 // weapon, opens the fish guide, mutes, and leaves with EXIT, home again with the wallet pulled.
-// In English in a 1280 x 720 window and in Chinese on a phone held upright (the table turned);
+// In English and Chinese, in a 1280 x 720 window and on a phone held upright (the table turned);
 // each step is pictured when KORVESSA_WRITE_FRAMES names a folder.
 
 #include <gtest/gtest.h>
@@ -324,6 +324,8 @@ TEST_P(FishingWalkTest, APlayerPlaysTheTableFromHomeAndLeavesWithTheWalletRight)
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndShapes, FishingWalkTest,
                          testing::Values(Walk{Korvessa::Core::Language::English, "en", "", "desktop"},
+                                         Walk{Korvessa::Core::Language::Chinese, "zh", "", "desktop"},
+                                         Walk{Korvessa::Core::Language::English, "en", "phone", "phone"},
                                          Walk{Korvessa::Core::Language::Chinese, "zh", "phone", "phone"}),
                          [](const testing::TestParamInfo<Walk>& info) {
                              return std::string(info.param.shape) + "_" + info.param.code;

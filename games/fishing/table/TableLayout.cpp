@@ -103,4 +103,17 @@ Kit::Rect TableLayout::TagRect(const TagSeat& seat, const TableFit& fit, const s
     return rectAt(along, 0);
 }
 
+float TableLayout::LongestPiece(std::string_view word) {
+    float longest = 0, run = 0;
+    for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == ' ')
+            run = 0;
+        else if ((byte & 0xC0) != 0x80)
+            run += byte >= 0xE0 ? 1.25f : 1.0f;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
 }  // namespace Games::Fishing

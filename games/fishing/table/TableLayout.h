@@ -3,6 +3,7 @@
 // size, safe insets, sea size and frame, and where a free seat's tag fits. Pure arithmetic in panel
 // units and HUD design units (1600 x 900 over the sea field), so every rule is checked directly.
 
+#include <string_view>
 #include <vector>
 
 #include "kit/math/Rect.h"
@@ -46,6 +47,9 @@ public:
     static Kit::Rect TagRect(const TagSeat& seat, const TableFit& fit, const std::vector<Kit::Rect>& tags,
                              const std::vector<Kit::Rect>& controls, const std::vector<Occupied>& occupied);
     static bool Overlaps(const Kit::Rect& a, const Kit::Rect& b);
+    // The longest space-separated piece of a key's word, in letters: a character of three or more
+    // UTF-8 bytes (Chinese) counts 1.25, as it is drawn wider than a capital letter.
+    static float LongestPiece(std::string_view word);
 };
 
 }  // namespace Games::Fishing

@@ -18,6 +18,18 @@ TEST(TableLayoutTest, TheSeaKeepsItsProportionsInsideTheFrame) {
     EXPECT_NEAR(f.fy, 24, 0.01);
 }
 
+// A key's word is sized by its longest piece; Chinese characters are wider than capitals.
+TEST(TableLayoutTest, AWordsLongestPieceCountsLettersNotBytes) {
+    struct Case {
+        const char* word;
+        float letters;
+    };
+    for (const Case c : {Case{"FISH GUIDE", 5}, Case{"SAME TYPE", 4}, Case{"+100", 4}, Case{"", 0},
+                         Case{"同类炸弹", 5}, Case{"锁定", 2.5f}, Case{"−", 1.25f}}) {
+        EXPECT_FLOAT_EQ(TableLayout::LongestPiece(c.word), c.letters) << c.word;
+    }
+}
+
 TEST(TableLayoutTest, ATallScreenTurnsTheStage) {
     struct Case {
         float w, h;
