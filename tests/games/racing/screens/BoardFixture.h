@@ -1,8 +1,8 @@
 #pragma once
-// The live betting board under test: the horse lobby with a server, signed in as "ann" on a real
-// local FakeGameServer whose live state the test scripts. Times in a scripted state are written
-// as "@+20" (20 s after the server's now) and filled in when the server answers, so that the
-// board's clock and the answers agree however long the test runs.
+// The live betting board under test: a racing lobby (the horse lobby unless a game id is given)
+// with a server, signed in as "ann" on a real local FakeGameServer whose live state the test scripts. Times
+// in a scripted state are written as "@+20" (20 s after the server's now) and filled in when the server
+// answers, so that the board's clock and the answers agree however long the test runs.
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,8 @@ namespace RacingScreensTest {
 class BoardFixture : public testing::Test {
 protected:
     static constexpr int64_t Epoch = 1767225600000;  // the server's clock at the test's start
-    static constexpr const char* LivePath = "/api/live/horse-racing";
+
+    explicit BoardFixture(const std::string& game = "horse-racing") : livePath("/api/live/" + game) {}
 
     void SetUp() override {
         Korvessa::Services::PlatformServices::Override(
@@ -57,7 +58,7 @@ protected:
         ASSERT_TRUE(StepUntil([&] { return done; }));
         Korvessa::Services::ServerClock::ForceForTests(static_cast<double>(Epoch) -
                                                        Korvessa::Services::ServerClock::Stamp());
-        server.On("GET", LivePath, [this](const TestSupport::RecordedRequest&) { return StateReply(); });
+        server.On("GET", livePath, [this](const TestSupport::RecordedRequest&) { return StateReply(); });
         Kit::Scenes::Register("Home", [] { Kit::SceneObject::Create("Home"); });
         Games::HorseRacing::HorseRacingScenes::Register();
         ui.SetScreenSize(1280, 720);
@@ -120,7 +121,7 @@ protected:
             if (Kit::Net::Http::InFlight() > 0) Kit::Net::Http::WaitForActivity(5);
         }
     }
-    size_t Polls() const { return server.RequestsTo(LivePath).size(); }
+    size_t Polls() const { return server.RequestsTo(livePath).size(); }
     // Waits for the next poll answered after this call.
     bool NextPoll() {
         const size_t before = Polls();
@@ -150,6 +151,7 @@ protected:
         return server.RequestsTo(path);
     }
 
+    const std::string livePath;  // the game's live state
     TestSupport::FakeGameServer server;
     std::mutex mutex;
     std::string state = R"({"serverTime":@+0})";

@@ -20,97 +20,27 @@
 #include "platform/services/RoundNotices.h"
 #include "platform/ui/Celebration.h"
 #include "platform/ui/Pickers.h"
-#include "tests/games/racing/screens/BoardFixture.h"
+#include "tests/games/racing/screens/LiveRoundFixture.h"
 #include "tests/support/ScreenMatrix.h"
 
 namespace {
 
 using namespace Games::HorseRacing;
 using Korvessa::Core::Loc;
-using Korvessa::Services::ServerClock;
 
-const char* const Names[] = {"",       "Thunder", "Lightning", "Storm",  "Blaze",  "Shadow",
-                             "Spirit", "Comet",   "Eclipse",   "Rocket", "Phantom"};
-
-std::string Bet(const std::string& kind, const std::string& selection, int64_t stake, int64_t payout = 0) {
-    return R"({"kind":")" + kind + R"(","selection":")" + selection + R"(","stake":)" +
-           std::to_string(stake) + R"(,"payout":)" + std::to_string(payout) + "}";
-}
-
-// A result with this finishing order (winner first).
-std::string Result(const std::vector<int32_t>& order) {
-    std::string rows;
-    for (size_t i = 0; i < order.size(); ++i)
-        rows += std::string(i ? "," : "") + R"({"position":)" + std::to_string(i + 1) + R"(,"number":)" +
-                std::to_string(order[i]) + R"(,"name":")" + Names[order[i]] + R"(","time":)" +
-                std::to_string(40 + i) + ".25}";
-    return R"({"order":[)" + rows + R"(],"winner":)" + std::to_string(order.front()) + "}";
-}
-
-std::string RoundJson(int64_t id, const std::string& status, const std::string& times,
-                      const std::string& mine, int64_t myStake, const std::string& extra = "") {
-    return R"({"id":)" + std::to_string(id) + R"(,"seq":)" + std::to_string(1000 + id) + R"(,"status":")" +
-           status + R"(",)" + times + R"(,"mine":[)" + mine + R"(],"myStake":)" + std::to_string(myStake) +
-           extra + "}";
-}
-
-std::string State(const std::string& rounds, int64_t balance = 500) {
-    return R"({"serverTime":@+0,"balance":)" + std::to_string(balance) +
-           R"(,"odds":{"number":9.5},"quickStakes":[10,50,100])" + (rounds.empty() ? "" : "," + rounds) + "}";
-}
-
-class LiveRoundScreenTest : public RacingScreensTest::BoardFixture {
+class LiveRoundScreenTest : public RacingScreensTest::LiveRoundFixture {
 protected:
-    // The server's clock jumps ahead, so that a live race plays faster than the wall clock.
-    void StepFast(double seconds, double speed = 6) {
-        const int frames = static_cast<int>(seconds * 60 + 0.5);
-        for (int k = 0; k < frames; ++k) {
-            offset_ += 1000.0 / 60 * (speed - 1);
-            ServerClock::ForceForTests(static_cast<double>(Epoch) - startStamp_ + offset_);
-            serverNow = ServerClock::NowMs();
-            driver.Step();
-            if (Kit::Net::Http::InFlight() > 0) Kit::Net::Http::WaitForActivity(5);
-        }
-    }
-    bool StepFastUntil(const std::function<bool()>& done, double limitSeconds = 60) {
-        for (double t = 0; t < limitSeconds; t += 0.1) {
-            if (done()) return true;
-            StepFast(0.1);
-        }
-        return done();
-    }
-    RaceDirector* Director() {
+    LiveRoundScreenTest()
+        : LiveRoundFixture({"horse-racing",
+                            HorseRacingLobbyScreen::Scene,
+                            HorseRacingRaceScreen::Scene,
+                            HorseRacingResultsScreen::Scene,
+                            {"Thunder", "Lightning", "Storm", "Blaze", "Shadow", "Spirit", "Comet", "Eclipse",
+                             "Rocket", "Phantom"}}) {}
+    RaceDirector* Director() override {
         auto* presenter = HorseRacePresenter::Find();
         return presenter ? presenter->Director() : nullptr;
     }
-    bool InScene(const char* scene) { return Kit::Scenes::Current() == scene; }
-    // The running round 41 with these bets, started 2 s ago, the server's result decided.
-    std::string Running(const std::string& mine, int64_t stake, const std::vector<int32_t>& order) {
-        return R"("running":)" +
-               RoundJson(41, "racing",
-                         R"("opensAt":@-40,"closesAt":@-3,"startsAt":@-2,"endsAt":@+45,"seed":"12345")", mine,
-                         stake, R"(,"result":)" + Result(order));
-    }
-    std::string Settled(const std::string& mine, int64_t stake, int64_t payout,
-                        const std::vector<int32_t>& order) {
-        return R"("last":)" +
-               RoundJson(41, "settled", R"("opensAt":@-90,"closesAt":@-50,"startsAt":@-49,"endsAt":@-1)",
-                         mine, stake,
-                         R"(,"myPayout":)" + std::to_string(payout) + R"(,"result":)" + Result(order));
-    }
-    // Lobby, then the board enters the running round by itself.
-    void EnterRunning(const std::string& running) {
-        startStamp_ = ServerClock::Stamp();
-        ServerClock::ForceForTests(static_cast<double>(Epoch) - startStamp_);
-        Script(State(running));
-        ASSERT_TRUE(ui.BindScene(HorseRacingLobbyScreen::Scene));
-        ASSERT_TRUE(StepUntil([&] { return InScene(HorseRacingRaceScreen::Scene) && Director(); }));
-        ASSERT_TRUE(LiveRace::Active());
-    }
-    size_t Celebrations() { return ui.FindByType("Celebration").size(); }
-
-    double startStamp_ = 0;
-    double offset_ = 0;
 };
 
 const std::vector<int32_t> kServerOrder = {6, 5, 4, 3, 2, 1, 10, 9, 8, 7};
@@ -144,7 +74,7 @@ TEST_F(LiveRoundScreenTest, AServerResultThatDiffersFromTheDeviceDecidesTheHudAn
     ASSERT_TRUE(StepFastUntil([&] { return Director()->ResultsReady(); }));
     StepFor(0.1);
     EXPECT_EQ(Text("winner-name"),
-              std::string("#") + std::to_string(serverWinner) + " " + Names[serverWinner]);
+              std::string("#") + std::to_string(serverWinner) + " " + Name(serverWinner));
     EXPECT_EQ(Text("winner-you"), Loc::T("Not this time. The next round is open."));
     EXPECT_EQ(Celebrations(), 1u);  // the fireworks, not a win
     EXPECT_NE(LiveRace::CelebratedRound(), 41);
@@ -163,8 +93,8 @@ TEST_F(LiveRoundScreenTest, AServerResultThatDiffersFromTheDeviceDecidesTheHudAn
         StepUntil([&] { return InScene(HorseRacingResultsScreen::Scene) && ui.Exists("res-title"); }, 12));
     StepFor(0.2);
     EXPECT_EQ(Text("res-title"), Loc::T("RACE COMPLETE"));
-    EXPECT_EQ(Text("winner-name"), Names[serverWinner]);
-    std::string upper = Names[serverWinner];
+    EXPECT_EQ(Text("winner-name"), Name(serverWinner));
+    std::string upper = Name(serverWinner);
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     EXPECT_THAT(Text("res-subtitle"),
                 testing::StartsWith(Loc::T("ROUND {0}: WINNER #{1} {2}", 1041, serverWinner, upper)));
@@ -216,8 +146,7 @@ TEST_F(LiveRoundScreenTest, AWinIsCelebratedOnceOnTheRaceScreenAndNotAgainOnTheR
 
 TEST_F(LiveRoundScreenTest, WatchingWithoutBetsReturnsToTheLobbyAfterFiveSeconds) {
     // The player watches a running round without bets of their own.
-    startStamp_ = ServerClock::Stamp();
-    ServerClock::ForceForTests(static_cast<double>(Epoch) - startStamp_);
+    StartClock();
     Script(State(Running("", 0, kServerOrder)));
     ASSERT_TRUE(ui.BindScene(HorseRacingLobbyScreen::Scene));
     ASSERT_TRUE(StepUntil([&] { return Board() && Board()->State().has_value(); }));
