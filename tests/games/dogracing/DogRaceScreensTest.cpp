@@ -1,5 +1,6 @@
 // The dog race and results screens: an offline round from the lobby to the results and back, the
-// dog's words and camera labels, the won and placed titles, and the layout of both screens.
+// dog's words and camera labels, the won and placed titles, a round cut short by the app closing,
+// and the layout of both screens.
 
 #include <gtest/gtest.h>
 
@@ -8,16 +9,23 @@
 #include <optional>
 #include <string>
 
+#include "games/dogracing/DogRacePresenter.h"
 #include "games/dogracing/DogRaceSimulator.h"
 #include "games/dogracing/DogRacingSceneSetup.h"
 #include "games/dogracing/DogRoster.h"
+#include "games/racing/engine/LocalRaceSettlementService.h"
+#include "games/racing/engine/RaceDirector.h"
+#include "games/racing/engine/RaceEconomy.h"
 #include "games/racing/engine/RaceSession.h"
+#include "games/racing/presentation/RaceCameraRig.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
+#include "kit/gfx/Camera.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/UiDriver.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/Loc.h"
+#include "platform/services/LocalAuthService.h"
 #include "platform/services/PlatformServices.h"
 #include "tests/support/ScreenMatrix.h"
 
@@ -30,15 +38,21 @@ using Korvessa::Core::Loc;
 class DogRaceScreensTest : public testing::Test {
 protected:
     void SetUp() override {
-        Korvessa::Services::PlatformServices::Override(
-            std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
-        std::optional<Korvessa::Services::PlayerProfile> profile;
-        std::optional<std::string> error;
-        ASSERT_TRUE(Korvessa::Services::PlatformServices::Auth().TrySignIn("Ann", profile, error));
+        store = std::make_shared<Korvessa::Services::MemoryKeyValueStore>();
+        ASSERT_NO_FATAL_FAILURE(SignIn());
         Kit::Scenes::Register("Home", [] { Kit::SceneObject::Create("Home"); });
         Kit::Scenes::Register("HorseRacing_Lobby", [] { Kit::SceneObject::Create("HorseLobby"); });
         DogRacingSceneSetup::Register();
         ui.SetScreenSize(1280, 720);
+    }
+    // The local services over the kept store, signed in as Ann (also after a restart).
+    void SignIn() {
+        Korvessa::Services::PlatformServices::Reset();
+        Korvessa::Services::PlatformServices::Override(
+            store, std::make_shared<Korvessa::Services::LocalAuthService>(store));
+        std::optional<Korvessa::Services::PlayerProfile> profile;
+        std::optional<std::string> error;
+        ASSERT_TRUE(Korvessa::Services::PlatformServices::Auth().TrySignIn("Ann", profile, error));
     }
     Korvessa::Services::IWalletService& Wallet() { return Korvessa::Services::PlatformServices::Wallet(); }
     std::string Text(std::string_view name) {
@@ -64,6 +78,13 @@ protected:
         ASSERT_TRUE(ui.RunUntil([&] { return ui.IsShown("results-button"); }, 120));
     }
 
+    int Transactions(const std::string& requestId) {
+        int n = 0;
+        for (const auto& t : Wallet().History()) n += t.RequestId() == requestId;
+        return n;
+    }
+
+    std::shared_ptr<Korvessa::Services::MemoryKeyValueStore> store;
     Kit::Testing::Driver driver{1 / 30.0};
     Kit::Testing::UiDriver ui{driver, std::getenv("KORVESSA_WRITE_FRAMES") != nullptr};
 };
@@ -126,6 +147,51 @@ TEST_F(DogRaceScreensTest, TheResultsTitleTheDogsFinish) {
     }
 }
 
+TEST_F(DogRaceScreensTest, ARoundCutShortByTheAppClosingIsSettledOnceOnItsDogRaceOrRefundedAtTheNextStart) {
+    struct Case {
+        const char* what;
+        bool raceShown;  // the race scene had run the round's race before the app died
+        int64_t balanceAfter;
+        const char* movement;  // the one credit the round gets
+    };
+    // Stake 10 on the dog that wins the seed's dog race: 20 back, or the stake back unraced.
+    for (const Case& c :
+         {Case{"mid race", true, 110, "payout"}, Case{"before the race", false, 100, "refund"}}) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        HoldFinishingAt(1, 777);
+        const std::string raceId = RaceSession::Current()->RaceId();
+        if (c.raceShown) {
+            ASSERT_TRUE(ui.BindScene("DogRacing_Race"));
+            ASSERT_TRUE(ui.RunUntil(
+                [] {
+                    auto* presenter = DogRacePresenter::Find();
+                    return presenter && presenter->Director() &&
+                           presenter->Director()->Phase() == RacePhase::Running;
+                },
+                60));
+            ui.RunFor(1);
+            ASSERT_FALSE(DogRacePresenter::Find()->Director()->ResultsReady());
+        }
+        EXPECT_EQ(Wallet().Balance(), 90);
+
+        // The process dies: memory is gone, the device's store stays; it starts twice more.
+        for (int start = 0; start < 2; ++start) {
+            Kit::SceneObject::DestroySceneObjects();
+            RaceSession::Clear();
+            RaceEconomy::Reset();
+            ASSERT_NO_FATAL_FAILURE(SignIn());
+            RaceEconomy::SettleUnfinished();
+            EXPECT_EQ(Wallet().Balance(), c.balanceAfter) << "start " << start;
+            EXPECT_EQ(Transactions(LocalRaceSettlementService::StakeRequestId("dog-racing", raceId)), 1);
+            EXPECT_EQ(Transactions(LocalRaceSettlementService::PayoutRequestId("dog-racing", raceId)),
+                      std::string(c.movement) == "payout" ? 1 : 0);
+            EXPECT_EQ(Transactions(LocalRaceSettlementService::RefundRequestId(raceId)),
+                      std::string(c.movement) == "refund" ? 1 : 0);
+        }
+    }
+}
+
 TEST_F(DogRaceScreensTest, TheMissingSetupAndTheMissingResultLeadToTheDogLobby) {
     for (const char* scene : {"DogRacing_Race", "DogRacing_Results"}) {
         SCOPED_TRACE(scene);
@@ -137,6 +203,59 @@ TEST_F(DogRaceScreensTest, TheMissingSetupAndTheMissingResultLeadToTheDogLobby) 
         ASSERT_TRUE(ui.Click(*buttons.front()));
         ui.RunFor(0.2);
         EXPECT_EQ(Kit::Scenes::Current(), "DogRacing_Lobby");
+    }
+}
+
+// The race mid way and at the finish line, and the results, on a desktop and a phone in both
+// languages, kept in KORVESSA_WRITE_FRAMES (scripts/dog_race_shots.sh). Every frame is drawn by the
+// software renderer, so the suite leaves this to the script: few long frames, bloom only for the shots.
+TEST_F(DogRaceScreensTest, TheRaceAndItsResultsInPictures) {
+    const char* dir = std::getenv("KORVESSA_WRITE_FRAMES");
+    if (!dir) GTEST_SKIP() << "pictures only when asked for";
+    for (const char* profile : {"desktop", "phone"}) {
+        for (const auto language : {Korvessa::Core::Language::English, Korvessa::Core::Language::Chinese}) {
+            SCOPED_TRACE(profile);
+            Kit::SceneObject::DestroySceneObjects();
+            ASSERT_TRUE(ui.UseDevice(profile));
+            Loc::Set(language);
+            const std::string name =
+                std::string(profile) + (language == Korvessa::Core::Language::Chinese ? "_zh" : "_en");
+            HoldFinishingAt(language == Korvessa::Core::Language::Chinese ? 2 : 1, 777);
+            ASSERT_TRUE(ui.BindScene("DogRacing_Race"));
+            DogRacePresenter* presenter = DogRacePresenter::Find();
+            ASSERT_TRUE(presenter && presenter->CameraRig() && presenter->Director());
+            Kit::Gfx::Camera* camera = presenter->CameraRig()->Camera();
+            ASSERT_TRUE(camera);
+            camera->SetRenderPostProcessing(false);
+            auto shoot = [&](const std::string& what) {
+                driver.SetStepSeconds(1 / 30.0);
+                ui.Step(12);  // the camera and the HUD settle
+                camera->SetRenderPostProcessing(true);
+                EXPECT_TRUE(ui.SaveScreenshot(std::string(dir) + "/dog_" + what + "_" + name + ".png"));
+                camera->SetRenderPostProcessing(false);
+            };
+            presenter->SetPlaybackSpeed(6);
+            driver.SetStepSeconds(0.2);
+            const RaceDirector& director = *presenter->Director();
+            const double length = RaceSession::Result()->WinningTime();
+            ASSERT_TRUE(ui.RunUntil([&] { return director.Lifecycle().PlaybackTime() > length * 0.5; }, 120));
+            presenter->SetPlaybackSpeed(1);
+            shoot("midrace");
+            presenter->SetPlaybackSpeed(6);
+            driver.SetStepSeconds(0.2);
+            ASSERT_TRUE(ui.RunUntil([&] { return director.Lifecycle().PlaybackTime() > length - 1.2; }, 120));
+            presenter->SetPlaybackSpeed(0.5);
+            shoot("finishline");
+            presenter->SetPlaybackSpeed(6);
+            driver.SetStepSeconds(0.2);
+            ASSERT_TRUE(ui.RunUntil([&] { return ui.IsShown("results-button"); }, 120));
+            shoot("finish");
+            ASSERT_TRUE(ui.Click("results-button"));
+            driver.SetStepSeconds(1 / 30.0);
+            ui.RunFor(0.8);
+            ASSERT_EQ(Kit::Scenes::Current(), "DogRacing_Results");
+            EXPECT_TRUE(ui.SaveScreenshot(std::string(dir) + "/dog_results_" + name + ".png"));
+        }
     }
 }
 
