@@ -113,9 +113,11 @@ TEST_F(DogLiveRoundTest, ABetOnTheDogBoardRacesTheRoundsSeedToTheServersSettledR
         "POST", kBet,
         Reply{.body = Filled(R"({"serverTime":@+0,"balance":450,"round":)" +
                              RoundJson(41, "betting", R"("opensAt":@-10,"closesAt":@+20)", mine, 50) + "}")});
+    StepFor(0.3);  // the board's clock tick enables CONFIRM BET
+    ASSERT_TRUE(Enabled("lv-confirm")) << Text("lv-message");
     Press("lv-confirm");
     ASSERT_TRUE(StepUntil([&] { return !DogBoard()->Sending(); }));
-    ASSERT_EQ(Posts(kBet).size(), 1u);
+    ASSERT_EQ(Posts(kBet).size(), 1u) << Text("lv-message");
     EXPECT_THAT(Posts(kBet)[0].body, testing::HasSubstr(R"("bets":[{"kind":"number","selection":"1-)" +
                                                         std::to_string(dog) + R"(","stake":50}])"));
     EXPECT_EQ(Balance(), 450);
