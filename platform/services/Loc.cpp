@@ -26,7 +26,6 @@ constexpr size_t kLongestSentence = 1024;
 // Index: the language store; the immutable tables (catalogue, templates, expressions); the mutable
 // state (overrides, currency words, test override); the wordings.
 
-// Read on every query: the stored choice is the only copy of the language.
 Services::IKeyValueStore& Store() { return Services::PlatformServices::Store(); }
 
 struct Pair {
@@ -147,6 +146,10 @@ struct State {
     std::string currencyMany = "Coins";
     std::string currencyZh = std::string(kDefaultZh);
     std::optional<Language> forced;
+    // The stored choice as last read, and the store it was read from: texts are translated many
+    // times a frame, and a store read builds texts. Set keeps it; another store reads again.
+    std::optional<Language> stored;
+    std::weak_ptr<Services::IKeyValueStore> storedIn;
 };
 
 State& S() {
@@ -209,14 +212,23 @@ std::string_view TrimmedOrEmpty(std::string_view v) { return Kit::Text::Trim(v);
 // ---- language ----
 
 Language Loc::Current() {
-    if (S().forced) return *S().forced;
-    return Store().GetString(LanguageKey, "") == "zh" ? Language::Chinese : Language::English;
+    State& s = S();
+    if (s.forced) return *s.forced;
+    const std::shared_ptr<Services::IKeyValueStore> store = Services::PlatformServices::StoreShared();
+    const bool sameStore = !s.storedIn.owner_before(store) && !store.owner_before(s.storedIn);
+    if (!s.stored || !sameStore || s.storedIn.expired()) {
+        s.stored = store->GetString(LanguageKey, "") == "zh" ? Language::Chinese : Language::English;
+        s.storedIn = store;
+    }
+    return *s.stored;
 }
 
 bool Loc::HasChosen() { return !Store().GetString(LanguageKey, "").empty(); }
 
 void Loc::Set(Language language) {
-    S().forced.reset();
+    State& s = S();
+    s.forced.reset();
+    s.stored.reset();  // read back from the store on next use
     Store().SetString(LanguageKey, language == Language::Chinese ? "zh" : "en");
     ChangedEvent().Raise();
 }

@@ -38,6 +38,7 @@ public:
     static constexpr const char* CatalogPath = "Localisation/Translations";
 
     // The test override when set; else Chinese when the stored choice is exactly "zh"; else English.
+    // The choice is read from the store once, and again after Set, Reset or a change of store.
     static Language Current();
     static bool IsChinese() { return Current() == Language::Chinese; }
     // A language has been stored (any non-empty text).

@@ -176,6 +176,7 @@ void HorseRacingRaceScreen::OnBind(Element* root) {
     cameraUiBuilt_ = false;
     orderFitted_ = false;
     shownPhase_ = -1;
+    shownLeader_ = -1;
     waitBox_ = betRow_ = nullptr;
     waitCaption_ = waitTime_ = nullptr;
     soundButton_ = volumeButton_ = exitButton_ = hideButton_ = nullptr;
@@ -473,8 +474,11 @@ void HorseRacingRaceScreen::Refresh() {
     if (leader_) {
         const auto* leader = director_->Leader();
         const bool racing = phase == RacePhase::Running || phase == RacePhase::Finished;
-        leader_->SetText(racing && leader ? Loc::T("Leader: {0}", Loc::Runner(leader->Label()))
-                                          : Loc::T("Leader: -"));
+        const int32_t shown = racing && leader ? leader->Number() : 0;
+        if (shown != shownLeader_) {
+            shownLeader_ = shown;
+            leader_->SetText(shown ? Loc::T("Leader: {0}", Loc::Runner(leader->Label())) : Loc::T("Leader: -"));
+        }
     }
     if (director_->WinnerDeclared() && !finishShown_) ShowFinish();
     if (director_->ResultsReady()) {
@@ -775,6 +779,7 @@ void HorseRacingRaceScreen::OnLanguageChanged() {
     RefreshMuteButton();
     if (director_) ShowPlayerTexts();
     shownPhase_ = -1;
+    shownLeader_ = -1;
     if (countdown_) countdown_->SetText("");
     if (winnerBanner_ && winnerBanner_->IsDisplayed()) SetShown(*winnerBanner_, false);
     for (auto& [kind, button] : cameraButtons_) button->SetText(Loc::T(CameraLabel(kind)));

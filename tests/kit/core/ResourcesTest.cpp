@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kit/core/SceneObject.h"
+#include "kit/core/StaticResets.h"
 #include "kit/testing/Driver.h"
 #include "tests/support/TempDataFolder.h"
 
@@ -72,6 +73,25 @@ TEST_F(ResourcesTest, AsyncLoadCompletesOnALaterFrame) {
     EXPECT_EQ(text.Value().value_or(""), "packaged tips");
     ASSERT_TRUE(missing.Done());
     EXPECT_FALSE(missing.Value().has_value());
+}
+
+TEST_F(ResourcesTest, TheStaticResetsRestoreTheFoldersAndDropWaitingLoads) {
+    const fs::path packagedRoot = Resources::Root();
+    Kit::StaticResets::RunAll();
+    const fs::path defaultRoot = Resources::Root();
+    ASSERT_NE(defaultRoot, packagedRoot);
+
+    Resources::SetRoot(packagedRoot);
+    Resources::SetOverlay(overlay.Path());
+    auto pending = Resources::LoadTextAsync("UI/tips");
+    ASSERT_TRUE(Resources::Loading());
+    Kit::StaticResets::RunAll();  // what every test and the app's start run
+    EXPECT_EQ(Resources::Root(), defaultRoot);
+    EXPECT_FALSE(Resources::Overlay().has_value());
+    EXPECT_FALSE(Resources::Loading());
+    Kit::Testing::Driver driver;
+    driver.Step(2);
+    EXPECT_FALSE(pending.Done());  // a load asked for before the reset never lands in the next run
 }
 
 TEST_F(ResourcesTest, ImagesDecodeBottomRowFirstAndRoundTripThroughPng) {

@@ -268,6 +268,37 @@ TEST_F(LocTest, LanguageChoiceIsStoredAndAlwaysRaisesChanged) {
     EXPECT_EQ(store->GetString(Loc::LanguageKey, ""), "en");
 }
 
+// A store that counts how often the language is read from it.
+class CountingStore : public Korvessa::Services::MemoryKeyValueStore {
+public:
+    std::string GetString(const std::string& key, const std::string& defaultValue) override {
+        if (key == Loc::LanguageKey) ++languageReads;
+        return MemoryKeyValueStore::GetString(key, defaultValue);
+    }
+    int languageReads = 0;
+};
+
+TEST_F(LocTest, TheLanguageIsReadOnceFromItsStoreAndAgainAfterSetOrAnotherStore) {
+    auto counting = std::make_shared<CountingStore>();
+    counting->SetString(Loc::LanguageKey, "zh");
+    Korvessa::Services::PlatformServices::Override(counting);
+    EXPECT_EQ(Loc::Current(), Language::Chinese);  // another store: read again, not the old one's English
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(Loc::T("PLAY"), "开始游戏");
+    EXPECT_EQ(counting->languageReads, 1);
+
+    Loc::Set(Language::English);
+    EXPECT_EQ(Loc::Current(), Language::English);
+    EXPECT_EQ(Loc::Current(), Language::English);
+    EXPECT_EQ(counting->languageReads, 2);
+
+    // Back to the first store, which still says English; a reset forgets what was read.
+    Korvessa::Services::PlatformServices::Override(store);
+    EXPECT_EQ(Loc::Current(), Language::English);
+    store->SetString(Loc::LanguageKey, "zh");
+    Loc::Reset();
+    EXPECT_EQ(Loc::Current(), Language::Chinese);
+}
+
 TEST_F(LocTest, ApplyTranslatesTreesRepeatablyAndKeepsTheSources) {
     Kit::UI::Element root;
     auto* play = root.AddNew<Kit::UI::Label>("PLAY");
