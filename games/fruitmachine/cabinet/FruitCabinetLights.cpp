@@ -244,11 +244,14 @@ void FruitCabinetView::SetMessage(const std::optional<std::string>& text,
                                   const std::optional<std::string>& sub,
                                   const std::optional<std::string>& style) {
     if (!Root() || !message_) return;
+    ++messageVersion_;
     message_->SetText(text.value_or(""));
     if (subMessage_) subMessage_->SetText(sub.value_or(""));
     if (!messagePanel_) return;
-    for (const char* modifier : {"win", "lose", "warn", "bonus"})
-        messagePanel_->EnableClass(std::string("fm-message--") + modifier, style && *style == modifier);
+    static constexpr std::pair<const char*, const char*> kStyles[] = {
+        {"win", "fm-message--win"}, {"lose", "fm-message--lose"}, {"warn", "fm-message--warn"},
+        {"bonus", "fm-message--bonus"}};
+    for (const auto& [modifier, cls] : kStyles) messagePanel_->EnableClass(cls, style && *style == modifier);
 }
 
 void FruitCabinetView::ApplyRules(const FruitRuleset* rules) {

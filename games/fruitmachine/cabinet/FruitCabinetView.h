@@ -115,6 +115,8 @@ public:
     void SetContinue(bool on);
     void SetMessage(const std::optional<std::string>& text, const std::optional<std::string>& sub,
                     const std::optional<std::string>& style);
+    // Counts SetMessage calls: a caller that keeps its line tells whether anyone wrote over it since.
+    int64_t MessageVersion() const { return messageVersion_; }
     void ApplyRules(const FruitRuleset* rules);
     void ApplyLook(const std::optional<std::string>& background, const std::optional<std::string>& light,
                    const std::optional<std::string>& style);
@@ -223,6 +225,7 @@ private:
     Element* messagePanel_ = nullptr;
     Kit::UI::Label* message_ = nullptr;
     Kit::UI::Label* subMessage_ = nullptr;
+    int64_t messageVersion_ = 0;
 
     Kit::UI::Label* winValue_ = nullptr;
     Kit::UI::Label* creditValue_ = nullptr;

@@ -309,25 +309,42 @@ void FruitMachineScreen::RenderLiveMessage() {
         return;
     }
     const int64_t now = ServerClock::NowMs();
+    // The line is rewritten every frame; its texts are built only when what it says changes (the
+    // branch, the shown seconds, the sums) or someone else wrote over it.
+    auto same = [this](std::array<int64_t, 6> key) {
+        if (key == liveLine_ && liveLineView_ == view_.get() && liveLineVersion_ == view_->MessageVersion())
+            return true;
+        liveLine_ = key;
+        return false;
+    };
     auto show = [this](const std::string& text, const std::optional<std::string>& sub,
-                       const std::optional<std::string>& style) { view_->SetMessage(text, sub, style); };
+                       const std::optional<std::string>& style) {
+        view_->SetMessage(text, sub, style);
+        liveLineView_ = view_.get();
+        liveLineVersion_ = view_->MessageVersion();
+    };
+    auto seconds = [](double s) { return static_cast<int64_t>(std::max(0.0, std::ceil(s))); };
     if (pendingShow_) {
-        const double until = std::max(0.0, std::ceil(ServerClock::SecondsUntil(pendingShow_->startsAt)));
-        show(Loc::T("NO MORE BETS"), Loc::T("THE SPIN STARTS IN {0}", static_cast<int64_t>(until)),
-             std::string("warn"));
+        const int64_t until = seconds(ServerClock::SecondsUntil(pendingShow_->startsAt));
+        if (same({1, until, pendingShow_->id})) return;
+        show(Loc::T("NO MORE BETS"), Loc::T("THE SPIN STARTS IN {0}", until), std::string("warn"));
         return;
     }
     if (!live_ || !live_->open) {
+        if (same({2})) return;
         show(Loc::T("NEXT ROUND SOON"), std::nullopt, std::nullopt);
         return;
     }
     const LiveFruitRound& open = *live_->open;
     if (now < open.opensAt) {
+        const bool evenSlot = static_cast<int64_t>(std::floor(time_ / 2.5)) % 2 == 0;
+        if (same({3, seconds(ServerClock::SecondsUntil(open.opensAt)), open.id, resultText_ ? 1 : 0,
+                  evenSlot ? 1 : 0}))
+            return;
         const std::string countdown = Loc::T("NEXT ROUND IN {0}", ServerClock::Countdown(open.opensAt));
         if (!resultText_) {
             show(Loc::T("SPIN IN PROGRESS"), countdown, std::nullopt);
         } else {
-            const bool evenSlot = static_cast<int64_t>(std::floor(time_ / 2.5)) % 2 == 0;
             show(*resultText_, resultSub_ && evenSlot ? resultSub_ : std::optional<std::string>(countdown),
                  resultStyle_);
         }
@@ -337,12 +354,14 @@ void FruitMachineScreen::RenderLiveMessage() {
     const int64_t picks = session_->Bets().Total();
     const double left = ServerClock::SecondsUntil(open.closesAt);
     if (left <= 0) {
+        if (same({4, confirmed, open.id})) return;
         show(Loc::T("NO MORE BETS"),
              confirmed >= 1 ? std::optional<std::string>(Loc::T("CONFIRMED {0}", Kit::Text::N0(confirmed)))
                             : std::nullopt,
              std::string("warn"));
         return;
     }
+    if (same({5, seconds(left), confirmed, picks, open.id})) return;
     std::string sub;
     if (picks == 0)
         sub = confirmed > 0 ? Loc::T("CONFIRMED {0}", Kit::Text::N0(confirmed)) : Loc::T("PLACE YOUR BETS");

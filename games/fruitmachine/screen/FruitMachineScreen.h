@@ -223,6 +223,10 @@ private:
     std::optional<FruitBets> onBoard_;
     std::optional<FruitBets> carried_;
     int32_t lastBeep_ = -1;
+    // What the live message line last showed, so that it is built again only when it changes.
+    std::array<int64_t, 6> liveLine_{};
+    int64_t liveLineVersion_ = -1;
+    const FruitCabinetView* liveLineView_ = nullptr;
     int64_t chargedRound_ = -1;
 
     // Chips mode: the wallet shows the machine's chips while the screen is open.
