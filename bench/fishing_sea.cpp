@@ -1,6 +1,8 @@
 // A busy fishing sea on the null renderer: 80 fish, 400 particles, 30 bullets, 10 nets and eight
 // stations; one frame's CPU cost (the sea's step and the draw list). Counters: draw calls and
-// sprites drawn a frame, and allocations a frame for a sea where nothing is born or dies.
+// sprites drawn a frame, and allocations a frame for a sea where nothing is born or dies; each with
+// sprite batches and without.
+#include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
@@ -9,6 +11,7 @@
 #include "kit/core/SceneObject.h"
 #include "kit/core/StaticResets.h"
 #include "kit/gfx/Camera.h"
+#include "kit/gfx/GlContext.h"
 #include "kit/gfx/Graphics.h"
 #include "kit/testing/Driver.h"
 
@@ -38,9 +41,10 @@ struct BusySea {
     double clock = 0;
     int32_t shot = 0;
 
-    explicit BusySea(bool moving) {
+    explicit BusySea(bool moving, bool gl = false) {
         Kit::StaticResets::RunAll();
-        Kit::Gfx::Graphics::Start(Kit::Gfx::BackendKind::Null);
+        gl = gl && Kit::Gfx::GlContext::Create({.width = 1280, .height = 720});
+        Kit::Gfx::Graphics::Start(gl ? Kit::Gfx::BackendKind::Gl : Kit::Gfx::BackendKind::Null);
         Kit::Gfx::Graphics::SetScreenSize(1280, 720);
         auto& camera = Kit::SceneObject::Create("Camera").AddComponent<Kit::Gfx::Camera>();
         world = &Kit::SceneObject::Create("Sea").AddComponent<FishingWorld>();
@@ -71,6 +75,8 @@ struct BusySea {
         if (moving) TopUp();
         driver.Step(10);
     }
+    // The scene goes before the process ends: left to exit, it would outlive the kit's own statics.
+    ~BusySea() { Kit::StaticResets::RunAll(); }
 
     // Keeps 30 bullets flying and 10 nets open, as a busy table does.
     void TopUp() {
@@ -87,6 +93,7 @@ struct BusySea {
 
 void BM_BusySeaFrame(benchmark::State& state) {
     BusySea sea(true);
+    Kit::Gfx::Graphics::SetSpriteBatching(state.range(0) != 0);
     for (auto _ : state) {
         sea.TopUp();
         sea.Frame();
@@ -95,10 +102,11 @@ void BM_BusySeaFrame(benchmark::State& state) {
     state.counters["bullets"] = static_cast<double>(sea.world->Bullets().size());
     state.counters["particles"] = static_cast<double>(sea.world->Particles().size());
 }
-BENCHMARK(BM_BusySeaFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusySeaFrame)->ArgName("batched")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_SteadySeaFrame(benchmark::State& state) {
     BusySea sea(false);
+    Kit::Gfx::Graphics::SetSpriteBatching(state.range(0) != 0);
     for (int i = 0; i < 10; ++i) sea.Frame();
     const int64_t before = Bench::AllocationCount();
     int64_t frames = 0;
@@ -109,6 +117,31 @@ void BM_SteadySeaFrame(benchmark::State& state) {
     state.counters["allocs/frame"] = double(Bench::AllocationCount() - before) / double(frames ? frames : 1);
     state.counters["draws"] = Kit::Gfx::Graphics::Stats().drawCalls;
 }
-BENCHMARK(BM_SteadySeaFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SteadySeaFrame)->ArgName("batched")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// What the draw list costs the GL renderer to hand over (llvmpipe's drawing itself left out).
+void BM_SteadySeaSubmitGl(benchmark::State& state) {
+    BusySea sea(false, true);
+    if (Kit::Gfx::Graphics::Kind() != Kit::Gfx::BackendKind::Gl) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    Kit::Gfx::Graphics::SetSpriteBatching(state.range(0) != 0);
+    for (int i = 0; i < 3; ++i) Kit::Gfx::Graphics::RenderFrame();
+    glFinish();
+    for (auto _ : state) {
+        Kit::Gfx::Graphics::RenderFrame();
+        state.PauseTiming();
+        glFinish();
+        state.ResumeTiming();
+    }
+    state.counters["draws"] = Kit::Gfx::Graphics::Stats().drawCalls;
+}
+BENCHMARK(BM_SteadySeaSubmitGl)
+    ->ArgName("batched")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

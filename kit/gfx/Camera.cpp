@@ -114,6 +114,7 @@ CameraView Camera::View() const {
     v.background = background_;
     v.overlay = type_ == CameraType::Overlay;
     v.postProcess = post_;
+    v.groupTies = groupTies_;
     return v;
 }
 

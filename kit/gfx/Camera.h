@@ -48,6 +48,11 @@ public:
     // Normalised viewport (0..1 of the screen, origin bottom-left).
     Rect ViewportRect() const { return viewport_; }
     void SetViewportRect(Rect rect) { viewport_ = rect; }
+    // Transparent draws that tie on sorting order, queue and depth are drawn grouped by material
+    // and texture instead of in the order their renderers were enabled, so that more of them share
+    // a sprite batch. For scenes that give every layer its own sorting order (a 2D sea).
+    bool GroupTies() const { return groupTies_; }
+    void SetGroupTies(bool group) { groupTies_ = group; }
     bool RenderPostProcessing() const { return post_; }
     void SetRenderPostProcessing(bool post) { post_ = post; }
 
@@ -102,6 +107,7 @@ private:
     float depth_ = 0.0f;
     Rect viewport_{0, 0, 1, 1};
     bool post_ = false;
+    bool groupTies_ = false;
     CameraType type_ = CameraType::Base;
     std::vector<Weak<Camera>> stack_;
     std::optional<float> aspect_;

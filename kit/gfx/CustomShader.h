@@ -3,6 +3,7 @@
 // caustics, swimming fish). The renderer puts "#version 300 es", precision and a prelude in front
 // of both stages, and provides:
 //   attributes  a_position (vec3), a_normal, a_tangent (vec4), a_uv (vec2), a_color (vec4, sRGB)
+//               at locations 0 to 4, a_data0 and a_data1 (vec4) at 7 and 8
 //   uniforms    u_model, u_viewProj (mat4), u_cameraPos (vec3), u_time (float, seconds),
 //               u_baseColor (vec4, linear), u_baseMap (sampler2D), u_baseMapST (vec4)
 //   prelude     vec3 SrgbToLinear(vec3)
@@ -10,6 +11,10 @@
 // sub-mesh block as a uniform of the same name ("_Swim" -> uniform vec4 _Swim;), and every
 // texture property as a sampler2D of that name. The fragment stage writes `out vec4 o_color` in
 // linear light; blending follows the material's blend mode.
+// Blended sprites with a custom shader are always drawn through a sprite batch (SpriteBatcher):
+// there a_position is in world space and u_model the identity, a_tangent.xyz is the direction in
+// which u grows, one local unit long (the sprite's scale is in it), cross(a_normal, a_tangent.xyz)
+// times a_tangent.w the direction in which v grows, and a_data0/a_data1 the renderer's vertex data.
 
 #include <cstdint>
 #include <memory>

@@ -128,6 +128,8 @@ struct GlBackend::Impl {
     Matrix4x4 shadowMatrix;
     bool shadowsReady = false;
     std::vector<float> scratch;
+    std::vector<uint32_t> wideScratch;
+    std::vector<uint16_t> narrowScratch;
 
     ~Impl() { Release(); }
 
@@ -214,7 +216,12 @@ struct GlBackend::Impl {
         if (gpu->version == mesh.Version()) return gpu;
         gpu->version = mesh.Version();
         const size_t n = static_cast<size_t>(mesh.VertexCount());
-        scratch.assign(n * kFloatsPerVertex, 0.0f);
+        // Meshes with data streams (sprite batches) carry two more vec4 per vertex.
+        const auto& d0 = mesh.Data0();
+        const auto& d1 = mesh.Data1();
+        const bool data = !d0.empty() || !d1.empty();
+        const int floats = data ? kFloatsPerVertex + 8 : kFloatsPerVertex;
+        scratch.assign(n * static_cast<size_t>(floats), 0.0f);
         const auto& pos = mesh.Vertices();
         const auto& nrm = mesh.Normals();
         const auto& tan = mesh.Tangents();
@@ -222,7 +229,7 @@ struct GlBackend::Impl {
         const auto& col = mesh.Colors();
         const auto& bw = mesh.BoneWeights();
         for (size_t i = 0; i < n; ++i) {
-            float* v = &scratch[i * kFloatsPerVertex];
+            float* v = &scratch[i * static_cast<size_t>(floats)];
             v[0] = pos[i].x, v[1] = pos[i].y, v[2] = pos[i].z;
             if (i < nrm.size()) v[3] = nrm[i].x, v[4] = nrm[i].y, v[5] = nrm[i].z;
             if (i < tan.size())
@@ -242,24 +249,35 @@ struct GlBackend::Impl {
             } else {
                 v[20] = 1;
             }
+            if (data) {
+                if (i < d0.size()) v[24] = d0[i].x, v[25] = d0[i].y, v[26] = d0[i].z, v[27] = d0[i].w;
+                if (i < d1.size()) v[28] = d1[i].x, v[29] = d1[i].y, v[30] = d1[i].z, v[31] = d1[i].w;
+            }
         }
         glBindVertexArray(gpu->vao);
         glBindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(),
-                     GL_STATIC_DRAW);
-        const GLsizei stride = kFloatsPerVertex * sizeof(float);
-        const std::pair<int, int> attribs[] = {{3, 0}, {3, 3}, {4, 6}, {2, 10}, {4, 12}, {4, 16}, {4, 20}};
-        for (GLuint a = 0; a < 7; ++a) {
+                     gpu->uploads++ > 1 ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+        const GLsizei stride = floats * static_cast<GLsizei>(sizeof(float));
+        const std::pair<int, int> attribs[] = {{3, 0},  {3, 3},  {4, 6},  {2, 10}, {4, 12},
+                                               {4, 16}, {4, 20}, {4, 24}, {4, 28}};
+        for (GLuint a = 0; a < 9; ++a) {
+            if (a >= 7 && !data) {
+                glDisableVertexAttribArray(a);
+                continue;
+            }
             glEnableVertexAttribArray(a);
             glVertexAttribPointer(a, attribs[a].first, GL_FLOAT, GL_FALSE, stride,
                                   reinterpret_cast<const void*>(static_cast<uintptr_t>(attribs[a].second * sizeof(float))));
         }
-        // Every sub-mesh's indices in one buffer, in order.
+        // Every sub-mesh's indices in one buffer, in order (scratch kept: batches upload every frame).
         const bool wide = mesh.GetIndexFormat() == IndexFormat::UInt32;
         gpu->subOffsets.clear();
         gpu->subCounts.clear();
-        std::vector<uint32_t> wideIdx;
-        std::vector<uint16_t> narrowIdx;
+        std::vector<uint32_t>& wideIdx = wideScratch;
+        std::vector<uint16_t>& narrowIdx = narrowScratch;
+        wideIdx.clear();
+        narrowIdx.clear();
         for (int s = 0; s < mesh.SubMeshCount(); ++s) {
             const auto& tris = mesh.Triangles(s);
             gpu->subOffsets.push_back(wide ? wideIdx.size() * 4 : narrowIdx.size() * 2);

@@ -17,9 +17,18 @@
 #include "kit/gfx/PostProcessVolume.h"
 #include "kit/gfx/RenderSettings.h"
 #include "kit/gfx/Renderer.h"
+#include "kit/gfx/SpriteBatcher.h"
 
 namespace Kit::Gfx {
 namespace {
+
+// One transparent draw's place in the order (see SortTransparent).
+struct TransparentKey {
+    int order, queue;
+    float depth;
+    uint64_t material, texture;
+    uint32_t index;
+};
 
 struct State {
     std::unique_ptr<RenderBackend> backend;
@@ -36,6 +45,9 @@ struct State {
     // Kept across frames so that a warmed frame allocates nothing.
     std::vector<Camera*> cameras;
     std::vector<DrawItem> mergeBuffer;
+    std::vector<TransparentKey> sortKeys;
+    SpriteBatcher batcher;
+    bool batching = true;
     // Reflections of the procedural sky when no cube map is set, remade when the sky changes.
     std::shared_ptr<CubeMap> skyReflection;
     std::array<float, 10> skyKey{};
@@ -154,26 +166,36 @@ struct Frustum {
     }
 };
 
-// A stable merge sort into the state's own buffer: std::stable_sort would allocate one each frame.
-template <typename Less>
-void StableSort(std::vector<DrawItem>& items, Less less) {
-    std::vector<DrawItem>& buffer = S().mergeBuffer;
+// The transparent order: sorting order, queue, then back to front; ties keep the order collected
+// unless grouped by material and texture. Sorted as small keys (TransparentKey), then gathered
+// into the state's own buffer: moving whole draws through a sort costs more than the rest of the pass.
+void SortTransparent(std::vector<DrawItem>& items, bool group) {
+    State& s = S();
     const size_t n = items.size();
     if (n < 2) return;
-    buffer.resize(n);
-    std::vector<DrawItem>* from = &items;
-    std::vector<DrawItem>* to = &buffer;
-    for (size_t width = 1; width < n; width *= 2) {
-        for (size_t lo = 0; lo < n; lo += 2 * width) {
-            const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
-            size_t a = lo, b = mid, k = lo;
-            while (a < mid && b < hi) (*to)[k++] = less((*from)[b], (*from)[a]) ? (*from)[b++] : (*from)[a++];
-            while (a < mid) (*to)[k++] = (*from)[a++];
-            while (b < hi) (*to)[k++] = (*from)[b++];
-        }
-        std::swap(from, to);
+    std::vector<TransparentKey>& keys = s.sortKeys;
+    keys.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const DrawItem& d = items[i];
+        keys[i] = {d.sortingOrder,
+                   d.material->Queue(),
+                   d.depth,
+                   group ? d.material->Id() : 0,
+                   group && d.batchTexture ? d.batchTexture->Id() : 0,
+                   static_cast<uint32_t>(i)};
     }
-    if (from != &items) items.swap(buffer);
+    std::sort(keys.begin(), keys.end(), [](const TransparentKey& a, const TransparentKey& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        if (a.material != b.material) return a.material < b.material;
+        if (a.texture != b.texture) return a.texture < b.texture;
+        return a.index < b.index;
+    });
+    std::vector<DrawItem>& buffer = s.mergeBuffer;
+    buffer.resize(n);
+    for (size_t i = 0; i < n; ++i) buffer[i] = items[keys[i].index];
+    items.swap(buffer);
 }
 
 void BuildPass(Camera& camera, bool shadows, float shadowDistance, CameraPass& pass) {
@@ -198,6 +220,7 @@ void BuildPass(Camera& camera, bool shadows, float shadowDistance, CameraPass& p
         const float depth = Vector3::Dot(bounds.center - ctx.position, ctx.forward);
         for (DrawItem& item : s.scratch) {
             item.depth = depth;
+            item.bounds = bounds;
             const bool transparent = item.material->Queue() >= RenderQueue::Transparent || item.material->Transparent();
             if (caster && !transparent && item.castShadows) pass.shadowCasters.push_back(item);
             if (!visible) continue;
@@ -209,11 +232,8 @@ void BuildPass(Camera& camera, bool shadows, float shadowDistance, CameraPass& p
         if (a.material->Id() != b.material->Id()) return a.material->Id() < b.material->Id();
         return a.depth < b.depth;
     });
-    StableSort(pass.transparent, [](const DrawItem& a, const DrawItem& b) {
-        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        if (a.material->Queue() != b.material->Queue()) return a.material->Queue() < b.material->Queue();
-        return a.depth > b.depth;
-    });
+    SortTransparent(pass.transparent, pass.view.groupTies);
+    s.batcher.Batch(pass.view, pass.transparent, s.batching);
 }
 
 }  // namespace
@@ -270,6 +290,7 @@ void Graphics::RenderFrame() {
     frame.lighting = MakeLighting(main);
     frame.post = PostProcessVolume::Current();
     s.passes.resize(cameras.size());
+    s.batcher.BeginFrame();
     for (size_t i = 0; i < cameras.size(); ++i)
         BuildPass(*cameras[i], frame.lighting.sunShadows && cameras[i] == main, RenderQuality::ShadowDistance(),
                   s.passes[i]);
@@ -278,6 +299,8 @@ void Graphics::RenderFrame() {
 
 const RenderStats& Graphics::Stats() { return S().backend ? S().backend->Stats() : S().empty; }
 const std::vector<CameraPass>& Graphics::LastPasses() { return S().passes; }
+void Graphics::SetSpriteBatching(bool on) { S().batching = on; }
+bool Graphics::SpriteBatching() { return S().batching; }
 
 int Graphics::ScreenWidth() { return GlContext::Active() ? GlContext::Width() : S().width; }
 int Graphics::ScreenHeight() { return GlContext::Active() ? GlContext::Height() : S().height; }
@@ -333,6 +356,7 @@ void Graphics::Reset() {
     s.screenshotTaken.Clear();
     s.skyReflection.reset();
     s.skyKey = {};
+    s.batching = true;
 }
 
 KIT_STATIC_RESET(Graphics::Reset);

@@ -31,6 +31,10 @@ public:
     static const RenderStats& Stats();
     // The passes built for the last frame (tests look at what would be drawn).
     static const std::vector<CameraPass>& LastPasses();
+    // Sprites sharing material, texture and block are drawn together (see SpriteBatcher); on by
+    // default, off only to compare against drawing each alone.
+    static void SetSpriteBatching(bool on);
+    static bool SpriteBatching();
 
     // Screen size in pixels: the GL drawable, or the size set for the null renderer.
     static int ScreenWidth();

@@ -46,6 +46,18 @@ void Mesh::FillColors(Color color) {
     std::fill(colors_.begin(), colors_.end(), color);
     Touch();
 }
+void Mesh::SetData(std::vector<Vector4> data0, std::vector<Vector4> data1) {
+    data0_ = std::move(data0);
+    data1_ = std::move(data1);
+    Touch();
+}
+void Mesh::SwapExtraStreams(std::vector<Vector4>& tangents, std::vector<Vector4>& data0,
+                            std::vector<Vector4>& data1) {
+    tangents_.swap(tangents);
+    data0_.swap(data0);
+    data1_.swap(data1);
+    Touch();
+}
 void Mesh::SetBoneWeights(std::vector<BoneWeight> weights) {
     boneWeights_ = std::move(weights);
     Touch();
@@ -197,6 +209,8 @@ void Mesh::Clear() {
     tangents_.clear();
     uv_.clear();
     colors_.clear();
+    data0_.clear();
+    data1_.clear();
     boneWeights_.clear();
     bindPoses_.clear();
     blendShapes_.clear();

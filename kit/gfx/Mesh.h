@@ -91,6 +91,11 @@ public:
     void SetColors(std::vector<Color> colors);
     // Every vertex colour set to one colour in place (no allocation).
     void FillColors(Color color);
+    // Two free per-vertex values for custom shaders (a_data0, a_data1): sprite batches carry each
+    // sprite's own parameters here. Empty, or VertexCount() entries each.
+    const std::vector<Vector4>& Data0() const { return data0_; }
+    const std::vector<Vector4>& Data1() const { return data1_; }
+    void SetData(std::vector<Vector4> data0, std::vector<Vector4> data1);
     int VertexCount() const { return static_cast<int>(positions_.size()); }
 
     // Indices. 16-bit meshes refuse indices above 65535 (std::invalid_argument).
@@ -107,6 +112,9 @@ public:
     // allocates nothing once warmed. Bounds are recomputed unless told not to.
     void SwapStreams(std::vector<Vector3>& positions, std::vector<Vector3>& normals, std::vector<Vector2>& uv,
                      std::vector<Color>& colors, std::vector<uint32_t>& indices, bool calculateBounds = true);
+    // The same for tangents and the two data streams (call before SwapStreams).
+    void SwapExtraStreams(std::vector<Vector4>& tangents, std::vector<Vector4>& data0,
+                          std::vector<Vector4>& data1);
 
     // Skinning.
     const std::vector<BoneWeight>& BoneWeights() const { return boneWeights_; }
@@ -147,6 +155,7 @@ private:
     std::vector<Vector4> tangents_;
     std::vector<Vector2> uv_;
     std::vector<Color> colors_;
+    std::vector<Vector4> data0_, data1_;
     std::vector<BoneWeight> boneWeights_;
     std::vector<Matrix4x4> bindPoses_;
     std::vector<BlendShape> blendShapes_;

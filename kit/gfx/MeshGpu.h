@@ -13,6 +13,7 @@ struct MeshGpu {
     uint32_t ibo = 0;
     uint64_t generation = 0;  // GlContext generation the names belong to
     uint64_t version = 0;     // mesh version uploaded
+    uint64_t uploads = 0;     // meshes rewritten often get dynamic buffers
     size_t vertexCapacity = 0;
     size_t indexCapacity = 0;
     bool wide = false;

@@ -30,6 +30,12 @@ struct DrawItem {
     bool receiveShadows = true;
     int sortingOrder = 0;
     float depth = 0.0f;  // distance along the camera's forward axis
+    Bounds bounds;       // the renderer's world bounds
+    // A sprite that may share one draw with its neighbours (see SpriteBatcher): the texture it
+    // shows, the renderer's own block (beyond the texture) and its two per-vertex values.
+    const Texture* batchTexture = nullptr;
+    const PropertyBlock* batchBlock = nullptr;
+    Vector4 data0{}, data1{};
 };
 
 enum class ClearMode { Sky, SolidColor, DepthOnly, Nothing };
@@ -85,6 +91,7 @@ struct CameraView {
     Color background{0.19f, 0.3f, 0.47f, 1};
     bool overlay = false;  // stacked on the previous base camera: keeps its colour, clears depth
     bool postProcess = false;
+    bool groupTies = false;  // transparent ties grouped by material and texture (Camera::GroupTies)
 };
 
 struct RenderStats {

@@ -76,6 +76,11 @@ void SpriteRenderer::SetSize(Vector2 size) {
     dirty_ = true;
 }
 
+void SpriteRenderer::SetVertexData(Vector4 data0, Vector4 data1) {
+    data0_ = data0;
+    data1_ = data1;
+}
+
 const std::shared_ptr<Material>& SpriteRenderer::DefaultMaterial() {
     static const std::shared_ptr<Material> material = Material::Create(ShaderModel::Sprite, "Sprite");
     return material;
@@ -88,10 +93,12 @@ const std::shared_ptr<Material>& SpriteRenderer::AdditiveMaterial() {
 
 void SpriteRenderer::Rebuild() {
     if (!mesh_) mesh_ = std::make_unique<Mesh>("Sprite");
-    mesh_->Clear();
     dirty_ = false;
     colorDirty_ = false;
-    if (!sprite_) return;
+    if (!sprite_) {
+        mesh_->Clear();
+        return;
+    }
     spriteVersion_ = sprite_->Version();
     const Rect r = sprite_->TextureRect();
     const Vector2 size = sprite_->Size();
@@ -99,9 +106,18 @@ void SpriteRenderer::Rebuild() {
     const float tw = sprite_->GetTexture() ? static_cast<float>(sprite_->GetTexture()->Width()) : 1.0f;
     const float th = sprite_->GetTexture() ? static_cast<float>(sprite_->GetTexture()->Height()) : 1.0f;
     const float ppu = sprite_->PixelsPerUnit();
-    std::vector<Vector3> positions;
-    std::vector<Vector2> uv;
-    std::vector<uint32_t> indices;
+    // Built in buffers shared by every sprite and swapped with the mesh's own, so that sprites
+    // changing frames (fish, coins) allocate nothing once warmed.
+    static struct {
+        std::vector<Vector3> positions, normals;
+        std::vector<Vector2> uv;
+        std::vector<Color> colors;
+        std::vector<uint32_t> indices;
+    } b;
+    std::vector<Vector3>& positions = b.positions;
+    std::vector<Vector2>& uv = b.uv;
+    std::vector<uint32_t>& indices = b.indices;
+    positions.clear(), uv.clear(), indices.clear();
     auto place = [&](float x, float y) {  // world units from the pivot, mirrored as asked
         positions.push_back({flipX_ ? -x : x, flipY_ ? -y : y, 0});
     };
@@ -147,12 +163,12 @@ void SpriteRenderer::Rebuild() {
             }
     }
     const size_t n = positions.size();
-    mesh_->SetVertices(std::move(positions));
-    mesh_->SetNormals(std::vector<Vector3>(n, Vector3{0, 0, -1}));
-    mesh_->SetUv(std::move(uv));
-    mesh_->SetColors(std::vector<Color>(n, color_));
-    mesh_->SetIndexFormat(n > 65535 ? IndexFormat::UInt32 : IndexFormat::UInt16);
-    mesh_->SetTriangles(std::move(indices));
+    b.normals.assign(n, Vector3{0, 0, -1});
+    b.colors.assign(n, color_);
+    if (n > 65535) mesh_->SetIndexFormat(IndexFormat::UInt32);
+    mesh_->SwapStreams(positions, b.normals, uv, b.colors, indices);
+    if (n <= 65535 && mesh_->GetIndexFormat() != IndexFormat::UInt16)
+        mesh_->SetIndexFormat(IndexFormat::UInt16);
 }
 
 const Mesh& SpriteRenderer::DrawnMesh() {
@@ -197,11 +213,21 @@ void SpriteRenderer::Collect(const CameraContext&, std::vector<DrawItem>& out) {
     }
     DrawItem item = MakeItem(&mesh, 0, Transform().LocalToWorldMatrix());
     if (!item.material) return;
+    item.batchBlock = item.block;
     if (!item.block) {
         item.block = &textureBlock_;
+        item.batchTexture = boundTexture_ ? boundTexture_.get() : Texture::White().get();
     } else if (!item.block->HasTexture("_BaseMap")) {
         item.subBlock = &textureBlock_;  // looked up first; holds only the base map
+        item.batchTexture = boundTexture_ ? boundTexture_.get() : Texture::White().get();
+    } else {
+        item.batchTexture = item.block->GetTexture("_BaseMap").get();
+        if (!item.batchTexture) item.batchTexture = Texture::White().get();
     }
+    // Sub-mesh blocks other than the texture's keep a sprite to a draw of its own.
+    if (item.subBlock && item.subBlock != &textureBlock_) item.batchTexture = nullptr;
+    item.data0 = data0_;
+    item.data1 = data1_;
     out.push_back(item);
 }
 

@@ -79,6 +79,12 @@ public:
     Vector2 Size() const { return size_; }
     void SetSize(Vector2 size);
 
+    // Two values every vertex of this sprite carries to a custom shader (a_data0, a_data1), so
+    // that sprites differing only in them still share one draw (a property block each would not).
+    Vector4 VertexData0() const { return data0_; }
+    Vector4 VertexData1() const { return data1_; }
+    void SetVertexData(Vector4 data0, Vector4 data1 = {});
+
     // The shared default material for sprites (alpha blended) and for additive sprites.
     static const std::shared_ptr<Material>& DefaultMaterial();
     static const std::shared_ptr<Material>& AdditiveMaterial();
@@ -104,6 +110,7 @@ private:
     uint64_t spriteVersion_ = 0;
     std::shared_ptr<Texture> boundTexture_;
     PropertyBlock textureBlock_;
+    Vector4 data0_{}, data1_{};
 };
 
 }  // namespace Kit::Gfx

@@ -21,6 +21,8 @@ size_t ByteCount(int width, int height, int bpp) { return static_cast<size_t>(wi
 
 Texture::Texture(int width, int height, TextureOptions options)
     : width_(std::max(1, width)), height_(std::max(1, height)), options_(std::move(options)) {
+    static uint64_t next = 1;
+    id_ = next++;
     options_.anisoLevel = std::clamp(options_.anisoLevel, 1, 16);
     pixels_.assign(ByteCount(width_, height_, BytesPerPixel()), 0);
     MarkDirty(0, 0, width_, height_);

@@ -106,6 +106,8 @@ public:
     uint32_t GlName();
     // Bumps on every change of pixels or sampling (lets renderers cache state).
     uint64_t Version() const { return version_; }
+    // A unique number per texture, in the order made (draws group by it).
+    uint64_t Id() const { return id_; }
 
 private:
     void Upload();
@@ -118,6 +120,7 @@ private:
     std::vector<uint8_t> pixels_;
     bool destroyed_ = false;
     uint64_t version_ = 1;
+    uint64_t id_;
 
     // GPU side.
     uint32_t glName_ = 0;

@@ -148,15 +148,18 @@ void FishingWorld::CreateFish(const FishDto& f) {
             const float phase = Frac(static_cast<float>(f.id) * 0.37f);
             const float tw = static_cast<float>(first->GetTexture()->Width());
             const float th = static_cast<float>(first->GetTexture()->Height());
+            // The fish's own "_Swim" and "_Body" ride in its vertices (a_data0, a_data1), so fish of
+            // one kind share a draw; the kind's "_Extra" and "_UVRect" stay in the block.
             if (!_swimBlock) _swimBlock.emplace();
-            _swimBlock->SetVector(
-                "_Swim", {s.amplitude * strength * viewFactor * H, s.speed * speedFactor, waves, phase});
-            _swimBlock->SetVector("_Body", {nose, stiff, Clamp01(flap), bob * H});
             _swimBlock->SetVector("_Extra", {pulse, 0, 0, 0});
             _swimBlock->SetVector("_UVRect", {rect.x / tw, rect.y / th, rect.width / tw, rect.height / th});
+            const Kit::Vector4 swimValues{s.amplitude * strength * viewFactor * H, s.speed * speedFactor,
+                                          waves, phase};
+            const Kit::Vector4 bodyValues{nose, stiff, Clamp01(flap), bob * H};
             for (SR* r : {v.Body, v.Shadow}) {
                 r->SetSharedMaterial(swim);
                 r->SetPropertyBlock(*_swimBlock);
+                r->SetVertexData(swimValues, bodyValues);
             }
             v.Wave = true;
         }

@@ -122,6 +122,9 @@ void FishingWorld::Init(const ConfigDto& cfg, Kit::Gfx::Camera* camera, FishingA
 
     if (_cam) {
         _cam->SetOrthographic(true);
+        // Every layer of the sea has its own sorting order: within one, sprites of a picture
+        // may be drawn together.
+        _cam->SetGroupTies(true);
         _cam->Owner().Transform().SetLocalPosition({0, 0, -10});
         _cam->Owner().Transform().SetLocalEulerAngles({0, 0, 0});
         _cam->SetClearFlags(Kit::Gfx::ClearMode::SolidColor);

@@ -35,6 +35,8 @@ ConfigDto Table() {
               SeaTest::Type("moray", 50),
               SeaTest::Type("mermaid", 60)};
     c.theme.sea = "#bfe8ff";
+    c.fish[7].swim = "ray";  // the manta and the moray swim by the swim material, not frames
+    c.fish[10].swim = "eel";
     return c;
 }
 
@@ -141,7 +143,19 @@ void PlayFourSeats(int width, int height, bool turned, const std::string& name) 
     const auto at = sea.world->ScreenPointOf(standing.Pos);
     Kit::Gfx::Graphics::RenderFrame();
     const Kit::Image shown = Kit::Gfx::Graphics::CaptureFrame();
+    const int batchedDraws = Kit::Gfx::Graphics::Stats().drawCalls;
     Write(shown, name);
+    // Sprite batches draw the same sea as one draw per sprite, in far fewer draws.
+    Kit::Gfx::Graphics::SetSpriteBatching(false);
+    Kit::Gfx::Graphics::RenderFrame();
+    const Kit::Image single = Kit::Gfx::Graphics::CaptureFrame();
+    const int singleDraws = Kit::Gfx::Graphics::Stats().drawCalls;
+    Kit::Gfx::Graphics::SetSpriteBatching(true);
+    ASSERT_EQ(single.pixels.size(), shown.pixels.size());
+    size_t off = 0;
+    for (size_t i = 0; i < shown.pixels.size(); ++i) off += std::abs(shown.pixels[i] - single.pixels[i]) > 8;
+    EXPECT_LE(off, shown.pixels.size() / 2000) << name;
+    EXPECT_LT(batchedDraws * 3, singleDraws) << name;
     standing.T->SetActive(false);
     Kit::Gfx::Graphics::RenderFrame();
     const Kit::Image hidden = Kit::Gfx::Graphics::CaptureFrame();
