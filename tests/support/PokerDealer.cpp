@@ -31,6 +31,7 @@ PokerDealer::PokerDealer(FakeGameServer& server) : server_(server) {
     Route("POST", "/api/poker/sitout", &PokerDealer::SitOutRequest);
     Route("POST", "/api/poker/leave", &PokerDealer::Leave);
     Route("GET", "/api/wallet", &PokerDealer::Wallet);
+    ServeSideActions();
 }
 
 PokerDealer::~PokerDealer() {
@@ -212,7 +213,8 @@ std::string PokerDealer::LegacyStateJson() const {
         seats += R"({"seat":)" + std::to_string(i) + R"(,"avatar":)" + std::to_string(i + 1) +
                  R"(,"empty":)" + (empty ? "true" : "false") + R"(,"me":)" + (me ? "true" : "false") +
                  R"(,"inHand":)" + (in ? "true" : "false") + R"(,"folded":)" + (folded ? "true" : "false") +
-                 R"(,"last":")" + last + R"(","bet":)" + std::to_string(bet) + R"(,"name":")" +
+                 R"(,"last":")" + last + R"(","sitOut":)" + (me && playerSatOut_ ? "true" : "false") +
+                 R"(,"bet":)" + std::to_string(bet) + R"(,"name":")" +
                  (me ? "ann" : (empty ? "" : names[i])) + R"(","stack":)" +
                  std::to_string(me ? stack_ : (empty ? 0 : 1500 + 250 * i)) +
                  (me && hand ? R"(,"hole":["Qs","Qh"])" : "") + "}";
@@ -226,13 +228,16 @@ std::string PokerDealer::LegacyStateJson() const {
                   std::to_string(stack_) + R"(,"pot":800,"currentBet":100})";
     }
     return std::string(R"({"seated":)") + (seated_ ? "true" : "false") + R"(,"now":)" + now +
-           R"(,"seq":1,"button":)" + (hand ? "5" : "0") + R"(,"state":")" + (hand ? "" : "waiting") +
+           R"(,"seq":)" + std::to_string(seq_) + R"(,"button":)" + (hand ? "5" : "0") + R"(,"state":")" + (hand ? "" : "waiting") +
            R"(","table":{"id":"t1","seats":)" + std::to_string(s.seats) +
            R"(,"minPlayers":2,"turnSeconds":20,"sb":)" + std::to_string(s.sb) + R"(,"bb":)" +
            std::to_string(s.bb) + R"(,"maxBuyIn":)" + std::to_string(s.maxBuyIn) +
-           R"(,"no":3,"number":3,"room":"1"},"seats":[)" + seats + "]" + handJson +
-           R"(,"me":{"seat":2,"stack":)" + std::to_string(stack_) + R"(,"balance":)" +
-           std::to_string(balance_) + options + R"(},"events":[])" + (hand ? insurance_ : "") + "}";
+           R"(,"no":3,"number":3,"room":"1","emojis":)" + (emojis_ ? "true" : "false") +
+           (layout_ ? R"(,"layout":)" + Kit::Json::Write(*layout_) : "") + R"(},"seats":[)" + seats + "]" +
+           handJson + R"(,"me":{"seat":2,"stack":)" + std::to_string(stack_) + R"(,"balance":)" +
+           std::to_string(balance_) + R"(,"pending":)" + std::to_string(pending_) + R"(,"sitOut":)" +
+           (playerSatOut_ ? "true" : "false") + options + R"(},"events":)" + LegacyEventsJson() +
+           (hand ? insurance_ : "") + "}";
 }
 
 Reply PokerDealer::State(const RecordedRequest& request) {
@@ -664,6 +669,8 @@ std::string PokerDealer::TableJson(int since) const {
     t.sb = stake_.sb, t.bb = stake_.bb, t.minBuyIn = stake_.minBuyIn, t.maxBuyIn = stake_.maxBuyIn;
     s.table.room = "1";
     s.table.number = 3;
+    s.table.emojis = emojis_;
+    s.table.layout = layout_;
     std::vector<std::string> board(plan_.board.begin(), plan_.board.begin() + static_cast<long>(boardDealt_));
     int64_t bets = 0;
     for (const Seat& seat : seats_) bets += seat.bet;
@@ -709,6 +716,7 @@ std::string PokerDealer::TableJson(int since) const {
         const Seat& mine = seats_[MySeat];
         MeDto me;
         me.seat = MySeat, me.stack = mine.stack, me.balance = balance_, me.sitOut = mine.sitOut;
+        me.pending = pending_;
         if (handOn_ && toAct_ == MySeat) {
             OptionsDto o;
             o.seat = MySeat;

@@ -100,6 +100,18 @@ public:
     // How long a long poll is held when nothing changed.
     void SetHold(double seconds);
 
+    // ---- side actions: adding coins, emoji, history, statistics; table features and events ------
+    // The table allows emoji and carries the operator's HUD layout (none: no layout).
+    void SetTableFeatures(bool emojis, std::optional<Games::Poker::LayoutDto> layout);
+    // An event that every later state carries, numbered after the last one (its "seq" and "at"
+    // are the dealer's).
+    void AddEvent(Games::Poker::EventDto event);
+    // The hands the history lists (JSON objects, comma-separated) and the statistics answer.
+    void SetHistory(const std::string& hands);
+    void SetStats(const std::string& stats);
+    // Top-ups are answered after this long.
+    void SetTopUpDelay(double seconds);
+
     int Joins() const;
     bool Seated() const;
     int64_t Balance() const;
@@ -158,6 +170,14 @@ private:
     void Finish(bool contested, std::vector<Games::Poker::PotDto> pots);
     void RunOut();
 
+    // The side actions (PokerDealerSide.cpp).
+    void ServeSideActions();
+    Reply TopUp(const RecordedRequest& request);
+    Reply Emoji(const RecordedRequest& request);
+    Reply History(const RecordedRequest& request);
+    Reply Stats(const RecordedRequest& request);
+    std::string LegacyEventsJson() const;
+
     FakeGameServer& server_;
     std::shared_ptr<Alive> alive_ = std::make_shared<Alive>();
     mutable std::mutex mutex_;
@@ -192,6 +212,12 @@ private:
     bool playerSatOut_ = false;
     std::optional<Games::Poker::ResultDto> result_;
     std::vector<Games::Poker::EventDto> events_;
+    // Side actions.
+    bool emojis_ = false;
+    std::optional<Games::Poker::LayoutDto> layout_;
+    std::string history_, stats_;
+    int64_t pending_ = 0;
+    double topUpDelay_ = 0;
 };
 
 }  // namespace TestSupport

@@ -287,6 +287,7 @@ void PokerScreen::BuildCelebration(int64_t amount, const std::optional<std::stri
     Kit::Weak<El> r(root), gw(glow), ry(rays), gr(group), ti(title), hd(handText);
     Kit::Weak<Label> am(amountText);
     std::vector<Kit::Weak<El>> cardRefs(faces.begin(), faces.end());
+    auto counted = std::make_shared<int64_t>(0);
     Animate(
         0, life,
         [=](float k) {
@@ -311,7 +312,10 @@ void PokerScreen::BuildCelebration(int64_t amount, const std::optional<std::stri
                 cs.scale = ScaleXY{std::max(std::fabs(std::cos((1 - w) * Pi / 2)), 0.05f), 1};
                 cs.translate = Translate{0, (1 - Back(w)) * 26};
             }
-            if (am) am->SetText("+" + Coins(CountUp(amount, t)));
+            if (const int64_t shown = CountUp(amount, t); am && shown != *counted) {
+                *counted = shown;
+                am->SetText("+" + Coins(shown));
+            }
             const float in = k < 0.12f ? k / 0.12f : f;
             if (ry) {
                 ry->Style().rotate = 22 * t;

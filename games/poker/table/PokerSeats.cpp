@@ -189,11 +189,13 @@ void PokerScreen::BuildSeatUi(SeatView& v, Vec2 feltAt, Vec2 betAt) {
     auto upRow = std::make_unique<El>();
     upRow->Style().flexDirection = FlexDirection::Row;
     upRow->SetPickingMode(PickingMode::Ignore);
+    upRow->Style().width = 1.88f * m;
+    upRow->Style().height = 1.4f * m;
     for (int i = 0; i < 2; ++i) {
+        // The second card lies over the first's edge, placed rather than flowed.
         auto up = CardPicture(m, 1.4f * m, std::nullopt);
-        up->Style().position = Position::Relative;
-        up->Style().flexShrink = 0;
-        if (i == 1) up->Style().marginLeft = -0.12f * m;
+        up->Style().left = i == 0 ? 0.0f : 0.88f * m;
+        up->Style().top = 0;
         v.Up[i] = upRow->Add(std::move(up));
     }
     shown->Add(std::move(upRow));

@@ -36,14 +36,16 @@ void PokerScreen::StepAnims() {
         const float k = static_cast<float>(std::clamp((now - _anims[i].Start) / _anims[i].Duration, 0.0, 1.0));
         bool failed = false;
         if (_anims[i].Step) {
-            // Copied out: a step may add tweens, which moves the list.
-            auto step = _anims[i].Step;
+            // Moved out and back (no copy, no allocation): a step may add tweens, which moves
+            // the list, or clear it.
+            auto step = std::move(_anims[i].Step);
             try {
                 step(k);
             } catch (const std::exception& e) {
                 Kit::Log::Warning(std::string("poker animation: ") + e.what());
                 failed = true;
             }
+            if (i < _anims.size()) _anims[i].Step = std::move(step);
         }
         if (i >= _anims.size()) break;  // a step cleared the list
         if (k >= 1 || failed) {
