@@ -99,12 +99,13 @@ protected:
         return out;
     }
 
-    // Frames until the condition holds; waits briefly for the network between frames.
-    // The limit is wall-clock time, generous because a loaded machine builds the race scene slowly.
+    // Frames until the condition holds, for at most limitSeconds of game time (not of the wall
+    // clock: a loaded machine takes longer for the same frames, never more frames); waits briefly
+    // for the network between frames.
     bool StepUntil(const std::function<bool()>& condition, double limitSeconds = 30) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) return false;
+        const int64_t limit = static_cast<int64_t>(limitSeconds * 60 + 0.5);
+        for (int64_t frame = 0; !condition(); ++frame) {
+            if (frame >= limit) return false;
             serverNow = Korvessa::Services::ServerClock::NowMs();
             driver.Step();
             if (Kit::Net::Http::InFlight() > 0) Kit::Net::Http::WaitForActivity(5);
