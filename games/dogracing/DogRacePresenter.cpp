@@ -19,6 +19,7 @@
 #include "games/racing/presentation/RaceAudioManager.h"
 #include "games/racing/presentation/RaceAudioMix.h"
 #include "games/racing/presentation/RaceCameraRig.h"
+#include "games/racing/presentation/RaceShowFrame.h"
 #include "games/racing/venue/CrowdPalette.h"
 #include "games/racing/venue/RaceMaterials.h"
 #include "games/racing/venue/RealSky.h"
@@ -103,61 +104,20 @@ void DogRacePresenter::SetUpCamera() {
     const int32_t count = static_cast<int32_t>(controllers_.size());
     const auto modes = DogCameraSet::CreateModes();
     RaceCameraContext& context = rig_->Setup(*path_, count, &modes, &DogCameraSet::Menu());
-    const HorseRaceResult& result = director_->Result();
-    context.PlayerLane = director_->LaneOf(director_->PlayerHorse().Number());
-    context.FollowLane = context.PlayerLane;
-    context.WinnerLane = director_->LaneOf(result.Winner().Number());
-    context.WinningTime = result.WinningTime();
-    context.CloseFinish = RacePresentationEvents::IsCloseFinish(result);
-    context.Input = &gestures_;
-    for (int32_t i = 0; i < count; ++i) {
-        HorseVisual& visual = controllers_[static_cast<size_t>(i)].Visual();
-        context.CameraRoots[static_cast<size_t>(i)] = visual.CameraRoot();
-        context.HeadAnchors[static_cast<size_t>(i)] = visual.HeadCamera();
-    }
+    RaceShowFrame::Describe(context, *director_, controllers_, gestures_);
 }
 
 void DogRacePresenter::Update() {
     if (!director_) return;
     // Dogs run at the presenter's own pace (the horse show speeds its races up).
     director_->SetPlaybackSpeed(static_cast<double>(playbackSpeed_));
-    const float dt =
-        LiveRace::Active() ? clock_.AdvanceTo(*director_, LiveRace::Elapsed()) : clock_.Advance(*director_);
-    if (track_ && track_->Gates)
-        track_->Gates->Apply(director_->Phase(), director_->Lifecycle().PlaybackTime());
+    const float dt = RaceShowFrame::Advance(clock_, *director_, track_ ? &*track_ : nullptr);
     ApplyFrame(dt);
 }
 
 void DogRacePresenter::ApplyFrame(float dt) {
-    const PlaybackFrame& frame = director_->Frame();
-    RaceCameraContext* context = rig_ ? rig_->Context() : nullptr;
-    for (size_t i = 0; i < controllers_.size(); ++i) {
-        const HorseFrame& h = frame.Horses[i];
-        const PathSample sample = controllers_[i].Apply(*path_, h, dt, &*lanes_, frame.Time);
-        if (dust_)
-            dust_->Emit(static_cast<int32_t>(i), sample.Position, sample.Forward, static_cast<float>(h.Speed),
-                        h.HasFinished, static_cast<float>(director_->PlaybackSpeed()) * dt);
-        if (context)
-            context->Horses[i] = HorseWorldPose{
-                h.Number, sample.Position, sample.Forward, h.Distance, static_cast<float>(h.Speed), sample.S};
-    }
-    const double raceTime = director_->Lifecycle().PlaybackTime();
-    if (crowd_) crowd_->Tick(raceTime, dt);
-    // Without a camera nothing reacts to show events, so the timeline stands still.
-    if (!context) return;
-    context->Phase = director_->Phase();
-    context->RaceTime = raceTime;
-    if (dt > 0) {
-        events_->BeginFrame();
-        events_->UpdateCountdown(director_->CountdownText());
-        if (context->Phase == RacePhase::Running || context->Phase == RacePhase::Finished)
-            events_->Update(raceTime);
-    }
-    context->NewEvents = events_->JustRaised();
-    gestures_.Poll();
-    rig_->Tick(dt);
-    const Kit::Quaternion cameraRotation = rig_->Transform().Rotation();
-    for (auto& controller : controllers_) controller.Visual().FaceCamera(cameraRotation);
+    RaceShowFrame::Show({*director_, *path_, *lanes_, controllers_, dust_, crowd_, *events_, rig_, gestures_},
+                        dt);
 }
 
 }  // namespace Games::DogRacing

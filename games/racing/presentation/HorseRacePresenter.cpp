@@ -12,6 +12,7 @@
 #include "games/racing/presentation/RaceAudioManager.h"
 #include "games/racing/presentation/RaceCameraKind.h"
 #include "games/racing/presentation/RaceCameraRig.h"
+#include "games/racing/presentation/RaceShowFrame.h"
 #include "games/racing/presentation/RunnerFactories.h"
 #include "games/racing/venue/CurvedTrackBuilder.h"
 #include "games/racing/venue/RealSky.h"
@@ -102,61 +103,20 @@ void HorseRacePresenter::SetUpCamera() {
     rig_ = &camera->Owner().FindOrAddComponent<RaceCameraRig>();
     const int32_t count = static_cast<int32_t>(controllers_.size());
     RaceCameraContext& context = rig_->Setup(*path_, count);
-    const HorseRaceResult& result = director_->Result();
-    context.PlayerLane = director_->LaneOf(director_->PlayerHorse().Number());
-    context.FollowLane = context.PlayerLane;
-    context.WinnerLane = director_->LaneOf(result.Winner().Number());
-    context.WinningTime = result.WinningTime();
-    context.CloseFinish = RacePresentationEvents::IsCloseFinish(result);
-    context.Input = &gestures_;
-    for (int32_t i = 0; i < count; ++i) {
-        HorseVisual& visual = controllers_[static_cast<size_t>(i)].Visual();
-        context.CameraRoots[static_cast<size_t>(i)] = visual.CameraRoot();
-        context.HeadAnchors[static_cast<size_t>(i)] = visual.HeadCamera();
-    }
+    RaceShowFrame::Describe(context, *director_, controllers_, gestures_);
 }
 
 void HorseRacePresenter::Update() {
     if (!director_) return;
     director_->SetPlaybackSpeed(static_cast<double>(playbackSpeed_) * RacePace);
-    const float dt =
-        LiveRace::Active() ? clock_.AdvanceTo(*director_, LiveRace::Elapsed()) : clock_.Advance(*director_);
-    if (track_ && track_->Gates)
-        track_->Gates->Apply(director_->Phase(), director_->Lifecycle().PlaybackTime());
+    const float dt = RaceShowFrame::Advance(clock_, *director_, track_ ? &*track_ : nullptr);
     ApplyFrame(dt);
 }
 
 void HorseRacePresenter::ApplyFrame(float dt) {
-    const PlaybackFrame& frame = director_->Frame();
-    RaceCameraContext* context = rig_ ? rig_->Context() : nullptr;
-    for (size_t i = 0; i < controllers_.size(); ++i) {
-        const HorseFrame& h = frame.Horses[i];
-        const PathSample sample = controllers_[i].Apply(*path_, h, dt, &*lanes_, frame.Time);
-        if (dust_)
-            dust_->Emit(static_cast<int32_t>(i), sample.Position, sample.Forward, static_cast<float>(h.Speed),
-                        h.HasFinished, static_cast<float>(director_->PlaybackSpeed()) * dt);
-        if (context)
-            context->Horses[i] = HorseWorldPose{
-                h.Number, sample.Position, sample.Forward, h.Distance, static_cast<float>(h.Speed), sample.S};
-    }
-    const double raceTime = director_->Lifecycle().PlaybackTime();
-    if (crowd_) crowd_->Tick(raceTime, dt);
-    // Without a camera nothing reacts to show events, so the timeline stands still.
-    if (!context) return;
-    context->Phase = director_->Phase();
-    context->RaceTime = raceTime;
-    if (dt > 0) {
-        events_->BeginFrame();
-        events_->UpdateCountdown(director_->CountdownText());
-        if (context->Phase == RacePhase::Running || context->Phase == RacePhase::Finished)
-            events_->Update(raceTime);
-    }
-    context->NewEvents = events_->JustRaised();
-    gestures_.Poll();
-    rig_->Tick(dt);
-    const Kit::Quaternion cameraRotation = rig_->Transform().Rotation();
-    for (auto& controller : controllers_) controller.Visual().FaceCamera(cameraRotation);
-    HideRiderInJockeyView();
+    RaceShowFrame::Show({*director_, *path_, *lanes_, controllers_, dust_, crowd_, *events_, rig_, gestures_},
+                        dt);
+    if (rig_ && rig_->Context()) HideRiderInJockeyView();
 }
 
 void HorseRacePresenter::HideRiderInJockeyView() {
