@@ -252,8 +252,8 @@ void HorseRacingResultsScreen::Show(const RaceResultsView& view) {
         title->EnableClass("hr-state-title--win", view.IsWin());
     }
     SetText(Require<Label>("res-subtitle"),
-            view.IsWin() ? Loc::T("YOU FINISHED 1ST WITH {0}", Upper(view.HorseText()))
-                         : Loc::T("YOUR " + AnimalWord() + ": {0}", Upper(view.HorseText())));
+            view.IsWin() ? Loc::T("YOU FINISHED 1ST WITH {0}", Upper(Loc::Runner(view.HorseText())))
+                         : Loc::T("YOUR " + AnimalWord() + ": {0}", Upper(Loc::Runner(view.HorseText()))));
     if (auto* winner = Require<Label>("winner-name")) {
         winner->SetText(Loc::Runner(view.WinnerText()));
         winner->Style().color =

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "kit/gfx/Camera.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/UiDriver.h"
+#include "kit/ui/TextElement.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/Loc.h"
 #include "platform/services/LocalAuthService.h"
@@ -61,15 +63,15 @@ protected:
 
     // Holds a staked round whose player's dog finishes at `place` of the seed's dog race.
     void HoldFinishingAt(int place, uint64_t seed) {
+        HoldFinishingAt(place, seed, "r" + std::to_string(place));
+    }
+    void HoldFinishingAt(int place, uint64_t seed, const std::string& raceId) {
         const auto field = DogRoster::GetField();
         const RaceConfiguration probe("probe", field, field[0], 10, std::nullopt, "dog-racing");
         const auto result = DogRaceSimulator::Simulate(probe, RaceSeed(seed));
         const HorseDefinition dog = result.FinishOrder()[static_cast<size_t>(place - 1)].Horse;
-        ASSERT_TRUE(Wallet()
-                        .TrySpend(10, "Dog Racing stake", "dog-racing:r" + std::to_string(place) + ":stake")
-                        .Success);
-        RaceSession::Begin(RaceConfiguration("r" + std::to_string(place), field, dog, 10,
-                                             Wallet().Balance() + 10, "dog-racing"),
+        ASSERT_TRUE(Wallet().TrySpend(10, "Dog Racing stake", "dog-racing:" + raceId + ":stake").Success);
+        RaceSession::Begin(RaceConfiguration(raceId, field, dog, 10, Wallet().Balance() + 10, "dog-racing"),
                            RaceSeed(seed));
     }
     // The race scene until the results button shows.
@@ -192,6 +194,27 @@ TEST_F(DogRaceScreensTest, ARoundCutShortByTheAppClosingIsSettledOnceOnItsDogRac
     }
 }
 
+TEST_F(DogRaceScreensTest, InChineseTheResultsNameTheDogAndLabelEveryRowInChinese) {
+    Loc::Set(Korvessa::Core::Language::Chinese);
+    HoldFinishingAt(2, 777);
+    const std::string dog = RaceSession::Current()->SelectedHorse().Label();
+    RunRace();
+    ASSERT_TRUE(ui.Click("results-button"));
+    ui.RunFor(0.2);
+    ASSERT_EQ(Kit::Scenes::Current(), "DogRacing_Results");
+    EXPECT_EQ(Text("res-subtitle"), Loc::T("YOUR DOG: {0}", Loc::Runner(dog)));
+    EXPECT_NE(Loc::Runner(dog), dog);
+    const std::vector<Kit::UI::Element*> keys = ui.FindByClass("hr-row__key");
+    ASSERT_FALSE(keys.empty());
+    for (Kit::UI::Element* key : keys) {
+        const std::string text = static_cast<Kit::UI::Label*>(key)->Text();
+        EXPECT_TRUE(std::any_of(text.begin(), text.end(),
+                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            << "untranslated: " << text;
+    }
+    Loc::Set(Korvessa::Core::Language::English);
+}
+
 TEST_F(DogRaceScreensTest, TheMissingSetupAndTheMissingResultLeadToTheDogLobby) {
     for (const char* scene : {"DogRacing_Race", "DogRacing_Results"}) {
         SCOPED_TRACE(scene);
@@ -226,28 +249,30 @@ TEST_F(DogRaceScreensTest, TheRaceAndItsResultsInPictures) {
             ASSERT_TRUE(presenter && presenter->CameraRig() && presenter->Director());
             Kit::Gfx::Camera* camera = presenter->CameraRig()->Camera();
             ASSERT_TRUE(camera);
-            camera->SetRenderPostProcessing(false);
+            // The 3D world is drawn only for the shots; the rig still moves the camera meanwhile.
+            camera->SetEnabled(false);
             auto shoot = [&](const std::string& what) {
                 driver.SetStepSeconds(1 / 30.0);
-                ui.Step(12);  // the camera and the HUD settle
-                camera->SetRenderPostProcessing(true);
+                ui.Step(3);  // the HUD settles
+                camera->SetEnabled(true);
                 EXPECT_TRUE(ui.SaveScreenshot(std::string(dir) + "/dog_" + what + "_" + name + ".png"));
-                camera->SetRenderPostProcessing(false);
+                camera->SetEnabled(false);
             };
-            presenter->SetPlaybackSpeed(6);
-            driver.SetStepSeconds(0.2);
             const RaceDirector& director = *presenter->Director();
+            auto runTo = [&](double time, float speed, double step) {
+                presenter->SetPlaybackSpeed(speed);
+                driver.SetStepSeconds(step);
+                return ui.RunUntil([&] { return director.Lifecycle().PlaybackTime() > time; }, 120);
+            };
             const double length = RaceSession::Result()->WinningTime();
-            ASSERT_TRUE(ui.RunUntil([&] { return director.Lifecycle().PlaybackTime() > length * 0.5; }, 120));
+            ASSERT_TRUE(runTo(length * 0.5, 6, 0.25));
             presenter->SetPlaybackSpeed(1);
             shoot("midrace");
-            presenter->SetPlaybackSpeed(6);
-            driver.SetStepSeconds(0.2);
-            ASSERT_TRUE(ui.RunUntil([&] { return director.Lifecycle().PlaybackTime() > length - 1.2; }, 120));
-            presenter->SetPlaybackSpeed(0.5);
+            ASSERT_TRUE(runTo(length - 0.5, 1, 1 / 30.0));
+            presenter->SetPlaybackSpeed(0.2f);
             shoot("finishline");
             presenter->SetPlaybackSpeed(6);
-            driver.SetStepSeconds(0.2);
+            driver.SetStepSeconds(0.25);
             ASSERT_TRUE(ui.RunUntil([&] { return ui.IsShown("results-button"); }, 120));
             shoot("finish");
             ASSERT_TRUE(ui.Click("results-button"));
@@ -257,6 +282,28 @@ TEST_F(DogRaceScreensTest, TheRaceAndItsResultsInPictures) {
             EXPECT_TRUE(ui.SaveScreenshot(std::string(dir) + "/dog_results_" + name + ".png"));
         }
     }
+}
+
+// The finish's VIEW RESULTS stands clear of the camera bar on every device.
+TEST_F(DogRaceScreensTest, AtTheFinishTheResultsButtonCanBePressedOnEveryDevice) {
+    int round = 0;
+    TestSupport::ForEachScreen(
+        ui,
+        [&](const TestSupport::ScreenCase&) {
+            const std::string id = "finish" + std::to_string(++round);
+            ASSERT_TRUE(Wallet().Credit(10, "Top up", "top-up:" + id).Success);
+            HoldFinishingAt(3, 777, id);
+            ASSERT_TRUE(ui.BindScene("DogRacing_Race"));
+            ASSERT_TRUE(DogRacePresenter::Find());
+            DogRacePresenter::Find()->SetPlaybackSpeed(8);
+            ASSERT_TRUE(ui.RunUntil([&] { return ui.IsShown("results-button"); }, 60));
+        },
+        [&](const TestSupport::ScreenCase&) {
+            EXPECT_TRUE(ui.Click("results-button"));
+            ui.RunFor(0.1);
+            EXPECT_EQ(Kit::Scenes::Current(), "DogRacing_Results");
+        },
+        0.3);
 }
 
 TEST_F(DogRaceScreensTest, BothScreensLayOutSoundlyOnEveryDeviceInBothLanguages) {
