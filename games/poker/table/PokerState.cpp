@@ -134,21 +134,22 @@ void PokerScreen::Tick() {
 }
 
 void PokerScreen::FollowRoomChips() {
-    auto label = [this](Label* l, int64_t amount, const std::string& prefix) {
+    // A label is written only when its amount changes: a steady frame builds no text.
+    auto changed = [this](Label* l, int64_t amount) {
         auto known = _shownAmount.find(l);
-        if (known != _shownAmount.end() && known->second == amount) return;
+        if (known != _shownAmount.end() && known->second == amount) return false;
         _shownAmount[l] = amount;
-        l->SetText(prefix + Coins(amount));
+        return true;
     };
     for (SeatView& v : _views) {
         if (!v.Bet) continue;
         const int64_t b = _world->BetShown(v.Slot);
         Show(v.Bet, b > 0);
-        if (b > 0) label(v.BetLabel, b, "");
+        if (b > 0 && changed(v.BetLabel, b)) v.BetLabel->SetText(Coins(b));
     }
     const int64_t p = _world->PotShown();
     Show(_potBox, p > 0);
-    if (p > 0) label(_potLabel, p, PokerText::T("Pot") + ": ");
+    if (p > 0 && changed(_potLabel, p)) _potLabel->SetText(PokerText::T("Pot") + ": " + Coins(p));
 }
 
 bool PokerScreen::BetsToPot() {

@@ -164,5 +164,24 @@ TEST_F(PokerRoomPlaybackTest, ActionsMoveChipsAndCardsAndTheResultPaysTheWinner)
     EXPECT_EQ(World().Seats()[sam].StackPile->Shown, Screen()->State()->seats[5].stack);
 }
 
+TEST_F(PokerRoomPlaybackTest, AResizeMidHandKeepsThePeopleCardsAndChips) {
+    SitDown();
+    const int mia = SlotOf(0);
+    Kit::Weak<Kit::SceneObject> card = World().Seats()[mia].Cards[0].Get();
+    Kit::Weak<Games::Poker::PokerPersonRig> person = World().Seats()[mia].Person.Get();
+    const auto flop = World().BoardCardAt(0);
+    ASSERT_TRUE(card && person && flop);
+    const Kit::Vector2 before = ui.Find("pk-plate-" + std::to_string(mia))->WorldBound().Center();
+    ui.SetScreenSize(1000, 700);
+    ui.RunFor(0.3);  // the fit, then the re-measure 60 ms later
+    EXPECT_FALSE(card.Expired());
+    EXPECT_FALSE(person.Expired());
+    EXPECT_EQ(World().BoardCardAt(0), flop);
+    EXPECT_EQ(World().Seats()[mia].Cards.size(), 2u);
+    EXPECT_EQ(World().BetShown(mia), 100);
+    // The plate follows the seat's projected point on the new stage.
+    EXPECT_NE(ui.Find("pk-plate-" + std::to_string(mia))->WorldBound().Center().x, before.x);
+}
+
 }  // namespace
 }  // namespace PokerTest
