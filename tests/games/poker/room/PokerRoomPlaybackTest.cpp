@@ -1,12 +1,7 @@
 // The table's events played in the 3D room through the screen: the deal of a hand, a street of
 // board cards, a bet and the pay-out, with the 2D labels following the room's chips.
-#include <fstream>
-
-#include "games/poker/room/PokerWorld.h"
-#include "kit/core/Resources.h"
 #include "kit/gfx/Renderer.h"
-#include "tests/games/poker/table/PokerFixture.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/games/poker/room/PokerRoomScreenFixture.h"
 
 namespace PokerTest {
 namespace {
@@ -14,52 +9,8 @@ namespace {
 using Games::Poker::EventDto;
 using Games::Poker::PokerWorld;
 using Games::Poker::StateDto;
-using TestSupport::Reply;
 
-class PokerRoomPlaybackTest : public PokerFixture {
-protected:
-    void SetUp() override {
-        PokerFixture::SetUp();
-        // A people library of our built figures where the packaged one would be: the screen
-        // builds its room.
-        std::filesystem::create_directories(folder.Path() / "Poker");
-        std::ofstream(folder.Path() / "Poker" / "People.json")
-            << R"({"dealer":{"built":"dealer"},"chair":{"built":"chair"},"chairSeatHeight":0.49,)"
-               R"("chairSeatAhead":0.03,"players":[{"built":"navy"},{"built":"crimson"},{"built":"olive"},)"
-               R"({"built":"grey"},{"built":"teal"},{"built":"plum"}]})";
-        Kit::Resources::SetOverlay(folder.Path());
-        PokerWorld::PeoplePath = "Poker/People";
-    }
-    void TearDown() override { Kit::Resources::SetOverlay(std::nullopt); }
-    // Sits down at a hand in progress, then keeps the server quiet so that only our states apply.
-    void SitDown() {
-        dealer.SetHandInProgress(true);
-        Online();
-        ASSERT_TRUE(OpenAtBuyIn());
-        ASSERT_TRUE(ui.Click("pk-sheet-ok"));
-        ASSERT_TRUE(StepUntil([&] { return Screen()->State().has_value(); }));
-        ASSERT_NE(Screen()->World(), nullptr);
-        server.On("GET", "/api/poker/state", Reply{.status = 500, .body = "{}"});
-        ui.RunFor(0.2);
-    }
-    PokerWorld& World() { return *Screen()->World(); }
-    TestSupport::TempDataFolder folder;
-    // The last state again with one more event, as the next long poll would bring it.
-    void Play(EventDto e, const std::function<void(StateDto&)>& change = nullptr) {
-        StateDto s = *Screen()->State();
-        s.seq += 1;
-        e.seq = s.seq;
-        e.at = s.now;
-        s.events = {e};
-        if (change) change(s);
-        Screen()->Apply(s);
-    }
-    int SlotOf(int seat) {
-        for (const auto& v : Screen()->Views())
-            if (v.Seat == seat) return v.Slot;
-        return -1;
-    }
-};
+using PokerRoomPlaybackTest = PokerRoomScreenFixture<>;
 
 TEST_F(PokerRoomPlaybackTest, ANewHandDealsEveryoneFaceDownAndThePlayerSeesTheirOwnCards) {
     SitDown();
