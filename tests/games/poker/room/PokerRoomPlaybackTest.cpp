@@ -14,6 +14,7 @@ using PokerRoomPlaybackTest = PokerRoomScreenFixture<>;
 
 TEST_F(PokerRoomPlaybackTest, ANewHandDealsEveryoneFaceDownAndThePlayerSeesTheirOwnCards) {
     SitDown();
+    if (HasFatalFailure()) return;
     EventDto e;
     e.k = "hand";
     e.id = 8;
@@ -51,6 +52,7 @@ TEST_F(PokerRoomPlaybackTest, ANewHandDealsEveryoneFaceDownAndThePlayerSeesTheir
 
 TEST_F(PokerRoomPlaybackTest, AStreetSweepsTheBetsAndDealsTheTurnIntoTheRoom) {
     SitDown();
+    if (HasFatalFailure()) return;
     for (int i = 0; i < 3; ++i) ASSERT_NE(World().BoardCardAt(i), nullptr) << i;
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(ui.IsShown("pk-board-" + std::to_string(i))) << i;
     EventDto e;
@@ -73,6 +75,7 @@ TEST_F(PokerRoomPlaybackTest, AStreetSweepsTheBetsAndDealsTheTurnIntoTheRoom) {
 
 TEST_F(PokerRoomPlaybackTest, ActionsMoveChipsAndCardsAndTheResultPaysTheWinner) {
     SitDown();
+    if (HasFatalFailure()) return;
     const int sam = SlotOf(5), mia = SlotOf(0);
     ASSERT_EQ(World().Seats()[mia].Cards.size(), 2u);  // dealt before we came: shown at once
     EventDto raise;
@@ -117,6 +120,7 @@ TEST_F(PokerRoomPlaybackTest, ActionsMoveChipsAndCardsAndTheResultPaysTheWinner)
 
 TEST_F(PokerRoomPlaybackTest, AResizeMidHandKeepsThePeopleCardsAndChips) {
     SitDown();
+    if (HasFatalFailure()) return;
     const int mia = SlotOf(0);
     Kit::Weak<Kit::SceneObject> card = World().Seats()[mia].Cards[0].Get();
     Kit::Weak<Games::Poker::PokerPersonRig> person = World().Seats()[mia].Person.Get();

@@ -34,12 +34,14 @@ protected:
     }
     void TearDown() override { Kit::Resources::SetOverlay(std::nullopt); }
     // Sits down at a hand in progress, then keeps the server quiet so that only our states apply.
+    // The waits are long: a drawn room frame is slow on a loaded machine's software renderer.
     void SitDown() {
         this->dealer.SetHandInProgress(true);
         this->Online();
-        ASSERT_TRUE(this->OpenAtBuyIn());
+        ASSERT_TRUE(this->ui.BindScene("Poker"));
+        ASSERT_TRUE(this->StepUntil([&] { return this->ui.IsShown("pk-sheet-ok"); }, 90));
         ASSERT_TRUE(this->ui.Click("pk-sheet-ok"));
-        ASSERT_TRUE(this->StepUntil([&] { return this->Screen()->State().has_value(); }));
+        ASSERT_TRUE(this->StepUntil([&] { return this->Screen()->State().has_value(); }, 90));
         ASSERT_NE(this->Screen()->World(), nullptr);
         this->server.On("GET", "/api/poker/state", TestSupport::Reply{.status = 500, .body = "{}"});
         this->ui.RunFor(0.2);
