@@ -104,9 +104,14 @@ void PokerScreen::Tick() {
             v->Timer->Style().opacity = 1;
             v->Timer->MarkDirtyRepaint();
             if (v->Bar) {
+                // The bar keeps its full width and is scaled from its left end, so that its running
+                // down redraws it without laying out the table every frame.
                 Show(v->Bar, timed);
-                v->Bar->Style().width = Length::Percent(std::clamp(p, 0.0f, 1.0f) * 100);
-                v->Bar->Style().backgroundColor = colour;
+                auto& bar = v->Bar->Style();
+                bar.width = Length::Percent(100);
+                bar.transformOrigin = TransformOrigin{Length::Px(0), Length::Percent(50)};
+                bar.scale = ScaleXY{std::clamp(p, 0.0f, 1.0f), 1};
+                bar.backgroundColor = colour;
             }
             v->Glow->Style().opacity = 0.3f + 0.2f * static_cast<float>(std::sin(5 * t));
             if (s.me && s.hand->toAct == s.me->seat) {

@@ -217,5 +217,62 @@ TEST_F(PokerPlaybackTest, EachEventSetsItsCardsAndChipsMovingOnTime) {
     }
 }
 
+TEST_F(PokerPlaybackTest, HostileStatesKeepTheTableStanding) {
+    Screen()->Apply(Turn(1, 7, 3, 100));
+    ui.Step();
+    int seq = 2;
+    auto at = [&](StateDto s) {
+        s.seq = seq++;
+        for (EventDto& e : s.events) e.seq = s.seq, e.at = Now;
+        Screen()->Apply(std::move(s));
+        ui.RunFor(0.5);
+    };
+    const PokerScreen::SeatView& mine = Screen()->Views()[0];
+
+    // Another seat's hole cards mid-hand stay hidden; only the player's own turn up.
+    StateDto peek = Turn(0, 7, 3, 100);
+    peek.seats[0].hole = std::vector<std::string>{"As", "Ad"};
+    peek.seats[2].hole = std::vector<std::string>{"Qs", "Qh"};
+    at(peek);
+    for (const auto& v : Screen()->Views()) EXPECT_EQ(PokerScreen::Shown(v.Shown), v.Seat == 2) << v.Seat;
+
+    // No turn length: no ring and no bar.
+    StateDto untimed = Turn(0, 7, 3, 100);
+    untimed.table.turnSeconds = 0;
+    at(untimed);
+    EXPECT_EQ(mine.Timer->Progress, 0.0f);
+    if (mine.Bar) {
+        EXPECT_FALSE(PokerScreen::Shown(mine.Bar));
+    }
+
+    // Seats, buttons and winners that are not at the table; events that name them.
+    StateDto lost = Turn(0, 7, 3, 100);
+    lost.hand->toAct = 99, lost.button = -3;
+    lost.insurance.emplace();
+    lost.insurance->seat = 99, lost.insurance->max = 100, lost.insurance->until = Now + 5000;
+    EventDto act, deal, street, result, back, emoji, insured;
+    act.k = "act", act.seat = 99, act.a = "allin", act.bet = -5;
+    deal.k = "hand", deal.id = 9, deal.button = 99, deal.seats = {99, -1, 2},
+    deal.blinds = {{-7, 10}, {40, -20}};
+    street.k = "street", street.board = {"Ah"}, street.cards = {"Kd", "7c", "2s", "9h", "3c", "4d", "5s"};
+    result.k = "result", result.contested = true, result.pots = {Pot(-100, -1), Pot(50, 99)};
+    result.shown = {ShownDto{}};
+    result.shown[0].seat = 1000, result.shown[0].hole = {"As"};
+    back.k = "return", back.seat = 1000, back.amount = -1;
+    emoji.k = "emoji", emoji.seat = 0, emoji.id = 9999;
+    insured.k = "insurance", insured.seat = -1, insured.hit = true, insured.paid = INT64_MAX;
+    lost.events = {act, deal, street, result, back, emoji, insured};
+    at(lost);
+    EXPECT_FALSE(PokerScreen::Shown(Screen()->InsuranceNote()));  // another's offer from no seat: no note
+    StateDto settled = Table(0);
+    settled.state = "between";
+    settled.me->seat = 40;
+    settled.result = Result(true, {Pot(80, 77)});
+    at(settled);
+    EXPECT_EQ(Screen()->BannerText()->Text(), "");  // no winner line for a winner who is not seated
+    ui.RunFor(4);
+    EXPECT_TRUE(Screen()->State().has_value());
+}
+
 }  // namespace
 }  // namespace PokerTest

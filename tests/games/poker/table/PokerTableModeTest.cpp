@@ -34,7 +34,12 @@ TEST_F(PokerTableModeTest, TheFirstStateIsAskedAtOnceAndLaterOnesWaitOneAtATime)
 
 TEST_F(PokerTableModeTest, FailedPollsBackOffAndSayReconnectingFromTheThird) {
     SitDown();
-    server.On("GET", "/api/poker/state", Reply{.status = 500, .body = "{}"});
+    // Refusals and answers that do not read as a state count alike.
+    server.OnSequence(
+        "GET", "/api/poker/state",
+        {Reply{.status = 500, .body = "{}"}, Reply{.status = 200, .body = "not json"},
+         Reply{.status = 200, .body = "[1,2]"}, Reply{.status = 200, .body = R"({"seated":true,"table":)"},
+         Reply{.status = 200, .body = R"({"seated":"yes"})"}, Reply{.status = 503, .body = ""}});
     driver.SetStepSeconds(0.05);  // the pauses add up to half a minute
     // The pause after each failure in a row: 0.8 s more each time, at most 5 s.
     const double pauses[] = {0.8, 1.6, 2.4, 3.2, 4.0, 4.8, 5.0, 5.0};
@@ -60,8 +65,9 @@ TEST_F(PokerTableModeTest, AStateThatIsNotSeatedGoesBackToTheBuyIn) {
     // The server stood the player up: its state and its lobby both say so.
     server.On("GET", "/api/poker/state", Reply{.status = 200, .body = R"({"seated":false})"});
     server.On("GET", "/api/poker/lobby",
-              Reply{.status = 200, .body = R"({"enabled":true,"balance":3000,"seated":"","stakes":[{"id":"nl20",)"
-                                           R"("sb":10,"bb":20,"minBuyIn":400,"maxBuyIn":4000,"seats":6}]})"});
+              Reply{.status = 200,
+                    .body = R"({"enabled":true,"balance":3000,"seated":"","stakes":[{"id":"nl20",)"
+                            R"("sb":10,"bb":20,"minBuyIn":400,"maxBuyIn":4000,"seats":6}]})"});
     ASSERT_TRUE(StepUntil([&] { return ui.IsShown("pk-sheet-ok"); }));
     EXPECT_FALSE(Screen()->AtTable());
 }
