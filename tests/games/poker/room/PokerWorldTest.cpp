@@ -57,6 +57,24 @@ TEST_F(PokerWorldTest, NoLibraryOrNoChairMeansNoRoom) {
     EXPECT_EQ(parent.ChildCount(), 0u);
 }
 
+TEST_F(PokerWorldTest, ThePackagedLibraryNamesOurFiguresAndMakesTheRoom) {
+    const auto packaged = PokerPeopleLibrary::Load("Poker/People");
+    ASSERT_TRUE(packaged);
+    ASSERT_TRUE(packaged->dealer && packaged->chair);
+    const auto builtIn = PokerPeopleLibrary::BuiltIn();
+    EXPECT_EQ(packaged->dealer->built, builtIn.dealer->built);
+    EXPECT_EQ(packaged->chair->built, "chair");
+    ASSERT_EQ(packaged->players.size(), builtIn.players.size());
+    for (size_t i = 0; i < packaged->players.size(); ++i)
+        EXPECT_EQ(packaged->players[i].built, builtIn.players[i].built) << i;
+    EXPECT_FLOAT_EQ(packaged->chairSeatHeight, builtIn.chairSeatHeight);
+    EXPECT_FLOAT_EQ(packaged->chairSeatAhead, builtIn.chairSeatAhead);
+    auto* world = PokerWorld::Create(parent);
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->CharacterCount(), 7);
+    EXPECT_NE(world->DealerRig(), nullptr);
+}
+
 TEST_F(PokerWorldTest, BuildsTheTableDealerDeckPlateAndCameras) {
     auto& world = Make();
     EXPECT_EQ(world.Owner().Name(), "PokerWorld");
