@@ -277,9 +277,11 @@ protected:
 TEST_F(PokerRoomPictureTest, TheSeatedRoomShowsThroughTheTable) {
     dealer.SetHandInProgress(true);
     Online();
-    ASSERT_TRUE(OpenAtBuyIn());
+    // Every frame is drawn by the software renderer: give the network time between slow frames.
+    ASSERT_TRUE(ui.BindScene("Poker"));
+    ASSERT_TRUE(StepUntil([&] { return ui.IsShown("pk-sheet-ok"); }, 120));
     ASSERT_TRUE(ui.Click("pk-sheet-ok"));
-    ASSERT_TRUE(StepUntil([&] { return Screen()->State().has_value(); }));
+    ASSERT_TRUE(StepUntil([&] { return Screen()->State().has_value(); }, 120));
     ui.RunFor(1.0);
     const Kit::Image frame = ui.Screenshot();
     ASSERT_EQ(frame.width, 960);
