@@ -141,6 +141,7 @@ public:
     void SetPerson(int slot, int character);
     int CharacterCount() const;
     const std::vector<Seat>& Seats() const { return seats_; }
+    Seat* SeatAt(int slot) { return Has(slot) ? &seats_[static_cast<size_t>(slot)] : nullptr; }
     bool Has(int slot) const { return slot >= 0 && slot < static_cast<int>(seats_.size()); }
     // A felt point from the seat's rail (t 0) to the table centre (t 1).
     Kit::Vector3 FeltLocal(int slot, float t) const;
@@ -205,6 +206,12 @@ public:
     std::vector<Kit::SceneObject*> Mucked() const;
     bool Gathered() const { return gathered_; }
     void SetGathered(bool on) { gathered_ = on; }
+
+    // ---- collect and shuffle (PokerWorldShuffle.cpp) -------------------------------------------
+    // Between hands: every card on the felt to the gathering point, then the dealer squares,
+    // splits, riffles, squeezes and cuts the deck and takes it back into the left hand. Nothing
+    // without a dealer or a deck; a second call while one runs queues a second whole schedule.
+    void CollectAndShuffle(float delay);
 
     // ---- bets, pot and gestures (PokerWorldBets.cpp) ---------------------------------------------
     void SetChips(int slot, int64_t stack, int64_t bet);
@@ -271,6 +278,8 @@ private:
     std::shared_ptr<Kit::Gfx::CubeMap> cube_;
     std::vector<Seat> seats_;
     void DestroySeat(Seat& seat);
+    // Board, hole and muck cards, in that order, taken off the table's lists.
+    std::vector<Kit::SceneObject*> TakeTableCards();
     std::vector<Slide> slides_;
     std::vector<Tween> tweens_;
     // Cards: face materials by code, the board by position, the muck until the next gather.

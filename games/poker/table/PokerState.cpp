@@ -374,6 +374,8 @@ void PokerScreen::PlayEvent(const EventDto& e, const StateDto& s) {
             }
             d += 1.1f;
         }
+        // The dealer gathers the cards and shuffles once the last pot is paid.
+        if (PokerWorld* world = World(); world && !e.pots.empty()) world->CollectAndShuffle(d + 0.2f);
         return;
     }
     if (e.k == "insured" || e.k == "insurance") {
