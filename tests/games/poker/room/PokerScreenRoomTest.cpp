@@ -270,7 +270,10 @@ protected:
     void SetUp() override {
         PokerFixtureT<true>::SetUp();
         PokerWorld::PeoplePath = "Poker/People";
-        ui.SetScreenSize(960, 540);
+        // A landscape phone at two thirds of its pixels: a handheld keeps the renderer's own quality,
+        // which the software renderer draws many times faster than the desktop's raised one.
+        ui.UseDevice("phone-landscape");
+        ui.SetScreenSize(1600, 720);
     }
 };
 
@@ -282,9 +285,9 @@ TEST_F(PokerRoomPictureTest, TheSeatedRoomShowsThroughTheTable) {
     ASSERT_TRUE(StepUntil([&] { return ui.IsShown("pk-sheet-ok"); }, 120));
     ASSERT_TRUE(ui.Click("pk-sheet-ok"));
     ASSERT_TRUE(StepUntil([&] { return Screen()->State().has_value(); }, 120));
-    ui.RunFor(1.0);
+    ui.RunFor(0.6);
     const Kit::Image frame = ui.Screenshot();
-    ASSERT_EQ(frame.width, 960);
+    ASSERT_EQ(frame.width, 1600);
     if (const auto dir = TestSupport::FramesFolder(); !dir.empty()) frame.WritePng(dir + "/poker_room_seated.png");
     const PokerScreen* screen = Screen();
     const PokerWorld* world = screen->World();
