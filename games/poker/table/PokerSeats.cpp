@@ -65,9 +65,7 @@ void PokerScreen::BuildSeats(int seats) {
                 v.Scale = 1;
                 v.Avatar = 90;
                 v.PlateAt = Stage(world->PlateLocal(slot));
-                const auto& ring = world->Seats()[static_cast<size_t>(slot)];
-                const Kit::Vector3 bet = ring.BetPile ? ring.BetPile->At : Kit::Vector3::Zero();
-                BuildSeatUi(v, Stage(world->FeltLocal(slot, 0.13f)), Stage(bet));
+                BuildSeatUi(v, Stage(world->FeltLocal(slot, 0.13f)), Stage(world->BetLocal(slot)));
             }
             _views.push_back(v);
             continue;

@@ -151,8 +151,14 @@ void PokerScreen::ClearTable() {
     }
     _raiseOpen = false;
     Show(_imBack, false);
-    if (PokerWorld* world = World())
-        for (int slot = 0; slot < static_cast<int>(world->Seats().size()); ++slot) world->SetPerson(slot, -1);
+    if (PokerWorld* world = World()) {
+        for (int slot = 0; slot < static_cast<int>(world->Seats().size()); ++slot) {
+            world->SetPerson(slot, -1);
+            world->SetCards(slot, 0);
+            world->SetChips(slot, 0, 0);
+        }
+        world->SetPot(0);
+    }
     _character.clear();
     if (_walletLabel) _walletLabel->SetText("");
     _state.reset();
