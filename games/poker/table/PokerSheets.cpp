@@ -130,8 +130,8 @@ void PokerScreen::OnBack() {
 }
 
 void PokerScreen::ClearTable() {
-    for (const Anim& a : _anims)
-        if (a.Owner && a.Owner->Parent() == _fxLayer) a.Owner->RemoveFromHierarchy();
+    // An animation's owner may already be gone with its parent, so owners are never read here:
+    // clearing the effects layer removes whatever the animations made in it.
     _anims.clear();
     if (_fxLayer) {
         std::unique_ptr<El> banner = _banner && _banner->Parent() ? _banner->RemoveFromHierarchy() : nullptr;
