@@ -79,6 +79,28 @@ void FishingReplies(const fs::path& folder) {
     Save(folder, "artlist.json", R"({"art":[{"slot":"bezel","url":"/art/bezel.png"},{"slot":"sea:landscape","url":""}]})");
 }
 
+// The poker table's states: a hand on the flop with the player to act and an offer of insurance,
+// and the result of a hand with a side pot and its events.
+void PokerReplies(const fs::path& folder) {
+    Save(folder, "hand.json",
+         R"({"seated":true,"now":1767225600000,"seq":9,"button":5,"state":"playing","table":{"id":"t1","seats":6,)"
+         R"("minPlayers":2,"turnSeconds":20,"sb":10,"bb":20,"no":3,"number":3,"room":"1","look":{"set":true,)"
+         R"("roomLabel":"Salon"}},"hand":{"id":7,"toAct":2,"board":["Ah","Qd","7c"],"collected":600,"currentBet":100,)"
+         R"("turnEnd":1767225615000},"seats":[{"seat":0,"name":"Mia","stack":1500,"inHand":true,"bet":100,"last":"raise"},)"
+         R"({"seat":2,"name":"ann","me":true,"stack":2000,"inHand":true,"hole":["Qs","Qh"]}],"me":{"seat":2,"stack":2000,)"
+         R"("balance":1000,"options":{"seat":2,"raise":true,"call":100,"minTo":200,"maxTo":2000,"pot":800,"currentBet":100}},)"
+         R"("events":[{"seq":9,"k":"act","at":1767225599000,"seat":0,"a":"raise","bet":100}],)"
+         R"("insurance":{"seat":2,"outs":2,"odds":2.5,"max":500,"pot":600,"until":1767225660000,"cards":["Kc","Ks"]}})");
+    Save(folder, "result.json",
+         R"({"seated":true,"now":1767225600000,"seq":12,"button":5,"state":"between","table":{"seats":6,"bb":20},)"
+         R"("seats":[{"seat":0,"name":"Mia","stack":0},{"seat":2,"name":"ann","me":true,"stack":1900,"hole":["Jc","Tc"],)"
+         R"("best":"Two pair"},{"seat":5,"name":"Sam","stack":2400,"hole":["9c","9d"],"best":"Three of a kind"}],)"
+         R"("result":{"id":7,"board":["9s","Ts","2h","Jd","4c"],"contested":true,"pots":[{"amount":2400,"winners":)"
+         R"([{"seat":5,"amount":2400}]},{"amount":1400,"winners":[{"seat":2,"amount":1400}]}],"shown":[{"seat":5,)"
+         R"("name":"Three of a kind","hole":["9c","9d"],"best":["9c","9d","9s"]}]},"events":[{"seq":11,"k":"return",)"
+         R"("at":1767225600000,"seat":2,"amount":500},{"seq":12,"k":"result","at":1767225600000,"contested":true}]})");
+}
+
 void Documents(const fs::path& folder) {
     Save(folder, "screen.uxml", R"(<UXML xmlns:ui="UnityEngine.UIElements">
   <Style src="Platform.uss"/>
@@ -179,6 +201,7 @@ int main(int argc, char** argv) {
     const fs::path root = argv[1];
     Records(root / "JsonRecords");
     FishingReplies(root / "FishingReplies");
+    PokerReplies(root / "PokerReplies");
     Documents(root / "LayoutDocument");
     Sheets(root / "StyleSheet");
     Sounds(root / "AudioDecoder");

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-30}"
-targets=(JsonRecords LayoutDocument StyleSheet AudioDecoder Image FishingReplies)
+targets=(JsonRecords LayoutDocument StyleSheet AudioDecoder Image FishingReplies PokerReplies)
 build=build/sanitize
 scripts/build.sh sanitize
 source scripts/sanitizers/environment.sh
