@@ -279,7 +279,10 @@ void PokerScreen::OnRaise() {
 
 float PokerScreen::KnobPercent(const OptionsDto& o, int64_t to) {
     if (o.minTo >= o.maxTo) return 100;
-    const float share = static_cast<float>(static_cast<double>(to - o.minTo) / static_cast<double>(o.maxTo - o.minTo));
+    // Differences in double: a hostile state's limits can be far enough apart to overflow 64 bits.
+    const double from = static_cast<double>(o.minTo);
+    const float share =
+        static_cast<float>((static_cast<double>(to) - from) / (static_cast<double>(o.maxTo) - from));
     return 100 * std::sqrt(std::clamp(share, 0.0f, 1.0f));
 }
 

@@ -1,4 +1,6 @@
 // The table's rules of display: names, hashes, banners, the ring's colour and the raise amounts.
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "games/poker/table/PokerScreen.h"
@@ -66,6 +68,10 @@ TEST(PokerTableRulesTest, RaiseAmountsFollowTheSliderAndThePot) {
     EXPECT_EQ(PokerScreen::SlideAmount(o, 100, 0.995f), 1000);
     EXPECT_EQ(PokerScreen::SlideAmount(o, 0, 0.0f), 200);
     EXPECT_NEAR(PokerScreen::KnobPercent(o, 400), 50.0f, 1e-4);
+    OptionsDto wide;
+    wide.minTo = std::numeric_limits<int64_t>::min() + 1, wide.maxTo = std::numeric_limits<int64_t>::max();
+    EXPECT_NEAR(PokerScreen::KnobPercent(wide, wide.maxTo), 100.0f, 1e-4);
+    EXPECT_NEAR(PokerScreen::KnobPercent(wide, wide.minTo), 0.0f, 1e-4);
     o.pot = 300, o.call = 100, o.currentBet = 100;
     EXPECT_EQ(PokerScreen::PotRaiseOf(o, 0.5f), 300);
     OptionsDto open;
