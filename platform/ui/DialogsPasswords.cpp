@@ -26,7 +26,7 @@ namespace {
 
 enum class Kind { ChangeLogin, SetWithdraw, ChangeWithdraw };
 
-struct Spec {
+struct Form {
     const char* title;
     std::optional<std::string> closeText;
     const char* explanation;  // null: none
@@ -40,7 +40,7 @@ struct Spec {
 constexpr const char* kWithdrawExplanation =
     "Every withdrawal needs this password. It is separate from your sign-in password: 6 to 20 characters.";
 
-Spec SpecOf(Kind kind) {
+Form FormOf(Kind kind) {
     switch (kind) {
         case Kind::ChangeLogin:
             return {"CHANGE LOGIN PASSWORD",  std::string("CANCEL"),
@@ -116,19 +116,19 @@ struct PasswordDialog {
         busy = true;
         if (PlatformButton* button = save.Get()) button->SetEnabled(false);
         auto done = [self](const BackendResult& result) { self->Answered(result); };
-        const Spec spec = SpecOf(kind);
+        const Form form = FormOf(kind);
         if (kind == Kind::ChangeLogin) {
             Korvessa::Services::ReqPassword body;
             body.oldPassword = Value(0);
             body.newPassword = Value(1);
-            Backend::Post(spec.path, body, std::move(done), true);
+            Backend::Post(form.path, body, std::move(done), true);
         } else {
             Korvessa::Services::ReqWithdrawPassword body;
             const size_t first = kind == Kind::SetWithdraw ? 0 : 1;
             if (kind == Kind::ChangeWithdraw) body.password = Value(0);
             body.newPassword = Value(first);
             body.confirmPassword = Value(first + 1);
-            Backend::Post(spec.path, body, std::move(done), true);
+            Backend::Post(form.path, body, std::move(done), true);
         }
     }
 
@@ -142,31 +142,31 @@ struct PasswordDialog {
             return;
         }
         const Dialogs::Toast after = toast;
-        const std::string success = Loc::T(SpecOf(kind).success);
+        const std::string success = Loc::T(FormOf(kind).success);
         layer->RemoveFromHierarchy();
         if (after) after(success);
     }
 };
 
 void Show(Element* root, Kind kind, Dialogs::Toast toast) {
-    const Spec spec = SpecOf(kind);
+    const Form form = FormOf(kind);
     Element* overlay = nullptr;
-    Element* body = Dialogs::Open(root, spec.title, overlay, spec.closeText);
+    Element* body = Dialogs::Open(root, form.title, overlay, form.closeText);
     if (!body) return;
     auto dialog = std::make_shared<PasswordDialog>();
     dialog->kind = kind;
     dialog->overlay = Kit::Weak<Element>(overlay);
     dialog->toast = std::move(toast);
 
-    if (spec.explanation) {
-        Label* text = body->AddNew<Label>(Loc::T(spec.explanation));
+    if (form.explanation) {
+        Label* text = body->AddNew<Label>(Loc::T(form.explanation));
         text->AddClass("dlg__text");
         text->Style().marginBottom = 12.0f;
     }
     int index = 0;
-    for (const char* caption : spec.captions) {
+    for (const char* caption : form.captions) {
         TextField* field = Dialogs::AddPasswordField(body, caption);
-        field->SetName(std::string(spec.name) + "-field-" + std::to_string(++index));
+        field->SetName(std::string(form.name) + "-field-" + std::to_string(++index));
         const bool signInField = kind == Kind::ChangeWithdraw && index == 1;
         if (kind != Kind::ChangeLogin && !signInField) field->SetMaxLength(Dialogs::WithdrawMaxLength);
         dialog->fields.emplace_back(field);
@@ -175,9 +175,9 @@ void Show(Element* root, Kind kind, Dialogs::Toast toast) {
     error->SetName("dlg-error");
     error->AddClass("dlg__error");
     dialog->error = Kit::Weak<Label>(error);
-    auto* save = body->AddNew<PlatformButton>(Loc::T(spec.saveText));
+    auto* save = body->AddNew<PlatformButton>(Loc::T(form.saveText));
     save->AddClass("dlg__save");
-    save->SetName(std::string(spec.name) + "-save");
+    save->SetName(std::string(form.name) + "-save");
     dialog->save = Kit::Weak<PlatformButton>(save);
 
     // The handlers own the dialog's state: it goes when the overlay and its fields go. A weak

@@ -50,9 +50,9 @@ void CrowdController::BuildGroup(const std::vector<const PersonPlacement*>& peop
         const Kit::Matrix4x4 placement = Kit::Matrix4x4::TRS(
             p->LocalOrigin, Kit::Quaternion::AngleAxis(p->Yaw, Kit::Vector3::Up()), Kit::Vector3::One());
         const int32_t lod = p->Tier > 3 ? 1 : 0;
-        BakedPersonBuilder::AddPerson(a, p->Spec, p->Idle, placement, 0, lod);
-        BakedPersonBuilder::AddPerson(b, p->Spec, p->Idle, placement, 1, lod);
-        BakedPersonBuilder::AddPerson(c, p->Spec, p->Cheer, placement, 0.4f, lod);
+        BakedPersonBuilder::AddPerson(a, p->Look, p->Idle, placement, 0, lod);
+        BakedPersonBuilder::AddPerson(b, p->Look, p->Idle, placement, 1, lod);
+        BakedPersonBuilder::AddPerson(c, p->Look, p->Cheer, placement, 0.4f, lod);
     }
     vertexCountOfIdleFrame_ += a.VertexCount();
 

@@ -23,7 +23,7 @@ std::vector<PersonPlacement> CrowdPlanner::Plan(int32_t seed, float seatedOccupa
             const double f = r.NextDouble();
             if (f > occupancy * (1 - std::fabs(along) / 68) + 0.05f) continue;
             PersonPlacement place;
-            place.Spec = RandomPerson(r);
+            place.Look = RandomPerson(r);
             const int32_t variation = r.Next(1000);
             if (terrace) {
                 const auto a = static_cast<float>(r.NextDouble());

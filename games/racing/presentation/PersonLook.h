@@ -56,7 +56,7 @@ struct PersonLook {
 };
 
 struct PersonPlacement {
-    PersonLook Spec;
+    PersonLook Look;
     bool Seated = true;
     int32_t Tier = 0;          // 0 to 7
     int32_t Block = 0;         // 0 to 3

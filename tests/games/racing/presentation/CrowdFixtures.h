@@ -38,7 +38,7 @@ struct Fnv {
 inline uint64_t DigestOf(const std::vector<PersonPlacement>& people) {
     Fnv f;
     for (const PersonPlacement& p : people) {
-        const PersonLook& s = p.Spec;
+        const PersonLook& s = p.Look;
         f.Int(s.Female);
         f.Float(s.Height);
         f.Float(s.Build);
