@@ -74,7 +74,8 @@ bool StartBackends(const Options& options) {
     }
 
     // UI toolkit: draws at FrameStage::RenderUi with the same context; takes the device's input.
-    Kit::UI::UiRenderer::Start(Kit::Gfx::GlContext::Active() ? Kit::UI::UiBackendKind::Gl : Kit::UI::UiBackendKind::Null);
+    Kit::UI::UiRenderer::Start(Kit::Gfx::GlContext::Active() ? Kit::UI::UiBackendKind::Gl
+                                                             : Kit::UI::UiBackendKind::Null);
     Kit::UI::UiInput::Start();
     // Audio: a WAV file when asked; SDL output with a window (SDL's dummy driver when no device
     // opens); the null output when headless or when nothing else opened.

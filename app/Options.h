@@ -11,16 +11,16 @@ namespace Korvessa::Program {
 
 struct Options {
     bool headless = false;
-    std::optional<int> width, height;                       // --size WxH
-    std::string device = "desktop";                         // --device NAME
-    std::optional<std::filesystem::path> dataFolder;        // --data DIR
-    std::optional<std::filesystem::path> assetsOverlay;     // --assets-overlay DIR
-    std::string launchUrl;                                  // --launch-url URL
-    std::optional<int64_t> frames;                          // --frames N
-    std::optional<double> seconds;                          // --seconds S
-    std::optional<std::filesystem::path> screenshot;        // --screenshot FILE
-    std::optional<std::filesystem::path> script;            // --script FILE (UI test scripts)
-    std::optional<std::filesystem::path> audioWav;          // --audio-wav FILE (sound to a file)
+    std::optional<int> width, height;                    // --size WxH
+    std::string device = "desktop";                      // --device NAME
+    std::optional<std::filesystem::path> dataFolder;     // --data DIR
+    std::optional<std::filesystem::path> assetsOverlay;  // --assets-overlay DIR
+    std::string launchUrl;                               // --launch-url URL
+    std::optional<int64_t> frames;                       // --frames N
+    std::optional<double> seconds;                       // --seconds S
+    std::optional<std::filesystem::path> screenshot;     // --screenshot FILE
+    std::optional<std::filesystem::path> script;         // --script FILE (UI test scripts)
+    std::optional<std::filesystem::path> audioWav;       // --audio-wav FILE (sound to a file)
     bool help = false;
 };
 

@@ -42,7 +42,8 @@ int Run(const Options& options) {
     if (options.assetsOverlay) {
         std::error_code error;
         if (!std::filesystem::is_directory(*options.assetsOverlay, error)) {
-            Kit::Log::Error("korvessa: the assets overlay '" + options.assetsOverlay->string() + "' is not a folder.");
+            Kit::Log::Error("korvessa: the assets overlay '" + options.assetsOverlay->string() +
+                            "' is not a folder.");
             return 2;
         }
         Kit::Resources::SetOverlay(*options.assetsOverlay);
@@ -86,8 +87,9 @@ int Run(const Options& options) {
     RegisterScenes();
     // Where each screen starts, for reading a run's log (and the frame-cost benchmark).
     Kit::Subscription sceneLog = Kit::Scenes::Loaded().Subscribe([](const std::string& name) {
-        Kit::Log::Info("korvessa: scene " + name + " loaded at frame " + std::to_string(Kit::Time::FrameCount()) +
-                       ", " + std::to_string(Kit::Redraw::DrawnFrames()) + " drawn");
+        Kit::Log::Info("korvessa: scene " + name + " loaded at frame " +
+                       std::to_string(Kit::Time::FrameCount()) + ", " +
+                       std::to_string(Kit::Redraw::DrawnFrames()) + " drawn");
     });
     Services::PlatformRuntime::Apply();
     Korvessa::UI::OrientationPolicy::Apply();
@@ -113,7 +115,8 @@ int Run(const Options& options) {
     // The last frame is run on its own so a screenshot can be asked for just before it.
     Kit::RunLimits limits{options.frames, options.seconds};
     if (options.screenshot && options.frames) limits.frames = *options.frames - 1;
-    if (options.screenshot && options.seconds) limits.seconds = *options.seconds - Kit::App::FixedStep().value_or(0);
+    if (options.screenshot && options.seconds)
+        limits.seconds = *options.seconds - Kit::App::FixedStep().value_or(0);
     Kit::App::Run(limits);
     if (options.screenshot && !Kit::App::QuitRequested()) {
         RequestScreenshot(options);
@@ -127,7 +130,8 @@ int Run(const Options& options) {
     int code = 0;
     if (options.script) {
         code = Kit::Testing::UiScriptRunner::Finished() ? Kit::Testing::UiScriptRunner::ExitCode() : 1;
-        if (!Kit::Testing::UiScriptRunner::Finished()) Kit::Log::Error("script: the run ended before the script did");
+        if (!Kit::Testing::UiScriptRunner::Finished())
+            Kit::Log::Error("script: the run ended before the script did");
     }
     StopBackends();
     Kit::StaticResets::RunAll();

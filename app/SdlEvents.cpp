@@ -49,10 +49,14 @@ uint32_t Modifiers(uint16_t mod) {
 
 int Button(uint8_t sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -72,32 +76,52 @@ void UpdateScreenSize() {
 
 void Handle(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: Kit::App::Quit(); break;
-        case SDL_APP_WILLENTERBACKGROUND: Kit::App::NotifyPause(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: Kit::App::NotifyPause(false); break;
+        case SDL_QUIT:
+            Kit::App::Quit();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            Kit::App::NotifyPause(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            Kit::App::NotifyPause(false);
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(); break;
-                case SDL_WINDOWEVENT_MOVED: UpdateRefreshRate(); break;  // maybe onto another display
-                case SDL_WINDOWEVENT_FOCUS_GAINED: Kit::App::NotifyFocus(true); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: Kit::App::NotifyFocus(false); break;
-                case SDL_WINDOWEVENT_MINIMIZED: Kit::App::NotifyPause(true); break;
-                case SDL_WINDOWEVENT_RESTORED: Kit::App::NotifyPause(false); break;
-                default: break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    UpdateScreenSize();
+                    break;
+                case SDL_WINDOWEVENT_MOVED:
+                    UpdateRefreshRate();
+                    break;  // maybe onto another display
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    Kit::App::NotifyFocus(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    Kit::App::NotifyFocus(false);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    Kit::App::NotifyPause(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    Kit::App::NotifyPause(false);
+                    break;
+                default:
+                    break;
             }
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches come as finger events
-            Input::FeedMouse(InputEventType::PointerMove, ToPixels(static_cast<float>(e.motion.x),
-                                                                   static_cast<float>(e.motion.y)));
+            Input::FeedMouse(InputEventType::PointerMove,
+                             ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
             const int button = Button(e.button.button);
             if (button < 0) break;
-            Input::FeedMouse(e.type == SDL_MOUSEBUTTONDOWN ? InputEventType::PointerDown : InputEventType::PointerUp,
-                             ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), button);
+            Input::FeedMouse(
+                e.type == SDL_MOUSEBUTTONDOWN ? InputEventType::PointerDown : InputEventType::PointerUp,
+                ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), button);
             break;
         }
         case SDL_MOUSEWHEEL: {
@@ -110,8 +134,9 @@ void Handle(const SDL_Event& e) {
         case SDL_FINGERUP: {
             int dw = 0, dh = 0;
             SDL_GL_GetDrawableSize(P().window, &dw, &dh);
-            const Kit::Vector2 at{e.tfinger.x * static_cast<float>(dw), (1.0f - e.tfinger.y) * static_cast<float>(dh)};
-            const InputEventType type = e.type == SDL_FINGERDOWN   ? InputEventType::PointerDown
+            const Kit::Vector2 at{e.tfinger.x * static_cast<float>(dw),
+                                  (1.0f - e.tfinger.y) * static_cast<float>(dh)};
+            const InputEventType type = e.type == SDL_FINGERDOWN ? InputEventType::PointerDown
                                         : e.type == SDL_FINGERUP ? InputEventType::PointerUp
                                                                  : InputEventType::PointerMove;
             Input::FeedTouch(type, static_cast<int32_t>(e.tfinger.fingerId), at);
@@ -127,8 +152,11 @@ void Handle(const SDL_Event& e) {
             Input::Feed(std::move(key));
             break;
         }
-        case SDL_TEXTINPUT: Input::FeedText(e.text.text); break;
-        default: break;
+        case SDL_TEXTINPUT:
+            Input::FeedText(e.text.text);
+            break;
+        default:
+            break;
     }
 }
 

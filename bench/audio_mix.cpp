@@ -15,7 +15,9 @@ namespace {
 std::vector<float> Tone(int frames, int channels, double hz, int rate) {
     std::vector<float> s(static_cast<size_t>(frames) * channels);
     for (int i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c) s[static_cast<size_t>(i) * channels + c] = static_cast<float>(0.05 * std::sin(6.283185307 * hz * i / rate));
+        for (int c = 0; c < channels; ++c)
+            s[static_cast<size_t>(i) * channels + c] =
+                static_cast<float>(0.05 * std::sin(6.283185307 * hz * i / rate));
     return s;
 }
 

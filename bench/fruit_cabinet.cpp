@@ -27,7 +27,7 @@ void BuildCabinet(benchmark::State& state) {
     const FruitMachineTheme theme = FruitMachineTheme::Painted();
     Kit::UI::Panels::SetScreenSize(1900, 1000);
     Kit::UI::Panel panel;
-    if (auto sheet = Kit::UI::StyleSheet::Load("UI/FruitMachine.uss")) panel.Root().AddStyleSheet(sheet);
+    if (auto sheet = Kit::UI::StyleSheet::Load("UI/FruitMachine.style")) panel.Root().AddStyleSheet(sheet);
     for (auto _ : state) {
         FruitCabinetView view(theme, FruitRuleset::ReferenceDemo(), false);
         Kit::UI::Element* root = panel.Root().Add(view.Build(layout));
@@ -41,7 +41,7 @@ BENCHMARK(BuildCabinet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void ChaseFrame(benchmark::State& state) {
     Kit::UI::Panels::SetScreenSize(1900, 1000);
     Kit::UI::Panel panel;
-    if (auto sheet = Kit::UI::StyleSheet::Load("UI/FruitMachine.uss")) panel.Root().AddStyleSheet(sheet);
+    if (auto sheet = Kit::UI::StyleSheet::Load("UI/FruitMachine.style")) panel.Root().AddStyleSheet(sheet);
     FruitCabinetView view(FruitMachineTheme::Painted(), FruitRuleset::ReferenceDemo(), false);
     panel.Root().Add(view.Build(FruitCabinetView::Layout::Wide));
     Kit::UI::Panels::UpdateAll();

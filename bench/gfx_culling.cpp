@@ -24,7 +24,8 @@ void BM_Cull5000(benchmark::State& state) {
     // A 100 x 50 field around the camera: about a third in view.
     for (int i = 0; i < 5000; ++i) {
         SceneObject& o = SceneObject::Create("Box");
-        o.Transform().SetPosition({static_cast<float>(i % 100) * 3.0f - 150.0f, 0, static_cast<float>(i / 100) * 3.0f - 75.0f});
+        o.Transform().SetPosition(
+            {static_cast<float>(i % 100) * 3.0f - 150.0f, 0, static_cast<float>(i / 100) * 3.0f - 75.0f});
         o.AddComponent<MeshRenderer>(mesh, material);
     }
     for (auto _ : state) Graphics::RenderFrame();

@@ -19,7 +19,8 @@ std::vector<SkinnedMeshRenderer*> MakeCharacters(std::vector<std::vector<SceneOb
     std::vector<Vector3> p(kVertices);
     std::vector<BoneWeight> w(kVertices);
     for (int i = 0; i < kVertices; ++i) {
-        p[static_cast<size_t>(i)] = {static_cast<float>(i % 7) * 0.1f, static_cast<float>(i) / kVertices * 2.0f, 0};
+        p[static_cast<size_t>(i)] = {static_cast<float>(i % 7) * 0.1f,
+                                     static_cast<float>(i) / kVertices * 2.0f, 0};
         auto& bw = w[static_cast<size_t>(i)];
         const int b = i * kBones / kVertices;
         bw.bone = {b, std::min(b + 1, kBones - 1), std::max(b - 1, 0), 0};
@@ -63,7 +64,8 @@ void BM_SkinPalettes10(benchmark::State& state) {
         angle += 1.0f;
         // A new pose every frame, as animation gives.
         for (auto& chain : bones)
-            for (SceneObject* b : chain) b->Transform().SetLocalRotation(Quaternion::Euler(0, 0, angle * 0.01f));
+            for (SceneObject* b : chain)
+                b->Transform().SetLocalRotation(Quaternion::Euler(0, 0, angle * 0.01f));
         for (auto* c : characters) benchmark::DoNotOptimize(c->SkinMatrices().data());
     }
     StaticResets::RunAll();

@@ -1,8 +1,7 @@
 // CPU time to build and submit one frame of 300 draws holding 200,000 vertices, with the GL
 // renderer on the offscreen context (llvmpipe here) and with the null renderer.
-#include <benchmark/benchmark.h>
-
 #include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
 
 #include <cmath>
 
@@ -33,7 +32,8 @@ std::shared_ptr<Mesh> Grid(int vertices) {
     for (int z = 0; z + 1 < side; ++z)
         for (int x = 0; x + 1 < side; ++x) {
             const uint32_t a = static_cast<uint32_t>(z * side + x);
-            idx.insert(idx.end(), {a, a + static_cast<uint32_t>(side), a + 1, a + 1, a + static_cast<uint32_t>(side), a + static_cast<uint32_t>(side) + 1});
+            idx.insert(idx.end(), {a, a + static_cast<uint32_t>(side), a + 1, a + 1,
+                                   a + static_cast<uint32_t>(side), a + static_cast<uint32_t>(side) + 1});
         }
     mesh->SetVertices(p);
     mesh->SetNormals(n);

@@ -8,10 +8,10 @@
 #include "kit/core/SceneObject.h"
 #include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
-#include "kit/ui/Panel.h"
-#include "kit/ui/UiRenderer.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/UiDriver.h"
+#include "kit/ui/Panel.h"
+#include "kit/ui/UiRenderer.h"
 #include "platform/services/GameActivityLog.h"
 #include "platform/services/GameRegistry.h"
 #include "platform/services/KeyValueStore.h"
@@ -32,7 +32,8 @@ struct Home {
     Home() {
         Kit::StaticResets::RunAll();
         Kit::UI::Scheduler::SetClock([] { return Kit::Time::UnscaledTime() * 1000.0; });
-        Korvessa::Services::PlatformServices::Override(std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
+        Korvessa::Services::PlatformServices::Override(
+            std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
         Korvessa::UI::PlatformScenes::Register();
         Korvessa::UI::PlatformScenes::RegisterHome(Korvessa::Services::GameRegistry::Load());
         std::vector<Korvessa::Services::GameActivityEntry> rounds;
@@ -47,7 +48,8 @@ struct Home {
         Korvessa::Services::PlatformServices::Auth().SignInAsGuest();
         ui.UseDevice("desktop");
         ui.BindScene("Home");
-        screen = Kit::SceneObject::Find(Korvessa::UI::PlatformScenes::ScreenObject)->GetComponent<HomeScreen>();
+        screen =
+            Kit::SceneObject::Find(Korvessa::UI::PlatformScenes::ScreenObject)->GetComponent<HomeScreen>();
         for (const char* tab : {"history", "profile", "home"}) {
             screen->ShowTab(tab);
             driver.RunFor(0.5);

@@ -16,7 +16,8 @@ using Korvessa::Core::Loc;
 
 void Setup(Language language) {
     Kit::StaticResets::RunAll();
-    Korvessa::Services::PlatformServices::Override(std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
+    Korvessa::Services::PlatformServices::Override(
+        std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
     Loc::Set(language);
 }
 

@@ -30,8 +30,8 @@ void BM_BuildPokerRoom(benchmark::State& state) {
 BENCHMARK(BM_BuildPokerRoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_DrawRoomArt(benchmark::State& state) {
-    const char* paths[] = {"Table/felt_top", "Table/felt_gray", "Table/wood", "Ui/shadow_blob", "Room/room",
-                           "Cards/back"};
+    const char* paths[] = {"Table/felt_top", "Table/felt_gray", "Table/wood",
+                           "Ui/shadow_blob", "Room/room",       "Cards/back"};
     for (auto _ : state) benchmark::DoNotOptimize(PokerRoomTextures::Draw(paths[state.range(0)]));
 }
 BENCHMARK(BM_DrawRoomArt)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);

@@ -30,7 +30,8 @@ BENCHMARK(BM_SetLong)->Unit(benchmark::kMicrosecond);
 void BM_SetStringsTen(benchmark::State& state) {
     BenchFolder folder;
     std::vector<std::pair<std::string, std::string>> values;
-    for (int k = 0; k < 10; ++k) values.emplace_back("fruit.pending." + std::to_string(k), std::string(64, 'p'));
+    for (int k = 0; k < 10; ++k)
+        values.emplace_back("fruit.pending." + std::to_string(k), std::string(64, 'p'));
     int64_t i = 0;
     for (auto _ : state) {
         // New values each time: an unchanged value is not written again (nothing to sync).

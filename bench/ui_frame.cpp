@@ -18,7 +18,7 @@ constexpr const char* kSheet = R"(
 .lobby { flex-grow: 1; background-color: #0b1118; }
 .header { height: 72px; flex-direction: row; align-items: center; justify-content: space-between; padding: 0 24px;
           background-color: #131c26; border-bottom-width: 1px; border-color: #2a3a4a; }
-.header__title { font-size: 26px; color: #ffffff; -unity-font-style: bold; }
+.header__title { font-size: 26px; color: #ffffff; font-style: bold; }
 .badge { flex-direction: row; align-items: center; padding: 6px 12px; border-radius: 16px; background-color: #1d2a38; }
 .badge__value { font-size: 18px; color: #ffd040; }
 .hall { flex-grow: 1; }
@@ -27,7 +27,7 @@ constexpr const char* kSheet = R"(
 .tile__name { font-size: 20px; color: #ffffff; }
 .tile__sub { font-size: 13px; color: #8fa3b8; }
 .tile__status { font-size: 12px; color: #101010; background-color: #5fd38a; padding: 2px 8px; border-radius: 8px; align-self: flex-start; }
-.tile__play { margin-top: 10px; height: 36px; background-color: #2f6fd6; border-radius: 8px; color: #ffffff; -unity-text-align: middle-center; }
+.tile__play { margin-top: 10px; height: 36px; background-color: #2f6fd6; border-radius: 8px; color: #ffffff; text-align: middle-center; }
 .nav { height: 64px; flex-direction: row; justify-content: space-around; align-items: center; background-color: #131c26; }
 .nav__item { font-size: 14px; color: #8fa3b8; }
 .nav__item--on { color: #ffd040; }
@@ -59,7 +59,8 @@ struct Lobby {
         hall->AddClass("hall");
         Element* grid = hall->AddNew<Element>();
         grid->AddClass("grid");
-        const char* names[] = {"Horse Racing", "Dog Racing", "Fruit Machine", "Fishing", "Texas Hold'em", "赛马"};
+        const char* names[] = {"Horse Racing", "Dog Racing",    "Fruit Machine",
+                               "Fishing",      "Texas Hold'em", "赛马"};
         for (int i = 0; i < 24; ++i) {
             Element* tile = grid->AddNew<Element>();
             tile->AddClass("tile");
@@ -73,7 +74,8 @@ struct Lobby {
         }
         Element* nav = lobby->AddNew<Element>();
         nav->AddClass("nav");
-        for (const char* n : {"Home", "Records", "Wallet", "Profile", "Invite"}) nav->AddNew<Label>(n)->AddClass("nav__item");
+        for (const char* n : {"Home", "Records", "Wallet", "Profile", "Invite"})
+            nav->AddNew<Label>(n)->AddClass("nav__item");
         panel.Update();
     }
 };

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace Kit::UI;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> errors;
-    std::shared_ptr<StyleSheet> sheet = StyleSheet::Parse(text, "fuzz.uss", &errors);
+    std::shared_ptr<StyleSheet> sheet = StyleSheet::Parse(text, "fuzz.style", &errors);
     if (!sheet) return 0;
     Panel panel;
     panel.SetScreenSize(320, 240);

@@ -17,7 +17,7 @@ findings="$build/fuzz-findings"
 rm -rf "$corpus" "$findings"
 mkdir -p "$findings"
 "$build/fuzz/fuzz_seeds" "$corpus"
-cp assets/UI/*.uss "$corpus/StyleSheet/"
+cp assets/UI/*.style "$corpus/StyleSheet/"
 
 failed=0
 passed=0

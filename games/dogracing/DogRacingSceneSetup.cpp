@@ -55,12 +55,12 @@ void DogRacingSceneSetup::Register() {
     Kit::Scenes::Register(std::string(DogRacingScenes::Race), [] {
         BuildRaceWorld();
         static const auto document = Kit::UI::LayoutDocument::Parse(
-            HorseRacing::HorseRacingRaceScreen::Document(), "UI/HorseRacingRace.uxml");
+            HorseRacing::HorseRacingRaceScreen::Document(), "UI/HorseRacingRace.layout");
         BuildScreen<DogRacingRaceScreen>("DogRacingRace", document, false);
     });
     Kit::Scenes::Register(std::string(DogRacingScenes::Results), [] {
         static const auto document = Kit::UI::LayoutDocument::Parse(
-            HorseRacing::HorseRacingResultsScreen::Document(), "UI/HorseRacingResults.uxml");
+            HorseRacing::HorseRacingResultsScreen::Document(), "UI/HorseRacingResults.layout");
         BuildScreen<DogRacingResultsScreen>("DogRacingResults", document);
     });
 }

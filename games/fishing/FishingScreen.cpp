@@ -29,11 +29,11 @@ using Korvessa::Services::OrientationLock;
 namespace {
 
 const char* TableDocument = R"(
-<UXML>
-  <Style src="Platform.uss"/>
-  <Style src="/Fishing/Fishing.uss"/>
-  <VisualElement name="fs-screen" class="fs-screen"/>
-</UXML>
+<Layout>
+  <Style src="Platform.style"/>
+  <Style src="/Fishing/Fishing.style"/>
+  <Element name="fs-screen" class="fs-screen"/>
+</Layout>
 )";
 
 }  // namespace
@@ -47,7 +47,7 @@ void FishingScreen::SetSeaFactory(SeaFactory factory) { Factory() = std::move(fa
 
 void FishingScreen::Register() {
     Kit::Scenes::Register(Scene, [] {
-        static const auto document = LayoutDocument::Parse(TableDocument, "UI/Fishing.uxml");
+        static const auto document = LayoutDocument::Parse(TableDocument, "UI/Fishing.layout");
         Kit::SceneObject::Create("Main Camera").AddComponent<Kit::Gfx::Camera>();
         Kit::SceneObject& object = Kit::SceneObject::Create("FishingScreen");
         object.SetActive(false);

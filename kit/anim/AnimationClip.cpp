@@ -11,7 +11,8 @@ std::optional<T> SampleKeys(const std::vector<Key<T>>& keys, float t, Lerp lerp)
     if (keys.empty()) return std::nullopt;
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    const auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Key<T>& k) { return v < k.time; });
+    const auto it =
+        std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Key<T>& k) { return v < k.time; });
     const Key<T>& b = *it;
     const Key<T>& a = *(it - 1);
     const float span = b.time - a.time;
@@ -53,9 +54,12 @@ BoneSample AnimationClip::Sample(size_t curveIndex, float time) const {
     const BoneCurves& c = curves_.at(curveIndex);
     const float t = LocalTime(time);
     BoneSample s;
-    s.position = SampleKeys(c.position, t, [](Vector3 a, Vector3 b, float f) { return Vector3::LerpUnclamped(a, b, f); });
-    s.rotation = SampleKeys(c.rotation, t, [](Quaternion a, Quaternion b, float f) { return Quaternion::Slerp(a, b, f); });
-    s.scale = SampleKeys(c.scale, t, [](Vector3 a, Vector3 b, float f) { return Vector3::LerpUnclamped(a, b, f); });
+    s.position = SampleKeys(c.position, t,
+                            [](Vector3 a, Vector3 b, float f) { return Vector3::LerpUnclamped(a, b, f); });
+    s.rotation = SampleKeys(c.rotation, t,
+                            [](Quaternion a, Quaternion b, float f) { return Quaternion::Slerp(a, b, f); });
+    s.scale =
+        SampleKeys(c.scale, t, [](Vector3 a, Vector3 b, float f) { return Vector3::LerpUnclamped(a, b, f); });
     return s;
 }
 

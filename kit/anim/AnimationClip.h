@@ -37,7 +37,8 @@ struct BoneSample {
 class AnimationClip {
 public:
     explicit AnimationClip(std::string name = {}, float length = 1.0f, bool loop = true);
-    static std::shared_ptr<AnimationClip> Create(std::string name = {}, float length = 1.0f, bool loop = true) {
+    static std::shared_ptr<AnimationClip> Create(std::string name = {}, float length = 1.0f,
+                                                 bool loop = true) {
         return std::make_shared<AnimationClip>(std::move(name), length, loop);
     }
 

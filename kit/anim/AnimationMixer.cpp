@@ -19,7 +19,8 @@ int AnimationMixer::BindPath(const std::string& path) {
     size_t start = 0;
     while (node && start < path.size()) {
         const size_t slash = path.find('/', start);
-        const std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string name =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         SceneObject* next = nullptr;
         for (size_t c = 0; c < node->ChildCount(); ++c)
             if (node->Child(c).Name() == name) {
@@ -89,7 +90,8 @@ void AnimationMixer::Evaluate() {
         if (!object) continue;
         const BoundBone& rest = bones_[b];
         auto& t = object->Transform();
-        if (a.positionWeight > 0) t.SetLocalPosition(a.position + rest.restPosition * (1.0f - a.positionWeight));
+        if (a.positionWeight > 0)
+            t.SetLocalPosition(a.position + rest.restPosition * (1.0f - a.positionWeight));
         if (a.scaleWeight > 0) t.SetLocalScale(a.scale + rest.restScale * (1.0f - a.scaleWeight));
         if (a.rotationWeight > 0) {
             Quaternion q = a.rotation;
@@ -97,7 +99,8 @@ void AnimationMixer::Evaluate() {
             if (restWeight > 1e-6f) {
                 Quaternion r = rest.restRotation;
                 if (Quaternion::Dot(q, r) < 0) r = {-r.x, -r.y, -r.z, -r.w};
-                q = {q.x + r.x * restWeight, q.y + r.y * restWeight, q.z + r.z * restWeight, q.w + r.w * restWeight};
+                q = {q.x + r.x * restWeight, q.y + r.y * restWeight, q.z + r.z * restWeight,
+                     q.w + r.w * restWeight};
             }
             t.SetLocalRotation(q.Normalized());
         }

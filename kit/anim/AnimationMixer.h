@@ -20,7 +20,9 @@ public:
     // Adds an input at time 0 and speed 1; returns its index.
     int AddInput(std::shared_ptr<AnimationClip> clip, float weight = 0.0f);
     int InputCount() const { return static_cast<int>(inputs_.size()); }
-    const std::shared_ptr<AnimationClip>& Clip(int input) const { return inputs_.at(static_cast<size_t>(input)).clip; }
+    const std::shared_ptr<AnimationClip>& Clip(int input) const {
+        return inputs_.at(static_cast<size_t>(input)).clip;
+    }
 
     float Weight(int input) const { return inputs_.at(static_cast<size_t>(input)).weight; }
     void SetWeight(int input, float weight);

@@ -11,7 +11,9 @@ namespace {
 float SafeAcos(float v) { return std::acos(std::clamp(v, -1.0f, 1.0f)); }
 
 // Rotates a bone in world space by `delta` (applied after its current world rotation).
-void RotateWorld(Kit::Transform& bone, const Quaternion& delta) { bone.SetRotation((delta * bone.Rotation()).Normalized()); }
+void RotateWorld(Kit::Transform& bone, const Quaternion& delta) {
+    bone.SetRotation((delta * bone.Rotation()).Normalized());
+}
 
 }  // namespace
 
@@ -94,7 +96,8 @@ void IkPass::Clear() {
 void IkPass::Apply(const Avatar& avatar, Vector3 characterForward) {
     for (size_t b = 0; b < overrides_.size(); ++b)
         if (overrides_[b])
-            if (Kit::Transform* t = avatar.GetBoneTransform(static_cast<HumanBone>(b))) t->SetLocalRotation(*overrides_[b]);
+            if (Kit::Transform* t = avatar.GetBoneTransform(static_cast<HumanBone>(b)))
+                t->SetLocalRotation(*overrides_[b]);
 
     if (lookWeight_ > 0) {
         const float maxDegrees = (1.0f - clamp_) * 180.0f;
@@ -112,8 +115,9 @@ void IkPass::Apply(const Avatar& avatar, Vector3 characterForward) {
         look(HumanBone::RightEye, eyesWeight_);
     }
 
-    const HumanBone chains[2][3] = {{HumanBone::LeftUpperArm, HumanBone::LeftLowerArm, HumanBone::LeftHand},
-                                    {HumanBone::RightUpperArm, HumanBone::RightLowerArm, HumanBone::RightHand}};
+    const HumanBone chains[2][3] = {
+        {HumanBone::LeftUpperArm, HumanBone::LeftLowerArm, HumanBone::LeftHand},
+        {HumanBone::RightUpperArm, HumanBone::RightLowerArm, HumanBone::RightHand}};
     for (size_t g = 0; g < 2; ++g) {
         Kit::Transform* upper = avatar.GetBoneTransform(chains[g][0]);
         Kit::Transform* lower = avatar.GetBoneTransform(chains[g][1]);

@@ -32,13 +32,18 @@ public:
     void SetGoalPositionWeight(IkGoal goal, float weight) { Goal(goal).positionWeight = Clamp01(weight); }
     void SetGoalRotation(IkGoal goal, Quaternion rotation) { Goal(goal).rotation = rotation; }
     void SetGoalRotationWeight(IkGoal goal, float weight) { Goal(goal).rotationWeight = Clamp01(weight); }
-    void SetHintPosition(IkHint hint, Vector3 position) { hints_[static_cast<size_t>(hint)].position = position; }
-    void SetHintPositionWeight(IkHint hint, float weight) { hints_[static_cast<size_t>(hint)].weight = Clamp01(weight); }
+    void SetHintPosition(IkHint hint, Vector3 position) {
+        hints_[static_cast<size_t>(hint)].position = position;
+    }
+    void SetHintPositionWeight(IkHint hint, float weight) {
+        hints_[static_cast<size_t>(hint)].weight = Clamp01(weight);
+    }
 
     // Look-at: overall weight, then the shares of body (spine and chest), head and eyes; clamp 0
     // lets bones turn freely, 1 not at all (0.5 allows 90 degrees).
     void SetLookAtPosition(Vector3 position) { lookAt_ = position; }
-    void SetLookAtWeight(float weight, float body = 0.0f, float head = 1.0f, float eyes = 0.0f, float clamp = 0.5f);
+    void SetLookAtWeight(float weight, float body = 0.0f, float head = 1.0f, float eyes = 0.0f,
+                         float clamp = 0.5f);
 
     // Replaces a bone's local rotation after animation (before the goals are solved).
     void SetBoneLocalRotation(HumanBone bone, Quaternion rotation);

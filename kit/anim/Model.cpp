@@ -31,7 +31,8 @@ std::vector<float> ReadFloats(const tinygltf::Model& m, int accessorIndex, int& 
     if (size <= 0) return out;
     const size_t stride = view.byteStride ? view.byteStride : static_cast<size_t>(size * components);
     const size_t start = view.byteOffset + a.byteOffset;
-    if (a.count == 0 || start + stride * (a.count - 1) + static_cast<size_t>(size * components) > buffer.data.size()) {
+    if (a.count == 0 ||
+        start + stride * (a.count - 1) + static_cast<size_t>(size * components) > buffer.data.size()) {
         components = 0;
         return out;
     }
@@ -42,9 +43,16 @@ std::vector<float> ReadFloats(const tinygltf::Model& m, int accessorIndex, int& 
             const uint8_t* p = e + c * size;
             float v = 0;
             switch (a.componentType) {
-                case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&v, p, 4); break;
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: v = a.normalized ? *p / 255.0f : *p; break;
-                case TINYGLTF_COMPONENT_TYPE_BYTE: v = a.normalized ? std::max(*reinterpret_cast<const int8_t*>(p) / 127.0f, -1.0f) : *reinterpret_cast<const int8_t*>(p); break;
+                case TINYGLTF_COMPONENT_TYPE_FLOAT:
+                    std::memcpy(&v, p, 4);
+                    break;
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                    v = a.normalized ? *p / 255.0f : *p;
+                    break;
+                case TINYGLTF_COMPONENT_TYPE_BYTE:
+                    v = a.normalized ? std::max(*reinterpret_cast<const int8_t*>(p) / 127.0f, -1.0f)
+                                     : *reinterpret_cast<const int8_t*>(p);
+                    break;
                 case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
                     uint16_t s;
                     std::memcpy(&s, p, 2);
@@ -63,7 +71,8 @@ std::vector<float> ReadFloats(const tinygltf::Model& m, int accessorIndex, int& 
                     v = static_cast<float>(s);
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
             out[i * static_cast<size_t>(components) + static_cast<size_t>(c)] = v;
         }
@@ -109,11 +118,15 @@ struct ModelReader {
         for (size_t i = 0; i < static_cast<size_t>(img.width) * img.height; ++i)
             for (int c = 0; c < std::min(comp, 4); ++c) rgba[i * 4 + c] = img.image[i * comp + c];
         if (comp == 1 || comp == 2)
-            for (size_t i = 0; i < static_cast<size_t>(img.width) * img.height; ++i) rgba[i * 4 + 1] = rgba[i * 4 + 2] = rgba[i * 4];
+            for (size_t i = 0; i < static_cast<size_t>(img.width) * img.height; ++i)
+                rgba[i * 4 + 1] = rgba[i * 4 + 2] = rgba[i * 4];
         // Image rows are stored top first; the kit's row 0 is the bottom.
         slot = Gfx::Texture::FromTopDownPixels(img.width, img.height, rgba,
-                                               {.mipmaps = true, .linear = linear, .filter = Gfx::FilterMode::Trilinear,
-                                                .wrap = Gfx::WrapMode::Repeat, .anisoLevel = 4,
+                                               {.mipmaps = true,
+                                                .linear = linear,
+                                                .filter = Gfx::FilterMode::Trilinear,
+                                                .wrap = Gfx::WrapMode::Repeat,
+                                                .anisoLevel = 4,
                                                 .name = img.name.empty() ? img.uri : img.name});
         return slot;
     }
@@ -125,8 +138,10 @@ struct ModelReader {
         material->SetName(gm.name);
         const auto& pbr = gm.pbrMetallicRoughness;
         if (pbr.baseColorFactor.size() == 4)
-            material->SetBaseColor({ToSrgb(static_cast<float>(pbr.baseColorFactor[0])), ToSrgb(static_cast<float>(pbr.baseColorFactor[1])),
-                                    ToSrgb(static_cast<float>(pbr.baseColorFactor[2])), static_cast<float>(pbr.baseColorFactor[3])});
+            material->SetBaseColor({ToSrgb(static_cast<float>(pbr.baseColorFactor[0])),
+                                    ToSrgb(static_cast<float>(pbr.baseColorFactor[1])),
+                                    ToSrgb(static_cast<float>(pbr.baseColorFactor[2])),
+                                    static_cast<float>(pbr.baseColorFactor[3])});
         if (auto t = TextureAt(pbr.baseColorTexture.index, false)) material->SetBaseMap(t);
         material->SetFloat("_Metallic", static_cast<float>(pbr.metallicFactor));
         material->SetFloat("_Smoothness", 1.0f - static_cast<float>(pbr.roughnessFactor));
@@ -135,7 +150,8 @@ struct ModelReader {
             material->SetFloat("_BumpScale", static_cast<float>(gm.normalTexture.scale));
         }
         if (gm.emissiveFactor.size() == 3)
-            material->SetColor("_EmissionColor", {ToSrgb(static_cast<float>(gm.emissiveFactor[0])), ToSrgb(static_cast<float>(gm.emissiveFactor[1])),
+            material->SetColor("_EmissionColor", {ToSrgb(static_cast<float>(gm.emissiveFactor[0])),
+                                                  ToSrgb(static_cast<float>(gm.emissiveFactor[1])),
                                                   ToSrgb(static_cast<float>(gm.emissiveFactor[2])), 1});
         if (auto t = TextureAt(gm.emissiveTexture.index, false)) material->SetTexture("_EmissionMap", t);
         if (gm.alphaMode == "BLEND") material->SetTransparent(true);
@@ -175,16 +191,19 @@ struct ModelReader {
             const auto wts = attr("WEIGHTS_0", wc);
             for (size_t i = 0; i < n; ++i) {
                 positions.push_back(Mirror(Vector3{pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]}));
-                normals.push_back(nc == 3 && nrm.size() >= (i + 1) * 3 ? Mirror(Vector3{nrm[i * 3], nrm[i * 3 + 1], nrm[i * 3 + 2]})
-                                                                       : Vector3::Up());
+                normals.push_back(nc == 3 && nrm.size() >= (i + 1) * 3
+                                      ? Mirror(Vector3{nrm[i * 3], nrm[i * 3 + 1], nrm[i * 3 + 2]})
+                                      : Vector3::Up());
                 // Mirroring flips the tangent frame's handedness.
                 tangents.push_back(tc == 4 && tan.size() >= (i + 1) * 4
                                        ? Vector4{-tan[i * 4], tan[i * 4 + 1], tan[i * 4 + 2], -tan[i * 4 + 3]}
                                        : Vector4{1, 0, 0, 1});
                 // glTF's v runs down the image; the kit's up.
-                uv.push_back(uc == 2 && tex.size() >= (i + 1) * 2 ? Vector2{tex[i * 2], 1.0f - tex[i * 2 + 1]} : Vector2{});
+                uv.push_back(uc == 2 && tex.size() >= (i + 1) * 2 ? Vector2{tex[i * 2], 1.0f - tex[i * 2 + 1]}
+                                                                  : Vector2{});
                 if (cc >= 3 && col.size() >= (i + 1) * cc)
-                    colors.push_back({ToSrgb(col[i * cc]), ToSrgb(col[i * cc + 1]), ToSrgb(col[i * cc + 2]), cc == 4 ? col[i * cc + 3] : 1.0f});
+                    colors.push_back({ToSrgb(col[i * cc]), ToSrgb(col[i * cc + 1]), ToSrgb(col[i * cc + 2]),
+                                      cc == 4 ? col[i * cc + 3] : 1.0f});
                 else
                     colors.push_back(Color::White());
                 Gfx::BoneWeight bw;
@@ -204,7 +223,8 @@ struct ModelReader {
                 }
                 weights.push_back(bw);
             }
-            anyNormals |= nc == 3, anyTangents |= tc == 4, anyUv |= uc == 2, anyColors |= cc >= 3, anySkin |= jc == 4 && wc == 4;
+            anyNormals |= nc == 3, anyTangents |= tc == 4, anyUv |= uc == 2, anyColors |= cc >= 3,
+                anySkin |= jc == 4 && wc == 4;
             for (size_t t = 0; t < shapes.size(); ++t) {
                 shapes[t].deltaPositions.resize(base + n);
                 shapes[t].deltaNormals.resize(base + n);
@@ -217,19 +237,25 @@ struct ModelReader {
                 const auto dp = find("POSITION", dpc);
                 const auto dn = find("NORMAL", dnc);
                 for (size_t i = 0; i < n; ++i) {
-                    if (dpc == 3 && dp.size() >= (i + 1) * 3) shapes[t].deltaPositions[base + i] = Mirror(Vector3{dp[i * 3], dp[i * 3 + 1], dp[i * 3 + 2]});
-                    if (dnc == 3 && dn.size() >= (i + 1) * 3) shapes[t].deltaNormals[base + i] = Mirror(Vector3{dn[i * 3], dn[i * 3 + 1], dn[i * 3 + 2]});
+                    if (dpc == 3 && dp.size() >= (i + 1) * 3)
+                        shapes[t].deltaPositions[base + i] =
+                            Mirror(Vector3{dp[i * 3], dp[i * 3 + 1], dp[i * 3 + 2]});
+                    if (dnc == 3 && dn.size() >= (i + 1) * 3)
+                        shapes[t].deltaNormals[base + i] =
+                            Mirror(Vector3{dn[i * 3], dn[i * 3 + 1], dn[i * 3 + 2]});
                 }
             }
             std::vector<uint32_t> idx;
             if (p.indices >= 0) {
                 int ic = 0;
-                for (float f : ReadFloats(g, p.indices, ic)) idx.push_back(static_cast<uint32_t>(f) + static_cast<uint32_t>(base));
+                for (float f : ReadFloats(g, p.indices, ic))
+                    idx.push_back(static_cast<uint32_t>(f) + static_cast<uint32_t>(base));
             } else {
                 for (size_t i = 0; i < n; ++i) idx.push_back(static_cast<uint32_t>(base + i));
             }
             idx.resize(idx.size() / 3 * 3);
-            for (size_t t = 0; t < idx.size(); t += 3) std::swap(idx[t + 1], idx[t + 2]);  // mirrored: turn the winding
+            for (size_t t = 0; t < idx.size(); t += 3)
+                std::swap(idx[t + 1], idx[t + 2]);  // mirrored: turn the winding
             subs.push_back(std::move(idx));
             materials.push_back(MaterialAt(p.material));
         }
@@ -242,7 +268,8 @@ struct ModelReader {
         mesh->SetIndexFormat(count > 65535 ? Gfx::IndexFormat::UInt32 : Gfx::IndexFormat::UInt16);
         mesh->SetSubMeshCount(static_cast<int>(std::max<size_t>(1, subs.size())));
         for (size_t s = 0; s < subs.size(); ++s) {
-            for (uint32_t& i : subs[s]) i = std::min<uint32_t>(i, count ? static_cast<uint32_t>(count - 1) : 0);
+            for (uint32_t& i : subs[s])
+                i = std::min<uint32_t>(i, count ? static_cast<uint32_t>(count - 1) : 0);
             mesh->SetTriangles(std::move(subs[s]), static_cast<int>(s), false);
         }
         mesh->RecalculateBounds();
@@ -254,7 +281,8 @@ struct ModelReader {
         std::vector<std::string> targetNames;
         if (gm.extras.Has("targetNames") && gm.extras.Get("targetNames").IsArray())
             for (size_t t = 0; t < gm.extras.Get("targetNames").ArrayLen(); ++t)
-                targetNames.push_back(gm.extras.Get("targetNames").Get(static_cast<int>(t)).Get<std::string>());
+                targetNames.push_back(
+                    gm.extras.Get("targetNames").Get(static_cast<int>(t)).Get<std::string>());
         for (size_t t = 0; t < shapes.size(); ++t) {
             shapes[t].name = t < targetNames.size() ? targetNames[t] : "Shape" + std::to_string(t);
             if (shapes[t].deltaPositions.size() == count) mesh->AddBlendShape(std::move(shapes[t]));
@@ -269,17 +297,20 @@ struct ModelReader {
         std::vector<Matrix4x4> poses(gs.joints.size(), Matrix4x4::Identity());
         if (comps == 16)
             for (size_t j = 0; j < poses.size() && (j + 1) * 16 <= ibm.size(); ++j) {
-                for (int k = 0; k < 16; ++k) poses[j].m[static_cast<size_t>(k)] = ibm[j * 16 + static_cast<size_t>(k)];
+                for (int k = 0; k < 16; ++k)
+                    poses[j].m[static_cast<size_t>(k)] = ibm[j * 16 + static_cast<size_t>(k)];
                 poses[j] = Mirror(poses[j]);
             }
         return poses;
     }
 
     void ReadClip(const tinygltf::Animation& ga, size_t index) {
-        auto clip = AnimationClip::Create(ga.name.empty() ? "Clip" + std::to_string(index) : ga.name, 0.0f, true);
+        auto clip =
+            AnimationClip::Create(ga.name.empty() ? "Clip" + std::to_string(index) : ga.name, 0.0f, true);
         float length = 0;
         for (const tinygltf::AnimationChannel& ch : ga.channels) {
-            if (ch.target_node < 0 || ch.sampler < 0 || ch.sampler >= static_cast<int>(ga.samplers.size())) continue;
+            if (ch.target_node < 0 || ch.sampler < 0 || ch.sampler >= static_cast<int>(ga.samplers.size()))
+                continue;
             const tinygltf::AnimationSampler& s = ga.samplers[static_cast<size_t>(ch.sampler)];
             int ic = 0, oc = 0;
             const auto times = ReadFloats(g, s.input, ic);
@@ -290,20 +321,28 @@ struct ModelReader {
             const size_t stride = s.interpolation == "CUBICSPLINE" ? 3 : 1;
             const size_t offset = stride == 3 ? 1 : 0;
             const std::string path = out.PathOf(ch.target_node);
-            auto value = [&](size_t key, size_t c) { return values[(key * stride + offset) * static_cast<size_t>(oc) + c]; };
-            const size_t keys = std::min(times.size(), oc > 0 ? values.size() / (static_cast<size_t>(oc) * stride) : 0);
+            auto value = [&](size_t key, size_t c) {
+                return values[(key * stride + offset) * static_cast<size_t>(oc) + c];
+            };
+            const size_t keys =
+                std::min(times.size(), oc > 0 ? values.size() / (static_cast<size_t>(oc) * stride) : 0);
             if (ch.target_path == "translation" && oc == 3) {
                 std::vector<Key<Vector3>> k;
-                for (size_t i = 0; i < keys; ++i) k.push_back({times[i], Mirror(Vector3{value(i, 0), value(i, 1), value(i, 2)})});
+                for (size_t i = 0; i < keys; ++i)
+                    k.push_back({times[i], Mirror(Vector3{value(i, 0), value(i, 1), value(i, 2)})});
                 clip->SetPositionCurve(path, std::move(k));
             } else if (ch.target_path == "rotation" && oc == 4) {
                 std::vector<Key<Quaternion>> k;
                 for (size_t i = 0; i < keys; ++i)
-                    k.push_back({times[i], Mirror(Quaternion{value(i, 0), value(i, 1), value(i, 2), value(i, 3)}.Normalized())});
+                    k.push_back(
+                        {times[i],
+                         Mirror(
+                             Quaternion{value(i, 0), value(i, 1), value(i, 2), value(i, 3)}.Normalized())});
                 clip->SetRotationCurve(path, std::move(k));
             } else if (ch.target_path == "scale" && oc == 3) {
                 std::vector<Key<Vector3>> k;
-                for (size_t i = 0; i < keys; ++i) k.push_back({times[i], Vector3{value(i, 0), value(i, 1), value(i, 2)}});
+                for (size_t i = 0; i < keys; ++i)
+                    k.push_back({times[i], Vector3{value(i, 0), value(i, 1), value(i, 2)}});
                 clip->SetScaleCurve(path, std::move(k));
             }
         }
@@ -321,28 +360,33 @@ struct ModelReader {
             node.skin = gn.skin;
             if (gn.matrix.size() == 16) {
                 Matrix4x4 m;
-                for (int k = 0; k < 16; ++k) m.m[static_cast<size_t>(k)] = static_cast<float>(gn.matrix[static_cast<size_t>(k)]);
+                for (int k = 0; k < 16; ++k)
+                    m.m[static_cast<size_t>(k)] = static_cast<float>(gn.matrix[static_cast<size_t>(k)]);
                 m = Mirror(m);
                 node.position = {m(0, 3), m(1, 3), m(2, 3)};
-                const Vector3 sx{m(0, 0), m(1, 0), m(2, 0)}, sy{m(0, 1), m(1, 1), m(2, 1)}, sz{m(0, 2), m(1, 2), m(2, 2)};
+                const Vector3 sx{m(0, 0), m(1, 0), m(2, 0)}, sy{m(0, 1), m(1, 1), m(2, 1)},
+                    sz{m(0, 2), m(1, 2), m(2, 2)};
                 node.scale = {sx.Magnitude(), sy.Magnitude(), sz.Magnitude()};
                 node.rotation = Quaternion::LookRotation(sz.Normalized(), sy.Normalized());
             } else {
                 if (gn.translation.size() == 3)
-                    node.position = Mirror(Vector3{static_cast<float>(gn.translation[0]), static_cast<float>(gn.translation[1]),
+                    node.position = Mirror(Vector3{static_cast<float>(gn.translation[0]),
+                                                   static_cast<float>(gn.translation[1]),
                                                    static_cast<float>(gn.translation[2])});
                 if (gn.rotation.size() == 4)
-                    node.rotation = Mirror(Quaternion{static_cast<float>(gn.rotation[0]), static_cast<float>(gn.rotation[1]),
-                                                      static_cast<float>(gn.rotation[2]), static_cast<float>(gn.rotation[3])}
-                                               .Normalized());
+                    node.rotation = Mirror(
+                        Quaternion{static_cast<float>(gn.rotation[0]), static_cast<float>(gn.rotation[1]),
+                                   static_cast<float>(gn.rotation[2]), static_cast<float>(gn.rotation[3])}
+                            .Normalized());
                 if (gn.scale.size() == 3)
-                    node.scale = {static_cast<float>(gn.scale[0]), static_cast<float>(gn.scale[1]), static_cast<float>(gn.scale[2])};
+                    node.scale = {static_cast<float>(gn.scale[0]), static_cast<float>(gn.scale[1]),
+                                  static_cast<float>(gn.scale[2])};
             }
         }
         for (size_t i = 0; i < g.nodes.size(); ++i)
             for (int child : g.nodes[i].children)
-                if (child >= 0 && child < static_cast<int>(out.nodes_.size()) && out.nodes_[static_cast<size_t>(child)].parent < 0 &&
-                    child != static_cast<int>(i))
+                if (child >= 0 && child < static_cast<int>(out.nodes_.size()) &&
+                    out.nodes_[static_cast<size_t>(child)].parent < 0 && child != static_cast<int>(i))
                     out.nodes_[static_cast<size_t>(child)].parent = static_cast<int>(i);
         for (const auto& gm : g.meshes) ReadMesh(gm);
         for (const auto& gs : g.skins) {
@@ -354,9 +398,11 @@ struct ModelReader {
         // Bind poses live on the mesh: a mesh skinned by one skin takes that skin's.
         for (size_t i = 0; i < g.nodes.size(); ++i) {
             const auto& gn = g.nodes[i];
-            if (gn.mesh >= 0 && gn.skin >= 0 && gn.mesh < static_cast<int>(out.meshes_.size()) && gn.skin < static_cast<int>(g.skins.size())) {
+            if (gn.mesh >= 0 && gn.skin >= 0 && gn.mesh < static_cast<int>(out.meshes_.size()) &&
+                gn.skin < static_cast<int>(g.skins.size())) {
                 auto& mesh = out.meshes_[static_cast<size_t>(gn.mesh)];
-                if (mesh->BindPoses().empty()) mesh->SetBindPoses(BindPoses(g.skins[static_cast<size_t>(gn.skin)]));
+                if (mesh->BindPoses().empty())
+                    mesh->SetBindPoses(BindPoses(g.skins[static_cast<size_t>(gn.skin)]));
             }
         }
         for (size_t a = 0; a < g.animations.size(); ++a) ReadClip(g.animations[a], a);
@@ -394,7 +440,8 @@ std::optional<Model> Model::LoadFile(const std::string& file) {
     tinygltf::Model g;
     std::string error, warning;
     const bool binary = std::filesystem::path(file).extension() == ".glb";
-    const bool ok = binary ? loader.LoadBinaryFromFile(&g, &error, &warning, file) : loader.LoadASCIIFromFile(&g, &error, &warning, file);
+    const bool ok = binary ? loader.LoadBinaryFromFile(&g, &error, &warning, file)
+                           : loader.LoadASCIIFromFile(&g, &error, &warning, file);
     if (!ok) {
         Log::Warning("Model: cannot read " + file + ": " + error);
         return std::nullopt;
@@ -421,8 +468,10 @@ std::shared_ptr<AnimationClip> Model::Clip(std::string_view name) const {
 
 std::string Model::PathOf(int node) const {
     std::string path;
-    for (int i = node, guard = 0; i >= 0 && i < static_cast<int>(nodes_.size()) && guard < 256; i = nodes_[static_cast<size_t>(i)].parent, ++guard)
-        path = path.empty() ? nodes_[static_cast<size_t>(i)].name : nodes_[static_cast<size_t>(i)].name + "/" + path;
+    for (int i = node, guard = 0; i >= 0 && i < static_cast<int>(nodes_.size()) && guard < 256;
+         i = nodes_[static_cast<size_t>(i)].parent, ++guard)
+        path = path.empty() ? nodes_[static_cast<size_t>(i)].name
+                            : nodes_[static_cast<size_t>(i)].name + "/" + path;
     return path;
 }
 
@@ -452,15 +501,19 @@ SceneObject& Model::Instantiate(SceneObject* parent) const {
             r.SetSharedMaterials(materials);
             std::vector<Kit::Transform*> bones;
             for (int j : skins_[static_cast<size_t>(n.skin)].joints)
-                bones.push_back(j >= 0 && j < static_cast<int>(objects.size()) ? &objects[static_cast<size_t>(j)]->Transform() : nullptr);
+                bones.push_back(j >= 0 && j < static_cast<int>(objects.size())
+                                    ? &objects[static_cast<size_t>(j)]->Transform()
+                                    : nullptr);
             r.SetBones(bones);
-            const int rootJoint = skins_[static_cast<size_t>(n.skin)].skeleton >= 0 ? skins_[static_cast<size_t>(n.skin)].skeleton
-                                                                                    : (bones.empty() ? -1 : skins_[static_cast<size_t>(n.skin)].joints[0]);
+            const int rootJoint = skins_[static_cast<size_t>(n.skin)].skeleton >= 0
+                                      ? skins_[static_cast<size_t>(n.skin)].skeleton
+                                      : (bones.empty() ? -1 : skins_[static_cast<size_t>(n.skin)].joints[0]);
             if (rootJoint >= 0 && rootJoint < static_cast<int>(objects.size())) {
                 r.SetRootBone(&objects[static_cast<size_t>(rootJoint)]->Transform());
                 // Bounds around the root bone: the rest pose's, grown for motion.
                 const Gfx::Bounds b = mesh->GetBounds();
-                const Matrix4x4 toRoot = objects[static_cast<size_t>(rootJoint)]->Transform().WorldToLocalMatrix();
+                const Matrix4x4 toRoot =
+                    objects[static_cast<size_t>(rootJoint)]->Transform().WorldToLocalMatrix();
                 Gfx::Bounds local = b.Transformed(toRoot);
                 local.extents = local.extents * 1.5f;
                 r.SetLocalBounds(local);

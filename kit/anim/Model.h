@@ -44,7 +44,9 @@ public:
     const std::vector<Node>& Nodes() const { return nodes_; }
     const std::vector<std::shared_ptr<Gfx::Mesh>>& Meshes() const { return meshes_; }
     // Materials per mesh, one per sub-mesh.
-    const std::vector<std::vector<std::shared_ptr<Gfx::Material>>>& MeshMaterials() const { return meshMaterials_; }
+    const std::vector<std::vector<std::shared_ptr<Gfx::Material>>>& MeshMaterials() const {
+        return meshMaterials_;
+    }
     const std::vector<Skin>& Skins() const { return skins_; }
     const std::vector<std::shared_ptr<AnimationClip>>& Clips() const { return clips_; }
     std::shared_ptr<AnimationClip> Clip(std::string_view name) const;

@@ -10,7 +10,8 @@ namespace {
 
 void CheckFormat(int32_t channels, int32_t frequency) {
     if (channels != 1 && channels != 2) throw std::invalid_argument("AudioClip: channels must be 1 or 2");
-    if (frequency < 1 || frequency > 384000) throw std::invalid_argument("AudioClip: frequency must be 1 to 384000");
+    if (frequency < 1 || frequency > 384000)
+        throw std::invalid_argument("AudioClip: frequency must be 1 to 384000");
 }
 
 }  // namespace
@@ -29,8 +30,8 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int32_t lengthSam
     return std::make_shared<AudioClip>(Key{}, std::move(name), std::move(pcm));
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> interleaved, int32_t channels,
-                                                  int32_t frequency) {
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> interleaved,
+                                                  int32_t channels, int32_t frequency) {
     CheckFormat(channels, frequency);
     if (interleaved.empty() || interleaved.size() % static_cast<size_t>(channels) != 0)
         throw std::invalid_argument("AudioClip: samples must be whole frames, at least one");
@@ -57,7 +58,8 @@ bool AudioClip::SetData(std::span<const float> data, int32_t offsetSamples) {
     } else {
         target = std::make_shared<PcmData>(*pcm_);
     }
-    for (size_t i = 0; i < data.size(); ++i) target->samples[start + i] = std::isfinite(data[i]) ? data[i] : 0.0f;
+    for (size_t i = 0; i < data.size(); ++i)
+        target->samples[start + i] = std::isfinite(data[i]) ? data[i] : 0.0f;
     pcm_ = std::move(target);
     return true;
 }

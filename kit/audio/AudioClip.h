@@ -29,8 +29,8 @@ public:
     static std::shared_ptr<AudioClip> Create(std::string name, int32_t lengthSamples, int32_t channels,
                                              int32_t frequency);
     // A clip over samples already made (interleaved, whole frames); same checks as Create.
-    static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> interleaved, int32_t channels,
-                                                  int32_t frequency);
+    static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> interleaved,
+                                                  int32_t channels, int32_t frequency);
 
     AudioClip(Key, std::string name, std::shared_ptr<const PcmData> pcm);
 

@@ -19,7 +19,7 @@ namespace Kit::Audio {
 enum class AudioType { Unknown, Wav, OggVorbis, Mpeg };
 
 struct DecodeLimits {
-    size_t maxBytes = 32u << 20;            // encoded input
+    size_t maxBytes = 32u << 20;             // encoded input
     int64_t maxSamples = int64_t{16} << 20;  // decoded floats, all channels (64 MiB)
 };
 
@@ -34,10 +34,12 @@ public:
     // Decodes `bytes` as `type`; Unknown looks at the first bytes (RIFF/WAVE, OggS, else MPEG).
     static DecodeResult Decode(std::span<const uint8_t> bytes, AudioType type, std::string name,
                                const DecodeLimits& limits = {});
-    static DecodeResult DecodeWav(std::span<const uint8_t> bytes, std::string name, const DecodeLimits& limits = {});
+    static DecodeResult DecodeWav(std::span<const uint8_t> bytes, std::string name,
+                                  const DecodeLimits& limits = {});
     static DecodeResult DecodeVorbis(std::span<const uint8_t> bytes, std::string name,
                                      const DecodeLimits& limits = {});
-    static DecodeResult DecodeMpeg(std::span<const uint8_t> bytes, std::string name, const DecodeLimits& limits = {});
+    static DecodeResult DecodeMpeg(std::span<const uint8_t> bytes, std::string name,
+                                   const DecodeLimits& limits = {});
 
     // The type the first bytes show; Unknown when they show none (MPEG has no fixed magic).
     static AudioType Sniff(std::span<const uint8_t> bytes);

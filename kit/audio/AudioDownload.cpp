@@ -25,7 +25,8 @@ Net::RequestId SendAudio(Net::Request request, AudioType type, std::function<voi
         AudioResponse result;
         if (response.Ok()) {
             const auto* bytes = reinterpret_cast<const uint8_t*>(response.body.data());
-            DecodeResult decoded = AudioDecoder::Decode({bytes, response.body.size()}, type, std::move(name), limits);
+            DecodeResult decoded =
+                AudioDecoder::Decode({bytes, response.body.size()}, type, std::move(name), limits);
             if (decoded) {
                 result.clip = std::move(decoded.clip);
                 response.body.clear();  // the samples are what is wanted now

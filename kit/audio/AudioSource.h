@@ -35,7 +35,7 @@ public:
     float Volume() const { return volume_; }
     void SetVolume(float volume);  // clamped to 0..1
     float Pitch() const { return pitch_; }
-    void SetPitch(float pitch);    // clamped to MinPitch..MaxPitch
+    void SetPitch(float pitch);  // clamped to MinPitch..MaxPitch
     bool Loop() const { return loop_; }
     void SetLoop(bool loop);
     // 0 most important .. 256 least (128 by default): who gives way when every voice is busy.

@@ -238,7 +238,9 @@ VoiceHandle AudioSystem::StartVoice(const VoiceStart& start) {
     c.channels = slot.pcm->channels;
     c.rate = slot.pcm->frequency;
     c.position = std::max(0.0, start.position);
-    if (start.startTime) c.startAt = static_cast<int64_t>(std::nearbyint(std::max(0.0, *start.startTime) * mixer.OutputRate()));
+    if (start.startTime)
+        c.startAt =
+            static_cast<int64_t>(std::nearbyint(std::max(0.0, *start.startTime) * mixer.OutputRate()));
     c.volume = std::max(0.0f, start.volume);
     c.pitch = start.pitch;
     c.loop = start.loop;

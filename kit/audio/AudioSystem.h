@@ -34,7 +34,8 @@ struct VoiceStart {
     float volume = 1;
     float pitch = 1;
     bool loop = false;
-    int priority = 128;  // 0 most important .. 256 least: when every voice is busy, a less important one gives way
+    int priority =
+        128;  // 0 most important .. 256 least: when every voice is busy, a less important one gives way
 };
 
 class AudioSystem {

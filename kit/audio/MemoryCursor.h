@@ -25,8 +25,10 @@ struct MemoryCursor {
     // position, or -1 (and no move) when that is outside the bytes.
     int64_t Seek(int64_t offset, int whence) {
         int64_t base = 0;
-        if (whence == SEEK_CUR) base = static_cast<int64_t>(at);
-        else if (whence == SEEK_END) base = static_cast<int64_t>(bytes.size());
+        if (whence == SEEK_CUR)
+            base = static_cast<int64_t>(at);
+        else if (whence == SEEK_END)
+            base = static_cast<int64_t>(bytes.size());
         const int64_t to = base + offset;
         if (to < 0 || to > static_cast<int64_t>(bytes.size())) return -1;
         at = static_cast<size_t>(to);

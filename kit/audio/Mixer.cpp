@@ -104,17 +104,30 @@ void Mixer::Apply(const VoiceCommand& c) {
     }
     if (!v.active || v.generation != c.generation) return;
     switch (c.kind) {
-        case VoiceCommand::Kind::Stop: End(c.voice); break;
-        case VoiceCommand::Kind::Pause: v.paused = true; break;
-        case VoiceCommand::Kind::Resume: v.paused = false; break;
-        case VoiceCommand::Kind::SetVolume: v.targetGain = std::max(0.0f, c.volume); break;
-        case VoiceCommand::Kind::SetPitch: v.pitch = std::max(0.01f, c.pitch); break;
-        case VoiceCommand::Kind::SetLoop: v.loop = c.loop; break;
+        case VoiceCommand::Kind::Stop:
+            End(c.voice);
+            break;
+        case VoiceCommand::Kind::Pause:
+            v.paused = true;
+            break;
+        case VoiceCommand::Kind::Resume:
+            v.paused = false;
+            break;
+        case VoiceCommand::Kind::SetVolume:
+            v.targetGain = std::max(0.0f, c.volume);
+            break;
+        case VoiceCommand::Kind::SetPitch:
+            v.pitch = std::max(0.01f, c.pitch);
+            break;
+        case VoiceCommand::Kind::SetLoop:
+            v.loop = c.loop;
+            break;
         case VoiceCommand::Kind::Seek:
             v.position = std::max(0.0, c.position);
             pub.position.store(v.position, std::memory_order_release);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -139,11 +152,11 @@ void Mixer::MixVoice(Voice& v, int32_t index, float* out, int32_t frames, int64_
     const double step = v.pitch * v.rateRatio;
     bool ended = false;
     if (v.channels == 1)
-        v.position = MixFrames<1>(v.samples, v.frames, v.loop, v.position, step, v.gain, gainStep, out + 2 * offset,
-                                  n, ended);
+        v.position = MixFrames<1>(v.samples, v.frames, v.loop, v.position, step, v.gain, gainStep,
+                                  out + 2 * offset, n, ended);
     else
-        v.position = MixFrames<2>(v.samples, v.frames, v.loop, v.position, step, v.gain, gainStep, out + 2 * offset,
-                                  n, ended);
+        v.position = MixFrames<2>(v.samples, v.frames, v.loop, v.position, step, v.gain, gainStep,
+                                  out + 2 * offset, n, ended);
     if (v.loop && v.frames > 0 && v.position >= static_cast<double>(v.frames))
         v.position = std::fmod(v.position, static_cast<double>(v.frames));
     v.gain = v.targetGain;

@@ -26,12 +26,12 @@ struct VoiceCommand {
     int64_t frames = 0;
     int32_t channels = 1;
     int32_t rate = 44100;
-    double position = 0;    // Start, Seek: clip frame to play from
-    int64_t startAt = -1;   // Start: output frame to begin on; -1 = with the next block
-    float volume = 1;       // Start, SetVolume, SetMaster
-    float pitch = 1;        // Start, SetPitch
-    bool loop = false;      // Start, SetLoop
-    bool paused = false;    // Start: begin paused
+    double position = 0;   // Start, Seek: clip frame to play from
+    int64_t startAt = -1;  // Start: output frame to begin on; -1 = with the next block
+    float volume = 1;      // Start, SetVolume, SetMaster
+    float pitch = 1;       // Start, SetPitch
+    bool loop = false;     // Start, SetLoop
+    bool paused = false;   // Start: begin paused
 };
 
 class Mixer {
@@ -61,7 +61,9 @@ public:
         return published_[voice].ended.load(std::memory_order_acquire);
     }
     // Clip frame the voice has reached (its start position until it starts).
-    double Position(int32_t voice) const { return published_[voice].position.load(std::memory_order_acquire); }
+    double Position(int32_t voice) const {
+        return published_[voice].position.load(std::memory_order_acquire);
+    }
     // Voices sounding or waiting for their start (consumer's view).
     int32_t ActiveVoices() const { return activeCount_.load(std::memory_order_acquire); }
 
@@ -78,7 +80,7 @@ private:
         double pitch = 1;
         double position = 0;
         int64_t startAt = -1;
-        float gain = 1;        // gain reached at the end of the last block
+        float gain = 1;  // gain reached at the end of the last block
         float targetGain = 1;
     };
     struct Published {

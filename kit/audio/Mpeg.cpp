@@ -24,8 +24,11 @@ off_t Seek(void* source, off_t offset, int whence) {
 
 }  // namespace
 
-DecodeResult AudioDecoder::DecodeMpeg(std::span<const uint8_t> bytes, std::string name, const DecodeLimits& limits) {
-    auto fail = [&](const std::string& why) { return DecodeResult{nullptr, "AudioDecoder: " + name + ": " + why}; };
+DecodeResult AudioDecoder::DecodeMpeg(std::span<const uint8_t> bytes, std::string name,
+                                      const DecodeLimits& limits) {
+    auto fail = [&](const std::string& why) {
+        return DecodeResult{nullptr, "AudioDecoder: " + name + ": " + why};
+    };
     if (bytes.size() > limits.maxBytes) return fail("the file is larger than the limit");
     static std::once_flag initialised;
     std::call_once(initialised, [] { mpg123_init(); });  // needed by older libraries, harmless since
@@ -47,7 +50,8 @@ DecodeResult AudioDecoder::DecodeMpeg(std::span<const uint8_t> bytes, std::strin
     size_t rateCount = 0;
     mpg123_rates(&rates, &rateCount);
     for (size_t i = 0; i < rateCount; ++i)
-        mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32 | MPG123_ENC_SIGNED_16);
+        mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO,
+                      MPG123_ENC_FLOAT_32 | MPG123_ENC_SIGNED_16);
 
     MemoryCursor memory{bytes};
     if (mpg123_replace_reader_handle(handle, Read, Seek, nullptr) != MPG123_OK ||
@@ -72,7 +76,8 @@ DecodeResult AudioDecoder::DecodeMpeg(std::span<const uint8_t> bytes, std::strin
             mpg123_getformat(handle, &r, &c, &encoding);
             if (r != rate || c != channels) return fail("the stream changes its format part way");
         } else if (rc != MPG123_OK && rc != MPG123_DONE) {
-            if (samples.empty()) return fail(std::string("broken MPEG data (") + mpg123_strerror(handle) + ")");
+            if (samples.empty())
+                return fail(std::string("broken MPEG data (") + mpg123_strerror(handle) + ")");
             break;  // keep what decoded before the damage
         }
         const size_t count = encoding == MPG123_ENC_FLOAT_32 ? done / 4 : done / 2;
@@ -94,7 +99,8 @@ DecodeResult AudioDecoder::DecodeMpeg(std::span<const uint8_t> bytes, std::strin
     samples.resize(samples.size() - samples.size() % static_cast<size_t>(channels));
     if (samples.empty()) return fail("MPEG file without samples");
     for (float& s : samples) s = std::clamp(s, -1.0f, 1.0f);  // the float decoder may overshoot a little
-    return {AudioClip::FromSamples(std::move(name), std::move(samples), channels, static_cast<int32_t>(rate)), {}};
+    return {AudioClip::FromSamples(std::move(name), std::move(samples), channels, static_cast<int32_t>(rate)),
+            {}};
 }
 
 }  // namespace Kit::Audio

@@ -36,9 +36,9 @@ private:
     int32_t rate_;
     Mixer* mixer_ = nullptr;
     bool stalled_ = false;
-    double last_ = 0;      // the kit's clock at the last reading
+    double last_ = 0;  // the kit's clock at the last reading
     bool lastManual_ = false;
-    double seconds_ = 0;   // output time owed since Begin
+    double seconds_ = 0;  // output time owed since Begin
     int64_t frames_ = 0;
     std::vector<float> block_;
 };

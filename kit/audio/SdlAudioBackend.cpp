@@ -24,8 +24,10 @@ void SdlAudioBackend::Callback(void* self, uint8_t* stream, int length) {
     auto& backend = *static_cast<SdlAudioBackend*>(self);
     auto* out = reinterpret_cast<float*>(stream);
     const int frames = length / static_cast<int>(2 * sizeof(float));
-    if (backend.mixer_) backend.mixer_->Render(out, frames);
-    else std::memset(stream, 0, static_cast<size_t>(length));
+    if (backend.mixer_)
+        backend.mixer_->Render(out, frames);
+    else
+        std::memset(stream, 0, static_cast<size_t>(length));
 }
 
 bool SdlAudioBackend::Open() {
@@ -53,13 +55,15 @@ bool SdlAudioBackend::Open() {
     };
 
     if (!tryOpen()) {
-        Log::Warning(std::string("SdlAudioBackend: no audio device (") + SDL_GetError() + "); trying the dummy driver");
+        Log::Warning(std::string("SdlAudioBackend: no audio device (") + SDL_GetError() +
+                     "); trying the dummy driver");
         // Overrides a driver named in the environment, which is what just failed.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         const bool opened = tryOpen();
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         if (!opened) {
-            Log::Warning(std::string("SdlAudioBackend: the dummy driver did not open either (") + SDL_GetError() + ")");
+            Log::Warning(std::string("SdlAudioBackend: the dummy driver did not open either (") +
+                         SDL_GetError() + ")");
             return false;
         }
     }

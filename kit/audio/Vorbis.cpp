@@ -27,23 +27,32 @@ long Tell(void* source) { return static_cast<long>(static_cast<MemoryCursor*>(so
 
 std::string OpenError(int code) {
     switch (code) {
-        case OV_ENOTVORBIS: return "not an Ogg Vorbis file";
-        case OV_EBADHEADER: return "broken Vorbis header";
-        case OV_EVERSION: return "unsupported Vorbis version";
-        case OV_EREAD: return "read error";
-        default: return "not a readable Ogg Vorbis stream (" + std::to_string(code) + ")";
+        case OV_ENOTVORBIS:
+            return "not an Ogg Vorbis file";
+        case OV_EBADHEADER:
+            return "broken Vorbis header";
+        case OV_EVERSION:
+            return "unsupported Vorbis version";
+        case OV_EREAD:
+            return "read error";
+        default:
+            return "not a readable Ogg Vorbis stream (" + std::to_string(code) + ")";
     }
 }
 
 }  // namespace
 
-DecodeResult AudioDecoder::DecodeVorbis(std::span<const uint8_t> bytes, std::string name, const DecodeLimits& limits) {
-    auto fail = [&](const std::string& why) { return DecodeResult{nullptr, "AudioDecoder: " + name + ": " + why}; };
+DecodeResult AudioDecoder::DecodeVorbis(std::span<const uint8_t> bytes, std::string name,
+                                        const DecodeLimits& limits) {
+    auto fail = [&](const std::string& why) {
+        return DecodeResult{nullptr, "AudioDecoder: " + name + ": " + why};
+    };
     if (bytes.size() > limits.maxBytes) return fail("the file is larger than the limit");
     MemoryCursor memory{bytes};
     OggVorbis_File file;
     const ov_callbacks callbacks{Read, Seek, nullptr, Tell};
-    if (const int rc = ov_open_callbacks(&memory, &file, nullptr, 0, callbacks); rc < 0) return fail(OpenError(rc));
+    if (const int rc = ov_open_callbacks(&memory, &file, nullptr, 0, callbacks); rc < 0)
+        return fail(OpenError(rc));
     struct Closer {
         OggVorbis_File* f;
         ~Closer() { ov_clear(f); }
@@ -69,14 +78,16 @@ DecodeResult AudioDecoder::DecodeVorbis(std::span<const uint8_t> bytes, std::str
         if (n == OV_HOLE) continue;  // a gap in the data: go on with what follows
         if (n < 0) return fail("broken Vorbis data");
         const vorbis_info* now = ov_info(&file, section);
-        if (!now || now->channels != channels || now->rate != rate) return fail("chained streams of different formats");
+        if (!now || now->channels != channels || now->rate != rate)
+            return fail("chained streams of different formats");
         if (static_cast<int64_t>(samples.size()) + n * channels > limits.maxSamples)
             return fail("the sound is longer than the limit");
         for (long i = 0; i < n; ++i)
             for (int c = 0; c < channels; ++c) samples.push_back(pcm[c][i]);
     }
     if (samples.empty()) return fail("Ogg Vorbis file without samples");
-    return {AudioClip::FromSamples(std::move(name), std::move(samples), channels, static_cast<int32_t>(rate)), {}};
+    return {AudioClip::FromSamples(std::move(name), std::move(samples), channels, static_cast<int32_t>(rate)),
+            {}};
 }
 
 }  // namespace Kit::Audio

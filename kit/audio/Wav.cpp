@@ -51,14 +51,17 @@ float ReadSample(const uint8_t* p, const WavFormat& f) {
         return std::isfinite(v) ? static_cast<float>(v) : 0.0f;
     }
     switch (f.bits) {
-        case 8: return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
-        case 16: return static_cast<float>(static_cast<int16_t>(Get16(p))) / 32768.0f;
+        case 8:
+            return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
+        case 16:
+            return static_cast<float>(static_cast<int16_t>(Get16(p))) / 32768.0f;
         case 24: {
             int32_t v = static_cast<int32_t>(p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16));
             if (v & 0x800000) v -= 0x1000000;
             return static_cast<float>(v) / 8388608.0f;
         }
-        default: return static_cast<float>(static_cast<double>(static_cast<int32_t>(Get32(p))) / 2147483648.0);
+        default:
+            return static_cast<float>(static_cast<double>(static_cast<int32_t>(Get32(p))) / 2147483648.0);
     }
 }
 
@@ -68,7 +71,8 @@ namespace Wav {
 
 std::array<uint8_t, HeaderSize> Header16(int32_t channels, int32_t rate, int64_t frames) {
     std::array<uint8_t, HeaderSize> h{};
-    const uint64_t dataBytes64 = static_cast<uint64_t>(std::max<int64_t>(0, frames)) * static_cast<uint64_t>(channels) * 2;
+    const uint64_t dataBytes64 =
+        static_cast<uint64_t>(std::max<int64_t>(0, frames)) * static_cast<uint64_t>(channels) * 2;
     const uint32_t dataBytes = static_cast<uint32_t>(std::min<uint64_t>(dataBytes64, 0xFFFFFFFFu - 36));
     std::memcpy(h.data(), "RIFF", 4);
     Put32(h.data() + 4, 36 + dataBytes);
@@ -106,9 +110,11 @@ std::vector<uint8_t> Encode16(std::span<const float> interleaved, int32_t channe
 
 }  // namespace Wav
 
-DecodeResult AudioDecoder::DecodeWav(std::span<const uint8_t> bytes, std::string name, const DecodeLimits& limits) {
+DecodeResult AudioDecoder::DecodeWav(std::span<const uint8_t> bytes, std::string name,
+                                     const DecodeLimits& limits) {
     if (bytes.size() > limits.maxBytes) return Fail(name, "the file is larger than the limit");
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         return Fail(name, "not a WAV file (no RIFF/WAVE header)");
 
     std::optional<WavFormat> format;
@@ -151,24 +157,29 @@ DecodeResult AudioDecoder::DecodeWav(std::span<const uint8_t> bytes, std::string
     const WavFormat& f = *format;
     const bool pcm = f.tag == FormatPcm && (f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32);
     const bool flt = f.tag == FormatFloat && (f.bits == 32 || f.bits == 64);
-    if (!pcm && !flt) return Fail(name, "unsupported WAV encoding (format " + std::to_string(f.tag) + ", " +
-                                            std::to_string(f.bits) + " bits)");
+    if (!pcm && !flt)
+        return Fail(name, "unsupported WAV encoding (format " + std::to_string(f.tag) + ", " +
+                              std::to_string(f.bits) + " bits)");
     if (f.channels != 1 && f.channels != 2)
-        return Fail(name, "unsupported channel count " + std::to_string(f.channels) + " (mono or stereo only)");
+        return Fail(name,
+                    "unsupported channel count " + std::to_string(f.channels) + " (mono or stereo only)");
     if (f.rate < 1 || f.rate > 384000) return Fail(name, "unsupported sample rate " + std::to_string(f.rate));
     const size_t bytesPerSample = f.bits / 8;
     if (f.blockAlign != bytesPerSample * f.channels) return Fail(name, "inconsistent WAV block size");
 
     const size_t frames = data.size() / f.blockAlign;
     if (frames == 0) return Fail(name, "WAV file without samples");
-    if (static_cast<int64_t>(frames * f.channels) > limits.maxSamples) return Fail(name, "the sound is longer than the limit");
+    if (static_cast<int64_t>(frames * f.channels) > limits.maxSamples)
+        return Fail(name, "the sound is longer than the limit");
     std::vector<float> samples(frames * f.channels);
     const uint8_t* p = data.data();
     for (float& s : samples) {
         s = ReadSample(p, f);
         p += bytesPerSample;
     }
-    return {AudioClip::FromSamples(std::move(name), std::move(samples), f.channels, static_cast<int32_t>(f.rate)), {}};
+    return {
+        AudioClip::FromSamples(std::move(name), std::move(samples), f.channels, static_cast<int32_t>(f.rate)),
+        {}};
 }
 
 }  // namespace Kit::Audio

@@ -82,8 +82,8 @@ void Component::Destroy() {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!owner_ || !owner_->ActiveInHierarchy() || owner_->Destroying()) {
-        Log::Warning("Component: a routine cannot start while its object '" + (owner_ ? owner_->Name() : std::string()) +
-                     "' is inactive.");
+        Log::Warning("Component: a routine cannot start while its object '" +
+                     (owner_ ? owner_->Name() : std::string()) + "' is inactive.");
         return {};
     }
     return Routines::Start(*this, std::move(routine));

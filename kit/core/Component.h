@@ -47,8 +47,7 @@ public:
     // Starts the routine that `function` (a lambda returning Routine) makes, keeping the lambda
     // and its captures alive as long as the routine runs.
     template <typename F>
-        requires std::is_invocable_r_v<Routine, F&>
-    RoutineHandle StartRoutine(F function) {
+    requires std::is_invocable_r_v<Routine, F&> RoutineHandle StartRoutine(F function) {
         return StartRoutine(detail::Hold(std::move(function)));
     }
     // Stops one of its own routines (a handle of another component's routine is ignored).

@@ -39,8 +39,8 @@ std::string Guid::ToString() const {
 
 std::string Guid::ToDashedString() const {
     const std::string plain = ToString();
-    return plain.substr(0, 8) + "-" + plain.substr(8, 4) + "-" + plain.substr(12, 4) + "-" + plain.substr(16, 4) + "-" +
-           plain.substr(20);
+    return plain.substr(0, 8) + "-" + plain.substr(8, 4) + "-" + plain.substr(12, 4) + "-" +
+           plain.substr(16, 4) + "-" + plain.substr(20);
 }
 
 std::optional<Guid> Guid::Parse(std::string_view text) {

@@ -24,7 +24,8 @@ struct Image {
     }
 
     // PNG or JPEG bytes; none when unreadable or larger than maxPixels.
-    static std::optional<Image> Decode(std::span<const uint8_t> bytes, int64_t maxPixels = 64LL * 1024 * 1024);
+    static std::optional<Image> Decode(std::span<const uint8_t> bytes,
+                                       int64_t maxPixels = 64LL * 1024 * 1024);
     // PNG bytes (top row first in the file, as PNG wants).
     std::vector<uint8_t> EncodePng() const;
     bool WritePng(const std::filesystem::path& path) const;

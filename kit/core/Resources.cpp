@@ -18,10 +18,10 @@ namespace Kit {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr const char* kTextExtensions[] = {".json", ".txt", ".xml", ".uxml", ".uss", ".csv"};
+constexpr const char* kTextExtensions[] = {".json", ".txt", ".xml", ".layout", ".style", ".csv"};
 constexpr const char* kImageExtensions[] = {".png", ".jpg", ".jpeg"};
-constexpr const char* kAllExtensions[] = {".json", ".txt", ".xml", ".uxml", ".uss", ".csv", ".png", ".jpg",
-                                          ".jpeg", ".bytes", ".bin", ".wav", ".ogg", ".mp3"};
+constexpr const char* kAllExtensions[] = {".json", ".txt",  ".xml",   ".layout", ".style", ".csv", ".png",
+                                          ".jpg",  ".jpeg", ".bytes", ".bin",    ".wav",   ".ogg", ".mp3"};
 
 struct Job {
     int64_t askedInFrame;
@@ -75,7 +75,8 @@ std::optional<Resources::Bytes> ReadFile(const fs::path& path) {
 template <typename T, typename Load>
 Pending<T> Later(std::string path, Load load) {
     Pending<T> pending;
-    S().jobs.push_back({Time::FrameCount(), [pending, path = std::move(path), load] { pending.Complete(load(path)); }});
+    S().jobs.push_back(
+        {Time::FrameCount(), [pending, path = std::move(path), load] { pending.Complete(load(path)); }});
     return pending;
 }
 
@@ -101,7 +102,9 @@ bool Resources::IsSafePath(std::string_view path) {
     return true;
 }
 
-std::optional<fs::path> Resources::Resolve(std::string_view path) { return ResolveWith(path, kAllExtensions); }
+std::optional<fs::path> Resources::Resolve(std::string_view path) {
+    return ResolveWith(path, kAllExtensions);
+}
 
 bool Resources::Exists(std::string_view path) {
     return IsSafePath(path) && ResolveWith(path, kAllExtensions).has_value();
@@ -146,8 +149,8 @@ std::vector<std::string> Resources::List(std::string_view folder) {
     bases.push_back(S().root);
     for (const fs::path& base : bases) {
         std::error_code error;
-        for (fs::directory_iterator it(base / fs::path(std::string(trimmed)), error), end; !error && it != end;
-             it.increment(error)) {
+        for (fs::directory_iterator it(base / fs::path(std::string(trimmed)), error), end;
+             !error && it != end; it.increment(error)) {
             if (it->is_regular_file(error)) names.insert(it->path().stem().string());
         }
     }
@@ -155,7 +158,8 @@ std::vector<std::string> Resources::List(std::string_view folder) {
 }
 
 Pending<std::optional<std::string>> Resources::LoadTextAsync(std::string_view path) {
-    return Later<std::optional<std::string>>(std::string(path), [](const std::string& p) { return LoadText(p); });
+    return Later<std::optional<std::string>>(std::string(path),
+                                             [](const std::string& p) { return LoadText(p); });
 }
 
 Pending<std::optional<Resources::Bytes>> Resources::LoadBytesAsync(std::string_view path) {

@@ -36,11 +36,16 @@ bool Ready(const detail::RoutineState& state) {
     constexpr double slack = 1e-9;  // sums of fixed steps land a hair short of round figures
     switch (state.wait) {
         case RoutineWait::None:
-        case RoutineWait::Frame: return true;
-        case RoutineWait::ScaledTime: return Time::ScaledTime() + slack >= state.until;
-        case RoutineWait::RealTime: return Time::RealTimeSinceStartup() + slack >= state.until;
-        case RoutineWait::Until: return !state.predicate || state.predicate();
-        case RoutineWait::Pending: break;
+        case RoutineWait::Frame:
+            return true;
+        case RoutineWait::ScaledTime:
+            return Time::ScaledTime() + slack >= state.until;
+        case RoutineWait::RealTime:
+            return Time::RealTimeSinceStartup() + slack >= state.until;
+        case RoutineWait::Until:
+            return !state.predicate || state.predicate();
+        case RoutineWait::Pending:
+            break;
     }
     return false;
 }
@@ -125,7 +130,8 @@ void WaitSeconds::await_suspend(Routine::Handle h) const {
 }
 
 void WaitRealSeconds::await_suspend(Routine::Handle h) const {
-    detail::BeginWait(h.promise().state, h, detail::RoutineWait::RealTime, Time::RealTimeSinceStartup() + seconds);
+    detail::BeginWait(h.promise().state, h, detail::RoutineWait::RealTime,
+                      Time::RealTimeSinceStartup() + seconds);
 }
 
 void WaitUntil::await_suspend(Routine::Handle h) {
@@ -179,9 +185,8 @@ bool Routines::Running(const RoutineHandle& handle) {
 }
 
 std::size_t Routines::Count() {
-    return static_cast<std::size_t>(std::count_if(S().routines.begin(), S().routines.end(), [](const auto& s) {
-        return !s->done && !s->stopped;
-    }));
+    return static_cast<std::size_t>(std::count_if(S().routines.begin(), S().routines.end(),
+                                                  [](const auto& s) { return !s->done && !s->stopped; }));
 }
 
 void Routines::ResumeReady() {
@@ -209,7 +214,8 @@ double Routines::SecondsUntilDue() {
         switch (state->wait) {
             case RoutineWait::None:
             case RoutineWait::Frame:
-            case RoutineWait::Until: return 0;
+            case RoutineWait::Until:
+                return 0;
             case RoutineWait::Pending:
                 if (state->pending && state->pending->done) return 0;
                 break;

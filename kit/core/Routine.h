@@ -130,7 +130,9 @@ private:
 // Waits for the next frame.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { detail::BeginWait(h.promise().state, h, detail::RoutineWait::Frame); }
+    void await_suspend(Routine::Handle h) const {
+        detail::BeginWait(h.promise().state, h, detail::RoutineWait::Frame);
+    }
     void await_resume() const noexcept {}
 };
 

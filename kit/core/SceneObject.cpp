@@ -28,13 +28,16 @@ void Guarded(Component& component, const char* name, Hook&& hook) {
     try {
         hook();
     } catch (const std::exception& e) {
-        Log::Error(std::string("SceneObject: ") + name + " of " + typeid(component).name() + " threw: " + e.what());
+        Log::Error(std::string("SceneObject: ") + name + " of " + typeid(component).name() +
+                   " threw: " + e.what());
     }
 }
 
 // Takes `object` out of its parent's children or the roots, handing over its ownership.
-std::unique_ptr<SceneObject> Detach(SceneObject& object, std::vector<std::unique_ptr<SceneObject>>& siblings) {
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
+std::unique_ptr<SceneObject> Detach(SceneObject& object,
+                                    std::vector<std::unique_ptr<SceneObject>>& siblings) {
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
     if (it == siblings.end()) return nullptr;
     std::unique_ptr<SceneObject> owned = std::move(*it);
     siblings.erase(it);
@@ -83,7 +86,8 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
     if (!now)
         for (auto& component : components_) Routines::StopAll(*component);
     RefreshComponents();
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActiveInHierarchy(activeInHierarchy_);
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        children_[i]->UpdateActiveInHierarchy(activeInHierarchy_);
 }
 
 void SceneObject::RefreshComponents() {
@@ -255,7 +259,8 @@ void SceneObject::DestroyImmediate(SceneObject& object) {
     object.RunDestroy();
     if (!alive) return;
     object.ReleaseWeakHolders();
-    std::unique_ptr<SceneObject> owned = Detach(object, object.parent_ ? object.parent_->children_ : W().roots);
+    std::unique_ptr<SceneObject> owned =
+        Detach(object, object.parent_ ? object.parent_->children_ : W().roots);
     // `owned` goes here, with its subtree.
 }
 

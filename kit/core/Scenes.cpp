@@ -34,7 +34,8 @@ bool Known(std::string_view name, const char* call) {
         return false;
     }
     if (!S().scenes.contains(name)) {
-        Log::Error(std::string("Scenes: scene '") + std::string(name) + "' is not among the registered scenes.");
+        Log::Error(std::string("Scenes: scene '") + std::string(name) +
+                   "' is not among the registered scenes.");
         return false;
     }
     return true;

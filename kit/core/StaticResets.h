@@ -22,8 +22,10 @@ public:
 
 #define KIT_STATIC_RESET_CONCAT2(a, b) a##b
 #define KIT_STATIC_RESET_CONCAT(a, b) KIT_STATIC_RESET_CONCAT2(a, b)
-#define KIT_STATIC_RESET(fn)                                                             \
-    namespace {                                                                          \
-    [[maybe_unused]] const bool KIT_STATIC_RESET_CONCAT(kitStaticReset_, __LINE__) =     \
-        ::Kit::StaticResets::Register(#fn, [] { fn(); });                                \
+#define KIT_STATIC_RESET(fn)                                                                                \
+    namespace {                                                                                             \
+    [[maybe_unused]] const bool KIT_STATIC_RESET_CONCAT(kitStaticReset_,                                    \
+                                                        __LINE__) = ::Kit::StaticResets::Register(#fn, [] { \
+        fn();                                                                                               \
+    });                                                                                                     \
     }

@@ -68,7 +68,8 @@ int64_t Time::UtcNowMs() {
 int64_t Time::UtcNowTicks() {
     const State& s = S();
     if (s.manual)
-        return UnixEpochTicks + s.manualUtcBaseMs * 10000 + std::llround((s.manualReal - s.manualRealAtBase) * 1e7);
+        return UnixEpochTicks + s.manualUtcBaseMs * 10000 +
+               std::llround((s.manualReal - s.manualRealAtBase) * 1e7);
     const auto since = std::chrono::system_clock::now().time_since_epoch();
     return UnixEpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
 }
@@ -85,7 +86,8 @@ void Time::UseRealClock() {
     State& s = S();
     if (!s.manual) return;
     // Real time keeps going from where the manual clock stood.
-    s.start = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s.manualReal));
+    s.start = Clock::now() -
+              std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s.manualReal));
     s.manual = false;
 }
 

@@ -74,7 +74,9 @@ Vector3 Transform::Right() const { return Rotation() * Vector3{1, 0, 0}; }
 Vector3 Transform::Up() const { return Rotation() * Vector3{0, 1, 0}; }
 Vector3 Transform::Forward() const { return Rotation() * Vector3{0, 0, 1}; }
 
-Vector3 Transform::TransformPoint(const Vector3& point) const { return LocalToWorldMatrix().MultiplyPoint3x4(point); }
+Vector3 Transform::TransformPoint(const Vector3& point) const {
+    return LocalToWorldMatrix().MultiplyPoint3x4(point);
+}
 
 Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
     // Undo the chain step by step: exact for every chain the forward matrices describe.
@@ -82,7 +84,8 @@ Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
     const Vector3 inParent = parent ? parent->InverseTransformPoint(point) : point;
     const Vector3 unrotated = Quaternion::Inverse(localRotation_) * (inParent - localPosition_);
     auto divide = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    return {divide(unrotated.x, localScale_.x), divide(unrotated.y, localScale_.y), divide(unrotated.z, localScale_.z)};
+    return {divide(unrotated.x, localScale_.x), divide(unrotated.y, localScale_.y),
+            divide(unrotated.z, localScale_.z)};
 }
 
 Vector3 Transform::TransformDirection(const Vector3& direction) const { return Rotation() * direction; }
@@ -91,11 +94,15 @@ Vector3 Transform::InverseTransformDirection(const Vector3& direction) const {
     return Quaternion::Inverse(Rotation()) * direction;
 }
 
-Vector3 Transform::TransformVector(const Vector3& vector) const { return LocalToWorldMatrix().MultiplyVector(vector); }
+Vector3 Transform::TransformVector(const Vector3& vector) const {
+    return LocalToWorldMatrix().MultiplyVector(vector);
+}
 
 void Transform::Translate(const Vector3& offset) { SetPosition(Position() + offset); }
 
-void Transform::Rotate(const Vector3& degrees) { SetLocalRotation(localRotation_ * Quaternion::Euler(degrees)); }
+void Transform::Rotate(const Vector3& degrees) {
+    SetLocalRotation(localRotation_ * Quaternion::Euler(degrees));
+}
 
 void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
     const Vector3 forward = target - Position();

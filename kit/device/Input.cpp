@@ -14,13 +14,15 @@
 namespace Kit::Device {
 
 // Key values are SDL's key codes, so the pump passes them through unchanged.
-static_assert(static_cast<int32_t>(Key::Left) == SDLK_LEFT && static_cast<int32_t>(Key::Right) == SDLK_RIGHT &&
-              static_cast<int32_t>(Key::Up) == SDLK_UP && static_cast<int32_t>(Key::Down) == SDLK_DOWN &&
-              static_cast<int32_t>(Key::Home) == SDLK_HOME && static_cast<int32_t>(Key::End) == SDLK_END &&
-              static_cast<int32_t>(Key::PageUp) == SDLK_PAGEUP && static_cast<int32_t>(Key::PageDown) == SDLK_PAGEDOWN &&
-              static_cast<int32_t>(Key::KeypadEnter) == SDLK_KP_ENTER && static_cast<int32_t>(Key::F1) == SDLK_F1 &&
-              static_cast<int32_t>(Key::LeftShift) == SDLK_LSHIFT && static_cast<int32_t>(Key::RightAlt) == SDLK_RALT &&
-              static_cast<int32_t>(Key::Delete) == SDLK_DELETE && static_cast<int32_t>(Key::Return) == SDLK_RETURN);
+static_assert(
+    static_cast<int32_t>(Key::Left) == SDLK_LEFT && static_cast<int32_t>(Key::Right) == SDLK_RIGHT &&
+    static_cast<int32_t>(Key::Up) == SDLK_UP && static_cast<int32_t>(Key::Down) == SDLK_DOWN &&
+    static_cast<int32_t>(Key::Home) == SDLK_HOME && static_cast<int32_t>(Key::End) == SDLK_END &&
+    static_cast<int32_t>(Key::PageUp) == SDLK_PAGEUP &&
+    static_cast<int32_t>(Key::PageDown) == SDLK_PAGEDOWN &&
+    static_cast<int32_t>(Key::KeypadEnter) == SDLK_KP_ENTER && static_cast<int32_t>(Key::F1) == SDLK_F1 &&
+    static_cast<int32_t>(Key::LeftShift) == SDLK_LSHIFT && static_cast<int32_t>(Key::RightAlt) == SDLK_RALT &&
+    static_cast<int32_t>(Key::Delete) == SDLK_DELETE && static_cast<int32_t>(Key::Return) == SDLK_RETURN);
 
 namespace {
 
@@ -93,7 +95,9 @@ void Apply(State& s, const InputEvent& e) {
                 t->phase = e.type == InputEventType::PointerUp ? TouchPhase::Ended : TouchPhase::Canceled;
             }
             break;
-        case InputEventType::Wheel: s.scroll = s.scroll + e.delta; break;
+        case InputEventType::Wheel:
+            s.scroll = s.scroll + e.delta;
+            break;
         case InputEventType::KeyDown:
             s.modifiers = e.modifiers;
             if (!e.repeat) s.down.insert(static_cast<int32_t>(e.key));
@@ -104,7 +108,9 @@ void Apply(State& s, const InputEvent& e) {
             s.held.erase(static_cast<int32_t>(e.key));
             s.up.insert(static_cast<int32_t>(e.key));
             break;
-        case InputEventType::Text: s.text += e.text; break;
+        case InputEventType::Text:
+            s.text += e.text;
+            break;
     }
 }
 
@@ -123,7 +129,9 @@ State& Sync() {
     s.down.clear();
     s.up.clear();
     s.text.clear();
-    std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(s.touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (Touch& t : s.touches) {
         t.phase = TouchPhase::Stationary;
         t.delta = {};

@@ -30,11 +30,16 @@ bool IsLandscape(ScreenOrientation o) {
 bool Allowed(ScreenOrientation o) {
     const State& s = S();
     switch (o) {
-        case ScreenOrientation::Portrait: return s.portrait;
-        case ScreenOrientation::PortraitUpsideDown: return s.portraitUpsideDown;
-        case ScreenOrientation::LandscapeLeft: return s.landscapeLeft;
-        case ScreenOrientation::LandscapeRight: return s.landscapeRight;
-        case ScreenOrientation::AutoRotation: return false;
+        case ScreenOrientation::Portrait:
+            return s.portrait;
+        case ScreenOrientation::PortraitUpsideDown:
+            return s.portraitUpsideDown;
+        case ScreenOrientation::LandscapeLeft:
+            return s.landscapeLeft;
+        case ScreenOrientation::LandscapeRight:
+            return s.landscapeRight;
+        case ScreenOrientation::AutoRotation:
+            return false;
     }
     return false;
 }
@@ -46,10 +51,14 @@ ScreenOrientation NaturalOrientation(const DeviceProfile& p) {
 // Quarter turns to the left from portrait.
 int QuarterTurns(ScreenOrientation o) {
     switch (o) {
-        case ScreenOrientation::LandscapeLeft: return 1;
-        case ScreenOrientation::PortraitUpsideDown: return 2;
-        case ScreenOrientation::LandscapeRight: return 3;
-        default: return 0;
+        case ScreenOrientation::LandscapeLeft:
+            return 1;
+        case ScreenOrientation::PortraitUpsideDown:
+            return 2;
+        case ScreenOrientation::LandscapeRight:
+            return 3;
+        default:
+            return 0;
     }
 }
 
@@ -62,7 +71,8 @@ void TurnTo(ScreenOrientation o) {
     s.orientation = o;
 }
 
-// Under auto-rotation the screen stays put while its orientation is allowed, else takes the first allowed one.
+// Under auto-rotation the screen stays put while its orientation is allowed, else takes the first allowed
+// one.
 void Settle() {
     State& s = S();
     if (s.requested != ScreenOrientation::AutoRotation) {

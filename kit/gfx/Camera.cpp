@@ -70,7 +70,8 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     const Vector3 vp = WorldToViewportPoint(world);
-    const float sw = static_cast<float>(Graphics::ScreenWidth()), sh = static_cast<float>(Graphics::ScreenHeight());
+    const float sw = static_cast<float>(Graphics::ScreenWidth()),
+                sh = static_cast<float>(Graphics::ScreenHeight());
     return {(viewport_.x + vp.x * viewport_.width) * sw, (viewport_.y + vp.y * viewport_.height) * sh, vp.z};
 }
 
@@ -89,7 +90,8 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
-    const float sw = static_cast<float>(Graphics::ScreenWidth()), sh = static_cast<float>(Graphics::ScreenHeight());
+    const float sw = static_cast<float>(Graphics::ScreenWidth()),
+                sh = static_cast<float>(Graphics::ScreenHeight());
     const float vx = (screen.x / sw - viewport_.x) / viewport_.width;
     const float vy = (screen.y / sh - viewport_.y) / viewport_.height;
     return ViewportToWorldPoint({vx, vy, screen.z});

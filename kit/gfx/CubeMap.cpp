@@ -36,7 +36,8 @@ CubeMap::CubeMap(int size, bool mipmaps, std::string name)
 }
 
 CubeMap::~CubeMap() {
-    if (glName_ && GlContext::Active() && glGeneration_ == GlContext::Generation()) glDeleteTextures(1, &glName_);
+    if (glName_ && GlContext::Active() && glGeneration_ == GlContext::Generation())
+        glDeleteTextures(1, &glName_);
 }
 
 int CubeMap::MipCount() const { return mipmaps_ ? std::bit_width(static_cast<unsigned>(size_)) - 1 : 0; }
@@ -54,12 +55,24 @@ Vector3 CubeMap::Direction(CubeFace face, int x, int y) const {
     const float t = (static_cast<float>(y) + 0.5f) / static_cast<float>(size_) * 2.0f - 1.0f;
     Vector3 d;
     switch (face) {
-        case CubeFace::PositiveX: d = {1, -t, -s}; break;
-        case CubeFace::NegativeX: d = {-1, -t, s}; break;
-        case CubeFace::PositiveY: d = {s, 1, t}; break;
-        case CubeFace::NegativeY: d = {s, -1, -t}; break;
-        case CubeFace::PositiveZ: d = {s, -t, 1}; break;
-        case CubeFace::NegativeZ: d = {-s, -t, -1}; break;
+        case CubeFace::PositiveX:
+            d = {1, -t, -s};
+            break;
+        case CubeFace::NegativeX:
+            d = {-1, -t, s};
+            break;
+        case CubeFace::PositiveY:
+            d = {s, 1, t};
+            break;
+        case CubeFace::NegativeY:
+            d = {s, -1, -t};
+            break;
+        case CubeFace::PositiveZ:
+            d = {s, -t, 1};
+            break;
+        case CubeFace::NegativeZ:
+            d = {-s, -t, -1};
+            break;
     }
     return d.Normalized();
 }
@@ -68,14 +81,16 @@ void CubeMap::Fill(const std::function<Color(Vector3 direction)>& colorOf) {
     for (int f = 0; f < 6; ++f)
         for (int y = 0; y < size_; ++y)
             for (int x = 0; x < size_; ++x)
-                faces_[f][static_cast<size_t>(y) * size_ + x] = colorOf(Direction(static_cast<CubeFace>(f), x, y));
+                faces_[f][static_cast<size_t>(y) * size_ + x] =
+                    colorOf(Direction(static_cast<CubeFace>(f), x, y));
     dirty_ = true;
 }
 
 void CubeMap::Destroy() {
     if (destroyed_) return;
     destroyed_ = true;
-    if (glName_ && GlContext::Active() && glGeneration_ == GlContext::Generation()) glDeleteTextures(1, &glName_);
+    if (glName_ && GlContext::Active() && glGeneration_ == GlContext::Generation())
+        glDeleteTextures(1, &glName_);
     glName_ = 0;
     for (auto& face : faces_) face.clear();
     ReleaseWeakHolders();
@@ -100,10 +115,11 @@ uint32_t CubeMap::GlName() const {
                 half[i * 4] = ToHalf(c.r), half[i * 4 + 1] = ToHalf(c.g), half[i * 4 + 2] = ToHalf(c.b),
                          half[i * 4 + 3] = ToHalf(c.a);
             }
-            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA16F, size_, size_, 0, GL_RGBA, GL_HALF_FLOAT,
-                         half.data());
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA16F, size_, size_, 0, GL_RGBA,
+                         GL_HALF_FLOAT, half.data());
         }
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, mipmaps_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER,
+                        mipmaps_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);

@@ -35,7 +35,8 @@ std::optional<std::filesystem::path> FindFontFile(const char* family) {
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     std::optional<std::filesystem::path> file;
     FcChar8* path = nullptr;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<const char*>(path);
+    if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+        file = reinterpret_cast<const char*>(path);
     if (match) FcPatternDestroy(match);
     FcPatternDestroy(pattern);
     return file;
@@ -69,8 +70,9 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
     font->impl_ = std::make_unique<Impl>();
     font->impl_->face = face;
     font->name_ = face->family_name ? face->family_name : file.filename().string();
-    font->atlas_ = Texture::Create(kAtlasSize, kAtlasSize,
-                                   {.format = TextureFormat::Alpha8, .linear = true, .name = "Font Atlas " + font->name_});
+    font->atlas_ = Texture::Create(
+        kAtlasSize, kAtlasSize,
+        {.format = TextureFormat::Alpha8, .linear = true, .name = "Font Atlas " + font->name_});
     return font;
 }
 

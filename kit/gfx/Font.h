@@ -17,8 +17,8 @@ namespace Kit::Gfx {
 
 struct Glyph {
     int x = 0, y = 0, width = 0, height = 0;  // atlas rectangle in pixels (y from the bottom)
-    float bearingX = 0, bearingY = 0;        // from the pen to the bitmap's left and top edges
-    float advance = 0;                       // pen advance in pixels
+    float bearingX = 0, bearingY = 0;         // from the pen to the bitmap's left and top edges
+    float advance = 0;                        // pen advance in pixels
 };
 
 class Font {

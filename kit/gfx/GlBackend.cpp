@@ -55,10 +55,18 @@ enum Variant : uint32_t {
 
 std::string Defines(uint32_t v) {
     std::string d = "#define MAX_BONES " + std::to_string(kMaxBones) + "\n";
-    const std::pair<uint32_t, const char*> names[] = {
-        {kLit, "LIT"},           {kSkinned, "SKINNED"}, {kBillboard, "BILLBOARD"}, {kNormalMap, "NORMAL_MAP"},
-        {kDetail, "DETAIL"},     {kEmissionMap, "EMISSION_MAP"}, {kShadows, "SHADOWS"}, {kAlphaText, "ALPHA_TEXT"},
-        {kVertexColor, "VERTEX_COLOR"}, {kFog, "FOG"}, {kReflections, "REFLECTIONS"}, {kAdditive, "ADDITIVE"}};
+    const std::pair<uint32_t, const char*> names[] = {{kLit, "LIT"},
+                                                      {kSkinned, "SKINNED"},
+                                                      {kBillboard, "BILLBOARD"},
+                                                      {kNormalMap, "NORMAL_MAP"},
+                                                      {kDetail, "DETAIL"},
+                                                      {kEmissionMap, "EMISSION_MAP"},
+                                                      {kShadows, "SHADOWS"},
+                                                      {kAlphaText, "ALPHA_TEXT"},
+                                                      {kVertexColor, "VERTEX_COLOR"},
+                                                      {kFog, "FOG"},
+                                                      {kReflections, "REFLECTIONS"},
+                                                      {kAdditive, "ADDITIVE"}};
     for (const auto& [bit, name] : names)
         if (v & bit) d += std::string("#define ") + name + "\n";
     return d;
@@ -181,9 +189,9 @@ struct GlBackend::Impl {
             slot = std::make_unique<GlProgram>();
             slot->Build(Shaders::kSceneVertex, Shaders::kSceneFragment, Defines(variant));
             slot->Use();
-            const std::pair<const char*, int> units[] = {{"u_baseMap", 0},      {"u_normalMap", 1},  {"u_detailAlbedo", 2},
-                                                         {"u_detailNormal", 3}, {"u_emissionMap", 4}, {"u_shadowMap", 5},
-                                                         {"u_reflection", 6}};
+            const std::pair<const char*, int> units[] = {
+                {"u_baseMap", 0},     {"u_normalMap", 1}, {"u_detailAlbedo", 2}, {"u_detailNormal", 3},
+                {"u_emissionMap", 4}, {"u_shadowMap", 5}, {"u_reflection", 6}};
             for (const auto& [name, unit] : units) {
                 const int loc = slot->Uniform(name);
                 if (loc >= 0) glUniform1i(loc, unit);
@@ -196,7 +204,8 @@ struct GlBackend::Impl {
         auto& slot = shadowPrograms[skinned ? 1u : 0u];
         if (!slot) {
             slot = std::make_unique<GlProgram>();
-            slot->Build(Shaders::kShadowVertex, Shaders::kShadowFragment, Defines(skinned ? static_cast<uint32_t>(kSkinned) : 0u));
+            slot->Build(Shaders::kShadowVertex, Shaders::kShadowFragment,
+                        Defines(skinned ? static_cast<uint32_t>(kSkinned) : 0u));
         }
         return *slot;
     }
@@ -267,8 +276,9 @@ struct GlBackend::Impl {
                 continue;
             }
             glEnableVertexAttribArray(a);
-            glVertexAttribPointer(a, attribs[a].first, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(attribs[a].second * sizeof(float))));
+            glVertexAttribPointer(
+                a, attribs[a].first, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<const void*>(static_cast<uintptr_t>(attribs[a].second * sizeof(float))));
         }
         // Every sub-mesh's indices in one buffer, in order (scratch kept: batches upload every frame).
         const bool wide = mesh.GetIndexFormat() == IndexFormat::UInt32;
@@ -291,10 +301,11 @@ struct GlBackend::Impl {
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
         if (wide)
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(wideIdx.size() * 4), wideIdx.data(), GL_STATIC_DRAW);
-        else
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrowIdx.size() * 2), narrowIdx.data(),
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(wideIdx.size() * 4), wideIdx.data(),
                          GL_STATIC_DRAW);
+        else
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrowIdx.size() * 2),
+                         narrowIdx.data(), GL_STATIC_DRAW);
         gpu->wide = wide;
         glBindVertexArray(0);
         return gpu;
@@ -338,7 +349,8 @@ struct GlBackend::Impl {
             glGenFramebuffers(1, &scene.msFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, scene.msFbo);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scene.msColor);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, scene.msDepth);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      scene.msDepth);
             if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
                 Log::Warning("GlBackend: multisampling unavailable, drawing without it");
                 glDeleteFramebuffers(1, &scene.msFbo);
@@ -354,7 +366,8 @@ struct GlBackend::Impl {
         shadowSize = size;
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
         SetLinearClamp();
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
@@ -472,9 +485,9 @@ vec3 SrgbToLinear(vec3 c) {
         if (int loc = p.Uniform("u_baseMap"); loc >= 0) glUniform1i(loc, 0);
         // Named properties: the material's, then the renderer's block, then the sub-mesh's.
         int unit = 1;
-        for (const MaterialProperties* props : {static_cast<const MaterialProperties*>(&m),
-                                                static_cast<const MaterialProperties*>(d.block),
-                                                static_cast<const MaterialProperties*>(d.subBlock)}) {
+        for (const MaterialProperties* props :
+             {static_cast<const MaterialProperties*>(&m), static_cast<const MaterialProperties*>(d.block),
+              static_cast<const MaterialProperties*>(d.subBlock)}) {
             if (!props) continue;
             for (const auto& [name, value] : props->Floats())
                 if (int loc = p.Uniform(name); loc >= 0) glUniform1f(loc, value);
@@ -568,7 +581,8 @@ vec3 SrgbToLinear(vec3 c) {
                 const std::string idx = "[" + std::to_string(i) + "]";
                 if (int loc = p.Uniform("u_pointPos" + idx); loc >= 0)
                     glUniform4f(loc, pl.position.x, pl.position.y, pl.position.z, pl.range);
-                if (int loc = p.Uniform("u_pointColor" + idx); loc >= 0) glUniform3f(loc, pl.color.r, pl.color.g, pl.color.b);
+                if (int loc = p.Uniform("u_pointColor" + idx); loc >= 0)
+                    glUniform3f(loc, pl.color.r, pl.color.g, pl.color.b);
             }
             if (variant & kNormalMap) {
                 Bind(1, Tex(d, "_BumpMap"), Texture::White().get());
@@ -579,8 +593,10 @@ vec3 SrgbToLinear(vec3 c) {
                 Bind(3, Tex(d, "_DetailNormalMap"), nullptr);
                 const Vector4 dst = Vec(d, "_DetailAlbedoMap_ST").value_or(Vector4{1, 1, 0, 0});
                 if (int loc = p.Uniform("u_detailST"); loc >= 0) glUniform4f(loc, dst.x, dst.y, dst.z, dst.w);
-                Set1(p, "u_detailAlbedoScale", Tex(d, "_DetailAlbedoMap") ? Float(d, "_DetailAlbedoMapScale").value_or(1.0f) : 0.0f);
-                Set1(p, "u_detailNormalScale", Tex(d, "_DetailNormalMap") ? Float(d, "_DetailNormalMapScale").value_or(1.0f) : 0.0f);
+                Set1(p, "u_detailAlbedoScale",
+                     Tex(d, "_DetailAlbedoMap") ? Float(d, "_DetailAlbedoMapScale").value_or(1.0f) : 0.0f);
+                Set1(p, "u_detailNormalScale",
+                     Tex(d, "_DetailNormalMap") ? Float(d, "_DetailNormalMapScale").value_or(1.0f) : 0.0f);
             }
             if (variant & kShadows) {
                 glActiveTexture(GL_TEXTURE5);
@@ -588,7 +604,8 @@ vec3 SrgbToLinear(vec3 c) {
                 SetMat4(p, "u_shadowMatrix", shadowMatrix);
                 Set1(p, "u_shadowStrength", light.shadowStrength);
                 if (int loc = p.Uniform("u_shadowTexel"); loc >= 0)
-                    glUniform2f(loc, 1.0f / static_cast<float>(shadowSize), 1.0f / static_cast<float>(shadowSize));
+                    glUniform2f(loc, 1.0f / static_cast<float>(shadowSize),
+                                1.0f / static_cast<float>(shadowSize));
             }
             if (variant & kReflections) {
                 glActiveTexture(GL_TEXTURE6);
@@ -599,7 +616,8 @@ vec3 SrgbToLinear(vec3 c) {
         }
         if (variant & kFog) {
             if (int loc = p.Uniform("u_fog"); loc >= 0)
-                glUniform4f(loc, static_cast<float>(light.fogMode), light.fogDensity, light.fogStart, light.fogEnd);
+                glUniform4f(loc, static_cast<float>(light.fogMode), light.fogDensity, light.fogStart,
+                            light.fogEnd);
             SetColor3(p, "u_fogColor", light.fogColor);
         }
         DrawMesh(*d.mesh, d.subMesh);
@@ -688,7 +706,8 @@ vec3 SrgbToLinear(vec3 c) {
 
     // ---- bloom and composite ----
     GLuint Bloom(const PostSettings& post, GLuint source, int w, int h) {
-        const int levels = std::clamp(static_cast<int>(std::log2(static_cast<float>(std::min(w, h)))) - 3, 1, 6);
+        const int levels =
+            std::clamp(static_cast<int>(std::log2(static_cast<float>(std::min(w, h)))) - 3, 1, 6);
         bloomDown.resize(levels);
         bloomUp.resize(levels);
         int bw = std::max(1, w / 2), bh = std::max(1, h / 2);
@@ -771,8 +790,10 @@ vec3 SrgbToLinear(vec3 c) {
         view = &v;
         viewProj = v.projection * v.view;
         if (!v.overlay) {
-            const int vw = std::max(1, static_cast<int>(v.viewport.width * frame->width * frame->renderScale));
-            const int vh = std::max(1, static_cast<int>(v.viewport.height * frame->height * frame->renderScale));
+            const int vw =
+                std::max(1, static_cast<int>(v.viewport.width * frame->width * frame->renderScale));
+            const int vh =
+                std::max(1, static_cast<int>(v.viewport.height * frame->height * frame->renderScale));
             EnsureScene(vw, vh, frame->msaa);
             if (first || !shadowsReady) RenderShadows(pass);
         }
@@ -807,12 +828,13 @@ vec3 SrgbToLinear(vec3 c) {
         if (scene.msFbo) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.msFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.fbo);
-            glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, scene.width, scene.height, GL_COLOR_BUFFER_BIT,
-                              GL_NEAREST);
+            glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, scene.width, scene.height,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
         const bool post = base.postProcess && frame->post.enabled;
         GLuint bloom = 0;
-        if (post && frame->post.bloom && frame->post.bloomIntensity > 0.0f) bloom = Bloom(frame->post, scene.color, scene.width, scene.height);
+        if (post && frame->post.bloom && frame->post.bloomIntensity > 0.0f)
+            bloom = Bloom(frame->post, scene.color, scene.width, scene.height);
         Composite(base, post, bloom);
     }
 
@@ -857,7 +879,9 @@ vec3 SrgbToLinear(vec3 c) {
 
 GlBackend::GlBackend() : impl_(std::make_unique<Impl>()) {}
 GlBackend::~GlBackend() = default;
-void GlBackend::RenderFrame(const FrameSetup& frame, const std::vector<CameraPass>& passes) { impl_->RenderFrame(frame, passes); }
+void GlBackend::RenderFrame(const FrameSetup& frame, const std::vector<CameraPass>& passes) {
+    impl_->RenderFrame(frame, passes);
+}
 const RenderStats& GlBackend::Stats() const { return impl_->stats; }
 
 }  // namespace Kit::Gfx

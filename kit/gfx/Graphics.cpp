@@ -74,7 +74,8 @@ const CubeMap* SkyReflection(const Material* sky) {
         ground = sky->GetColor("_GroundColor").value_or(ground);
         exposure = sky->GetFloat("_Exposure").value_or(exposure);
     }
-    const std::array<float, 10> key{top.r, top.g, top.b, horizon.r, horizon.g, horizon.b, ground.r, ground.g, ground.b, exposure};
+    const std::array<float, 10> key{top.r,     top.g,    top.b,    horizon.r, horizon.g,
+                                    horizon.b, ground.r, ground.g, ground.b,  exposure};
     State& s = S();
     if (s.skyReflection && s.skyKey == key) return s.skyReflection.get();
     const Color t = Linear(top, exposure), h = Linear(horizon, exposure), g = Linear(ground, exposure);
@@ -96,7 +97,8 @@ LightingSetup MakeLighting(const Camera* main) {
     if (!sun) {
         for (Light* light : Light::All()) {
             if (light->Type() != LightType::Directional) continue;
-            if (!sun || (sun->Shadows() == LightShadows::None && light->Shadows() != LightShadows::None)) sun = light;
+            if (!sun || (sun->Shadows() == LightShadows::None && light->Shadows() != LightShadows::None))
+                sun = light;
         }
     }
     if (sun) {
@@ -138,7 +140,8 @@ LightingSetup MakeLighting(const Camera* main) {
         l.fogStart = rs.fogStartDistance;
         l.fogEnd = rs.fogEndDistance;
     }
-    l.reflection = rs.customReflection && !rs.customReflection->Destroyed() ? rs.customReflection.get() : nullptr;
+    l.reflection =
+        rs.customReflection && !rs.customReflection->Destroyed() ? rs.customReflection.get() : nullptr;
     if (!l.reflection) l.reflection = SkyReflection(rs.skybox.get());
     l.reflectionIntensity = rs.reflectionIntensity;
     l.sky = rs.skybox.get();
@@ -151,7 +154,9 @@ struct Frustum {
     explicit Frustum(const Matrix4x4& m) {
         auto row = [&](int r) { return Vector4{m(r, 0), m(r, 1), m(r, 2), m(r, 3)}; };
         const Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-        auto add = [](Vector4 a, Vector4 b, float s) { return Vector4{a.x + b.x * s, a.y + b.y * s, a.z + b.z * s, a.w + b.w * s}; };
+        auto add = [](Vector4 a, Vector4 b, float s) {
+            return Vector4{a.x + b.x * s, a.y + b.y * s, a.z + b.z * s, a.w + b.w * s};
+        };
         planes[0] = add(r3, r0, 1), planes[1] = add(r3, r0, -1);
         planes[2] = add(r3, r1, 1), planes[3] = add(r3, r1, -1);
         planes[4] = add(r3, r2, 1), planes[5] = add(r3, r2, -1);
@@ -159,7 +164,8 @@ struct Frustum {
     bool Intersects(const Bounds& b) const {
         for (const Vector4& p : planes) {
             const float d = p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w;
-            const float r = std::fabs(p.x) * b.extents.x + std::fabs(p.y) * b.extents.y + std::fabs(p.z) * b.extents.z;
+            const float r =
+                std::fabs(p.x) * b.extents.x + std::fabs(p.y) * b.extents.y + std::fabs(p.z) * b.extents.z;
             if (d + r < 0) return false;
         }
         return true;
@@ -212,8 +218,9 @@ void BuildPass(Camera& camera, bool shadows, float shadowDistance, CameraPass& p
         if (!(mask & (1u << r->Layer()))) continue;
         const Bounds bounds = r->WorldBounds();
         const bool visible = frustum.Intersects(bounds);
-        const bool caster = shadows && r->CastShadows() &&
-                            (bounds.center - ctx.position).Magnitude() - bounds.extents.Magnitude() < shadowDistance;
+        const bool caster =
+            shadows && r->CastShadows() &&
+            (bounds.center - ctx.position).Magnitude() - bounds.extents.Magnitude() < shadowDistance;
         if (!visible && !caster) continue;
         s.scratch.clear();
         r->Collect(ctx, s.scratch);
@@ -221,7 +228,8 @@ void BuildPass(Camera& camera, bool shadows, float shadowDistance, CameraPass& p
         for (DrawItem& item : s.scratch) {
             item.depth = depth;
             item.bounds = bounds;
-            const bool transparent = item.material->Queue() >= RenderQueue::Transparent || item.material->Transparent();
+            const bool transparent =
+                item.material->Queue() >= RenderQueue::Transparent || item.material->Transparent();
             if (caster && !transparent && item.castShadows) pass.shadowCasters.push_back(item);
             if (!visible) continue;
             (transparent ? pass.transparent : pass.opaque).push_back(item);
@@ -292,8 +300,8 @@ void Graphics::RenderFrame() {
     s.passes.resize(cameras.size());
     s.batcher.BeginFrame();
     for (size_t i = 0; i < cameras.size(); ++i)
-        BuildPass(*cameras[i], frame.lighting.sunShadows && cameras[i] == main, RenderQuality::ShadowDistance(),
-                  s.passes[i]);
+        BuildPass(*cameras[i], frame.lighting.sunShadows && cameras[i] == main,
+                  RenderQuality::ShadowDistance(), s.passes[i]);
     s.backend->RenderFrame(frame, s.passes);
 }
 

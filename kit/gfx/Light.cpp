@@ -56,7 +56,9 @@ void RenderQuality::SetRenderScale(float scale) { State().renderScale = std::cla
 void RenderQuality::SetMsaaSamples(int samples) {
     State().msaaSamples = samples >= 8 ? 8 : samples >= 4 ? 4 : samples >= 2 ? 2 : 1;
 }
-void RenderQuality::SetShadowResolution(int texels) { State().shadowResolution = std::clamp(texels, 256, 4096); }
+void RenderQuality::SetShadowResolution(int texels) {
+    State().shadowResolution = std::clamp(texels, 256, 4096);
+}
 void RenderQuality::Reset() { State() = {}; }
 KIT_STATIC_RESET(RenderQuality::Reset);
 

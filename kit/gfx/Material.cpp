@@ -1,8 +1,7 @@
 #include "kit/gfx/Material.h"
 
-#include <nlohmann/json.hpp>
-
 #include <array>
+#include <nlohmann/json.hpp>
 
 #include "kit/core/Log.h"
 #include "kit/core/Resources.h"
@@ -15,11 +14,13 @@ uint64_t NextId() {
 }
 }  // namespace
 
-Material::Material(ShaderModel model, std::string name) : name_(std::move(name)), model_(model), id_(NextId()) {
+Material::Material(ShaderModel model, std::string name)
+    : name_(std::move(name)), model_(model), id_(NextId()) {
     ApplyModelDefaults();
 }
 
-std::shared_ptr<Material> Material::Create(std::shared_ptr<CustomShader> shader, std::string name, BlendMode blend) {
+std::shared_ptr<Material> Material::Create(std::shared_ptr<CustomShader> shader, std::string name,
+                                           BlendMode blend) {
     auto material = std::make_shared<Material>(ShaderModel::Custom, std::move(name));
     material->shader_ = std::move(shader);
     material->SetBlend(blend);
@@ -83,7 +84,9 @@ std::shared_ptr<Material> Material::Load(std::string_view path) {
         }
         const std::string blend = doc.value("blend", std::string("Alpha"));
         material = Create(std::move(shader), doc.value("name", std::string(path)),
-                          blend == "Opaque" ? BlendMode::Opaque : blend == "Additive" ? BlendMode::Additive : BlendMode::Alpha);
+                          blend == "Opaque"     ? BlendMode::Opaque
+                          : blend == "Additive" ? BlendMode::Additive
+                                                : BlendMode::Alpha);
     } else {
         material = Create(*model, doc.value("name", std::string(path)));
     }
@@ -106,17 +109,21 @@ std::shared_ptr<Material> Material::Load(std::string_view path) {
             if (!v.is_string()) continue;
             // Normal maps hold directions, not colours.
             const bool data = name == "_BumpMap" || name == "_DetailNormalMap";
-            auto texture = Texture::Load(v.get<std::string>(), {.mipmaps = true, .linear = data,
-                                                                .filter = FilterMode::Trilinear, .wrap = WrapMode::Repeat});
+            auto texture = Texture::Load(
+                v.get<std::string>(),
+                {.mipmaps = true, .linear = data, .filter = FilterMode::Trilinear, .wrap = WrapMode::Repeat});
             if (texture)
                 material->SetTexture(name, std::move(texture));
             else
                 Log::Warning(where + "missing texture " + v.get<std::string>());
         }
     if (doc.value("transparent", false)) material->SetTransparent(true);
-    if (auto it = doc.find("queue"); it != doc.end() && it->is_number_integer()) material->SetQueue(it->get<int>());
-    if (auto it = doc.find("doubleSided"); it != doc.end() && it->is_boolean()) material->SetDoubleSided(it->get<bool>());
-    if (auto it = doc.find("depthTest"); it != doc.end() && it->is_boolean()) material->SetDepthTest(it->get<bool>());
+    if (auto it = doc.find("queue"); it != doc.end() && it->is_number_integer())
+        material->SetQueue(it->get<int>());
+    if (auto it = doc.find("doubleSided"); it != doc.end() && it->is_boolean())
+        material->SetDoubleSided(it->get<bool>());
+    if (auto it = doc.find("depthTest"); it != doc.end() && it->is_boolean())
+        material->SetDepthTest(it->get<bool>());
     return material;
 }
 

@@ -16,7 +16,20 @@
 
 namespace Kit::Gfx {
 
-enum class ShaderModel { Lit, Unlit, UnlitTransparent, Additive, Billboard, WorldText, Sky, Sprite, SpriteAdditive, Particles, ParticlesAdditive, Custom };
+enum class ShaderModel {
+    Lit,
+    Unlit,
+    UnlitTransparent,
+    Additive,
+    Billboard,
+    WorldText,
+    Sky,
+    Sprite,
+    SpriteAdditive,
+    Particles,
+    ParticlesAdditive,
+    Custom
+};
 enum class BlendMode { Opaque, Alpha, Additive };
 
 // Draw order buckets: lower queues draw first.

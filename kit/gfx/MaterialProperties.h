@@ -27,7 +27,9 @@ public:
         vectors_[name] = value;
         ++version_;
     }
-    void SetColor(const std::string& name, Color value) { SetVector(name, {value.r, value.g, value.b, value.a}); }
+    void SetColor(const std::string& name, Color value) {
+        SetVector(name, {value.r, value.g, value.b, value.a});
+    }
     void SetTexture(const std::string& name, std::shared_ptr<Texture> texture) {
         textures_[name] = std::move(texture);
         ++version_;

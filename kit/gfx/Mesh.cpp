@@ -12,7 +12,8 @@ Bounds Bounds::Transformed(const Matrix4x4& m) const {
     const Vector3 c = m.MultiplyPoint3x4(center);
     Vector3 e;
     for (int row = 0; row < 3; ++row) {
-        e[row] = std::fabs(m(row, 0)) * extents.x + std::fabs(m(row, 1)) * extents.y + std::fabs(m(row, 2)) * extents.z;
+        e[row] = std::fabs(m(row, 0)) * extents.x + std::fabs(m(row, 1)) * extents.y +
+                 std::fabs(m(row, 2)) * extents.z;
     }
     return {c, e};
 }
@@ -81,25 +82,31 @@ void Mesh::SetSubMeshCount(int count) {
     Touch();
 }
 
-const std::vector<uint32_t>& Mesh::Triangles(int subMesh) const { return subMeshes_.at(static_cast<size_t>(subMesh)).indices; }
+const std::vector<uint32_t>& Mesh::Triangles(int subMesh) const {
+    return subMeshes_.at(static_cast<size_t>(subMesh)).indices;
+}
 
 void Mesh::SetTriangles(std::vector<uint32_t> indices, int subMesh, bool calculateBounds) {
     if (subMesh < 0) throw std::invalid_argument("Mesh: negative sub-mesh");
-    if (indices.size() % 3 != 0) throw std::invalid_argument("Mesh: triangle list length is not a multiple of 3");
+    if (indices.size() % 3 != 0)
+        throw std::invalid_argument("Mesh: triangle list length is not a multiple of 3");
     for (uint32_t i : indices) {
         if (i >= positions_.size()) throw std::invalid_argument("Mesh: index outside the vertices");
         if (indexFormat_ == IndexFormat::UInt16 && i > 65535)
             throw std::invalid_argument("Mesh: index above 65535 in a 16-bit mesh");
     }
-    if (static_cast<size_t>(subMesh) >= subMeshes_.size()) subMeshes_.resize(static_cast<size_t>(subMesh) + 1);
+    if (static_cast<size_t>(subMesh) >= subMeshes_.size())
+        subMeshes_.resize(static_cast<size_t>(subMesh) + 1);
     subMeshes_[static_cast<size_t>(subMesh)].indices = std::move(indices);
     if (calculateBounds) RecalculateBounds();
     Touch();
 }
 
-void Mesh::SwapStreams(std::vector<Vector3>& positions, std::vector<Vector3>& normals, std::vector<Vector2>& uv,
-                       std::vector<Color>& colors, std::vector<uint32_t>& indices, bool calculateBounds) {
-    if (indices.size() % 3 != 0) throw std::invalid_argument("Mesh: triangle list length is not a multiple of 3");
+void Mesh::SwapStreams(std::vector<Vector3>& positions, std::vector<Vector3>& normals,
+                       std::vector<Vector2>& uv, std::vector<Color>& colors, std::vector<uint32_t>& indices,
+                       bool calculateBounds) {
+    if (indices.size() % 3 != 0)
+        throw std::invalid_argument("Mesh: triangle list length is not a multiple of 3");
     for (uint32_t i : indices) {
         if (i >= positions.size()) throw std::invalid_argument("Mesh: index outside the vertices");
         if (indexFormat_ == IndexFormat::UInt16 && i > 65535)

@@ -27,7 +27,9 @@ struct Bounds {
     Vector3 Max() const { return center + extents; }
     Vector3 Size() const { return extents * 2.0f; }
     static Bounds FromMinMax(Vector3 min, Vector3 max) { return {(min + max) * 0.5f, (max - min) * 0.5f}; }
-    void Encapsulate(Vector3 point) { *this = FromMinMax(Vector3::Min(Min(), point), Vector3::Max(Max(), point)); }
+    void Encapsulate(Vector3 point) {
+        *this = FromMinMax(Vector3::Min(Min(), point), Vector3::Max(Max(), point));
+    }
     void Encapsulate(const Bounds& other) {
         *this = FromMinMax(Vector3::Min(Min(), other.Min()), Vector3::Max(Max(), other.Max()));
     }
@@ -70,7 +72,9 @@ public:
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
 
-    static std::shared_ptr<Mesh> Create(std::string name = {}) { return std::make_shared<Mesh>(std::move(name)); }
+    static std::shared_ptr<Mesh> Create(std::string name = {}) {
+        return std::make_shared<Mesh>(std::move(name));
+    }
     // cube of side 1, sphere of diameter 1, capsule and cylinder 2 high and 1 across, quad 1 by 1 facing -z
     // (its front is seen from -z), plane 10 by 10 facing up; all centred on the origin.
     static std::shared_ptr<Mesh> CreatePrimitive(PrimitiveType type);

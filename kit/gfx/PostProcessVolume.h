@@ -25,10 +25,12 @@ public:
     ToneMapping GetToneMapping() const { return static_cast<ToneMapping>(settings_.toneMapping); }
     void SetBloom(float threshold, float intensity, float scatter) {
         settings_.bloom = true;
-        settings_.bloomThreshold = threshold, settings_.bloomIntensity = intensity, settings_.bloomScatter = scatter;
+        settings_.bloomThreshold = threshold, settings_.bloomIntensity = intensity,
+        settings_.bloomScatter = scatter;
     }
     void SetColorAdjustments(float postExposure, float contrast, float saturation) {
-        settings_.postExposure = postExposure, settings_.contrast = contrast, settings_.saturation = saturation;
+        settings_.postExposure = postExposure, settings_.contrast = contrast,
+        settings_.saturation = saturation;
     }
 
     float Priority() const { return priority_; }

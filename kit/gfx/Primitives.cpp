@@ -43,7 +43,8 @@ struct Builder {
         const uint32_t stride = static_cast<uint32_t>(segments + 1);
         for (size_t k = 0; k + 1 < rings.size(); ++k) {
             for (uint32_t j = 0; j < static_cast<uint32_t>(segments); ++j) {
-                const uint32_t a = base + static_cast<uint32_t>(k) * stride + j, b = a + 1, c = a + stride, d = c + 1;
+                const uint32_t a = base + static_cast<uint32_t>(k) * stride + j, b = a + 1, c = a + stride,
+                               d = c + 1;
                 if (rings[k].r > 1e-6f) Tri(a, b, d);
                 if (rings[k + 1].r > 1e-6f) Tri(a, d, c);
             }
@@ -87,12 +88,12 @@ std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type) {
         case PrimitiveType::Cube: {
             const float h = 0.5f;
             // Each face: origin corner, u and v edges (u x v points out in the kit's cross product).
-            b.Quad({-h, -h, -h}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1});   // -z
-            b.Quad({h, -h, h}, {-1, 0, 0}, {0, 1, 0}, {0, 0, 1});     // +z
-            b.Quad({h, -h, -h}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0});     // +x
-            b.Quad({-h, -h, h}, {0, 0, -1}, {0, 1, 0}, {-1, 0, 0});   // -x
-            b.Quad({-h, h, -h}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0});     // +y
-            b.Quad({-h, -h, h}, {1, 0, 0}, {0, 0, -1}, {0, -1, 0});   // -y
+            b.Quad({-h, -h, -h}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1});  // -z
+            b.Quad({h, -h, h}, {-1, 0, 0}, {0, 1, 0}, {0, 0, 1});    // +z
+            b.Quad({h, -h, -h}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0});    // +x
+            b.Quad({-h, -h, h}, {0, 0, -1}, {0, 1, 0}, {-1, 0, 0});  // -x
+            b.Quad({-h, h, -h}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0});    // +y
+            b.Quad({-h, -h, h}, {1, 0, 0}, {0, 0, -1}, {0, -1, 0});  // -y
             return b.Finish("Cube");
         }
         case PrimitiveType::Sphere: {
@@ -111,13 +112,13 @@ std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type) {
             const int half = 8;
             for (int i = 0; i <= half; ++i) {  // bottom hemisphere, centre at y = -0.5
                 const float lat = -kPi / 2 + (kPi / 2) * static_cast<float>(i) / half;
-                rings.push_back({0.5f * std::cos(lat), -0.5f + 0.5f * std::sin(lat), std::cos(lat), std::sin(lat),
-                                 0.25f * static_cast<float>(i) / half});
+                rings.push_back({0.5f * std::cos(lat), -0.5f + 0.5f * std::sin(lat), std::cos(lat),
+                                 std::sin(lat), 0.25f * static_cast<float>(i) / half});
             }
             for (int i = 0; i <= half; ++i) {  // top hemisphere, centre at y = +0.5
                 const float lat = (kPi / 2) * static_cast<float>(i) / half;
-                rings.push_back({0.5f * std::cos(lat), 0.5f + 0.5f * std::sin(lat), std::cos(lat), std::sin(lat),
-                                 0.75f + 0.25f * static_cast<float>(i) / half});
+                rings.push_back({0.5f * std::cos(lat), 0.5f + 0.5f * std::sin(lat), std::cos(lat),
+                                 std::sin(lat), 0.75f + 0.25f * static_cast<float>(i) / half});
             }
             b.Lathe(rings, 24);
             return b.Finish("Capsule");
@@ -136,7 +137,8 @@ std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type) {
                 for (int x = 0; x < 10; ++x) {
                     const uint32_t base = static_cast<uint32_t>(b.p.size());
                     for (int k = 0; k < 4; ++k) {
-                        const float px = static_cast<float>(x + (k == 1 || k == 2)), pz = static_cast<float>(z + (k >= 2));
+                        const float px = static_cast<float>(x + (k == 1 || k == 2)),
+                                    pz = static_cast<float>(z + (k >= 2));
                         b.Add({px - 5.0f, 0, pz - 5.0f}, {0, 1, 0}, {px / 10.0f, pz / 10.0f});
                     }
                     b.Tri(base, base + 1, base + 2);

@@ -68,18 +68,20 @@ public:
     static Light* Sun() { return State().sun.Get(); }
     static void SetSun(Light* light) { State().sun = Weak<Light>(light); }
     static const std::shared_ptr<CubeMap>& CustomReflection() { return State().customReflection; }
-    static void SetCustomReflection(std::shared_ptr<CubeMap> cube) { State().customReflection = std::move(cube); }
+    static void SetCustomReflection(std::shared_ptr<CubeMap> cube) {
+        State().customReflection = std::move(cube);
+    }
     static void SetReflectionIntensity(float intensity) { State().reflectionIntensity = intensity; }
 
     static void Reset();
 };
 
 struct RenderQualityState {
-    float renderScale = 1.0f;     // 0.1..2 of the screen's pixels
-    int msaaSamples = 1;          // 1, 2, 4 or 8
-    float shadowDistance = 50.0f; // shadows reach this far from the camera
-    int shadowResolution = 2048;  // shadow map side in texels
-    bool shadows = true;          // shadows at all
+    float renderScale = 1.0f;      // 0.1..2 of the screen's pixels
+    int msaaSamples = 1;           // 1, 2, 4 or 8
+    float shadowDistance = 50.0f;  // shadows reach this far from the camera
+    int shadowResolution = 2048;   // shadow map side in texels
+    bool shadows = true;           // shadows at all
 };
 
 class RenderQuality {

@@ -68,7 +68,7 @@ struct LightingSetup {
 
 struct PostSettings {
     bool enabled = false;
-    int toneMapping = 0;  // 0 none, 1 neutral, 2 ACES
+    int toneMapping = 0;        // 0 none, 1 neutral, 2 ACES
     float postExposure = 0.0f;  // stops
     float contrast = 0.0f;      // -100..100
     float saturation = 0.0f;    // -100..100
@@ -104,7 +104,7 @@ struct RenderStats {
 };
 
 struct FrameSetup {
-    int width = 0;   // output size in pixels
+    int width = 0;  // output size in pixels
     int height = 0;
     float renderScale = 1.0f;
     int msaa = 1;
@@ -155,7 +155,8 @@ public:
         for (const CameraPass& pass : passes) {
             ++stats_.cameras;
             const DrawItem* previous = nullptr;
-            if (frame.lighting.sunShadows && !pass.view.overlay) stats_.shadowDraws += static_cast<int>(pass.shadowCasters.size());
+            if (frame.lighting.sunShadows && !pass.view.overlay)
+                stats_.shadowDraws += static_cast<int>(pass.shadowCasters.size());
             for (const auto* list : {&pass.opaque, &pass.transparent})
                 for (const DrawItem& item : *list) {
                     CountDraw(stats_, item, previous);

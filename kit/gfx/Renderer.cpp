@@ -95,7 +95,8 @@ DrawItem Renderer::MakeItem(const Mesh* mesh, int subMesh, const Matrix4x4& mode
     DrawItem item;
     item.mesh = mesh;
     item.subMesh = subMesh;
-    const size_t slot = std::min(static_cast<size_t>(subMesh), materials_.empty() ? 0 : materials_.size() - 1);
+    const size_t slot =
+        std::min(static_cast<size_t>(subMesh), materials_.empty() ? 0 : materials_.size() - 1);
     item.material = materials_.empty() ? nullptr : materials_[slot].get();
     item.block = block_ && !block_->Empty() ? &*block_ : nullptr;
     auto it = subBlocks_.find(subMesh);
@@ -107,7 +108,8 @@ DrawItem Renderer::MakeItem(const Mesh* mesh, int subMesh, const Matrix4x4& mode
     return item;
 }
 
-MeshRenderer::MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) : mesh_(std::move(mesh)) {
+MeshRenderer::MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material)
+    : mesh_(std::move(mesh)) {
     if (material) SetSharedMaterial(std::move(material));
 }
 

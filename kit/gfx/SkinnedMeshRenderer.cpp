@@ -27,8 +27,12 @@ std::vector<Kit::Transform*> SkinnedMeshRenderer::Bones() const {
     return out;
 }
 
-Kit::Transform* SkinnedMeshRenderer::RootBone() const { return rootBone_ ? &rootBone_->Transform() : nullptr; }
-void SkinnedMeshRenderer::SetRootBone(Kit::Transform* root) { rootBone_ = Weak<SceneObject>(root ? &root->Owner() : nullptr); }
+Kit::Transform* SkinnedMeshRenderer::RootBone() const {
+    return rootBone_ ? &rootBone_->Transform() : nullptr;
+}
+void SkinnedMeshRenderer::SetRootBone(Kit::Transform* root) {
+    rootBone_ = Weak<SceneObject>(root ? &root->Owner() : nullptr);
+}
 
 float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= shapeWeights_.size()) return 0.0f;
@@ -46,7 +50,8 @@ const std::vector<Matrix4x4>& SkinnedMeshRenderer::SkinMatrices() {
     const Matrix4x4& self = Transform().LocalToWorldMatrix();
     for (size_t i = 0; i < n; ++i) {
         // A missing bone stays at the renderer's own pose.
-        const Matrix4x4& world = i < bones_.size() && bones_[i] ? bones_[i]->Transform().LocalToWorldMatrix() : self;
+        const Matrix4x4& world =
+            i < bones_.size() && bones_[i] ? bones_[i]->Transform().LocalToWorldMatrix() : self;
         palette_[i] = world * mesh_->BindPoses()[i];
     }
     return palette_;
@@ -54,9 +59,11 @@ const std::vector<Matrix4x4>& SkinnedMeshRenderer::SkinMatrices() {
 
 const Mesh* SkinnedMeshRenderer::ShapedMesh() {
     if (!mesh_) return nullptr;
-    const bool anyWeight = std::any_of(shapeWeights_.begin(), shapeWeights_.end(), [](float w) { return w > 0.0f; });
+    const bool anyWeight =
+        std::any_of(shapeWeights_.begin(), shapeWeights_.end(), [](float w) { return w > 0.0f; });
     if (!anyWeight) return mesh_.get();
-    if (shaped_ && shapedWeights_ == shapeWeights_ && shapedVersion_ == mesh_->Version()) return shaped_.get();
+    if (shaped_ && shapedWeights_ == shapeWeights_ && shapedVersion_ == mesh_->Version())
+        return shaped_.get();
     if (!shaped_) shaped_ = std::make_unique<Mesh>(mesh_->Name() + " (Shaped)");
     std::vector<Vector3> positions = mesh_->Vertices();
     std::vector<Vector3> normals = mesh_->Normals();
@@ -102,7 +109,8 @@ std::vector<Vector3> SkinnedMeshRenderer::BakeWorldPositions() {
         for (int k = 0; k < 4; ++k) {
             const float w = weights[i].weight[k];
             if (w == 0.0f) continue;
-            const size_t bone = static_cast<size_t>(std::clamp(weights[i].bone[k], 0, static_cast<int>(palette.size()) - 1));
+            const size_t bone =
+                static_cast<size_t>(std::clamp(weights[i].bone[k], 0, static_cast<int>(palette.size()) - 1));
             sum += palette[bone].MultiplyPoint3x4(p) * w;
         }
         out.push_back(sum);

@@ -6,7 +6,10 @@
 namespace Kit::Gfx {
 
 Sprite::Sprite(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot, float pixelsPerUnit)
-    : texture_(std::move(texture)), rect_(rect), pivot_(pivot), pixelsPerUnit_(pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f) {}
+    : texture_(std::move(texture)),
+      rect_(rect),
+      pivot_(pivot),
+      pixelsPerUnit_(pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f) {}
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Vector2 pivot, float pixelsPerUnit) {
     const Rect rect{0, 0, texture ? static_cast<float>(texture->Width()) : 1.0f,
@@ -14,7 +17,8 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Vector2
     return std::make_shared<Sprite>(std::move(texture), rect, pivot, pixelsPerUnit);
 }
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot, float pixelsPerUnit) {
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot,
+                                       float pixelsPerUnit) {
     return std::make_shared<Sprite>(std::move(texture), rect, pivot, pixelsPerUnit);
 }
 
@@ -27,7 +31,8 @@ void Sprite::SetGrid(int columns, int rows) {
 }
 
 void Sprite::OverrideGeometry(std::vector<Vector2> pixelVertices, std::vector<uint16_t> triangles) {
-    if (triangles.size() % 3 != 0) throw std::invalid_argument("Sprite: triangle count is not a multiple of 3");
+    if (triangles.size() % 3 != 0)
+        throw std::invalid_argument("Sprite: triangle count is not a multiple of 3");
     for (const Vector2& v : pixelVertices)
         if (v.x < 0 || v.y < 0 || v.x > rect_.width || v.y > rect_.height)
             throw std::invalid_argument("Sprite: vertex outside the sprite's rectangle");
@@ -44,7 +49,9 @@ SpriteRenderer::SpriteRenderer() {
     SetReceiveShadows(false);
 }
 
-SpriteRenderer::SpriteRenderer(std::shared_ptr<Sprite> sprite) : SpriteRenderer() { SetSprite(std::move(sprite)); }
+SpriteRenderer::SpriteRenderer(std::shared_ptr<Sprite> sprite) : SpriteRenderer() {
+    SetSprite(std::move(sprite));
+}
 
 void SpriteRenderer::SetSprite(std::shared_ptr<Sprite> sprite) {
     if (sprite == sprite_) return;
@@ -87,7 +94,8 @@ const std::shared_ptr<Material>& SpriteRenderer::DefaultMaterial() {
 }
 
 const std::shared_ptr<Material>& SpriteRenderer::AdditiveMaterial() {
-    static const std::shared_ptr<Material> material = Material::Create(ShaderModel::SpriteAdditive, "Sprite Additive");
+    static const std::shared_ptr<Material> material =
+        Material::Create(ShaderModel::SpriteAdditive, "Sprite Additive");
     return material;
 }
 
@@ -133,7 +141,8 @@ void SpriteRenderer::Rebuild() {
                 place(x0 + tx + w, y0 + ty + h);
                 place(x0 + tx + w, y0 + ty);
                 const float u0 = r.x / tw, v0 = r.y / th;
-                const float u1 = (r.x + r.width * (w / size.x)) / tw, v1 = (r.y + r.height * (h / size.y)) / th;
+                const float u1 = (r.x + r.width * (w / size.x)) / tw,
+                            v1 = (r.y + r.height * (h / size.y)) / th;
                 uv.insert(uv.end(), {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}});
                 indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
                 if (positions.size() > 60000) break;

@@ -17,7 +17,8 @@ namespace Kit::Gfx {
 
 class Sprite {
 public:
-    Sprite(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f);
+    Sprite(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f},
+           float pixelsPerUnit = 100.0f);
     // The whole texture, pivot at the centre.
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Vector2 pivot = {0.5f, 0.5f},
                                           float pixelsPerUnit = 100.0f);

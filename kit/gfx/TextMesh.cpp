@@ -105,7 +105,8 @@ void TextMesh::Rebuild() {
                 const float x0 = penX + g.bearingX, y1 = penY + g.bearingY;
                 quads.push_back({x0, y1 - static_cast<float>(g.height), x0 + static_cast<float>(g.width), y1,
                                  static_cast<float>(g.x) / atlas, static_cast<float>(g.y) / atlas,
-                                 static_cast<float>(g.x + g.width) / atlas, static_cast<float>(g.y + g.height) / atlas, line});
+                                 static_cast<float>(g.x + g.width) / atlas,
+                                 static_cast<float>(g.y + g.height) / atlas, line});
             }
             penX += g.advance;
             previous = cp;
@@ -160,14 +161,17 @@ const Mesh& TextMesh::DrawnMesh() {
 
 Bounds TextMesh::WorldBounds() const {
     Bounds local = mesh_.GetBounds();
-    if (dirty_) local.extents = {characterSize_ * fontSize_ * 0.1f * static_cast<float>(text_.size()) + 1.0f, characterSize_ * fontSize_ * 0.2f + 1.0f, 0.01f};
+    if (dirty_)
+        local.extents = {characterSize_ * fontSize_ * 0.1f * static_cast<float>(text_.size()) + 1.0f,
+                         characterSize_ * fontSize_ * 0.2f + 1.0f, 0.01f};
     return local.Transformed(Transform().LocalToWorldMatrix());
 }
 
 void TextMesh::Collect(const CameraContext&, std::vector<DrawItem>& out) {
     const Mesh& mesh = DrawnMesh();
     if (mesh.VertexCount() == 0 || !font_ || SharedMaterials().empty()) return;
-    if (atlasBlock_.GetTexture("_BaseMap") != font_->Atlas()) atlasBlock_.SetTexture("_BaseMap", font_->Atlas());
+    if (atlasBlock_.GetTexture("_BaseMap") != font_->Atlas())
+        atlasBlock_.SetTexture("_BaseMap", font_->Atlas());
     DrawItem item = MakeItem(&mesh, 0, Transform().LocalToWorldMatrix());
     if (!item.material) return;
     if (!item.block)

@@ -230,8 +230,8 @@ void Texture::Upload() {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, width_);
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, dirtyX0_);
         glPixelStorei(GL_UNPACK_SKIP_ROWS, dirtyY0_);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, dirtyX0_, dirtyY0_, dirtyX1_ - dirtyX0_, dirtyY1_ - dirtyY0_, format,
-                        GL_UNSIGNED_BYTE, pixels_.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, dirtyX0_, dirtyY0_, dirtyX1_ - dirtyX0_, dirtyY1_ - dirtyY0_,
+                        format, GL_UNSIGNED_BYTE, pixels_.data());
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
         glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);

@@ -3,7 +3,6 @@
 // Includes the full nlohmann header: use it from .cpp files only.
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string_view>
 

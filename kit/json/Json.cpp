@@ -226,14 +226,30 @@ private:
         const char e = *p_++;
         char plain = 0;
         switch (e) {
-            case '"': plain = '"'; break;
-            case '\\': plain = '\\'; break;
-            case '/': plain = '/'; break;
-            case 'b': plain = '\b'; break;
-            case 'f': plain = '\f'; break;
-            case 'n': plain = '\n'; break;
-            case 'r': plain = '\r'; break;
-            case 't': plain = '\t'; break;
+            case '"':
+                plain = '"';
+                break;
+            case '\\':
+                plain = '\\';
+                break;
+            case '/':
+                plain = '/';
+                break;
+            case 'b':
+                plain = '\b';
+                break;
+            case 'f':
+                plain = '\f';
+                break;
+            case 'n':
+                plain = '\n';
+                break;
+            case 'r':
+                plain = '\r';
+                break;
+            case 't':
+                plain = '\t';
+                break;
             case 'u': {
                 uint32_t cp = 0;
                 if (!ReadHex4(cp)) return false;
@@ -248,7 +264,8 @@ private:
                 if (out) AppendUtf8(*out, cp);
                 return true;
             }
-            default: return false;
+            default:
+                return false;
         }
         if (out) *out += plain;
         return true;
@@ -343,13 +360,16 @@ bool ReadInteger(Reader& in, I& out) {
 
 bool ReadAny(Reader& in, bool& out) {
     switch (in.Peek()) {
-        case 'n': return in.Literal("null");
-        case 't': return in.Literal("true") && (out = true);
+        case 'n':
+            return in.Literal("null");
+        case 't':
+            return in.Literal("true") && (out = true);
         case 'f':
             if (!in.Literal("false")) return false;
             out = false;
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -433,13 +453,20 @@ void WriteString(std::string& out, std::string_view text) {
             auto cont = [&](size_t k, unsigned lo = 0x80, unsigned hi = 0xBF) {
                 return i + k < n && s[i + k] >= lo && s[i + k] <= hi;
             };
-            if (lead >= 0xC2 && lead <= 0xDF && cont(1)) len = 2;
-            else if (lead == 0xE0 && cont(1, 0xA0) && cont(2)) len = 3;
-            else if (((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) && cont(1) && cont(2)) len = 3;
-            else if (lead == 0xED && cont(1, 0x80, 0x9F) && cont(2)) len = 3;
-            else if (lead == 0xF0 && cont(1, 0x90) && cont(2) && cont(3)) len = 4;
-            else if (lead >= 0xF1 && lead <= 0xF3 && cont(1) && cont(2) && cont(3)) len = 4;
-            else if (lead == 0xF4 && cont(1, 0x80, 0x8F) && cont(2) && cont(3)) len = 4;
+            if (lead >= 0xC2 && lead <= 0xDF && cont(1))
+                len = 2;
+            else if (lead == 0xE0 && cont(1, 0xA0) && cont(2))
+                len = 3;
+            else if (((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) && cont(1) && cont(2))
+                len = 3;
+            else if (lead == 0xED && cont(1, 0x80, 0x9F) && cont(2))
+                len = 3;
+            else if (lead == 0xF0 && cont(1, 0x90) && cont(2) && cont(3))
+                len = 4;
+            else if (lead >= 0xF1 && lead <= 0xF3 && cont(1) && cont(2) && cont(3))
+                len = 4;
+            else if (lead == 0xF4 && cont(1, 0x80, 0x8F) && cont(2) && cont(3))
+                len = 4;
             if (len) {
                 out.append(text.data() + i, len);
                 i += len;
@@ -450,13 +477,27 @@ void WriteString(std::string& out, std::string_view text) {
             continue;
         }
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 out += "\\u00";
                 out += kHex[c >> 4];

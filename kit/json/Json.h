@@ -75,7 +75,7 @@ bool BeginObject(Reader& in);
 bool NextMember(Reader& in, bool& more, std::string& key);  // reads the key and its ':'
 bool SkipValue(Reader& in);
 
-void Append(Writer& out, std::string_view text);  // as it stands
+void Append(Writer& out, std::string_view text);          // as it stands
 void Key(Writer& out, std::string_view key, bool first);  // [,]"key":
 
 template <typename T>
@@ -211,7 +211,8 @@ template <typename T>
 std::optional<T> Read(std::string_view text) {
     T value{};
     const bool ok = Detail::ParseInto(
-        text, [](Detail::Reader& in, void* out) { return Detail::ReadAny(in, *static_cast<T*>(out)); }, &value);
+        text, [](Detail::Reader& in, void* out) { return Detail::ReadAny(in, *static_cast<T*>(out)); },
+        &value);
     if (!ok) return std::nullopt;
     return value;
 }
@@ -220,7 +221,8 @@ std::optional<T> Read(std::string_view text) {
 template <typename T>
 std::string Write(const T& value) {
     return Detail::WriteFrom(
-        [](Detail::Writer& out, const void* in) { Detail::WriteAny(out, *static_cast<const T*>(in)); }, &value);
+        [](Detail::Writer& out, const void* in) { Detail::WriteAny(out, *static_cast<const T*>(in)); },
+        &value);
 }
 
 }  // namespace Kit::Json
@@ -232,23 +234,23 @@ std::string Write(const T& value) {
 
 #define KIT_JSON_MATCH_FIELD(field) \
     if (key == #field) return ::Kit::Json::Detail::ReadAny(in, r.field) ? 1 : 0;
-#define KIT_JSON_WRITE_FIELD(field)                    \
-    ::Kit::Json::Detail::Key(out, #field, first);      \
-    first = false;                                     \
+#define KIT_JSON_WRITE_FIELD(field)               \
+    ::Kit::Json::Detail::Key(out, #field, first); \
+    first = false;                                \
     ::Kit::Json::Detail::WriteAny(out, r.field);
 
 // In one .cpp, in the record's namespace: the record's fields in declared order.
-#define KIT_JSON_RECORD(Type, ...)                                                 \
-    bool KitJsonRead(::Kit::Json::Detail::Reader& in, Type& r) {                   \
-        return ::Kit::Json::Detail::ReadMembers(in, [&](std::string_view key) {    \
-            KIT_JSON_FOR_EACH(KIT_JSON_MATCH_FIELD, __VA_ARGS__)                   \
-            return -1;                                                             \
-        });                                                                        \
-    }                                                                              \
-    void KitJsonWrite(::Kit::Json::Detail::Writer& out, const Type& r) {           \
-        bool first = true;                                                         \
-        ::Kit::Json::Detail::Append(out, "{");                                        \
-        KIT_JSON_FOR_EACH(KIT_JSON_WRITE_FIELD, __VA_ARGS__)                       \
-        ::Kit::Json::Detail::Append(out, "}");                                        \
-        (void)first;                                                               \
+#define KIT_JSON_RECORD(Type, ...)                                              \
+    bool KitJsonRead(::Kit::Json::Detail::Reader& in, Type& r) {                \
+        return ::Kit::Json::Detail::ReadMembers(in, [&](std::string_view key) { \
+            KIT_JSON_FOR_EACH(KIT_JSON_MATCH_FIELD, __VA_ARGS__)                \
+            return -1;                                                          \
+        });                                                                     \
+    }                                                                           \
+    void KitJsonWrite(::Kit::Json::Detail::Writer& out, const Type& r) {        \
+        bool first = true;                                                      \
+        ::Kit::Json::Detail::Append(out, "{");                                  \
+        KIT_JSON_FOR_EACH(KIT_JSON_WRITE_FIELD, __VA_ARGS__)                    \
+        ::Kit::Json::Detail::Append(out, "}");                                  \
+        (void)first;                                                            \
     }

@@ -24,7 +24,8 @@ constexpr int kMaxRedirects = 5;
 
 bool SameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -36,7 +37,7 @@ struct Transfer {
     Http::Done done;
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
-    std::string method;                 // may turn into GET after a 303
+    std::string method;  // may turn into GET after a 303
     std::optional<std::string> body;
     std::string url;
     int redirects = 0;
@@ -202,7 +203,8 @@ bool Configure(Transfer& t) {
         t.headerList = curl_slist_append(t.headerList, line.c_str());
     }
     for (const char* name : {"Accept", "Expect", "Content-Type"})
-        if (!GivenHeader(t, name)) t.headerList = curl_slist_append(t.headerList, (std::string(name) + ":").c_str());
+        if (!GivenHeader(t, name))
+            t.headerList = curl_slist_append(t.headerList, (std::string(name) + ":").c_str());
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
     return true;
 }
@@ -268,7 +270,8 @@ void Completed(State& s, Transfer& t, CURLcode code) {
             return;
         }
         // Browsers' rule: 303 (and 301/302 after a POST) continue as a GET without body.
-        if ((status == 303 && t.method != "HEAD") || ((status == 301 || status == 302) && t.method == "POST")) {
+        if ((status == 303 && t.method != "HEAD") ||
+            ((status == 301 || status == 302) && t.method == "POST")) {
             t.method = "GET";
             t.body.reset();
         }
@@ -352,7 +355,8 @@ bool Http::Abort(RequestId id) {
         s.active.erase(it);
         return true;
     }
-    const auto it = std::find_if(s.finished.begin(), s.finished.end(), [id](const auto& t) { return t->id == id; });
+    const auto it =
+        std::find_if(s.finished.begin(), s.finished.end(), [id](const auto& t) { return t->id == id; });
     if (it == s.finished.end()) return false;
     s.finished.erase(it);
     return true;

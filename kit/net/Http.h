@@ -24,9 +24,9 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 struct Request {
     std::string method = "GET";
     std::string url{};
-    Headers headers{};                  // sent as given; the client adds only Host and Content-Length
-    std::optional<std::string> body{};  // raw bytes uploaded as they stand; absent sends no body
-    double timeoutSeconds = 30;       // the whole request, redirects included; 0 or less: no limit
+    Headers headers{};                    // sent as given; the client adds only Host and Content-Length
+    std::optional<std::string> body{};    // raw bytes uploaded as they stand; absent sends no body
+    double timeoutSeconds = 30;           // the whole request, redirects included; 0 or less: no limit
     int64_t maxBytes = 32 * 1024 * 1024;  // an answer body larger than this fails as a network error
 };
 
@@ -34,10 +34,10 @@ struct Response {
     int64_t status = 0;         // HTTP status; 0 when no complete answer was received
     bool networkError = false;  // no complete answer: connection failed, time-out, broken or too large
     bool timedOut = false;
-    std::string error{};          // what went wrong, for the log (never holds request headers)
+    std::string error{};  // what went wrong, for the log (never holds request headers)
     std::string body{};
-    Headers headers{};            // the answer's headers, names as received
-    std::string url{};            // the address that answered (after same-origin redirects)
+    Headers headers{};  // the answer's headers, names as received
+    std::string url{};  // the address that answered (after same-origin redirects)
 
     // The first value of a header, matched case-insensitively.
     std::optional<std::string> Header(std::string_view name) const;

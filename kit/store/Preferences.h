@@ -24,7 +24,9 @@ public:
         return GetString(key).value_or(std::string(defaultValue));
     }
     static std::optional<int64_t> GetLong(std::string_view key);
-    static int64_t GetLong(std::string_view key, int64_t defaultValue) { return GetLong(key).value_or(defaultValue); }
+    static int64_t GetLong(std::string_view key, int64_t defaultValue) {
+        return GetLong(key).value_or(defaultValue);
+    }
 
     static bool SetString(std::string_view key, std::string_view value);
     static bool SetLong(std::string_view key, int64_t value);

@@ -110,7 +110,8 @@ std::optional<Wiped> Key(bool create) {
         case ReadResult::Failed:
             Log::Error("Secrets: cannot read the key file");
             return std::nullopt;
-        case ReadResult::Missing: break;
+        case ReadResult::Missing:
+            break;
     }
     if (!create) return std::nullopt;
     key.bytes.resize(kKeySize);
@@ -149,7 +150,8 @@ std::optional<Wiped> Open(const Bytes& sealed, const Bytes& key) {
               EVP_DecryptUpdate(ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(kMagic), 4) == 1 &&
               EVP_DecryptUpdate(ctx, plain.bytes.data(), &len, cipher, static_cast<int>(cipherSize)) == 1;
     total = len;
-    ok = ok && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTagSize, const_cast<unsigned char*>(tag)) == 1 &&
+    ok = ok &&
+         EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTagSize, const_cast<unsigned char*>(tag)) == 1 &&
          EVP_DecryptFinal_ex(ctx, plain.bytes.data() + total, &len) == 1;
     EVP_CIPHER_CTX_free(ctx);
     if (!ok) return std::nullopt;
@@ -194,7 +196,8 @@ bool Decode(const Bytes& plain, Table& out) {
     size_t at = 0;
     auto take = [&](std::string& text) {
         if (plain.size() - at < 4) return false;
-        const uint32_t n = plain[at] | plain[at + 1] << 8 | plain[at + 2] << 16 | uint32_t(plain[at + 3]) << 24;
+        const uint32_t n =
+            plain[at] | plain[at + 1] << 8 | plain[at + 2] << 16 | uint32_t(plain[at + 3]) << 24;
         at += 4;
         if (plain.size() - at < n) return false;
         text.assign(reinterpret_cast<const char*>(plain.data() + at), n);
@@ -228,9 +231,13 @@ bool Load(WipedTable& secrets, bool& damaged) {
     damaged = false;
     Bytes sealed;
     switch (ReadFile(DataPath(), sealed)) {
-        case ReadResult::Missing: return true;
-        case ReadResult::Failed: Log::Error("Secrets: cannot read the secret file"); return false;
-        case ReadResult::Ok: break;
+        case ReadResult::Missing:
+            return true;
+        case ReadResult::Failed:
+            Log::Error("Secrets: cannot read the secret file");
+            return false;
+        case ReadResult::Ok:
+            break;
     }
     const auto key = Key(false);
     if (!key) {
@@ -264,9 +271,11 @@ SecretFile::Lookup SecretFile::Get(std::string_view name) {
     WipedTable secrets;
     bool damaged = false;
     if (!Load(secrets, damaged)) return {};
-    if (damaged) Log::Warning("Secrets: the secret file cannot be opened with this install's key; it reads as empty");
+    if (damaged)
+        Log::Warning("Secrets: the secret file cannot be opened with this install's key; it reads as empty");
     Lookup result{.ok = true, .value = std::nullopt};
-    if (const auto it = secrets.table.find(std::string(name)); it != secrets.table.end()) result.value = it->second;
+    if (const auto it = secrets.table.find(std::string(name)); it != secrets.table.end())
+        result.value = it->second;
     return result;
 }
 
@@ -275,7 +284,8 @@ bool SecretFile::Set(std::string_view name, std::string_view value) {
     WipedTable secrets;
     bool damaged = false;
     if (!Load(secrets, damaged)) return false;
-    if (damaged) Log::Warning("Secrets: replacing a secret file that cannot be opened with this install's key");
+    if (damaged)
+        Log::Warning("Secrets: replacing a secret file that cannot be opened with this install's key");
     secrets.table[std::string(name)] = std::string(value);
     return Store(secrets.table);
 }

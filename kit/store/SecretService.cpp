@@ -53,7 +53,8 @@ bool SecretService::Answers() {
 SecretFile::Lookup SecretService::Get(std::string_view name) {
     const std::string key(name);
     GError* error = nullptr;
-    SecretValue* value = secret_password_lookup_binary_sync(Schema(), nullptr, &error, "name", key.c_str(), nullptr);
+    SecretValue* value =
+        secret_password_lookup_binary_sync(Schema(), nullptr, &error, "name", key.c_str(), nullptr);
     if (error) {
         g_clear_error(&error);
         return {};
@@ -73,8 +74,9 @@ bool SecretService::Set(std::string_view name, std::string_view value) {
     const std::string label = "Korvessa " + key;
     SecretValue* secret = secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain");
     GError* error = nullptr;
-    const gboolean stored = secret_password_store_binary_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                                              secret, nullptr, &error, "name", key.c_str(), nullptr);
+    const gboolean stored =
+        secret_password_store_binary_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret, nullptr,
+                                          &error, "name", key.c_str(), nullptr);
     secret_value_unref(secret);
     g_clear_error(&error);
     return stored;

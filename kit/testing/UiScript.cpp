@@ -143,7 +143,8 @@ bool RunStep(const UiScriptStep& step) {
             UI::Element* e = FindAnywhere(step.target);
             if (!e) return Fail(step, "scroll-to: no element named '" + step.target + "'"), false;
             UI::ScrollView* scroll = nullptr;
-            for (UI::Element* p = e->Parent(); p && !scroll; p = p->Parent()) scroll = dynamic_cast<UI::ScrollView*>(p);
+            for (UI::Element* p = e->Parent(); p && !scroll; p = p->Parent())
+                scroll = dynamic_cast<UI::ScrollView*>(p);
             if (!scroll) return Fail(step, "scroll-to: '" + step.target + "' is not in a scroll view"), false;
             scroll->ScrollTo(*e);
             return true;

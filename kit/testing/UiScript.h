@@ -26,7 +26,17 @@
 namespace Kit::Testing {
 
 struct UiScriptStep {
-    enum class Kind { Wait, WaitFor, WaitShown, Click, ScrollTo, Type, Key, Screenshot, Exit } kind = Kind::Wait;
+    enum class Kind {
+        Wait,
+        WaitFor,
+        WaitShown,
+        Click,
+        ScrollTo,
+        Type,
+        Key,
+        Screenshot,
+        Exit
+    } kind = Kind::Wait;
     int line = 0;
     std::string target;  // element name, file or key name
     std::string text;    // type: the text

@@ -338,9 +338,7 @@ Affine2 Element::WorldTransform() const {
     return m;
 }
 
-RectF Element::WorldBound() const {
-    return WorldTransform().MapRect({0, 0, layout_.width, layout_.height});
-}
+RectF Element::WorldBound() const { return WorldTransform().MapRect({0, 0, layout_.width, layout_.height}); }
 
 Vec2 Element::Measure(float, MeasureMode, float, MeasureMode) { return {}; }
 
@@ -395,7 +393,9 @@ bool Element::HasPointerCapture(int32_t pointerId) const {
 
 // ---- scheduler and painting ------------------------------------------------------------------
 
-ScheduledItem Element::Schedule(std::function<void()> action) { return Scheduler::Add(this, std::move(action)); }
+ScheduledItem Element::Schedule(std::function<void()> action) {
+    return Scheduler::Add(this, std::move(action));
+}
 
 void Element::SetPaint(std::function<void(Painter2D&)> paint) {
     paint_ = std::move(paint);

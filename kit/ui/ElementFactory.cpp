@@ -25,7 +25,7 @@ public:
 std::map<std::string, TypeEntry, std::less<>>& Types() {
     static std::map<std::string, TypeEntry, std::less<>> types = [] {
         std::map<std::string, TypeEntry, std::less<>> t;
-        t["VisualElement"].make = [] { return std::make_unique<Element>(); };
+        t["Element"].make = [] { return std::make_unique<Element>(); };
         t["Element"].make = [] { return std::make_unique<Element>(); };
         t["Label"].make = [] { return std::make_unique<Label>(); };
         t["TextElement"].make = [] { return std::make_unique<TextElement>(); };
@@ -59,7 +59,9 @@ TypeEntry* Find(std::string_view name) {
 
 }  // namespace
 
-void ElementFactory::RegisterType(std::string typeName, Make make) { Types()[std::move(typeName)].make = std::move(make); }
+void ElementFactory::RegisterType(std::string typeName, Make make) {
+    Types()[std::move(typeName)].make = std::move(make);
+}
 
 void ElementFactory::AddAttribute(const std::string& typeName, std::string name, Setter set) {
     Types()[typeName].attributes[std::move(name)] = std::move(set);

@@ -31,9 +31,10 @@ public:
     public:
         explicit Registration(std::string type) : type_(std::move(type)) {}
         Registration& Attribute(std::string name, std::function<void(T&, const std::string&)> set) {
-            ElementFactory::AddAttribute(type_, std::move(name), [set = std::move(set)](Element& e, const std::string& v) {
-                if (auto* t = dynamic_cast<T*>(&e)) set(*t, v);
-            });
+            ElementFactory::AddAttribute(type_, std::move(name),
+                                         [set = std::move(set)](Element& e, const std::string& v) {
+                                             if (auto* t = dynamic_cast<T*>(&e)) set(*t, v);
+                                         });
             return *this;
         }
 
@@ -53,7 +54,8 @@ public:
     static std::unique_ptr<Element> Create(std::string_view typeName);
     static bool Known(std::string_view typeName);
     // Applies a type's own attribute; false when the type has no such attribute.
-    static bool ApplyAttribute(std::string_view typeName, Element& e, const std::string& name, const std::string& value);
+    static bool ApplyAttribute(std::string_view typeName, Element& e, const std::string& name,
+                               const std::string& value);
 };
 
 }  // namespace Kit::UI

@@ -13,9 +13,27 @@ class Element;
 class Panel;
 
 enum class EventType : uint8_t {
-    PointerDown, PointerMove, PointerUp, PointerCancel, PointerEnter, PointerLeave, Click, Wheel,
-    KeyDown, KeyUp, FocusIn, FocusOut, GeometryChanged, AttachToPanel, DetachFromPanel,
-    PointerCaptureOut, ChangeBool, ChangeString, ChangeFloat, Submit, Count
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    PointerCancel,
+    PointerEnter,
+    PointerLeave,
+    Click,
+    Wheel,
+    KeyDown,
+    KeyUp,
+    FocusIn,
+    FocusOut,
+    GeometryChanged,
+    AttachToPanel,
+    DetachFromPanel,
+    PointerCaptureOut,
+    ChangeBool,
+    ChangeString,
+    ChangeFloat,
+    Submit,
+    Count
 };
 
 enum class PropagationPhase : uint8_t { None, TrickleDown, AtTarget, BubbleUp };
@@ -26,9 +44,27 @@ enum class PointerType : uint8_t { Mouse, Touch };
 
 // Key codes (the values most keyboards' layers agree on; letters are their lower-case ASCII).
 enum class KeyCode : int32_t {
-    None = 0, Backspace = 8, Tab = 9, Return = 13, Escape = 27, Space = 32, A = 97, C = 99, V = 118, X = 120,
-    Z = 122, Delete = 127, KeypadEnter = 271, UpArrow = 273, DownArrow = 274, RightArrow = 275, LeftArrow = 276,
-    Home = 278, End = 279, PageUp = 280, PageDown = 281
+    None = 0,
+    Backspace = 8,
+    Tab = 9,
+    Return = 13,
+    Escape = 27,
+    Space = 32,
+    A = 97,
+    C = 99,
+    V = 118,
+    X = 120,
+    Z = 122,
+    Delete = 127,
+    KeypadEnter = 271,
+    UpArrow = 273,
+    DownArrow = 274,
+    RightArrow = 275,
+    LeftArrow = 276,
+    Home = 278,
+    End = 279,
+    PageUp = 280,
+    PageDown = 281
 };
 
 enum Modifiers : uint8_t { ModNone = 0, ModShift = 1, ModControl = 2, ModAlt = 4, ModCommand = 8 };

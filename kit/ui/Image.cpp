@@ -36,7 +36,8 @@ Vec2 Image::Measure(float width, MeasureMode widthMode, float height, MeasureMod
     Vec2 size{w, h};
     // Keep the picture's aspect when one side is given.
     if (widthMode == MeasureMode::Exactly && w > 0) size = {width, width * h / w};
-    if (heightMode == MeasureMode::Exactly && h > 0 && widthMode != MeasureMode::Exactly) size = {height * w / h, height};
+    if (heightMode == MeasureMode::Exactly && h > 0 && widthMode != MeasureMode::Exactly)
+        size = {height * w / h, height};
     return size;
 }
 

@@ -39,16 +39,14 @@ std::string_view LocalName(std::string_view tag) {
 }
 
 std::string_view WithoutExtension(std::string_view path) {
-    return path.ends_with(".uxml") ? path.substr(0, path.size() - 5) : path;
+    return path.ends_with(".layout") ? path.substr(0, path.size() - std::string_view(".layout").size())
+                                     : path;
 }
 
 bool ParseBool(const std::string& v) { return v == "true" || v == "True" || v == "1"; }
 
-// "UI/Home.uss" next to "UI/Home.uxml"; a leading "/" or "project://database/Assets/" is from the root.
+// "UI/Home.style" next to "UI/Home.layout"; a leading "/" is from the root.
 std::string Resolve(const std::string& folder, std::string ref) {
-    for (const char* prefix : {"project://database/Assets/", "project://database/", "/Assets/", "Assets/"}) {
-        if (ref.rfind(prefix, 0) == 0) return ref.substr(std::string(prefix).size());
-    }
     const size_t q = ref.find('?');
     if (q != std::string::npos) ref = ref.substr(0, q);
     if (!ref.empty() && ref[0] == '/') return ref.substr(1);
@@ -218,7 +216,7 @@ struct LayoutDocument::Builder {
             Kit::Log::Error("LayoutDocument: " + docPath + ": no template '" + name + "'");
             return std::make_unique<Element>();
         }
-        // By path too: "UI/Card" and "UI/Card.uxml" are two cache entries of one file.
+        // By path too: "UI/Card" and "UI/Card.layout" are two cache entries of one file.
         auto same = [&](const LayoutDocument* d) {
             return d == sub.get() || WithoutExtension(d->Path()) == WithoutExtension(sub->Path());
         };

@@ -2,15 +2,15 @@
 // LayoutDocument: an XML description of an element tree, instantiated on request (each time a
 // whole new tree).
 //
-//   <UXML>
-//     <Style src="Home.uss"/>                       style sheet, relative to the document
-//     <Template name="Card" src="Card.uxml"/>       a document used below by name
-//     <VisualElement name="screen" class="kv-screen a b" style="flex-grow: 1">
+//   <Layout>
+//     <Style src="Home.style"/>                       style sheet, relative to the document
+//     <Template name="Card" src="Card.layout"/>       a document used below by name
+//     <Element name="screen" class="kv-screen a b" style="flex-grow: 1">
 //       <Label name="title" text="Home"/>
 //       <Korvessa.UI.PointsBadge points="100"/>    a registered custom element
 //       <Instance template="Card" name="card-1"/>
-//     </VisualElement>
-//   </UXML>
+//     </Element>
+//   </Layout>
 //
 // Tag prefixes ("ui:Label", "engine:Label") are ignored. Unknown element types become plain
 // elements, with one error line.

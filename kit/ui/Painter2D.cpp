@@ -18,7 +18,8 @@ Vec2 Normal(Vec2 a, Vec2 b) {
 
 uint32_t WithCoverage(uint32_t color, float coverage) {
     const uint32_t a = color >> 24;
-    const auto scaled = static_cast<uint32_t>(static_cast<float>(a) * std::clamp(coverage, 0.0f, 1.0f) + 0.5f);
+    const auto scaled =
+        static_cast<uint32_t>(static_cast<float>(a) * std::clamp(coverage, 0.0f, 1.0f) + 0.5f);
     return (color & 0x00FFFFFFu) | (scaled << 24);
 }
 
@@ -182,7 +183,8 @@ void Painter2D::BezierCurveTo(Vec2 c1, Vec2 c2, Vec2 p) {
     for (int i = 1; i <= n; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(n), u = 1 - t;
         const float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-        path.points.push_back({a * p0.x + b * c1.x + c * c2.x + d * p.x, a * p0.y + b * c1.y + c * c2.y + d * p.y});
+        path.points.push_back(
+            {a * p0.x + b * c1.x + c * c2.x + d * p.x, a * p0.y + b * c1.y + c * c2.y + d * p.y});
     }
     last_ = p;
     hasLast_ = true;
@@ -313,7 +315,8 @@ void Painter2D::Fill(FillRule rule) {
             mesh_.vertices.push_back({p, color});
             x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
         }
-        for (uint32_t i = 1; i + 1 < ring.size(); ++i) mesh_.indices.insert(mesh_.indices.end(), {base, base + i, base + i + 1});
+        for (uint32_t i = 1; i + 1 < ring.size(); ++i)
+            mesh_.indices.insert(mesh_.indices.end(), {base, base + i, base + i + 1});
     }
     cmd.indexCount = static_cast<uint32_t>(mesh_.indices.size()) - cmd.firstIndex;
     const auto q = static_cast<uint32_t>(mesh_.vertices.size());
@@ -350,7 +353,8 @@ void Painter2D::StrokePolyline(const std::vector<Vec2>& pts, bool closed, uint32
         mesh_.vertices.push_back({b - nrm * core, c});
         mesh_.vertices.push_back({b - nrm * outer, clear});
         for (uint32_t k = 0; k < 3; ++k)
-            mesh_.indices.insert(mesh_.indices.end(), {base + k, base + 4 + k, base + 5 + k, base + k, base + 5 + k, base + k + 1});
+            mesh_.indices.insert(mesh_.indices.end(), {base + k, base + 4 + k, base + 5 + k, base + k,
+                                                       base + 5 + k, base + k + 1});
     };
     auto fan = [&](Vec2 center, float a0, float a1) {
         // A round piece (cap or join) from angle a0 to a1 with a fading rim.
@@ -358,7 +362,8 @@ void Painter2D::StrokePolyline(const std::vector<Vec2>& pts, bool closed, uint32
         while (sweep <= -kPi) sweep += 2 * kPi;
         while (sweep > kPi) sweep -= 2 * kPi;
         const float step = 2 * std::acos(std::clamp(1 - tolerance_ / std::max(outer, 1e-3f), -1.0f, 1.0f));
-        const int k = std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / std::max(step, 1e-3f))), 1, 128);
+        const int k =
+            std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / std::max(step, 1e-3f))), 1, 128);
         const auto base = static_cast<uint32_t>(mesh_.vertices.size());
         mesh_.vertices.push_back({center, c});
         for (int i = 0; i <= k; ++i) {
@@ -368,7 +373,8 @@ void Painter2D::StrokePolyline(const std::vector<Vec2>& pts, bool closed, uint32
             mesh_.vertices.push_back({center + d * outer, WithCoverage(c, 0)});
         }
         for (int i = 0; i < k; ++i) {
-            const uint32_t in0 = base + 1 + 2 * static_cast<uint32_t>(i), out0 = in0 + 1, in1 = in0 + 2, out1 = in0 + 3;
+            const uint32_t in0 = base + 1 + 2 * static_cast<uint32_t>(i), out0 = in0 + 1, in1 = in0 + 2,
+                           out1 = in0 + 3;
             mesh_.indices.insert(mesh_.indices.end(), {base, in0, in1, in0, out0, out1, in0, out1, in1});
         }
     };

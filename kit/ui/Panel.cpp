@@ -135,7 +135,8 @@ void Panel::SetScreenSize(float widthPx, float heightPx) {
 }
 
 float Panel::Scale() const {
-    if (settings_.scaleMode == PanelScaleMode::ConstantPixelSize) return settings_.scale > 0 ? settings_.scale : 1.0f;
+    if (settings_.scaleMode == PanelScaleMode::ConstantPixelSize)
+        return settings_.scale > 0 ? settings_.scale : 1.0f;
     const Vec2 ref = settings_.referenceResolution;
     if (ref.x <= 0 || ref.y <= 0 || screen_.x <= 0 || screen_.y <= 0) return 1.0f;
     const float logW = std::log2(screen_.x / ref.x);
@@ -172,10 +173,10 @@ void Panel::Update() {
             RunLayout();
             RaiseGeometryEvents();
         }
-        const bool again = updateRequested_ &&
-                           (root_->dirty_ & (Element::DirtyStyle | Element::DirtySubtreeStyle |
-                                             Element::DirtyChildStyle | Element::DirtyLayout |
-                                             Element::DirtyChildLayout));
+        const bool again =
+            updateRequested_ &&
+            (root_->dirty_ & (Element::DirtyStyle | Element::DirtySubtreeStyle | Element::DirtyChildStyle |
+                              Element::DirtyLayout | Element::DirtyChildLayout));
         if (!again) break;
     }
     updateRequested_ = false;
@@ -286,13 +287,16 @@ void Panel::Dispatch(EventBase& ev, Element* target) {
     const size_t n = path.size();
     if (ev.TricklesDown()) {
         for (size_t i = 0; i + 1 < n && !ev.IsPropagationStopped(); ++i)
-            if (Element* e = path[i].Get()) EventDispatch::Invoke(*e, ev, PropagationPhase::TrickleDown, true, false);
+            if (Element* e = path[i].Get())
+                EventDispatch::Invoke(*e, ev, PropagationPhase::TrickleDown, true, false);
     }
     if (!ev.IsPropagationStopped())
-        if (Element* e = path[n - 1].Get()) EventDispatch::Invoke(*e, ev, PropagationPhase::AtTarget, true, true);
+        if (Element* e = path[n - 1].Get())
+            EventDispatch::Invoke(*e, ev, PropagationPhase::AtTarget, true, true);
     if (ev.Bubbles()) {
         for (size_t i = n - 1; i-- > 0 && !ev.IsPropagationStopped();)
-            if (Element* e = path[i].Get()) EventDispatch::Invoke(*e, ev, PropagationPhase::BubbleUp, false, true);
+            if (Element* e = path[i].Get())
+                EventDispatch::Invoke(*e, ev, PropagationPhase::BubbleUp, false, true);
     }
     ev.currentTarget_ = nullptr;
     ev.phase_ = PropagationPhase::None;
@@ -485,7 +489,8 @@ bool Panel::KeyDown(KeyCode key, char32_t character, uint8_t modifiers) {
     ev.modifiers = modifiers;
     Dispatch(ev, target ? target : root_.get());
     // Tab that nobody used moves the focus through the focusable elements in tree order.
-    if (key == KeyCode::Tab && !ev.IsPropagationStopped() && !ev.IsDefaultPrevented()) FocusNext(modifiers & ModShift);
+    if (key == KeyCode::Tab && !ev.IsPropagationStopped() && !ev.IsDefaultPrevented())
+        FocusNext(modifiers & ModShift);
     return target != nullptr;
 }
 
@@ -528,7 +533,8 @@ bool Panel::TypeText(std::string_view s) {
         char32_t cp = c;
         size_t len = 1;
         if (c >= 0xF0 && i + 3 < s.size() + 0) {
-            cp = ((c & 0x07u) << 18) | ((s[i + 1] & 0x3Fu) << 12) | ((s[i + 2] & 0x3Fu) << 6) | (s[i + 3] & 0x3Fu);
+            cp = ((c & 0x07u) << 18) | ((s[i + 1] & 0x3Fu) << 12) | ((s[i + 2] & 0x3Fu) << 6) |
+                 (s[i + 3] & 0x3Fu);
             len = 4;
         } else if (c >= 0xE0 && i + 2 < s.size()) {
             cp = ((c & 0x0Fu) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu);
@@ -686,12 +692,14 @@ bool Panels::ConsumeVisualChange() {
     for (Panel* p : s.panels) {
         changed |= p->NeedsUpdate();
         changed |= p->ConsumeVisualChange();
-        if (auto* field = dynamic_cast<TextField*>(p->FocusedElement())) carets.emplace_back(field, field->CaretVisible());
+        if (auto* field = dynamic_cast<TextField*>(p->FocusedElement()))
+            carets.emplace_back(field, field->CaretVisible());
     }
-    const bool caretsChanged = carets.size() != s.carets.size() ||
-                               !std::equal(carets.begin(), carets.end(), s.carets.begin(), [](const auto& a, const auto& b) {
-                                   return a.first.Get() == b.first.Get() && a.second == b.second;
-                               });
+    const bool caretsChanged =
+        carets.size() != s.carets.size() ||
+        !std::equal(carets.begin(), carets.end(), s.carets.begin(), [](const auto& a, const auto& b) {
+            return a.first.Get() == b.first.Get() && a.second == b.second;
+        });
     if (caretsChanged) {
         changed = true;
         std::swap(s.carets, carets);
@@ -703,7 +711,8 @@ double Panels::MsUntilDue() {
     double ms = Scheduler::MsUntilDue();
     for (Panel* p : P().panels) {
         if (p->NeedsUpdate()) return 0;
-        if (auto* field = dynamic_cast<TextField*>(p->FocusedElement())) ms = std::min(ms, field->MsUntilCaretBlink());
+        if (auto* field = dynamic_cast<TextField*>(p->FocusedElement()))
+            ms = std::min(ms, field->MsUntilCaretBlink());
     }
     return ms;
 }

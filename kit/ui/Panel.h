@@ -19,18 +19,18 @@ enum class PanelScaleMode : uint8_t { ConstantPixelSize, ScaleWithScreenSize };
 
 struct PanelSettings {
     PanelScaleMode scaleMode = PanelScaleMode::ConstantPixelSize;
-    float scale = 1.0f;                     // constant pixel size: pixels per panel unit
-    Vec2 referenceResolution{1920, 1080};   // scale with screen size
-    float match = 0.0f;                     // 0 matches the width, 1 the height, between: a mix
-    int sortOrder = 0;                      // higher draws on top and gets input first
+    float scale = 1.0f;                    // constant pixel size: pixels per panel unit
+    Vec2 referenceResolution{1920, 1080};  // scale with screen size
+    float match = 0.0f;                    // 0 matches the width, 1 the height, between: a mix
+    int sortOrder = 0;                     // higher draws on top and gets input first
     bool operator==(const PanelSettings&) const = default;
 };
 
 // Counters of the last update, for benchmarks and tests of incremental work.
 struct PanelStats {
-    int styled = 0;      // elements whose style was resolved
-    int laidOut = 0;     // elements placed by the layout pass
-    int measured = 0;    // text measurements not served from a cache
+    int styled = 0;    // elements whose style was resolved
+    int laidOut = 0;   // elements placed by the layout pass
+    int measured = 0;  // text measurements not served from a cache
 };
 
 class Panel : public Trackable {
@@ -111,9 +111,9 @@ private:
     Vec2 lastLayoutSize_{-1, -1};
     Kit::Weak<Element> focused_;
     std::map<int32_t, Kit::Weak<Element>> captures_;
-    std::map<int32_t, Kit::Weak<Element>> pressed_;   // pointer down target, for clicks
-    std::map<int32_t, Kit::Weak<Element>> hovered_;   // deepest element under each pointer
-    std::map<int32_t, Kit::Weak<Element>> active_;    // element with :active per pointer
+    std::map<int32_t, Kit::Weak<Element>> pressed_;  // pointer down target, for clicks
+    std::map<int32_t, Kit::Weak<Element>> hovered_;  // deepest element under each pointer
+    std::map<int32_t, Kit::Weak<Element>> active_;   // element with :active per pointer
     PanelStats stats_;
     bool updateRequested_ = true;
     bool visualChanged_ = true;

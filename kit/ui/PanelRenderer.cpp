@@ -93,7 +93,8 @@ KIT_STATIC_RESET(ResetCaches);
 
 uint32_t Fade(uint32_t color, float opacity) {
     if (opacity >= 1) return color;
-    const auto a = static_cast<uint32_t>(static_cast<float>(color >> 24) * std::clamp(opacity, 0.0f, 1.0f) + 0.5f);
+    const auto a =
+        static_cast<uint32_t>(static_cast<float>(color >> 24) * std::clamp(opacity, 0.0f, 1.0f) + 0.5f);
     return (color & 0x00FFFFFFu) | (a << 24);
 }
 
@@ -150,11 +151,13 @@ public:
 
     void Mesh(const Affine2& m, const PaintMesh& mesh, float opacity) {
         const auto base = static_cast<uint32_t>(list_.vertices.size());
-        for (const PaintVertex& v : mesh.vertices) Vertex(m.Apply(v.position), 0, 0, Fade(v.color, opacity), false);
+        for (const PaintVertex& v : mesh.vertices)
+            Vertex(m.Apply(v.position), 0, 0, Fade(v.color, opacity), false);
         for (const PaintCommand& pc : mesh.commands) {
             if (pc.kind == PaintCommand::Triangles) {
                 Begin(nullptr);
-                for (uint32_t i = 0; i < pc.indexCount; ++i) list_.indices.push_back(base + mesh.indices[pc.firstIndex + i]);
+                for (uint32_t i = 0; i < pc.indexCount; ++i)
+                    list_.indices.push_back(base + mesh.indices[pc.firstIndex + i]);
                 list_.commands.back().indexCount += pc.indexCount;
                 if (stats_) stats_->triangles += static_cast<int>(pc.indexCount / 3);
                 continue;
@@ -197,13 +200,15 @@ void Picture(Writer& w, const Affine2& m, const RectF& box, const std::shared_pt
              std::optional<RectF> source, ScaleMode mode, const ComputedStyle* slices, uint32_t color) {
     if (!tex || tex->Destroyed()) return;
     w.Keep(tex);
-    const RectF src = source ? *source : RectF{0, 0, static_cast<float>(tex->Width()), static_cast<float>(tex->Height())};
+    const RectF src =
+        source ? *source : RectF{0, 0, static_cast<float>(tex->Width()), static_cast<float>(tex->Height())};
     if (src.width <= 0 || src.height <= 0) return;
     const bool nine = slices && (slices->sliceLeft > 0 || slices->sliceTop > 0 || slices->sliceRight > 0 ||
                                  slices->sliceBottom > 0);
     if (nine) {
         const float s = slices->sliceScale > 0 ? slices->sliceScale : 1;
-        float l = slices->sliceLeft * s, t = slices->sliceTop * s, r = slices->sliceRight * s, b = slices->sliceBottom * s;
+        float l = slices->sliceLeft * s, t = slices->sliceTop * s, r = slices->sliceRight * s,
+              b = slices->sliceBottom * s;
         // Borders wider than the box shrink evenly.
         if (l + r > box.width && l + r > 0) {
             const float k = box.width / (l + r);
@@ -257,19 +262,22 @@ void Box(Writer& w, const Affine2& m, const Element& e, float opacity, float uni
     if (box.width <= 0 || box.height <= 0) return;
     const float ref = std::min(box.width, box.height);
     const float tl = s.borderTopLeftRadius.Resolve(box.width), tr = s.borderTopRightRadius.Resolve(box.width);
-    const float br = s.borderBottomRightRadius.Resolve(box.width), bl = s.borderBottomLeftRadius.Resolve(box.width);
+    const float br = s.borderBottomRightRadius.Resolve(box.width),
+                bl = s.borderBottomLeftRadius.Resolve(box.width);
     const bool rounded = (tl > 0 || tr > 0 || br > 0 || bl > 0) && ref > 0;
-    const float bwL = s.borderLeftWidth, bwT = s.borderTopWidth, bwR = s.borderRightWidth, bwB = s.borderBottomWidth;
+    const float bwL = s.borderLeftWidth, bwT = s.borderTopWidth, bwR = s.borderRightWidth,
+                bwB = s.borderBottomWidth;
     if (s.backgroundColor.a > 0) {
         const uint32_t color = Fade(PackRgba8(s.backgroundColor), opacity);
         if (rounded) {
-            const PaintMesh& mesh = CachedShape(Caches().fills, e, {box.width, box.height, tl, tr, br, bl, unitsPerPixel},
-                                                color, [&](Painter2D& p) {
-                                                    p.SetResolution(unitsPerPixel);
-                                                    p.fillColor = s.backgroundColor.WithAlpha(s.backgroundColor.a * opacity);
-                                                    p.RoundedRect(box, tl, tr, br, bl);
-                                                    p.Fill();
-                                                });
+            const PaintMesh& mesh =
+                CachedShape(Caches().fills, e, {box.width, box.height, tl, tr, br, bl, unitsPerPixel}, color,
+                            [&](Painter2D& p) {
+                                p.SetResolution(unitsPerPixel);
+                                p.fillColor = s.backgroundColor.WithAlpha(s.backgroundColor.a * opacity);
+                                p.RoundedRect(box, tl, tr, br, bl);
+                                p.Fill();
+                            });
             w.Mesh(m, mesh, 1);
         } else {
             w.Quad(m, box, color);
@@ -297,8 +305,8 @@ void Box(Writer& w, const Affine2& m, const Element& e, float opacity, float uni
                 p.lineWidth = bw;
                 p.lineJoin = LineJoin::Round;
                 const float h = bw / 2;
-                p.RoundedRect({h, h, box.width - bw, box.height - bw}, std::max(0.0f, tl - h), std::max(0.0f, tr - h),
-                              std::max(0.0f, br - h), std::max(0.0f, bl - h));
+                p.RoundedRect({h, h, box.width - bw, box.height - bw}, std::max(0.0f, tl - h),
+                              std::max(0.0f, tr - h), std::max(0.0f, br - h), std::max(0.0f, bl - h));
                 p.Stroke();
             });
         w.Mesh(m, mesh, 1);
@@ -307,7 +315,8 @@ void Box(Writer& w, const Affine2& m, const Element& e, float opacity, float uni
     w.Quad(m, {0, 0, box.width, bwT}, Fade(PackRgba8(s.borderTopColor), opacity));
     w.Quad(m, {0, box.height - bwB, box.width, bwB}, Fade(PackRgba8(s.borderBottomColor), opacity));
     w.Quad(m, {0, bwT, bwL, box.height - bwT - bwB}, Fade(PackRgba8(s.borderLeftColor), opacity));
-    w.Quad(m, {box.width - bwR, bwT, bwR, box.height - bwT - bwB}, Fade(PackRgba8(s.borderRightColor), opacity));
+    w.Quad(m, {box.width - bwR, bwT, bwR, box.height - bwT - bwB},
+           Fade(PackRgba8(s.borderRightColor), opacity));
 }
 
 // ---- text -------------------------------------------------------------------------------------
@@ -332,22 +341,25 @@ void Glyphs(Writer& w, const Affine2& m, const TextLayoutResult& r, const TextEl
                 const Vec2 back = m.Inverse().Apply(snapped);
                 gx = back.x, gy = back.y;
             }
-            const RectF q{gx + a.left / k, gy - a.top / k, static_cast<float>(a.w) / k, static_cast<float>(a.h) / k};
+            const RectF q{gx + a.left / k, gy - a.top / k, static_cast<float>(a.w) / k,
+                          static_cast<float>(a.h) / k};
             w.Quad(m, q, color, atlas.get(),
-                   {static_cast<float>(a.x) * inv, static_cast<float>(a.y) * inv, static_cast<float>(a.x + a.w) * inv,
-                    static_cast<float>(a.y + a.h) * inv});
+                   {static_cast<float>(a.x) * inv, static_cast<float>(a.y) * inv,
+                    static_cast<float>(a.x + a.w) * inv, static_cast<float>(a.y + a.h) * inv});
             if (stats) ++stats->glyphs;
         }
     }
     w.Keep(atlas);
 }
 
-void Text(Writer& w, const Affine2& m, TextElement& e, float opacity, float pixelsPerUnit, UiRenderStats* stats) {
+void Text(Writer& w, const Affine2& m, TextElement& e, float opacity, float pixelsPerUnit,
+          UiRenderStats* stats) {
     const ComputedStyle& s = e.Resolved();
     if (e.DisplayText().empty()) return;
     const TextLayoutResult& r = e.LaidOut();
     const Vec2 origin = e.TextOrigin();
-    if (s.textShadow.color.a > 0 && (s.textShadow.offset.x != 0 || s.textShadow.offset.y != 0 || s.textShadow.blur > 0)) {
+    if (s.textShadow.color.a > 0 &&
+        (s.textShadow.offset.x != 0 || s.textShadow.offset.y != 0 || s.textShadow.blur > 0)) {
         // A blur is approximated by a few spread copies of fainter shadow.
         const float blur = s.textShadow.blur;
         if (blur <= 0.5f) {
@@ -404,7 +416,8 @@ struct Walk {
             if (auto* img = dynamic_cast<Image*>(&e)) {
                 ColorF tint = img->Tint();
                 tint.a *= opacity;
-                Picture(w, m, e.ContentRect(), img->Texture(), img->SourceRect(), img->Scaling(), nullptr, PackRgba8(tint));
+                Picture(w, m, e.ContentRect(), img->Texture(), img->SourceRect(), img->Scaling(), nullptr,
+                        PackRgba8(tint));
             }
             if (auto* text = dynamic_cast<TextElement*>(&e)) Text(w, m, *text, opacity, pixelsPerUnit, stats);
             if (e.HasPaint()) {

@@ -22,7 +22,8 @@ public:
     // The first element of type T (or derived from it) with the name; null when none.
     template <typename T = Element>
     static T* Find(Element& root, std::string_view name) {
-        return static_cast<T*>(First(root, [name](Element& e) { return e.Name() == name && dynamic_cast<T*>(&e); }));
+        return static_cast<T*>(
+            First(root, [name](Element& e) { return e.Name() == name && dynamic_cast<T*>(&e); }));
     }
     template <typename T>
     static T* FindFirst(Element& root) {

@@ -17,7 +17,7 @@ struct ScheduledItem::State {
     std::function<bool()> until;
     int64_t delayMs = 0;
     int64_t intervalMs = 0;
-    double startMs = 0;   // when the delay started counting
+    double startMs = 0;  // when the delay started counting
     double lastRunMs = -1;
     bool active = true;
     bool finished = false;

@@ -9,14 +9,14 @@ ScrollView::ScrollView(ScrollViewMode mode) : mode_(mode) {
     Style().overflow = Overflow::Hidden;
     auto viewport = std::make_unique<Element>();
     viewport_ = HierarchyInsert(-1, std::move(viewport));
-    viewport_->SetName("unity-content-viewport");
+    viewport_->SetName("scroll-viewport");
     viewport_->AddClass("kit-scroll-view__viewport");
     viewport_->Style().flexGrow = 1.0f;
     viewport_->Style().flexShrink = 1.0f;
     viewport_->Style().overflow = Overflow::Hidden;
     viewport_->SetPickingMode(PickingMode::Ignore);
     content_ = viewport_->HierarchyInsert(-1, std::make_unique<Element>());
-    content_->SetName("unity-content-container");
+    content_->SetName("scroll-content");
     content_->AddClass("kit-scroll-view__content");
     content_->SetPickingMode(PickingMode::Ignore);
     for (Element** thumb : {&vBarThumb_, &hBarThumb_}) {
@@ -79,7 +79,8 @@ ScrollView::ScrollView(ScrollViewMode mode) : mode_(mode) {
         }
     };
     RegisterCallback<PointerUpEvent>([end](PointerUpEvent& ev) { end(ev.pointerId); }, TrickleDown::Yes);
-    RegisterCallback<PointerCancelEvent>([end](PointerCancelEvent& ev) { end(ev.pointerId); }, TrickleDown::Yes);
+    RegisterCallback<PointerCancelEvent>([end](PointerCancelEvent& ev) { end(ev.pointerId); },
+                                         TrickleDown::Yes);
 }
 
 void ScrollView::SetMode(ScrollViewMode mode) {
@@ -155,7 +156,8 @@ void ScrollView::UpdateBars() {
         if (show) s.left = l, s.top = t, s.width = w, s.height = h;
     };
     const bool showV = ShowsVerticalBar();
-    const float vh = c.height > 0 ? std::max(16.0f, v.height * std::min(1.0f, v.height / c.height)) : v.height;
+    const float vh =
+        c.height > 0 ? std::max(16.0f, v.height * std::min(1.0f, v.height / c.height)) : v.height;
     const float vy = MaxScrollOffset().y > 0 ? (v.height - vh) * offset_.y / MaxScrollOffset().y : 0;
     set(vBarThumb_, showV, v.x + v.width - 5, v.y + vy, 4, vh);
     const bool showH = ShowsHorizontalBar();

@@ -37,11 +37,11 @@ void InheritFrom(const ComputedStyle& parent, ComputedStyle& style) {
 
 StyleDiff Diff(const ComputedStyle& a, const ComputedStyle& b) {
     StyleDiff d;
-#define KIT_UI_DIFF(type, field, css, inh, def)                                 \
-    if (!(a.field == b.field)) {                                                \
-        d.any = true;                                                           \
-        if constexpr (inh) d.inherited = true;                                  \
-        if (PropertyAffectsLayout(PropertyId::field)) d.layout = true;          \
+#define KIT_UI_DIFF(type, field, css, inh, def)                        \
+    if (!(a.field == b.field)) {                                       \
+        d.any = true;                                                  \
+        if constexpr (inh) d.inherited = true;                         \
+        if (PropertyAffectsLayout(PropertyId::field)) d.layout = true; \
     }
     KIT_UI_STYLE_PROPERTIES(KIT_UI_DIFF)
 #undef KIT_UI_DIFF
@@ -181,17 +181,28 @@ float Ease(Easing easing, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     constexpr float kPi = 3.14159265358979f;
     switch (easing) {
-        case Easing::Linear: return t;
-        case Easing::Ease: return CubicBezier(0.25f, 0.1f, 0.25f, 1.0f, t);
-        case Easing::EaseIn: return CubicBezier(0.42f, 0, 1, 1, t);
-        case Easing::EaseOut: return CubicBezier(0, 0, 0.58f, 1, t);
-        case Easing::EaseInOut: return CubicBezier(0.42f, 0, 0.58f, 1, t);
-        case Easing::EaseInSine: return 1 - std::cos(t * kPi / 2);
-        case Easing::EaseOutSine: return std::sin(t * kPi / 2);
-        case Easing::EaseInOutSine: return -(std::cos(kPi * t) - 1) / 2;
-        case Easing::EaseInCubic: return t * t * t;
-        case Easing::EaseOutCubic: return 1 - (1 - t) * (1 - t) * (1 - t);
-        case Easing::EaseInOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+        case Easing::Linear:
+            return t;
+        case Easing::Ease:
+            return CubicBezier(0.25f, 0.1f, 0.25f, 1.0f, t);
+        case Easing::EaseIn:
+            return CubicBezier(0.42f, 0, 1, 1, t);
+        case Easing::EaseOut:
+            return CubicBezier(0, 0, 0.58f, 1, t);
+        case Easing::EaseInOut:
+            return CubicBezier(0.42f, 0, 0.58f, 1, t);
+        case Easing::EaseInSine:
+            return 1 - std::cos(t * kPi / 2);
+        case Easing::EaseOutSine:
+            return std::sin(t * kPi / 2);
+        case Easing::EaseInOutSine:
+            return -(std::cos(kPi * t) - 1) / 2;
+        case Easing::EaseInCubic:
+            return t * t * t;
+        case Easing::EaseOutCubic:
+            return 1 - (1 - t) * (1 - t) * (1 - t);
+        case Easing::EaseInOutCubic:
+            return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
         case Easing::EaseOutBack: {
             const float c1 = 1.70158f, c3 = c1 + 1;
             return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);

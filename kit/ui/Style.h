@@ -57,11 +57,30 @@ enum class WhiteSpace : uint8_t { Normal, NoWrap };
 enum class TextOverflow : uint8_t { Clip, Ellipsis };
 // Nine ways of placing text in its box.
 enum class TextAnchor : uint8_t {
-    UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 enum class Easing : uint8_t {
-    Ease, Linear, EaseIn, EaseOut, EaseInOut, EaseInSine, EaseOutSine, EaseInOutSine, EaseInCubic, EaseOutCubic,
-    EaseInOutCubic, EaseOutBack, EaseInBack
+    Ease,
+    Linear,
+    EaseIn,
+    EaseOut,
+    EaseInOut,
+    EaseInSine,
+    EaseOutSine,
+    EaseInOutSine,
+    EaseInCubic,
+    EaseOutCubic,
+    EaseInOutCubic,
+    EaseOutBack,
+    EaseInBack
 };
 
 // A background picture: a texture (or a rectangle of one, in pixels, top-left origin), or none.
@@ -99,78 +118,78 @@ using Seconds = std::vector<float>;
 using Easings = std::vector<Easing>;
 
 // X(type, field, css-name, inherited, default)
-#define KIT_UI_STYLE_PROPERTIES(X)                                                          \
-    X(Display, display, "display", false, Display::Flex)                                    \
-    X(Visibility, visibility, "visibility", true, Visibility::Visible)                      \
-    X(Position, position, "position", false, Position::Relative)                            \
-    X(Length, left, "left", false, Length::Auto())                                          \
-    X(Length, top, "top", false, Length::Auto())                                            \
-    X(Length, right, "right", false, Length::Auto())                                        \
-    X(Length, bottom, "bottom", false, Length::Auto())                                      \
-    X(Length, width, "width", false, Length::Auto())                                        \
-    X(Length, height, "height", false, Length::Auto())                                      \
-    X(Length, minWidth, "min-width", false, Length::Auto())                                 \
-    X(Length, minHeight, "min-height", false, Length::Auto())                               \
-    X(Length, maxWidth, "max-width", false, Length::None())                                 \
-    X(Length, maxHeight, "max-height", false, Length::None())                               \
-    X(FlexDirection, flexDirection, "flex-direction", false, FlexDirection::Column)         \
-    X(Wrap, flexWrap, "flex-wrap", false, Wrap::NoWrap)                                     \
-    X(float, flexGrow, "flex-grow", false, 0.0f)                                            \
-    X(float, flexShrink, "flex-shrink", false, 1.0f)                                        \
-    X(Length, flexBasis, "flex-basis", false, Length::Auto())                               \
-    X(Justify, justifyContent, "justify-content", false, Justify::FlexStart)                \
-    X(Align, alignItems, "align-items", false, Align::Stretch)                              \
-    X(Align, alignSelf, "align-self", false, Align::Auto)                                   \
-    X(Align, alignContent, "align-content", false, Align::FlexStart)                        \
-    X(Length, marginLeft, "margin-left", false, Length())                                   \
-    X(Length, marginTop, "margin-top", false, Length())                                     \
-    X(Length, marginRight, "margin-right", false, Length())                                 \
-    X(Length, marginBottom, "margin-bottom", false, Length())                               \
-    X(Length, paddingLeft, "padding-left", false, Length())                                 \
-    X(Length, paddingTop, "padding-top", false, Length())                                   \
-    X(Length, paddingRight, "padding-right", false, Length())                               \
-    X(Length, paddingBottom, "padding-bottom", false, Length())                             \
-    X(float, borderLeftWidth, "border-left-width", false, 0.0f)                             \
-    X(float, borderTopWidth, "border-top-width", false, 0.0f)                               \
-    X(float, borderRightWidth, "border-right-width", false, 0.0f)                           \
-    X(float, borderBottomWidth, "border-bottom-width", false, 0.0f)                         \
-    X(ColorF, borderLeftColor, "border-left-color", false, ColorF())                        \
-    X(ColorF, borderTopColor, "border-top-color", false, ColorF())                          \
-    X(ColorF, borderRightColor, "border-right-color", false, ColorF())                      \
-    X(ColorF, borderBottomColor, "border-bottom-color", false, ColorF())                    \
-    X(Length, borderTopLeftRadius, "border-top-left-radius", false, Length())               \
-    X(Length, borderTopRightRadius, "border-top-right-radius", false, Length())             \
-    X(Length, borderBottomRightRadius, "border-bottom-right-radius", false, Length())       \
-    X(Length, borderBottomLeftRadius, "border-bottom-left-radius", false, Length())         \
-    X(ColorF, backgroundColor, "background-color", false, ColorF())                         \
-    X(BackgroundImage, backgroundImage, "background-image", false, BackgroundImage())       \
-    X(ColorF, backgroundTint, "background-image-tint-color", false, ColorF::White())        \
+#define KIT_UI_STYLE_PROPERTIES(X)                                                              \
+    X(Display, display, "display", false, Display::Flex)                                        \
+    X(Visibility, visibility, "visibility", true, Visibility::Visible)                          \
+    X(Position, position, "position", false, Position::Relative)                                \
+    X(Length, left, "left", false, Length::Auto())                                              \
+    X(Length, top, "top", false, Length::Auto())                                                \
+    X(Length, right, "right", false, Length::Auto())                                            \
+    X(Length, bottom, "bottom", false, Length::Auto())                                          \
+    X(Length, width, "width", false, Length::Auto())                                            \
+    X(Length, height, "height", false, Length::Auto())                                          \
+    X(Length, minWidth, "min-width", false, Length::Auto())                                     \
+    X(Length, minHeight, "min-height", false, Length::Auto())                                   \
+    X(Length, maxWidth, "max-width", false, Length::None())                                     \
+    X(Length, maxHeight, "max-height", false, Length::None())                                   \
+    X(FlexDirection, flexDirection, "flex-direction", false, FlexDirection::Column)             \
+    X(Wrap, flexWrap, "flex-wrap", false, Wrap::NoWrap)                                         \
+    X(float, flexGrow, "flex-grow", false, 0.0f)                                                \
+    X(float, flexShrink, "flex-shrink", false, 1.0f)                                            \
+    X(Length, flexBasis, "flex-basis", false, Length::Auto())                                   \
+    X(Justify, justifyContent, "justify-content", false, Justify::FlexStart)                    \
+    X(Align, alignItems, "align-items", false, Align::Stretch)                                  \
+    X(Align, alignSelf, "align-self", false, Align::Auto)                                       \
+    X(Align, alignContent, "align-content", false, Align::FlexStart)                            \
+    X(Length, marginLeft, "margin-left", false, Length())                                       \
+    X(Length, marginTop, "margin-top", false, Length())                                         \
+    X(Length, marginRight, "margin-right", false, Length())                                     \
+    X(Length, marginBottom, "margin-bottom", false, Length())                                   \
+    X(Length, paddingLeft, "padding-left", false, Length())                                     \
+    X(Length, paddingTop, "padding-top", false, Length())                                       \
+    X(Length, paddingRight, "padding-right", false, Length())                                   \
+    X(Length, paddingBottom, "padding-bottom", false, Length())                                 \
+    X(float, borderLeftWidth, "border-left-width", false, 0.0f)                                 \
+    X(float, borderTopWidth, "border-top-width", false, 0.0f)                                   \
+    X(float, borderRightWidth, "border-right-width", false, 0.0f)                               \
+    X(float, borderBottomWidth, "border-bottom-width", false, 0.0f)                             \
+    X(ColorF, borderLeftColor, "border-left-color", false, ColorF())                            \
+    X(ColorF, borderTopColor, "border-top-color", false, ColorF())                              \
+    X(ColorF, borderRightColor, "border-right-color", false, ColorF())                          \
+    X(ColorF, borderBottomColor, "border-bottom-color", false, ColorF())                        \
+    X(Length, borderTopLeftRadius, "border-top-left-radius", false, Length())                   \
+    X(Length, borderTopRightRadius, "border-top-right-radius", false, Length())                 \
+    X(Length, borderBottomRightRadius, "border-bottom-right-radius", false, Length())           \
+    X(Length, borderBottomLeftRadius, "border-bottom-left-radius", false, Length())             \
+    X(ColorF, backgroundColor, "background-color", false, ColorF())                             \
+    X(BackgroundImage, backgroundImage, "background-image", false, BackgroundImage())           \
+    X(ColorF, backgroundTint, "background-image-tint-color", false, ColorF::White())            \
     X(ScaleMode, backgroundScaleMode, "background-scale-mode", false, ScaleMode::StretchToFill) \
-    X(float, sliceLeft, "slice-left", false, 0.0f)                                          \
-    X(float, sliceTop, "slice-top", false, 0.0f)                                            \
-    X(float, sliceRight, "slice-right", false, 0.0f)                                        \
-    X(float, sliceBottom, "slice-bottom", false, 0.0f)                                      \
-    X(float, sliceScale, "slice-scale", false, 1.0f)                                        \
-    X(float, opacity, "opacity", false, 1.0f)                                               \
-    X(Overflow, overflow, "overflow", false, Overflow::Visible)                             \
-    X(Translate, translate, "translate", false, Translate())                                \
-    X(ScaleXY, scale, "scale", false, ScaleXY())                                            \
-    X(float, rotate, "rotate", false, 0.0f)                                                 \
-    X(TransformOrigin, transformOrigin, "transform-origin", false, TransformOrigin())       \
-    X(std::string, fontFamily, "font-family", true, std::string())                          \
-    X(float, fontSize, "font-size", true, 14.0f)                                            \
-    X(FontStyle, fontStyle, "font-style", true, FontStyle::Normal)                          \
-    X(ColorF, color, "color", true, ColorF::Black())                                        \
-    X(TextAnchor, textAlign, "text-align", true, TextAnchor::UpperLeft)                     \
-    X(WhiteSpace, whiteSpace, "white-space", true, WhiteSpace::Normal)                      \
-    X(TextOverflow, textOverflow, "text-overflow", false, TextOverflow::Clip)               \
-    X(float, letterSpacing, "letter-spacing", true, 0.0f)                                   \
-    X(TextShadow, textShadow, "text-shadow", true, TextShadow())                            \
-    X(float, textOutlineWidth, "text-outline-width", true, 0.0f)                            \
-    X(ColorF, textOutlineColor, "text-outline-color", true, ColorF::Black())                \
-    X(Names, transitionProperty, "transition-property", false, Names())                     \
-    X(Seconds, transitionDuration, "transition-duration", false, Seconds())                 \
-    X(Seconds, transitionDelay, "transition-delay", false, Seconds())                       \
+    X(float, sliceLeft, "slice-left", false, 0.0f)                                              \
+    X(float, sliceTop, "slice-top", false, 0.0f)                                                \
+    X(float, sliceRight, "slice-right", false, 0.0f)                                            \
+    X(float, sliceBottom, "slice-bottom", false, 0.0f)                                          \
+    X(float, sliceScale, "slice-scale", false, 1.0f)                                            \
+    X(float, opacity, "opacity", false, 1.0f)                                                   \
+    X(Overflow, overflow, "overflow", false, Overflow::Visible)                                 \
+    X(Translate, translate, "translate", false, Translate())                                    \
+    X(ScaleXY, scale, "scale", false, ScaleXY())                                                \
+    X(float, rotate, "rotate", false, 0.0f)                                                     \
+    X(TransformOrigin, transformOrigin, "transform-origin", false, TransformOrigin())           \
+    X(std::string, fontFamily, "font-family", true, std::string())                              \
+    X(float, fontSize, "font-size", true, 14.0f)                                                \
+    X(FontStyle, fontStyle, "font-style", true, FontStyle::Normal)                              \
+    X(ColorF, color, "color", true, ColorF::Black())                                            \
+    X(TextAnchor, textAlign, "text-align", true, TextAnchor::UpperLeft)                         \
+    X(WhiteSpace, whiteSpace, "white-space", true, WhiteSpace::Normal)                          \
+    X(TextOverflow, textOverflow, "text-overflow", false, TextOverflow::Clip)                   \
+    X(float, letterSpacing, "letter-spacing", true, 0.0f)                                       \
+    X(TextShadow, textShadow, "text-shadow", true, TextShadow())                                \
+    X(float, textOutlineWidth, "text-outline-width", true, 0.0f)                                \
+    X(ColorF, textOutlineColor, "text-outline-color", true, ColorF::Black())                    \
+    X(Names, transitionProperty, "transition-property", false, Names())                         \
+    X(Seconds, transitionDuration, "transition-duration", false, Seconds())                     \
+    X(Seconds, transitionDelay, "transition-delay", false, Seconds())                           \
     X(Easings, transitionTimingFunction, "transition-timing-function", false, Easings())
 
 enum class PropertyId : uint8_t {
@@ -209,8 +228,12 @@ struct StyleDeclarations {
     // Shorthands for code.
     void SetMargin(Length all) { marginLeft = marginTop = marginRight = marginBottom = all; }
     void SetPadding(Length all) { paddingLeft = paddingTop = paddingRight = paddingBottom = all; }
-    void SetBorderWidth(float all) { borderLeftWidth = borderTopWidth = borderRightWidth = borderBottomWidth = all; }
-    void SetBorderColor(ColorF all) { borderLeftColor = borderTopColor = borderRightColor = borderBottomColor = all; }
+    void SetBorderWidth(float all) {
+        borderLeftWidth = borderTopWidth = borderRightWidth = borderBottomWidth = all;
+    }
+    void SetBorderColor(ColorF all) {
+        borderLeftColor = borderTopColor = borderRightColor = borderBottomColor = all;
+    }
     void SetBorderRadius(Length all) {
         borderTopLeftRadius = borderTopRightRadius = borderBottomRightRadius = borderBottomLeftRadius = all;
     }

@@ -120,7 +120,8 @@ private:
 };
 
 void StartTransitions(const ComputedStyle& before, const ComputedStyle& after,
-                      std::unique_ptr<ElementTransitions>& state, const ComputedStyle& shownNow, bool& started) {
+                      std::unique_ptr<ElementTransitions>& state, const ComputedStyle& shownNow,
+                      bool& started) {
     if (after.transitionDuration.empty()) return;
     const double now = Scheduler::NowMs();
     static const Names all{"all"};
@@ -134,20 +135,19 @@ void StartTransitions(const ComputedStyle& before, const ComputedStyle& after,
             const std::string& p = props[k];
             const std::string_view name = PropertyName(id);
             const bool colourAll = p == "border-color" && name.find("border-") == 0;
-            if (p == "all" || p == name || colourAll ||
-                (p == "-unity-background-image-tint-color" && id == PropertyId::backgroundTint))
-                entry = static_cast<int>(k);
+            if (p == "all" || p == name || colourAll) entry = static_cast<int>(k);
         }
         if (entry < 0) continue;
         const auto& durations = after.transitionDuration;
         const float duration = durations[static_cast<size_t>(entry) % durations.size()];
-        const float delay = after.transitionDelay.empty()
-                                ? 0.0f
-                                : after.transitionDelay[static_cast<size_t>(entry) % after.transitionDelay.size()];
-        const Easing easing =
-            after.transitionTimingFunction.empty()
-                ? Easing::Ease
-                : after.transitionTimingFunction[static_cast<size_t>(entry) % after.transitionTimingFunction.size()];
+        const float delay =
+            after.transitionDelay.empty()
+                ? 0.0f
+                : after.transitionDelay[static_cast<size_t>(entry) % after.transitionDelay.size()];
+        const Easing easing = after.transitionTimingFunction.empty()
+                                  ? Easing::Ease
+                                  : after.transitionTimingFunction[static_cast<size_t>(entry) %
+                                                                   after.transitionTimingFunction.size()];
         if (duration <= 0) continue;
         if (!state) state = std::make_unique<ElementTransitions>();
         CopyProperty(id, shownNow, state->from);
@@ -164,17 +164,25 @@ Length LerpL(const Length& a, const Length& b, float t) {
     return {LerpF(a.value, b.value, t), a.unit};
 }
 
-void Interpolate(PropertyId id, const ComputedStyle& from, const ComputedStyle& to, float t, ComputedStyle& out) {
+void Interpolate(PropertyId id, const ComputedStyle& from, const ComputedStyle& to, float t,
+                 ComputedStyle& out) {
     switch (id) {
-        case PropertyId::opacity: out.opacity = LerpF(from.opacity, to.opacity, t); break;
-        case PropertyId::rotate: out.rotate = LerpF(from.rotate, to.rotate, t); break;
+        case PropertyId::opacity:
+            out.opacity = LerpF(from.opacity, to.opacity, t);
+            break;
+        case PropertyId::rotate:
+            out.rotate = LerpF(from.rotate, to.rotate, t);
+            break;
         case PropertyId::scale:
             out.scale = {LerpF(from.scale.x, to.scale.x, t), LerpF(from.scale.y, to.scale.y, t)};
             break;
         case PropertyId::translate:
-            out.translate = {LerpL(from.translate.x, to.translate.x, t), LerpL(from.translate.y, to.translate.y, t)};
+            out.translate = {LerpL(from.translate.x, to.translate.x, t),
+                             LerpL(from.translate.y, to.translate.y, t)};
             break;
-        case PropertyId::color: out.color = ColorF::Lerp(from.color, to.color, t); break;
+        case PropertyId::color:
+            out.color = ColorF::Lerp(from.color, to.color, t);
+            break;
         case PropertyId::backgroundColor:
             out.backgroundColor = ColorF::Lerp(from.backgroundColor, to.backgroundColor, t);
             break;
@@ -196,7 +204,8 @@ void Interpolate(PropertyId id, const ComputedStyle& from, const ComputedStyle& 
         case PropertyId::textOutlineColor:
             out.textOutlineColor = ColorF::Lerp(from.textOutlineColor, to.textOutlineColor, t);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -251,8 +260,8 @@ bool StyleEngine::Advance(Element& e, double nowMs) {
 }
 
 void StyleEngine::ResolveOne(Element& e, const Element* parent, Scratch& scratch, PanelStats& stats,
-                std::vector<Kit::Weak<Element>>& animating, bool& inheritedChanged, bool& layoutChanged,
-                bool& visualChanged) {
+                             std::vector<Kit::Weak<Element>>& animating, bool& inheritedChanged,
+                             bool& layoutChanged, bool& visualChanged) {
     ++stats.styled;
     static const ComputedStyle defaults;
     ComputedStyle& s = scratch.style;
@@ -327,8 +336,9 @@ void StyleEngine::ResolveOne(Element& e, const Element* parent, Scratch& scratch
     }
 }
 
-void StyleEngine::ResolveTree(Element& e, const Element* parent, bool force, Scratch& scratch, PanelStats& stats,
-                 std::vector<Kit::Weak<Element>>& animating, bool& anyVisual) {
+void StyleEngine::ResolveTree(Element& e, const Element* parent, bool force, Scratch& scratch,
+                              PanelStats& stats, std::vector<Kit::Weak<Element>>& animating,
+                              bool& anyVisual) {
     const size_t scopeSize = scratch.scope.size();
     for (const auto& sheet : e.StyleSheets()) scratch.scope.push_back(sheet.get());
     const uint8_t flags = e.dirty_;
@@ -340,7 +350,8 @@ void StyleEngine::ResolveTree(Element& e, const Element* parent, bool force, Scr
         if (layoutChanged) e.MarkLayoutDirty();
         e.OnStyleResolved();
     }
-    e.dirty_ &= static_cast<uint8_t>(~(Element::DirtyStyle | Element::DirtySubtreeStyle | Element::DirtyChildStyle));
+    e.dirty_ &=
+        static_cast<uint8_t>(~(Element::DirtyStyle | Element::DirtySubtreeStyle | Element::DirtyChildStyle));
     if (forceChildren || (flags & Element::DirtyChildStyle)) {
         for (const auto& child : e.HierarchyChildren())
             ResolveTree(*child, &e, forceChildren, scratch, stats, animating, anyVisual);

@@ -164,50 +164,62 @@ bool Parse(std::string_view t, ColorF& out) {
 }
 
 constexpr EnumName<Display> kDisplay[] = {{"flex", Display::Flex}, {"none", Display::None}};
-constexpr EnumName<Visibility> kVisibility[] = {{"visible", Visibility::Visible}, {"hidden", Visibility::Hidden}};
-constexpr EnumName<Position> kPosition[] = {{"relative", Position::Relative}, {"absolute", Position::Absolute}};
+constexpr EnumName<Visibility> kVisibility[] = {{"visible", Visibility::Visible},
+                                                {"hidden", Visibility::Hidden}};
+constexpr EnumName<Position> kPosition[] = {{"relative", Position::Relative},
+                                            {"absolute", Position::Absolute}};
 constexpr EnumName<FlexDirection> kDirection[] = {{"column", FlexDirection::Column},
                                                   {"column-reverse", FlexDirection::ColumnReverse},
                                                   {"row", FlexDirection::Row},
                                                   {"row-reverse", FlexDirection::RowReverse}};
-constexpr EnumName<Wrap> kWrap[] = {{"nowrap", Wrap::NoWrap}, {"wrap", Wrap::Wrap}, {"wrap-reverse", Wrap::WrapReverse}};
-constexpr EnumName<Justify> kJustify[] = {{"flex-start", Justify::FlexStart},   {"start", Justify::FlexStart},
-                                          {"center", Justify::Center},          {"flex-end", Justify::FlexEnd},
-                                          {"end", Justify::FlexEnd},            {"space-between", Justify::SpaceBetween},
-                                          {"space-around", Justify::SpaceAround}, {"space-evenly", Justify::SpaceEvenly}};
-constexpr EnumName<Align> kAlign[] = {{"auto", Align::Auto},       {"flex-start", Align::FlexStart},
-                                      {"start", Align::FlexStart}, {"center", Align::Center},
+constexpr EnumName<Wrap> kWrap[] = {
+    {"nowrap", Wrap::NoWrap}, {"wrap", Wrap::Wrap}, {"wrap-reverse", Wrap::WrapReverse}};
+constexpr EnumName<Justify> kJustify[] = {{"flex-start", Justify::FlexStart},
+                                          {"start", Justify::FlexStart},
+                                          {"center", Justify::Center},
+                                          {"flex-end", Justify::FlexEnd},
+                                          {"end", Justify::FlexEnd},
+                                          {"space-between", Justify::SpaceBetween},
+                                          {"space-around", Justify::SpaceAround},
+                                          {"space-evenly", Justify::SpaceEvenly}};
+constexpr EnumName<Align> kAlign[] = {{"auto", Align::Auto},        {"flex-start", Align::FlexStart},
+                                      {"start", Align::FlexStart},  {"center", Align::Center},
                                       {"flex-end", Align::FlexEnd}, {"end", Align::FlexEnd},
                                       {"stretch", Align::Stretch}};
 constexpr EnumName<Overflow> kOverflow[] = {{"visible", Overflow::Visible}, {"hidden", Overflow::Hidden}};
-constexpr EnumName<ScaleMode> kScaleMode[] = {{"stretch-to-fill", ScaleMode::StretchToFill},
-                                              {"stretch", ScaleMode::StretchToFill},
-                                              {"scale-and-crop", ScaleMode::ScaleAndCrop},
-                                              {"cover", ScaleMode::ScaleAndCrop},
-                                              {"scale-to-fit", ScaleMode::ScaleToFit},
-                                              {"contain", ScaleMode::ScaleToFit}};
+constexpr EnumName<ScaleMode> kScaleMode[] = {
+    {"stretch-to-fill", ScaleMode::StretchToFill}, {"stretch", ScaleMode::StretchToFill},
+    {"scale-and-crop", ScaleMode::ScaleAndCrop},   {"cover", ScaleMode::ScaleAndCrop},
+    {"scale-to-fit", ScaleMode::ScaleToFit},       {"contain", ScaleMode::ScaleToFit}};
 constexpr EnumName<FontStyle> kFontStyle[] = {{"normal", FontStyle::Normal},
                                               {"bold", FontStyle::Bold},
                                               {"italic", FontStyle::Italic},
                                               {"bold-and-italic", FontStyle::BoldItalic},
                                               {"bold-italic", FontStyle::BoldItalic}};
 constexpr EnumName<TextAnchor> kAnchor[] = {
-    {"upper-left", TextAnchor::UpperLeft},     {"upper-center", TextAnchor::UpperCenter},
-    {"upper-right", TextAnchor::UpperRight},   {"middle-left", TextAnchor::MiddleLeft},
+    {"upper-left", TextAnchor::UpperLeft},       {"upper-center", TextAnchor::UpperCenter},
+    {"upper-right", TextAnchor::UpperRight},     {"middle-left", TextAnchor::MiddleLeft},
     {"middle-center", TextAnchor::MiddleCenter}, {"middle-right", TextAnchor::MiddleRight},
-    {"lower-left", TextAnchor::LowerLeft},     {"lower-center", TextAnchor::LowerCenter},
-    {"lower-right", TextAnchor::LowerRight},   {"left", TextAnchor::MiddleLeft},
-    {"center", TextAnchor::MiddleCenter},      {"right", TextAnchor::MiddleRight}};
-constexpr EnumName<WhiteSpace> kWhiteSpace[] = {{"normal", WhiteSpace::Normal}, {"nowrap", WhiteSpace::NoWrap}};
-constexpr EnumName<TextOverflow> kTextOverflow[] = {{"clip", TextOverflow::Clip}, {"ellipsis", TextOverflow::Ellipsis}};
-constexpr EnumName<Easing> kEasing[] = {
-    {"ease", Easing::Ease},                {"linear", Easing::Linear},
-    {"ease-in", Easing::EaseIn},           {"ease-out", Easing::EaseOut},
-    {"ease-in-out", Easing::EaseInOut},    {"ease-in-sine", Easing::EaseInSine},
-    {"ease-out-sine", Easing::EaseOutSine}, {"ease-in-out-sine", Easing::EaseInOutSine},
-    {"ease-in-cubic", Easing::EaseInCubic}, {"ease-out-cubic", Easing::EaseOutCubic},
-    {"ease-in-out-cubic", Easing::EaseInOutCubic}, {"ease-out-back", Easing::EaseOutBack},
-    {"ease-in-back", Easing::EaseInBack}};
+    {"lower-left", TextAnchor::LowerLeft},       {"lower-center", TextAnchor::LowerCenter},
+    {"lower-right", TextAnchor::LowerRight},     {"left", TextAnchor::MiddleLeft},
+    {"center", TextAnchor::MiddleCenter},        {"right", TextAnchor::MiddleRight}};
+constexpr EnumName<WhiteSpace> kWhiteSpace[] = {{"normal", WhiteSpace::Normal},
+                                                {"nowrap", WhiteSpace::NoWrap}};
+constexpr EnumName<TextOverflow> kTextOverflow[] = {{"clip", TextOverflow::Clip},
+                                                    {"ellipsis", TextOverflow::Ellipsis}};
+constexpr EnumName<Easing> kEasing[] = {{"ease", Easing::Ease},
+                                        {"linear", Easing::Linear},
+                                        {"ease-in", Easing::EaseIn},
+                                        {"ease-out", Easing::EaseOut},
+                                        {"ease-in-out", Easing::EaseInOut},
+                                        {"ease-in-sine", Easing::EaseInSine},
+                                        {"ease-out-sine", Easing::EaseOutSine},
+                                        {"ease-in-out-sine", Easing::EaseInOutSine},
+                                        {"ease-in-cubic", Easing::EaseInCubic},
+                                        {"ease-out-cubic", Easing::EaseOutCubic},
+                                        {"ease-in-out-cubic", Easing::EaseInOutCubic},
+                                        {"ease-out-back", Easing::EaseOutBack},
+                                        {"ease-in-back", Easing::EaseInBack}};
 
 bool Parse(std::string_view t, Display& o) { return ParseEnum(t, kDisplay, o); }
 bool Parse(std::string_view t, Visibility& o) { return ParseEnum(t, kVisibility, o); }
@@ -340,31 +352,16 @@ bool Parse(std::string_view t, Easings& o) {
 
 // ---- declarations ------------------------------------------------------------------------------
 
-// Old and vendor names of properties.
+// Older names of properties.
 const std::map<std::string, std::string, std::less<>>& Aliases() {
     static const std::map<std::string, std::string, std::less<>> aliases = {
-        {"-unity-background-image-tint-color", "background-image-tint-color"},
         {"background-tint", "background-image-tint-color"},
-        {"-unity-background-scale-mode", "background-scale-mode"},
-        {"-unity-slice-left", "slice-left"},
-        {"-unity-slice-top", "slice-top"},
-        {"-unity-slice-right", "slice-right"},
-        {"-unity-slice-bottom", "slice-bottom"},
-        {"-unity-slice-scale", "slice-scale"},
-        {"-unity-font-style", "font-style"},
-        {"-unity-text-align", "text-align"},
-        {"-unity-text-outline-width", "text-outline-width"},
-        {"-unity-text-outline-color", "text-outline-color"},
-        {"-unity-font", "font-family"},
-        {"-unity-font-definition", "font-family"},
     };
     return aliases;
 }
 
 bool Ignored(std::string_view name) {
-    static const char* const ignored[] = {"cursor", "-unity-overflow-clip-box", "-unity-paragraph-spacing",
-                                          "-unity-text-overflow-position", "-unity-text-generator",
-                                          "-unity-editor-text-rendering-mode", "word-spacing"};
+    static const char* const ignored[] = {"cursor", "word-spacing"};
     for (const char* i : ignored)
         if (name == i) return true;
     return false;
@@ -395,8 +392,8 @@ bool ParseLonghand(PropertyId id, std::string_view value, StyleDeclarations& d) 
 
 // Expands 1 to 4 values as top, right, bottom, left.
 template <typename T>
-bool FourSides(std::string_view value, std::optional<T>& top, std::optional<T>& right, std::optional<T>& bottom,
-               std::optional<T>& left) {
+bool FourSides(std::string_view value, std::optional<T>& top, std::optional<T>& right,
+               std::optional<T>& bottom, std::optional<T>& left) {
     auto parts = SplitTop(value, ' ');
     if (parts.empty() || parts.size() > 4) return false;
     T v[4];
@@ -412,7 +409,8 @@ bool FourSides(std::string_view value, std::optional<T>& top, std::optional<T>& 
 bool ParseShorthand(std::string_view name, std::string_view value, StyleDeclarations& d, bool& known) {
     known = true;
     if (name == "margin") return FourSides(value, d.marginTop, d.marginRight, d.marginBottom, d.marginLeft);
-    if (name == "padding") return FourSides(value, d.paddingTop, d.paddingRight, d.paddingBottom, d.paddingLeft);
+    if (name == "padding")
+        return FourSides(value, d.paddingTop, d.paddingRight, d.paddingBottom, d.paddingLeft);
     if (name == "border-width")
         return FourSides(value, d.borderTopWidth, d.borderRightWidth, d.borderBottomWidth, d.borderLeftWidth);
     if (name == "border-color")
@@ -521,7 +519,7 @@ bool ParseShorthand(std::string_view name, std::string_view value, StyleDeclarat
         if (l == "normal" || l == "400") return d.fontStyle = FontStyle::Normal, true;
         return false;
     }
-    if (name == "-unity-text-outline") {
+    if (name == "text-outline") {
         std::optional<float> width;
         for (auto p : SplitTop(value, ' ')) {
             float f;
@@ -569,7 +567,8 @@ std::optional<Selector> ParseSelector(std::string_view text) {
             ++i;
             continue;
         }
-        if (!sel.parts.empty()) sel.combinators.push_back(pendingChild ? Combinator::Child : Combinator::Descendant);
+        if (!sel.parts.empty())
+            sel.combinators.push_back(pendingChild ? Combinator::Child : Combinator::Descendant);
         pendingChild = false;
         CompoundSelector part;
         bool any = false;
@@ -596,11 +595,16 @@ std::optional<Selector> ParseSelector(std::string_view text) {
                 ++i;
                 const std::string n = Lower(ident());
                 uint8_t flag = 0;
-                if (n == "hover") flag = PseudoHover;
-                else if (n == "active") flag = PseudoActive;
-                else if (n == "focus") flag = PseudoFocus;
-                else if (n == "disabled") flag = PseudoDisabled;
-                else if (n == "checked") flag = PseudoChecked;
+                if (n == "hover")
+                    flag = PseudoHover;
+                else if (n == "active")
+                    flag = PseudoActive;
+                else if (n == "focus")
+                    flag = PseudoFocus;
+                else if (n == "disabled")
+                    flag = PseudoDisabled;
+                else if (n == "checked")
+                    flag = PseudoChecked;
                 else if (n == "enabled") {
                     part.notPseudo |= PseudoDisabled;
                     gPseudoUsed |= PseudoDisabled;
@@ -620,7 +624,8 @@ std::optional<Selector> ParseSelector(std::string_view text) {
             } else if (isIdent(c)) {
                 auto n = ident();
                 // Type names may be written with their namespace ("Korvessa.UI.PointsBadge").
-                while (i < s.size() && s[i] == '.' && i + 1 < s.size() && std::isupper(static_cast<unsigned char>(s[i + 1]))) {
+                while (i < s.size() && s[i] == '.' && i + 1 < s.size() &&
+                       std::isupper(static_cast<unsigned char>(s[i + 1]))) {
                     ++i;
                     n = ident();
                 }
@@ -683,8 +688,12 @@ std::optional<ColorF> StyleSheet::ParseColor(std::string_view text) {
         const std::string_view hex = std::string_view(t).substr(1);
         for (char c : hex)
             if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-        auto nib = [&](size_t i) { return static_cast<float>(std::stoi(std::string(1, hex[i]), nullptr, 16)); };
-        auto byte = [&](size_t i) { return static_cast<float>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)); };
+        auto nib = [&](size_t i) {
+            return static_cast<float>(std::stoi(std::string(1, hex[i]), nullptr, 16));
+        };
+        auto byte = [&](size_t i) {
+            return static_cast<float>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+        };
         if (hex.size() == 3 || hex.size() == 4) {
             ColorF c{nib(0) * 17 / 255, nib(1) * 17 / 255, nib(2) * 17 / 255, 1};
             if (hex.size() == 4) c.a = nib(3) * 17 / 255;
@@ -721,12 +730,12 @@ std::optional<ColorF> StyleSheet::ParseColor(std::string_view text) {
                       std::clamp(v[3], 0.f, 1.f)};
     }
     static const std::map<std::string, uint32_t, std::less<>> names = {
-        {"black", 0x000000},  {"white", 0xffffff},   {"red", 0xff0000},    {"green", 0x008000},
-        {"lime", 0x00ff00},   {"blue", 0x0000ff},    {"yellow", 0xffff00}, {"cyan", 0x00ffff},
-        {"aqua", 0x00ffff},   {"magenta", 0xff00ff}, {"fuchsia", 0xff00ff}, {"gray", 0x808080},
-        {"grey", 0x808080},   {"silver", 0xc0c0c0},  {"maroon", 0x800000}, {"olive", 0x808000},
-        {"navy", 0x000080},   {"purple", 0x800080},  {"teal", 0x008080},   {"orange", 0xffa500},
-        {"gold", 0xffd700},   {"pink", 0xffc0cb},    {"brown", 0xa52a2a},  {"darkgray", 0xa9a9a9},
+        {"black", 0x000000},     {"white", 0xffffff},   {"red", 0xff0000},     {"green", 0x008000},
+        {"lime", 0x00ff00},      {"blue", 0x0000ff},    {"yellow", 0xffff00},  {"cyan", 0x00ffff},
+        {"aqua", 0x00ffff},      {"magenta", 0xff00ff}, {"fuchsia", 0xff00ff}, {"gray", 0x808080},
+        {"grey", 0x808080},      {"silver", 0xc0c0c0},  {"maroon", 0x800000},  {"olive", 0x808000},
+        {"navy", 0x000080},      {"purple", 0x800080},  {"teal", 0x008080},    {"orange", 0xffa500},
+        {"gold", 0xffd700},      {"pink", 0xffc0cb},    {"brown", 0xa52a2a},   {"darkgray", 0xa9a9a9},
         {"lightgray", 0xd3d3d3},
     };
     if (t == "transparent" || t == "clear") return ColorF::Clear();
@@ -758,7 +767,8 @@ bool StyleSheet::ParseDeclaration(std::string_view property, std::string_view va
     return ok;
 }
 
-bool StyleSheet::ParseInline(std::string_view text, StyleDeclarations& into, std::vector<std::string>* errors) {
+bool StyleSheet::ParseInline(std::string_view text, StyleDeclarations& into,
+                             std::vector<std::string>* errors) {
     bool ok = true;
     for (auto decl : SplitTop(text, ';')) {
         if (decl.empty()) continue;
@@ -802,7 +812,8 @@ std::shared_ptr<StyleSheet> StyleSheet::Parse(std::string_view input, std::strin
     while (pos < text.size()) {
         const size_t open = text.find('{', pos);
         if (open == std::string::npos) {
-            if (!Trim(std::string_view(text).substr(pos)).empty()) report("text after the last rule is ignored");
+            if (!Trim(std::string_view(text).substr(pos)).empty())
+                report("text after the last rule is ignored");
             break;
         }
         const size_t close = text.find('}', open);

@@ -27,8 +27,8 @@ struct CompoundSelector {
     uint32_t type = 0;  // 0: any type
     uint32_t name = 0;  // 0: any name
     std::vector<uint32_t> classes;
-    uint8_t pseudo = 0;      // pseudo-classes the element must have
-    uint8_t notPseudo = 0;   // pseudo-classes it must not have (:enabled)
+    uint8_t pseudo = 0;     // pseudo-classes the element must have
+    uint8_t notPseudo = 0;  // pseudo-classes it must not have (:enabled)
 };
 
 enum class Combinator : uint8_t { Descendant, Child };

@@ -165,10 +165,14 @@ bool MatchFile(const std::string& patternText, char32_t mustHave, std::string& f
 
 const char* StyleName(FontStyle s) {
     switch (s) {
-        case FontStyle::Bold: return ":weight=bold";
-        case FontStyle::Italic: return ":slant=italic";
-        case FontStyle::BoldItalic: return ":weight=bold:slant=italic";
-        default: return ":weight=regular:slant=roman";
+        case FontStyle::Bold:
+            return ":weight=bold";
+        case FontStyle::Italic:
+            return ":slant=italic";
+        case FontStyle::BoldItalic:
+            return ":weight=bold:slant=italic";
+        default:
+            return ":weight=regular:slant=roman";
     }
 }
 
@@ -204,7 +208,8 @@ uint16_t Cjk(FontStyle style) {
     std::string file;
     int index = 0;
     uint16_t id = UINT16_MAX;
-    if (MatchFile(std::string("Noto Sans CJK SC:lang=zh-cn") + (bold ? ":weight=bold" : ""), U'中', file, index))
+    if (MatchFile(std::string("Noto Sans CJK SC:lang=zh-cn") + (bold ? ":weight=bold" : ""), U'中', file,
+                  index))
         id = OpenFace(file, index);
     e.cjkByStyle[bold] = id;
     return id;
@@ -268,7 +273,8 @@ const std::vector<ShapedGlyph>& ShapeRun(std::string_view text, uint16_t faceId)
         out.reserve(n);
         for (unsigned i = 0; i < n; ++i)
             out.push_back({faceId, info[i].codepoint, static_cast<float>(pos[i].x_advance),
-                           static_cast<float>(pos[i].x_offset), static_cast<float>(pos[i].y_offset), info[i].cluster});
+                           static_cast<float>(pos[i].x_offset), static_cast<float>(pos[i].y_offset),
+                           info[i].cluster});
         hb_buffer_destroy(buf);
     }
     return e.shapeCache.emplace(std::move(key), std::move(out)).first->second;
@@ -279,8 +285,10 @@ const std::vector<ShapedGlyph>& ShapeRun(std::string_view text, uint16_t faceId)
 bool NoBreakBefore(char32_t c) {
     // Closing punctuation and marks that must not start a line.
     static const std::u32string chars =
-        U",.!?:;)]}%\u2019\u201D\u2026\u00B7\u30FB\u3001\u3002\uFF0C\uFF0E\uFF01\uFF1F\uFF1A\uFF1B\uFF09\u300D\u300F"
-        U"\u3011\u300B\u3009\u3015\uFF3D\uFF5D\u30FC\u301C\uFF5E\u3005\u309D\u309E\u30FD\u30FE\u3063\u30C3\u3083"
+        U",.!?:;)]}%"
+        U"\u2019\u201D\u2026\u00B7\u30FB\u3001\u3002\uFF0C\uFF0E\uFF01\uFF1F\uFF1A\uFF1B\uFF09\u300D\u300F"
+        U"\u3011\u300B\u3009\u3015\uFF3D\uFF5D\u30FC\u301C\uFF5E\u3005\u309D\u309E\u30FD\u30FE\u3063\u30C3"
+        U"\u3083"
         U"\u30E3\u3085\u30E5\u3087\u30E7\u3041\u3043\u3045\u3047\u3049\u30A1\u30A3\u30A5\u30A7\u30A9\u00BB";
     return chars.find(c) != std::u32string::npos;
 }
@@ -295,9 +303,9 @@ bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
 
 // A segment is text between break opportunities; trailing spaces belong to it.
 struct Segment {
-    size_t begin, end;       // bytes
-    size_t spaceBegin;       // where its trailing spaces start
-    bool hardBreakAfter;     // a newline ends it
+    size_t begin, end;    // bytes
+    size_t spaceBegin;    // where its trailing spaces start
+    bool hardBreakAfter;  // a newline ends it
 };
 
 std::vector<Segment> Segments(std::string_view text) {
@@ -340,7 +348,8 @@ std::vector<Segment> Segments(std::string_view text) {
         prev = c;
         prevSpace = space;
     }
-    segs.push_back({segStart, text.size(), spaceStart == std::string_view::npos ? text.size() : spaceStart, false});
+    segs.push_back(
+        {segStart, text.size(), spaceStart == std::string_view::npos ? text.size() : spaceStart, false});
     return segs;
 }
 
@@ -360,7 +369,8 @@ void ShapeInto(std::string_view text, size_t base, const TextStyle& style, float
         size_t j = i;
         size_t k = i;
         const char32_t first = DecodeUtf8(text, k);
-        const uint16_t face = IsSpace(first) && !out.glyphs.empty() ? out.glyphs.back().face : FaceForChar(first, style);
+        const uint16_t face =
+            IsSpace(first) && !out.glyphs.empty() ? out.glyphs.back().face : FaceForChar(first, style);
         j = k;
         while (j < text.size()) {
             size_t m = j;
@@ -409,8 +419,8 @@ TextLayoutResult TextEngine::Layout(std::string_view text, const TextStyle& styl
     std::vector<Segment> segs = Segments(text);
     // Current line being filled.
     std::vector<PlacedGlyph> line;
-    float lineWidth = 0;      // up to the end of the last segment's visible part
-    float penX = 0;           // including trailing spaces
+    float lineWidth = 0;  // up to the end of the last segment's visible part
+    float penX = 0;       // including trailing spaces
     uint32_t lineBegin = 0;
     auto finishLine = [&](uint32_t byteEnd) {
         TextLine tl;
@@ -438,7 +448,8 @@ TextLayoutResult TextEngine::Layout(std::string_view text, const TextStyle& styl
         float visible = 0;
         for (size_t g = 0; g < run.glyphs.size(); ++g)
             if (run.glyphs[g].cluster < seg.spaceBegin) visible = run.glyphs[g].x + run.advances[g];
-        if (wrap && !line.empty() && penX + visible > maxWidth + 0.01f) finishLine(static_cast<uint32_t>(seg.begin));
+        if (wrap && !line.empty() && penX + visible > maxWidth + 0.01f)
+            finishLine(static_cast<uint32_t>(seg.begin));
         if (wrap && line.empty() && visible > maxWidth + 0.01f) {
             // A word longer than the line: break it between characters.
             for (size_t g = 0; g < run.glyphs.size(); ++g) {
@@ -484,7 +495,8 @@ TextLayoutResult TextEngine::Layout(std::string_view text, const TextStyle& styl
             // Drop the glyphs past `keep` and put the dots there.
             const size_t endIdx = tl.firstGlyph + tl.glyphCount;
             const size_t from = tl.firstGlyph + (keep > 0 ? keep - 1 : 0);
-            r.glyphs.erase(r.glyphs.begin() + static_cast<long>(from), r.glyphs.begin() + static_cast<long>(endIdx));
+            r.glyphs.erase(r.glyphs.begin() + static_cast<long>(from),
+                           r.glyphs.begin() + static_cast<long>(endIdx));
             const float baseline = tl.baseline;
             size_t inserted = 0;
             for (PlacedGlyph g : dots.glyphs) {
@@ -493,11 +505,13 @@ TextLayoutResult TextEngine::Layout(std::string_view text, const TextStyle& styl
                 r.glyphs.insert(r.glyphs.begin() + static_cast<long>(from + inserted), g);
                 ++inserted;
             }
-            const long delta = static_cast<long>(from - tl.firstGlyph + inserted) - static_cast<long>(tl.glyphCount);
+            const long delta =
+                static_cast<long>(from - tl.firstGlyph + inserted) - static_cast<long>(tl.glyphCount);
             tl.glyphCount = from - tl.firstGlyph + inserted;
             tl.width = width + dots.width;
             for (TextLine& later : r.lines)
-                if (later.firstGlyph > tl.firstGlyph) later.firstGlyph = static_cast<size_t>(static_cast<long>(later.firstGlyph) + delta);
+                if (later.firstGlyph > tl.firstGlyph)
+                    later.firstGlyph = static_cast<size_t>(static_cast<long>(later.firstGlyph) + delta);
             r.truncated = true;
         }
         r.width = 0;
@@ -520,7 +534,8 @@ float TextEngine::WidestWord(std::string_view text, const TextStyle& style) {
         Run run;
         ShapeInto(text.substr(seg.begin, seg.end - seg.begin), seg.begin, style, 0, run);
         for (size_t g = 0; g < run.glyphs.size(); ++g)
-            if (run.glyphs[g].cluster < seg.spaceBegin) widest = std::max(widest, run.glyphs[g].x + run.advances[g]);
+            if (run.glyphs[g].cluster < seg.spaceBegin)
+                widest = std::max(widest, run.glyphs[g].x + run.advances[g]);
     }
     return widest;
 }
@@ -609,7 +624,9 @@ AtlasGlyph TextEngine::Glyph(uint16_t faceId, uint32_t glyph, float pixelSize) {
                 }
                 for (int row = 0; row < h; ++row) {
                     const uint8_t* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
-                    std::copy(src, src + w, e.atlas.begin() + static_cast<ptrdiff_t>((e.shelfY + row) * kAtlasSize + e.shelfX));
+                    std::copy(
+                        src, src + w,
+                        e.atlas.begin() + static_cast<ptrdiff_t>((e.shelfY + row) * kAtlasSize + e.shelfX));
                 }
                 out.x = e.shelfX;
                 out.y = e.shelfY;
@@ -649,9 +666,10 @@ std::shared_ptr<Kit::Gfx::Texture> TextEngine::AtlasTexture() {
     if (e.textureVersion != e.version && e.dirtyX1 > e.dirtyX0 && e.dirtyY1 > e.dirtyY0) {
         // Send whole rows of the dirty band (row-contiguous copy).
         const int y0 = e.dirtyY0, y1 = e.dirtyY1;
-        e.texture->SetPixels(0, y0, kAtlasSize, y1 - y0,
-                             std::span<const uint8_t>(e.atlas.data() + static_cast<ptrdiff_t>(y0) * kAtlasSize,
-                                                      static_cast<size_t>(y1 - y0) * kAtlasSize));
+        e.texture->SetPixels(
+            0, y0, kAtlasSize, y1 - y0,
+            std::span<const uint8_t>(e.atlas.data() + static_cast<ptrdiff_t>(y0) * kAtlasSize,
+                                     static_cast<size_t>(y1 - y0) * kAtlasSize));
         e.texture->Apply();
         e.dirtyX0 = e.dirtyY0 = kAtlasSize;
         e.dirtyX1 = e.dirtyY1 = 0;

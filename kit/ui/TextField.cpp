@@ -94,7 +94,8 @@ void TextField::Init(std::string label) {
         const RectF content = text_->ContentRect();
         const std::string shown = DisplayText();
         const uint32_t byte = text_->LaidOut().HitTest({local.x - content.x, local.y - content.y}, shown);
-        MoveCaret(static_cast<int>(CountCodePoints(std::string_view(shown).substr(0, byte))), ev.modifiers & ModShift);
+        MoveCaret(static_cast<int>(CountCodePoints(std::string_view(shown).substr(0, byte))),
+                  ev.modifiers & ModShift);
         caretBlinkStart_ = Scheduler::NowMs();
     });
 }
@@ -115,7 +116,8 @@ void TextField::SetValue(std::string value) { ReplaceValue(ToU32(value), true); 
 void TextField::SetValueWithoutNotify(std::string value) { ReplaceValue(ToU32(value), false); }
 
 void TextField::ReplaceValue(std::u32string chars, bool notify) {
-    if (maxLength_ >= 0 && static_cast<int>(chars.size()) > maxLength_) chars.resize(static_cast<size_t>(maxLength_));
+    if (maxLength_ >= 0 && static_cast<int>(chars.size()) > maxLength_)
+        chars.resize(static_cast<size_t>(maxLength_));
     if (!multiline_) std::erase_if(chars, [](char32_t c) { return c == U'\n' || c == U'\r'; });
     std::string next = ToU8(chars);
     if (next == value_) return;
@@ -186,7 +188,8 @@ std::string TextField::SelectedText() const {
 }
 
 CallbackId TextField::OnValueChanged(std::function<void(const std::string&)> handler) {
-    return RegisterCallback<ChangeEventString>([h = std::move(handler)](ChangeEventString& ev) { h(ev.newValue); });
+    return RegisterCallback<ChangeEventString>(
+        [h = std::move(handler)](ChangeEventString& ev) { h(ev.newValue); });
 }
 
 CallbackId TextField::OnSubmit(std::function<void()> handler) {
@@ -297,7 +300,8 @@ void TextField::HandleKey(KeyDownEvent& ev) {
             if (ev.Ctrl()) {
                 if (!readOnly_) {
                     std::u32string pasted = ToU32(Kit::Device::Clipboard::Text());
-                    if (!multiline_) std::erase_if(pasted, [](char32_t c) { return c == U'\n' || c == U'\r'; });
+                    if (!multiline_)
+                        std::erase_if(pasted, [](char32_t c) { return c == U'\n' || c == U'\r'; });
                     std::erase_if(pasted, [](char32_t c) { return c < 0x20 && c != U'\n'; });
                     if (!pasted.empty()) Insert(std::move(pasted));
                 }
@@ -363,7 +367,8 @@ std::vector<RectF> TextField::SelectionRects() {
         const uint32_t s = std::max(ba, l.byteBegin), e = std::min(bb, l.byteEnd);
         if (s >= e && !(ba <= l.byteBegin && bb >= l.byteEnd && l.byteBegin == l.byteEnd)) continue;
         const float x0 = r.CaretX(s), x1 = r.CaretX(e);
-        out.push_back({std::min(x0, x1), l.baseline - r.lineHeight * 0.78f, std::fabs(x1 - x0), r.lineHeight});
+        out.push_back(
+            {std::min(x0, x1), l.baseline - r.lineHeight * 0.78f, std::fabs(x1 - x0), r.lineHeight});
     }
     return out;
 }

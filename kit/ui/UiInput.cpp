@@ -26,22 +26,38 @@ InputState& S() {
 
 KeyCode Map(Key key) {
     switch (key) {
-        case Key::Backspace: return KeyCode::Backspace;
-        case Key::Tab: return KeyCode::Tab;
-        case Key::Return: return KeyCode::Return;
-        case Key::Escape: return KeyCode::Escape;
-        case Key::Space: return KeyCode::Space;
-        case Key::Delete: return KeyCode::Delete;
-        case Key::Home: return KeyCode::Home;
-        case Key::End: return KeyCode::End;
-        case Key::PageUp: return KeyCode::PageUp;
-        case Key::PageDown: return KeyCode::PageDown;
-        case Key::Right: return KeyCode::RightArrow;
-        case Key::Left: return KeyCode::LeftArrow;
-        case Key::Down: return KeyCode::DownArrow;
-        case Key::Up: return KeyCode::UpArrow;
-        case Key::KeypadEnter: return KeyCode::KeypadEnter;
-        default: break;
+        case Key::Backspace:
+            return KeyCode::Backspace;
+        case Key::Tab:
+            return KeyCode::Tab;
+        case Key::Return:
+            return KeyCode::Return;
+        case Key::Escape:
+            return KeyCode::Escape;
+        case Key::Space:
+            return KeyCode::Space;
+        case Key::Delete:
+            return KeyCode::Delete;
+        case Key::Home:
+            return KeyCode::Home;
+        case Key::End:
+            return KeyCode::End;
+        case Key::PageUp:
+            return KeyCode::PageUp;
+        case Key::PageDown:
+            return KeyCode::PageDown;
+        case Key::Right:
+            return KeyCode::RightArrow;
+        case Key::Left:
+            return KeyCode::LeftArrow;
+        case Key::Down:
+            return KeyCode::DownArrow;
+        case Key::Up:
+            return KeyCode::UpArrow;
+        case Key::KeypadEnter:
+            return KeyCode::KeypadEnter;
+        default:
+            break;
     }
     const auto v = static_cast<int32_t>(key);
     if (v > 32 && v < 127) return static_cast<KeyCode>(v);  // printable keys: their ASCII code
@@ -76,10 +92,18 @@ void UiInput::Pump() {
             e.pointer == Kit::Device::PointerKind::Touch ? PointerType::Touch : PointerType::Mouse;
         const int32_t id = type == PointerType::Touch ? e.pointerId + 1 : 0;
         switch (e.type) {
-            case InputEventType::PointerDown: Panels::PointerDown(screen(e.position), id, type, e.button); break;
-            case InputEventType::PointerMove: Panels::PointerMove(screen(e.position), id, type); break;
-            case InputEventType::PointerUp: Panels::PointerUp(screen(e.position), id, type, e.button); break;
-            case InputEventType::PointerCancel: Panels::PointerCancel(id); break;
+            case InputEventType::PointerDown:
+                Panels::PointerDown(screen(e.position), id, type, e.button);
+                break;
+            case InputEventType::PointerMove:
+                Panels::PointerMove(screen(e.position), id, type);
+                break;
+            case InputEventType::PointerUp:
+                Panels::PointerUp(screen(e.position), id, type, e.button);
+                break;
+            case InputEventType::PointerCancel:
+                Panels::PointerCancel(id);
+                break;
             case InputEventType::Wheel:
                 Panels::Wheel(screen(Kit::Device::Input::MousePosition()), {e.delta.x, -e.delta.y});
                 break;
@@ -88,8 +112,11 @@ void UiInput::Pump() {
                 if (code != KeyCode::None) Panels::KeyDown(code, 0, MapModifiers(e.modifiers));
                 break;
             }
-            case InputEventType::Text: Panels::TypeText(e.text); break;
-            default: break;
+            case InputEventType::Text:
+                Panels::TypeText(e.text);
+                break;
+            default:
+                break;
         }
     }
     // Text input (and the on-screen keyboard) follows the focused field.

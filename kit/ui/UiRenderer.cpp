@@ -104,13 +104,17 @@ public:
                      list.indices.data(), GL_STREAM_DRAW);
         const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, x)));
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(UiVertex, x)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, u)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(UiVertex, u)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(UiVertex, color)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, textured)));
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(UiVertex, textured)));
         glActiveTexture(GL_TEXTURE0);
         GLuint boundTexture = UINT32_MAX;
         float boundSrgb = -1;
@@ -118,8 +122,10 @@ public:
             if (c.indexCount == 0) continue;
             if (c.clipped) {
                 glEnable(GL_SCISSOR_TEST);
-                const int x0 = static_cast<int>(std::floor(c.clip.x)), y0 = static_cast<int>(std::floor(c.clip.y));
-                const int x1 = static_cast<int>(std::ceil(c.clip.XMax())), y1 = static_cast<int>(std::ceil(c.clip.YMax()));
+                const int x0 = static_cast<int>(std::floor(c.clip.x)),
+                          y0 = static_cast<int>(std::floor(c.clip.y));
+                const int x1 = static_cast<int>(std::ceil(c.clip.XMax())),
+                          y1 = static_cast<int>(std::ceil(c.clip.YMax()));
                 glScissor(x0, height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0));
             } else {
                 glDisable(GL_SCISSOR_TEST);
@@ -128,7 +134,8 @@ public:
             float srgb = 0;
             if (c.texture) {
                 name = c.texture->GlName();
-                srgb = c.texture->Format() == Kit::Gfx::TextureFormat::Rgba8 && !c.texture->Linear() ? 1.0f : 0.0f;
+                srgb = c.texture->Format() == Kit::Gfx::TextureFormat::Rgba8 && !c.texture->Linear() ? 1.0f
+                                                                                                     : 0.0f;
             }
             if (name != boundTexture) {
                 glBindTexture(GL_TEXTURE_2D, name);

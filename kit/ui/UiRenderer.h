@@ -22,7 +22,7 @@ class Panel;
 class Element;
 
 struct UiVertex {
-    float x, y;      // screen pixels, y down
+    float x, y;  // screen pixels, y down
     float u, v;
     uint32_t color;  // RGBA8, r in the low byte
     float textured;  // 0: colour only, 1: colour times the texture

@@ -11,7 +11,8 @@ KIT_JSON_RECORD(AccountPage::Link, url)
 void AccountPage::OpenUrl(const std::string& url) {
     if (url.empty()) return;
     // The browser opener refuses anything but absolute http and https addresses.
-    if (!Kit::Device::Browser::OpenUrl(url)) Kit::Log::Warning("AccountPage: refused to open an address that is not http or https");
+    if (!Kit::Device::Browser::OpenUrl(url))
+        Kit::Log::Warning("AccountPage: refused to open an address that is not http or https");
 }
 
 void AccountPage::Open(const std::string& tab, std::function<void(const std::string&)> failed) {

@@ -20,11 +20,12 @@ KIT_JSON_RECORD(ApiCurrency, name, plural, zh, coinsPerUsd)
 KIT_JSON_RECORD(ApiFruitFx, stars, meteors, sparkles, coins, fireworks, speed)
 KIT_JSON_RECORD(ApiRate, game, rate)
 KIT_JSON_RECORD(ApiArt, game, tile, tileWide, banner)
-KIT_JSON_RECORD(ApiConfig, texts, servers, appAccent, appTone, homeBgPicture, loginBgPicture, games, runnerNames,
-                maintenance, maintenanceMessage, announcement, registrationOpen, minPasswordLength,
-                leaderboardEnabled, currency, chipsEnabled, chipsPerCoin, inviteOnly, requireAdult, requireApproval,
-                siteName, siteNameZh, fruitBackground, fruitLight, horseLobbyBg, dogLobbyBg, homeBg, homeOrder,
-                homeHide, showAppSection, fruitBgStyle, fruitFx, gameRates, homeHideText, art, logoUrl, appUrl)
+KIT_JSON_RECORD(ApiConfig, texts, servers, appAccent, appTone, homeBgPicture, loginBgPicture, games,
+                runnerNames, maintenance, maintenanceMessage, announcement, registrationOpen,
+                minPasswordLength, leaderboardEnabled, currency, chipsEnabled, chipsPerCoin, inviteOnly,
+                requireAdult, requireApproval, siteName, siteNameZh, fruitBackground, fruitLight,
+                horseLobbyBg, dogLobbyBg, homeBg, homeOrder, homeHide, showAppSection, fruitBgStyle, fruitFx,
+                gameRates, homeHideText, art, logoUrl, appUrl)
 
 KIT_JSON_RECORD(ApiTx, id, delta, balanceAfter, kind, reason, gameId, at)
 KIT_JSON_RECORD(ApiWallet, balance, history)

@@ -197,7 +197,7 @@ KIT_JSON_DECLARE(ApiTx);
 
 struct ApiWallet {
     std::optional<int64_t> balance;  // absent: the answer cannot be mirrored
-    std::vector<ApiTx> history;  // newest first
+    std::vector<ApiTx> history;      // newest first
 };
 KIT_JSON_DECLARE(ApiWallet);
 

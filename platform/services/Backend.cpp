@@ -73,18 +73,20 @@ void Backend::Send(const std::string& method, std::string_view path, std::option
     std::optional<std::string> token;
     if (authorised) token = Token();
     const std::string url = ServerSettings::BaseUrl() + std::string(path);
-    Transport()->Send(method, url, body, token, [authorised, token, done = std::move(done)](const BackendResult& result) {
-        // A token that is no longer the stored one belongs to a session that has ended: its 401 says
-        // nothing about the session in place now.
-        const bool ended = authorised && token && *token != Token();
-        if (authorised && !ended && !result.NetworkError && result.Status == 401 && token && !token->empty())
-            S().sessionExpired.Raise();
-        if (result.NetworkError || result.Status == 502) ServerPicker::Failed();
-        if (!done) return;
-        if (ended) ++S().endedSessionAnswers;
-        done(result);
-        if (ended) --S().endedSessionAnswers;
-    });
+    Transport()->Send(method, url, body, token,
+                      [authorised, token, done = std::move(done)](const BackendResult& result) {
+                          // A token that is no longer the stored one belongs to a session that has ended: its
+                          // 401 says nothing about the session in place now.
+                          const bool ended = authorised && token && *token != Token();
+                          if (authorised && !ended && !result.NetworkError && result.Status == 401 && token &&
+                              !token->empty())
+                              S().sessionExpired.Raise();
+                          if (result.NetworkError || result.Status == 502) ServerPicker::Failed();
+                          if (!done) return;
+                          if (ended) ++S().endedSessionAnswers;
+                          done(result);
+                          if (ended) --S().endedSessionAnswers;
+                      });
 }
 
 void Backend::UseTransport(std::shared_ptr<IHttpTransport> transport) {
@@ -111,7 +113,8 @@ void WebRequestTransport::Send(const std::string& method, const std::string& url
         request.body = *jsonBody;
         request.headers.emplace_back("Content-Type", "application/json");
     }
-    if (bearerToken && !bearerToken->empty()) request.headers.emplace_back("Authorization", "Bearer " + *bearerToken);
+    if (bearerToken && !bearerToken->empty())
+        request.headers.emplace_back("Authorization", "Bearer " + *bearerToken);
     // Offline the address is a bare path: the client answers it as a network error on a later frame.
     Kit::Net::Http::Send(std::move(request), [done = std::move(done)](Kit::Net::Response response) {
         const BackendResult result =

@@ -22,7 +22,8 @@ using BackendDone = std::function<void(const BackendResult&)>;
 class IHttpTransport {
 public:
     virtual ~IHttpTransport() = default;
-    virtual void Send(const std::string& method, const std::string& url, const std::optional<std::string>& jsonBody,
+    virtual void Send(const std::string& method, const std::string& url,
+                      const std::optional<std::string>& jsonBody,
                       const std::optional<std::string>& bearerToken, BackendDone done) = 0;
 };
 

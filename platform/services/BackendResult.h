@@ -10,13 +10,14 @@
 namespace Korvessa::Services {
 
 struct BackendResult {
-    int64_t Status = 0;                      // HTTP status; 0 when no answer was received
-    std::string Text;                        // the answer's body (may be empty)
-    bool NetworkError = false;               // the server could not be reached or the answer not received
-    std::optional<std::string> Message;      // for the player; absent on success
-    std::optional<std::string> ErrorCode;    // the error body's "error", when it could be read
+    int64_t Status = 0;                    // HTTP status; 0 when no answer was received
+    std::string Text;                      // the answer's body (may be empty)
+    bool NetworkError = false;             // the server could not be reached or the answer not received
+    std::optional<std::string> Message;    // for the player; absent on success
+    std::optional<std::string> ErrorCode;  // the error body's "error", when it could be read
 
-    static constexpr const char* NetworkText = "Cannot reach the game server. Check your connection and try again.";
+    static constexpr const char* NetworkText =
+        "Cannot reach the game server. Check your connection and try again.";
 
     // No network error and a status from 200 to 299.
     bool Ok() const { return !NetworkError && Status >= 200 && Status <= 299; }

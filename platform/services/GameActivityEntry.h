@@ -10,8 +10,8 @@ namespace Korvessa::Services {
 class GameActivityEntry {
 public:
     // Position form (racing): no result label, no win flag.
-    GameActivityEntry(std::string gameId, std::string gameName, std::string subject, int32_t position, int64_t stake,
-                      int64_t payout, int64_t timeUtcTicks, std::optional<std::string> roundId)
+    GameActivityEntry(std::string gameId, std::string gameName, std::string subject, int32_t position,
+                      int64_t stake, int64_t payout, int64_t timeUtcTicks, std::optional<std::string> roundId)
         : gameId_(std::move(gameId)),
           gameName_(std::move(gameName)),
           subject_(std::move(subject)),

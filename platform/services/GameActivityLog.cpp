@@ -77,8 +77,9 @@ std::vector<GameActivityEntry> GameActivityLog::All() {
     } else {
         result = std::move(local);
     }
-    std::stable_sort(result.begin(), result.end(),
-                     [](const GameActivityEntry& a, const GameActivityEntry& b) { return a.TimeUtc() > b.TimeUtc(); });
+    std::stable_sort(
+        result.begin(), result.end(),
+        [](const GameActivityEntry& a, const GameActivityEntry& b) { return a.TimeUtc() > b.TimeUtc(); });
     return result;
 }
 

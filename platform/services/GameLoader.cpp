@@ -63,7 +63,7 @@ std::unique_ptr<Label> MakeLabel(std::string text, float fontSize, ColorF color)
 
 const std::shared_ptr<const Kit::UI::LayoutDocument>& EmptyDocument() {
     static const std::shared_ptr<const Kit::UI::LayoutDocument> empty =
-        Kit::UI::LayoutDocument::Parse("<UXML/>");
+        Kit::UI::LayoutDocument::Parse("<Layout/>");
     return empty;
 }
 

@@ -35,8 +35,8 @@ std::vector<std::pair<std::string, std::string>> GameRules::Describe() const {
     std::vector<std::pair<std::string, std::string>> rows;
     rows.reserve(payouts_.size());
     for (const auto& [position, fraction] : payouts_)
-        rows.emplace_back(Ordinal(position),
-                          "x" + Trim(static_cast<double>(fraction.first) / static_cast<double>(fraction.second)));
+        rows.emplace_back(Ordinal(position), "x" + Trim(static_cast<double>(fraction.first) /
+                                                        static_cast<double>(fraction.second)));
     return rows;
 }
 
@@ -47,10 +47,17 @@ std::string GameRules::Ordinal(int32_t n) {
     const int64_t lastTwo = magnitude % 100;
     if (lastTwo < 11 || lastTwo > 13) {
         switch (magnitude % 10) {
-            case 1: suffix = "st"; break;
-            case 2: suffix = "nd"; break;
-            case 3: suffix = "rd"; break;
-            default: break;
+            case 1:
+                suffix = "st";
+                break;
+            case 2:
+                suffix = "nd";
+                break;
+            case 3:
+                suffix = "rd";
+                break;
+            default:
+                break;
         }
     }
     return Kit::Text::Decimal(n) + suffix;

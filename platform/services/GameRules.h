@@ -20,8 +20,8 @@ public:
 
     // Keeps the payout entries whose numerator and denominator are both above 0; a later entry for
     // the same position replaces an earlier one.
-    GameRules(std::string id, std::string name, bool enabled, std::string message, std::vector<int64_t> stakes,
-              const std::vector<PayoutEntry>& payouts);
+    GameRules(std::string id, std::string name, bool enabled, std::string message,
+              std::vector<int64_t> stakes, const std::vector<PayoutEntry>& payouts);
 
     const std::string& Id() const { return id_; }
     const std::string& Name() const { return name_; }

@@ -31,7 +31,9 @@ std::string MemoryKeyValueStore::GetString(const std::string& key, const std::st
     return it == values_.end() ? defaultValue : it->second;
 }
 
-void MemoryKeyValueStore::SetString(const std::string& key, const std::string& value) { values_[key] = value; }
+void MemoryKeyValueStore::SetString(const std::string& key, const std::string& value) {
+    values_[key] = value;
+}
 
 void MemoryKeyValueStore::Delete(const std::string& key) { values_.erase(key); }
 

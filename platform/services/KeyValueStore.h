@@ -12,7 +12,8 @@
 
 namespace Korvessa::Services {
 
-// Signed decimal with an optional sign and white space around it; nothing when not an integer or out of range.
+// Signed decimal with an optional sign and white space around it; nothing when not an integer or out of
+// range.
 std::optional<int64_t> ParseLong(std::string_view text);
 
 class IKeyValueStore {

@@ -14,11 +14,14 @@ namespace Korvessa::Services {
 
 namespace {
 
-float Clamped(float seconds) { return std::isnan(seconds) ? LivePoller::MinInterval : std::max(seconds, LivePoller::MinInterval); }
+float Clamped(float seconds) {
+    return std::isnan(seconds) ? LivePoller::MinInterval : std::max(seconds, LivePoller::MinInterval);
+}
 
 }  // namespace
 
-LivePoller& LivePoller::Start(Kit::SceneObject& owner, std::string path, float intervalSeconds, Handler onResult) {
+LivePoller& LivePoller::Start(Kit::SceneObject& owner, std::string path, float intervalSeconds,
+                              Handler onResult) {
     LivePoller& poller = owner.AddComponent<LivePoller>();
     poller.path_ = std::move(path);
     poller.onResult_ = std::move(onResult);

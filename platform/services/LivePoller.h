@@ -22,7 +22,8 @@ public:
     using Handler = std::function<void(const BackendResult&)>;
 
     // Attaches a poller to owner and sends its first request at once.
-    static LivePoller& Start(Kit::SceneObject& owner, std::string path, float intervalSeconds, Handler onResult);
+    static LivePoller& Start(Kit::SceneObject& owner, std::string path, float intervalSeconds,
+                             Handler onResult);
 
     float Interval() const { return interval_; }
     // Values below 0.25 s are raised to it; takes effect from the next request.

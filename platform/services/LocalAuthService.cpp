@@ -55,7 +55,8 @@ bool LocalAuthService::TrySignIn(const std::string& displayName, std::optional<P
 
 std::optional<PlayerProfile> LocalAuthService::SignInAsGuest() {
     const int32_t number = Kit::Random::Range(1000, 10000);
-    current_.emplace("guest-" + Kit::Guid::New().ToString(), "Guest" + std::to_string(number), true, "", 0, 0);
+    current_.emplace("guest-" + Kit::Guid::New().ToString(), "Guest" + std::to_string(number), true, "", 0,
+                     0);
     return current_;
 }
 

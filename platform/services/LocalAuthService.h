@@ -11,7 +11,7 @@ namespace Korvessa::Services {
 
 class LocalAuthService : public IAuthService {
 public:
-    static constexpr int MinNameLength = 2;   // UTF-16 units
+    static constexpr int MinNameLength = 2;  // UTF-16 units
     static constexpr int MaxNameLength = 16;
 
     explicit LocalAuthService(std::shared_ptr<IKeyValueStore> store);

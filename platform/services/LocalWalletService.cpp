@@ -32,7 +32,8 @@ std::string HistoryKey(const std::string& account) { return "wallet." + account 
 
 }  // namespace
 
-LocalWalletService::LocalWalletService(std::shared_ptr<IKeyValueStore> store, AccountIdProvider accountIdProvider)
+LocalWalletService::LocalWalletService(std::shared_ptr<IKeyValueStore> store,
+                                       AccountIdProvider accountIdProvider)
     : store_(std::move(store)), provider_(std::move(accountIdProvider)) {
     if (!store_) throw std::invalid_argument("store");
     if (!provider_) throw std::invalid_argument("accountIdProvider");
@@ -42,8 +43,8 @@ std::string LocalWalletService::WriteLedger(const std::vector<WalletTransaction>
     StoredLedger stored;
     stored.items.reserve(ledger.size());
     for (const WalletTransaction& e : ledger)
-        stored.items.push_back({e.Id(), static_cast<int32_t>(e.Type()), e.Delta(), e.BalanceAfter(), e.Reason(),
-                                e.RequestId(), e.TimestampUtcTicks()});
+        stored.items.push_back({e.Id(), static_cast<int32_t>(e.Type()), e.Delta(), e.BalanceAfter(),
+                                e.Reason(), e.RequestId(), e.TimestampUtcTicks()});
     return Kit::Json::Write(stored);
 }
 
@@ -54,9 +55,9 @@ std::optional<std::vector<WalletTransaction>> LocalWalletService::ReadLedger(con
     std::vector<WalletTransaction> ledger;
     ledger.reserve(stored->items.size());
     for (StoredEntry& e : stored->items)
-        ledger.push_back(WalletTransaction::Restore(std::move(e.id), static_cast<WalletTransactionType>(e.type),
-                                                    e.delta, e.balanceAfter, std::move(e.reason),
-                                                    std::move(e.requestId), e.timestampUtcTicks));
+        ledger.push_back(WalletTransaction::Restore(
+            std::move(e.id), static_cast<WalletTransactionType>(e.type), e.delta, e.balanceAfter,
+            std::move(e.reason), std::move(e.requestId), e.timestampUtcTicks));
     return ledger;
 }
 
@@ -76,18 +77,21 @@ void LocalWalletService::LoadAccount() {
         return;
     }
     balance_ = store_->GetLong(BalanceKey(*account_), 0);
-    ledger_ = ReadLedger(store_->GetString(HistoryKey(*account_), "")).value_or(std::vector<WalletTransaction>{});
+    ledger_ =
+        ReadLedger(store_->GetString(HistoryKey(*account_), "")).value_or(std::vector<WalletTransaction>{});
 }
 
 bool LocalWalletService::Save() {
     // One durable write for both, so a crash can never keep a new balance without the entry that
     // records its request id (a retry would then move the points again).
-    return store_->SetStrings({{BalanceKey(*account_), std::to_string(balance_)}, {HistoryKey(*account_), WriteLedger(ledger_)}});
+    return store_->SetStrings(
+        {{BalanceKey(*account_), std::to_string(balance_)}, {HistoryKey(*account_), WriteLedger(ledger_)}});
 }
 
 void LocalWalletService::Trim() {
     if (ledger_.size() > MaxHistoryEntries)
-        ledger_.erase(ledger_.begin(), ledger_.begin() + static_cast<std::ptrdiff_t>(ledger_.size() - MaxHistoryEntries));
+        ledger_.erase(ledger_.begin(),
+                      ledger_.begin() + static_cast<std::ptrdiff_t>(ledger_.size() - MaxHistoryEntries));
 }
 
 const WalletTransaction* LocalWalletService::FindRequest(std::string_view requestId) const {
@@ -112,12 +116,14 @@ bool LocalWalletService::CanAfford(int64_t amount) {
     return amount > 0 && account_ && balance_ >= amount;
 }
 
-WalletResult LocalWalletService::TrySpend(int64_t amount, std::string_view reason, std::string_view requestId) {
+WalletResult LocalWalletService::TrySpend(int64_t amount, std::string_view reason,
+                                          std::string_view requestId) {
     LoadAccount();
     if (!account_) return WalletResult::Fail(WalletError::NoAccount, 0);
     if (amount <= 0) return WalletResult::Fail(WalletError::InvalidAmount, balance_);
     // A repeat is answered before the funds test: the first spend already took the points.
-    if (const WalletTransaction* earlier = FindRequest(requestId)) return WalletResult::Ok(*earlier, balance_, true);
+    if (const WalletTransaction* earlier = FindRequest(requestId))
+        return WalletResult::Ok(*earlier, balance_, true);
     if (balance_ < amount) return WalletResult::Fail(WalletError::InsufficientFunds, balance_);
     return Apply(WalletTransactionType::Debit, -amount, reason, requestId);
 }
@@ -127,7 +133,8 @@ WalletResult LocalWalletService::Credit(int64_t amount, std::string_view reason,
     if (!account_) return WalletResult::Fail(WalletError::NoAccount, 0);
     if (amount <= 0 || balance_ > std::numeric_limits<int64_t>::max() - amount)
         return WalletResult::Fail(WalletError::InvalidAmount, balance_);
-    if (const WalletTransaction* earlier = FindRequest(requestId)) return WalletResult::Ok(*earlier, balance_, true);
+    if (const WalletTransaction* earlier = FindRequest(requestId))
+        return WalletResult::Ok(*earlier, balance_, true);
     return Apply(WalletTransactionType::Credit, amount, reason, requestId);
 }
 

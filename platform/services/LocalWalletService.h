@@ -43,7 +43,8 @@ private:
     void LoadAccount();
     bool Save();
     const WalletTransaction* FindRequest(std::string_view requestId) const;
-    WalletResult Apply(WalletTransactionType type, int64_t delta, std::string_view reason, std::string_view requestId);
+    WalletResult Apply(WalletTransactionType type, int64_t delta, std::string_view reason,
+                       std::string_view requestId);
     void Trim();
 
     std::shared_ptr<IKeyValueStore> store_;

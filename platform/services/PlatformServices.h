@@ -21,7 +21,8 @@ public:
     static IWalletService& Wallet();
 
     // Puts each given instance in place of the current one; nullptr changes nothing.
-    static void Override(std::shared_ptr<IKeyValueStore> store = nullptr, std::shared_ptr<IAuthService> auth = nullptr,
+    static void Override(std::shared_ptr<IKeyValueStore> store = nullptr,
+                         std::shared_ptr<IAuthService> auth = nullptr,
                          std::shared_ptr<IWalletService> wallet = nullptr);
     // Forgets all three; the next use makes them again.
     static void Reset();

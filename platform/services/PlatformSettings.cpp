@@ -11,7 +11,9 @@ namespace Korvessa::Services {
 
 bool PlatformSettings::SoundEnabled() { return PlatformServices::Store().GetLong(SoundKey, 1) != 0; }
 
-void PlatformSettings::SetSoundEnabled(bool enabled) { PlatformServices::Store().SetLong(SoundKey, enabled ? 1 : 0); }
+void PlatformSettings::SetSoundEnabled(bool enabled) {
+    PlatformServices::Store().SetLong(SoundKey, enabled ? 1 : 0);
+}
 
 float PlatformSettings::MasterVolume() {
     const int64_t stored = PlatformServices::Store().GetLong(VolumeKey, 80);
@@ -28,7 +30,9 @@ int PlatformSettings::Quality() {
     return static_cast<int>(std::clamp<int64_t>(PlatformServices::Store().GetLong(QualityKey, 2), 0, 2));
 }
 
-void PlatformSettings::SetQuality(int quality) { PlatformServices::Store().SetLong(QualityKey, std::clamp(quality, 0, 2)); }
+void PlatformSettings::SetQuality(int quality) {
+    PlatformServices::Store().SetLong(QualityKey, std::clamp(quality, 0, 2));
+}
 
 void PlatformRuntime::Apply() {
     Kit::App::SetRunInBackground(true);

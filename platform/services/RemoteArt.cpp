@@ -44,20 +44,21 @@ void Show(Kit::UI::Element& target, std::shared_ptr<Kit::Gfx::Texture> texture) 
 
 // Downloads into the cache and then shows the picture on the target, when one was given and it is
 // still on a panel. done (may be empty) runs once whatever the outcome.
-void Fetch(const std::string& url, std::optional<Kit::Weak<Kit::UI::Element>> target, std::function<void()> done) {
+void Fetch(const std::string& url, std::optional<Kit::Weak<Kit::UI::Element>> target,
+           std::function<void()> done) {
     const uint64_t generation = S().generation;
-    RemoteArt::Download(url, [url, target, generation, done = std::move(done)](
-                                 std::shared_ptr<Kit::Gfx::Texture> texture) {
-        if (generation != S().generation) return;
-        if (texture) {
-            S().cache[url] = texture;
-            if (target) {
-                Kit::UI::Element* element = target->Get();
-                if (element && element->GetPanel()) Show(*element, texture);
+    RemoteArt::Download(
+        url, [url, target, generation, done = std::move(done)](std::shared_ptr<Kit::Gfx::Texture> texture) {
+            if (generation != S().generation) return;
+            if (texture) {
+                S().cache[url] = texture;
+                if (target) {
+                    Kit::UI::Element* element = target->Get();
+                    if (element && element->GetPanel()) Show(*element, texture);
+                }
             }
-        }
-        if (done) done();
-    });
+            if (done) done();
+        });
 }
 
 void ApplyFull(Kit::UI::Element& target, std::string_view address) {
@@ -100,18 +101,20 @@ void RemoteArt::Download(const std::string& fullAddress,
     request.url = fullAddress;  // no headers: the player's token never goes to a picture host
     request.timeoutSeconds = PictureTimeoutSeconds;
     request.maxBytes = PictureMaxBytes;
-    Kit::Net::Http::Send(std::move(request), [fullAddress, done = std::move(done)](Kit::Net::Response response) {
-        std::shared_ptr<Kit::Gfx::Texture> texture;
-        if (response.Ok()) {
-            const auto* bytes = reinterpret_cast<const uint8_t*>(response.body.data());
-            if (std::optional<Kit::Image> image = Kit::Image::Decode({bytes, response.body.size()}, PictureMaxPixels)) {
-                Kit::Gfx::TextureOptions options;
-                options.name = fullAddress;
-                texture = Kit::Gfx::Texture::FromImage(*image, options);
+    Kit::Net::Http::Send(
+        std::move(request), [fullAddress, done = std::move(done)](Kit::Net::Response response) {
+            std::shared_ptr<Kit::Gfx::Texture> texture;
+            if (response.Ok()) {
+                const auto* bytes = reinterpret_cast<const uint8_t*>(response.body.data());
+                if (std::optional<Kit::Image> image =
+                        Kit::Image::Decode({bytes, response.body.size()}, PictureMaxPixels)) {
+                    Kit::Gfx::TextureOptions options;
+                    options.name = fullAddress;
+                    texture = Kit::Gfx::Texture::FromImage(*image, options);
+                }
             }
-        }
-        if (done) done(std::move(texture));
-    });
+            if (done) done(std::move(texture));
+        });
 }
 
 void RemoteArt::Apply(Kit::UI::Element* target, std::string_view gameId, std::string_view slot) {
@@ -129,7 +132,8 @@ void RemoteArt::ApplyPath(Kit::UI::Element* target, std::string_view path) {
 void RemoteArt::ApplyShaped(Kit::UI::Element* target, std::string_view gameId, float width, float height) {
     if (!target || !(width > 1) || !(height > 1) || !Backend::Enabled()) return;
     const float wideFrom = height * WideRatio;
-    const char* slot = width > wideFrom && !RemoteConfig::ArtUrl(gameId, "tileWide").empty() ? "tileWide" : "tile";
+    const char* slot =
+        width > wideFrom && !RemoteConfig::ArtUrl(gameId, "tileWide").empty() ? "tileWide" : "tile";
     std::any& data = target->UserData();
     if (auto* shaped = std::any_cast<ShapedSlot>(&data)) {
         if (shaped->slot == slot) return;

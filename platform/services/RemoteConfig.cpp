@@ -75,9 +75,10 @@ std::optional<std::vector<std::string>> TenNames(const std::vector<std::string>&
 std::vector<GameRules::PayoutEntry> SafePayouts(const ApiGame& game, const std::vector<int64_t>& stakes) {
     int64_t largest = 1;
     for (int64_t stake : stakes) {
-        const int64_t magnitude = stake == std::numeric_limits<int64_t>::min() ? std::numeric_limits<int64_t>::max()
-                                  : stake < 0                                  ? -stake
-                                                                               : stake;
+        const int64_t magnitude = stake == std::numeric_limits<int64_t>::min()
+                                      ? std::numeric_limits<int64_t>::max()
+                                  : stake < 0 ? -stake
+                                              : stake;
         largest = std::max(largest, magnitude);
     }
     std::vector<GameRules::PayoutEntry> payouts;
@@ -93,7 +94,9 @@ std::vector<GameRules::PayoutEntry> SafePayouts(const ApiGame& game, const std::
     return payouts;
 }
 
-std::string OrDefault(const std::string& value, const char* fallback) { return value.empty() ? fallback : value; }
+std::string OrDefault(const std::string& value, const char* fallback) {
+    return value.empty() ? fallback : value;
+}
 
 }  // namespace
 

@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "platform/services/ApiRecords.h"
-#include "platform/services/Backend.h"
 #include "kit/text/Template.h"
 #include "kit/text/Utf8.h"
+#include "platform/services/ApiRecords.h"
+#include "platform/services/Backend.h"
 #include "platform/services/WalletSync.h"
 
 namespace Korvessa::Services {
@@ -40,7 +40,8 @@ void ServerAuthService::OnSessionExpired() {
     sessionEnded_.Raise();
 }
 
-void ServerAuthService::Adopt(const ApiUser& user, const std::optional<std::string>& token, std::function<void()> then) {
+void ServerAuthService::Adopt(const ApiUser& user, const std::optional<std::string>& token,
+                              std::function<void()> then) {
     if (token) {
         Backend::SetToken(*token);
         store_->SetString(LastNameKey, user.username);
@@ -57,8 +58,8 @@ void ServerAuthService::Register(const std::string& username, const std::string&
     SignInWith("/api/register", username, password, std::move(done));
 }
 
-void ServerAuthService::SignInWith(const std::string& path, const std::string& username, const std::string& password,
-                                   Done done) {
+void ServerAuthService::SignInWith(const std::string& path, const std::string& username,
+                                   const std::string& password, Done done) {
     ReqCredentials body{std::string(Kit::Text::Trim(username)), password};
     Backend::Post(
         path, body,
@@ -76,13 +77,15 @@ void ServerAuthService::SignInWith(const std::string& path, const std::string& u
         false);
 }
 
-void ServerAuthService::Register(const std::string& username, const std::string& password, const std::string& code,
-                                 bool adult, RegisterDone done) {
-    ReqRegister body{std::string(Kit::Text::Trim(username)), password, Kit::Text::ToUpperInvariant(Kit::Text::Trim(code)), adult};
+void ServerAuthService::Register(const std::string& username, const std::string& password,
+                                 const std::string& code, bool adult, RegisterDone done) {
+    ReqRegister body{std::string(Kit::Text::Trim(username)), password,
+                     Kit::Text::ToUpperInvariant(Kit::Text::Trim(code)), adult};
     const std::string sentName = body.username;
     Backend::Post(
         "/api/register", body,
-        [weak = Kit::Weak<ServerAuthService>(this), done = std::move(done), sentName](const BackendResult& result) {
+        [weak = Kit::Weak<ServerAuthService>(this), done = std::move(done),
+         sentName](const BackendResult& result) {
             const std::optional<ApiLogin> login = result.Ok() ? result.Parse<ApiLogin>() : std::nullopt;
             if (weak && login && login->pending) {
                 weak->store_->SetString(LastNameKey, sentName);
@@ -105,7 +108,8 @@ void ServerAuthService::Resume(Done done) {
         if (done) done(false, std::nullopt);
         return;
     }
-    Backend::Get("/api/me", [weak = Kit::Weak<ServerAuthService>(this), done = std::move(done)](const BackendResult& result) {
+    Backend::Get("/api/me", [weak = Kit::Weak<ServerAuthService>(this),
+                             done = std::move(done)](const BackendResult& result) {
         // Signed out or in again meanwhile: the answer is about a session that is gone.
         if (Backend::AnswerFromEndedSession()) {
             if (done) done(false, std::nullopt);

@@ -38,8 +38,8 @@ public:
     void SignOut() override;
 
     void Login(const std::string& username, const std::string& password, Done done);
-    void Register(const std::string& username, const std::string& password, const std::string& code, bool adult,
-                  RegisterDone done);
+    void Register(const std::string& username, const std::string& password, const std::string& code,
+                  bool adult, RegisterDone done);
     // The short form: answered exactly like sign-in, on "/api/register".
     void Register(const std::string& username, const std::string& password, Done done);
     void Resume(Done done);
@@ -48,9 +48,11 @@ public:
     Kit::Event<>& SessionEnded() { return sessionEnded_; }
 
 private:
-    void SignInWith(const std::string& path, const std::string& username, const std::string& password, Done done);
+    void SignInWith(const std::string& path, const std::string& username, const std::string& password,
+                    Done done);
     // Takes a signed-in answer's user: token (when given), last name, profile, then a wallet pull.
-    void Adopt(const struct ApiUser& user, const std::optional<std::string>& token, std::function<void()> then);
+    void Adopt(const struct ApiUser& user, const std::optional<std::string>& token,
+               std::function<void()> then);
     void OnSessionExpired();
 
     std::shared_ptr<IKeyValueStore> store_;

@@ -47,7 +47,8 @@ enum class Walked { Winner, Pending, Over };
 
 // Walks the answers in candidate order: the first healthy one wins; over when none is pending or time is up.
 Walked Walk(Probe& probe) {
-    if (Kit::Time::RealTimeSinceStartup() - probe.start >= ServerPicker::ProbeLimitSeconds) return Walked::Over;
+    if (Kit::Time::RealTimeSinceStartup() - probe.start >= ServerPicker::ProbeLimitSeconds)
+        return Walked::Over;
     bool pending = false;
     for (std::size_t i = 0; i < probe.answers.size(); ++i) {
         if (!probe.answers[i]) {
@@ -90,9 +91,10 @@ void StartProbe(std::function<void()> done) {
         Kit::Net::Request request;
         request.url = probe->candidates[i] + "/healthz";
         request.timeoutSeconds = ServerPicker::ProbeTimeoutSeconds;
-        probe->requests.push_back(Kit::Net::Http::Send(std::move(request), [weak, i](Kit::Net::Response response) {
-            if (auto p = weak.lock()) p->answers[i] = std::move(response);
-        }));
+        probe->requests.push_back(
+            Kit::Net::Http::Send(std::move(request), [weak, i](Kit::Net::Response response) {
+                if (auto p = weak.lock()) p->answers[i] = std::move(response);
+            }));
     }
     probe->start = Kit::Time::RealTimeSinceStartup();
     if (Walk(*probe) == Walked::Over) {

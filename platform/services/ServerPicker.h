@@ -12,7 +12,8 @@ public:
     static constexpr double ProbeLimitSeconds = 6.5;
     static constexpr double RetryGuardSeconds = 15.0;
 
-    // Starts a probe when one applies and none runs; done runs when it has ended. Otherwise done runs at once.
+    // Starts a probe when one applies and none runs; done runs when it has ended. Otherwise done runs at
+    // once.
     static void Pick(std::function<void()> done);
     // After a network error or HTTP 502: probes when one applies, none runs and the last began 15 s ago.
     static void Failed();

@@ -74,7 +74,8 @@ const std::vector<ApiGameTotals>& ServerRounds::TotalsFor(bool lastWeek) {
 Kit::Event<>& ServerRounds::Changed() { return ChangedEvent(); }
 
 GameActivityEntry ServerRounds::ToEntry(const ApiRound& round) {
-    const int64_t time = TicksOf(round.settledAt).value_or(TicksOf(round.startedAt).value_or(Kit::Time::UtcNowTicks()));
+    const int64_t time =
+        TicksOf(round.settledAt).value_or(TicksOf(round.startedAt).value_or(Kit::Time::UtcNowTicks()));
     std::string gameName = round.gameName.empty() ? round.gameId : round.gameName;
     std::optional<std::string> roundId;
     if (!round.raceId.empty()) roundId = round.raceId;
@@ -86,8 +87,8 @@ GameActivityEntry ServerRounds::ToEntry(const ApiRound& round) {
                           ? pick.name
                           : "#" + std::to_string(pick.number) + " " + pick.name;
         }
-        return GameActivityEntry(round.gameId, std::move(gameName), std::move(subject), round.position, round.stake,
-                                 round.payout, time, std::move(roundId));
+        return GameActivityEntry(round.gameId, std::move(gameName), std::move(subject), round.position,
+                                 round.stake, round.payout, time, std::move(roundId));
     }
     std::string subject = Korvessa::Core::Loc::T("BET {0}", Kit::Text::N0(round.stake));
     return GameActivityEntry(round.gameId, std::move(gameName), std::move(subject), round.result,

@@ -137,7 +137,8 @@ bool ServerSettings::IsAcceptable(std::string_view url) {
     }
     // The authority ends at the path, query or fragment; user information before "@" is not the host.
     std::string_view authority = rest.substr(0, std::min(rest.find_first_of("/?#"), rest.size()));
-    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos)
+        authority.remove_prefix(at + 1);
     std::string_view host = authority;
     if (host.starts_with('[')) {
         const std::size_t close = host.find(']');

@@ -33,7 +33,7 @@ Kit::UI::Element& MakeScreen(const char* objectName) {
     Kit::SceneObject::Create("Main Camera");
     Kit::SceneObject& object = Kit::SceneObject::Create(objectName);
     auto& doc =
-        object.AddComponent<Kit::UI::UiDocument>(Kit::UI::LayoutDocument::Parse("<UXML/>"), StandInPanel());
+        object.AddComponent<Kit::UI::UiDocument>(Kit::UI::LayoutDocument::Parse("<Layout/>"), StandInPanel());
     Kit::UI::Element* root = doc.RootElement();
     auto& s = root->Style();
     s.backgroundColor = ColorF{0.05f, 0.06f, 0.1f, 1.0f};

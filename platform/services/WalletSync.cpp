@@ -92,7 +92,8 @@ void WalletSync::Apply(const ApiWallet& wallet) {
     std::vector<WalletTransaction> ledger;
     ledger.reserve(wallet.history.size());
     for (auto it = wallet.history.rbegin(); it != wallet.history.rend(); ++it) {
-        const WalletTransactionType type = it->delta < 0 ? WalletTransactionType::Debit : WalletTransactionType::Credit;
+        const WalletTransactionType type =
+            it->delta < 0 ? WalletTransactionType::Debit : WalletTransactionType::Credit;
         ledger.push_back(WalletTransaction::FromServer(type, it->delta, it->balanceAfter, it->reason,
                                                        "srv:" + std::to_string(it->id), it->at));
     }

@@ -15,7 +15,8 @@ namespace Korvessa::Services {
 class WalletSync {
 public:
     // Fetches the server's state; in wallet mode a failed pull applies knownBalance when given.
-    static void Pull(std::function<void(bool ok)> done = nullptr, std::optional<int64_t> knownBalance = std::nullopt);
+    static void Pull(std::function<void(bool ok)> done = nullptr,
+                     std::optional<int64_t> knownBalance = std::nullopt);
     // Puts a wallet answer (history newest first) into the device wallet.
     static void Apply(const ApiWallet& wallet);
     // Sets the device balance from the server, keeping the ledger.

@@ -15,9 +15,9 @@ WalletTransaction::WalletTransaction(WalletTransactionType type, int64_t delta, 
       requestId_(requestId),
       timestampUtcTicks_(Kit::Time::UtcNowTicks()) {}
 
-WalletTransaction WalletTransaction::FromServer(WalletTransactionType type, int64_t delta, int64_t balanceAfter,
-                                                std::string_view reason, std::string_view requestId,
-                                                int64_t unixMilliseconds) {
+WalletTransaction WalletTransaction::FromServer(WalletTransactionType type, int64_t delta,
+                                                int64_t balanceAfter, std::string_view reason,
+                                                std::string_view requestId, int64_t unixMilliseconds) {
     WalletTransaction entry(type, delta, balanceAfter, reason, requestId);
     // Beyond about year 29000 the ticks would overflow: such a time is the server's fault; keep ours.
     constexpr int64_t maxMs = (INT64_MAX - UnixEpochTicks) / 10000;

@@ -12,7 +12,13 @@ namespace Korvessa::Services {
 enum class WalletTransactionType : int32_t { Credit = 0, Debit = 1, DevReset = 2 };
 
 // NotSaved: the device store refused the write, so nothing changed.
-enum class WalletError : int32_t { None = 0, InvalidAmount = 1, InsufficientFunds = 2, NoAccount = 3, NotSaved = 4 };
+enum class WalletError : int32_t {
+    None = 0,
+    InvalidAmount = 1,
+    InsufficientFunds = 2,
+    NoAccount = 3,
+    NotSaved = 4
+};
 
 struct WalletDefaults {
     static constexpr int64_t StartingBalance = 100;
@@ -27,15 +33,16 @@ public:
     static constexpr int64_t UnixEpochTicks = 621355968000000000LL;
 
     // A new entry with a new id, stamped with the current UTC time.
-    WalletTransaction(WalletTransactionType type, int64_t delta, int64_t balanceAfter, std::string_view reason,
-                      std::string_view requestId);
+    WalletTransaction(WalletTransactionType type, int64_t delta, int64_t balanceAfter,
+                      std::string_view reason, std::string_view requestId);
     // Like the constructor; the time is the server's when unixMilliseconds > 0.
     static WalletTransaction FromServer(WalletTransactionType type, int64_t delta, int64_t balanceAfter,
                                         std::string_view reason, std::string_view requestId,
                                         int64_t unixMilliseconds);
     // An entry exactly as it was stored.
-    static WalletTransaction Restore(std::string id, WalletTransactionType type, int64_t delta, int64_t balanceAfter,
-                                     std::string reason, std::string requestId, int64_t timestampUtcTicks);
+    static WalletTransaction Restore(std::string id, WalletTransactionType type, int64_t delta,
+                                     int64_t balanceAfter, std::string reason, std::string requestId,
+                                     int64_t timestampUtcTicks);
 
     const std::string& Id() const { return id_; }
     WalletTransactionType Type() const { return type_; }
@@ -70,7 +77,9 @@ struct WalletResult {
     static WalletResult Ok(WalletTransaction transaction, int64_t balance, bool isReplay) {
         return {true, WalletError::None, std::move(transaction), balance, isReplay};
     }
-    static WalletResult Fail(WalletError error, int64_t balance) { return {false, error, std::nullopt, balance, false}; }
+    static WalletResult Fail(WalletError error, int64_t balance) {
+        return {false, error, std::nullopt, balance, false};
+    }
 };
 
 }  // namespace Korvessa::Services

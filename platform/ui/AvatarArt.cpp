@@ -131,7 +131,8 @@ void AvatarArt::Apply(Element* avatar, const PlayerProfile& player) {
     avatar->Style().backgroundImage = BackgroundImage();
     SetShown(*icon, true);
     Paint(avatar, icon, player.Avatar(),
-          player.PlayerId().empty() ? std::string_view(player.DisplayName()) : std::string_view(player.PlayerId()));
+          player.PlayerId().empty() ? std::string_view(player.DisplayName())
+                                    : std::string_view(player.PlayerId()));
 }
 
 void AvatarArt::LoadPhoto(int64_t version, std::function<void()> done) {
@@ -149,15 +150,15 @@ void AvatarArt::LoadPhoto(int64_t version, std::function<void()> done) {
     request.maxBytes = Korvessa::Services::RemoteArt::PictureMaxBytes;
     const std::string owner = SignedInId();
     const uint64_t generation = c.generation;
-    Kit::Net::Http::Send(std::move(request), [version, owner, generation, done = std::move(done)](
-                                                 Kit::Net::Response response) {
+    Kit::Net::Http::Send(std::move(request), [version, owner, generation,
+                                              done = std::move(done)](Kit::Net::Response response) {
         PhotoCache& c = Cache();
         if (generation != c.generation) return;
         c.running = false;
         if (!response.Ok() || owner != SignedInId()) return;
         const auto* bytes = reinterpret_cast<const uint8_t*>(response.body.data());
-        std::optional<Kit::Image> image =
-            Kit::Image::Decode({bytes, response.body.size()}, Korvessa::Services::RemoteArt::PictureMaxPixels);
+        std::optional<Kit::Image> image = Kit::Image::Decode({bytes, response.body.size()},
+                                                             Korvessa::Services::RemoteArt::PictureMaxPixels);
         if (!image) return;
         Kit::Gfx::TextureOptions options;
         options.name = "AvatarPhoto";
@@ -172,15 +173,18 @@ void AvatarArt::LoadPhoto(int64_t version, std::function<void()> done) {
 void AvatarArt::Sync(PlayerProfile* player, std::function<void()> changed) {
     if (!player || !Backend::Enabled()) return;
     const std::string id = player->Id();
-    Backend::Get("/api/me", [player, id, changed = std::move(changed)](const BackendResult& result) {
-        if (!result.Ok() || !StillCurrent(player, id)) return;
-        const std::optional<Korvessa::Services::ApiMe> me = result.Parse<Korvessa::Services::ApiMe>();
-        if (!me || !me->user) return;
-        if (me->user->avatar == player->Avatar() && me->user->photo == player->Photo()) return;
-        player->SetAvatar(me->user->avatar);
-        player->SetPhoto(me->user->photo);
-        if (changed) changed();
-    }, true);
+    Backend::Get(
+        "/api/me",
+        [player, id, changed = std::move(changed)](const BackendResult& result) {
+            if (!result.Ok() || !StillCurrent(player, id)) return;
+            const std::optional<Korvessa::Services::ApiMe> me = result.Parse<Korvessa::Services::ApiMe>();
+            if (!me || !me->user) return;
+            if (me->user->avatar == player->Avatar() && me->user->photo == player->Photo()) return;
+            player->SetAvatar(me->user->avatar);
+            player->SetPhoto(me->user->photo);
+            if (changed) changed();
+        },
+        true);
 }
 
 void AvatarArt::Pick(Element* host, PlayerProfile* player, std::function<void()> changed) {
@@ -246,16 +250,19 @@ void AvatarArt::Pick(Element* host, PlayerProfile* player, std::function<void()>
             *busy = true;
             Request body;
             body.avatar = n;
-            Backend::Post("/api/me/avatar", body, [busy, chosen, player, id, weakHost](const BackendResult& result) {
-                *busy = false;
-                if (!StillCurrent(player, id)) return;
-                if (result.Ok()) {
-                    chosen();
-                    return;
-                }
-                if (Element* h = weakHost.Get())
-                    GameUi::Toast(h, Loc::T(result.Message.value_or("Could not save the avatar.")));
-            }, true);
+            Backend::Post(
+                "/api/me/avatar", body,
+                [busy, chosen, player, id, weakHost](const BackendResult& result) {
+                    *busy = false;
+                    if (!StillCurrent(player, id)) return;
+                    if (result.Ok()) {
+                        chosen();
+                        return;
+                    }
+                    if (Element* h = weakHost.Get())
+                        GameUi::Toast(h, Loc::T(result.Message.value_or("Could not save the avatar.")));
+                },
+                true);
         });
     }
     host->Add(std::move(made));

@@ -37,7 +37,8 @@ public:
     // Shows player's avatar in the element.
     static void Apply(Kit::UI::Element* avatar, const Korvessa::Services::PlayerProfile& player);
     // Paints avatar number index (1 to 12), or the fallback hue from seed, on a circle and its icon.
-    static void Paint(Kit::UI::Element* circle, GameIcon* icon, int32_t index, std::optional<std::string_view> seed);
+    static void Paint(Kit::UI::Element* circle, GameIcon* icon, int32_t index,
+                      std::optional<std::string_view> seed);
     // The circle's colour of a painted avatar, and the hue (degrees) behind it.
     static Kit::Color ColourOf(int32_t index, std::optional<std::string_view> seed);
     static int32_t HueOf(int32_t index, std::optional<std::string_view> seed);
@@ -47,7 +48,8 @@ public:
     // Asks the server for the profile's avatar and photo; changed runs when either differed.
     static void Sync(Korvessa::Services::PlayerProfile* player, std::function<void()> changed);
     // Opens the avatar picker on host.
-    static void Pick(Kit::UI::Element* host, Korvessa::Services::PlayerProfile* player, std::function<void()> changed);
+    static void Pick(Kit::UI::Element* host, Korvessa::Services::PlayerProfile* player,
+                     std::function<void()> changed);
 
     // The cached photo's version (0 when none), for tests and diagnostics.
     static int64_t CachedVersion();

@@ -18,7 +18,7 @@ using Korvessa::Core::Loc;
 
 namespace {
 
-constexpr const char* kStyleSheet = "UI/Celebration.uss";
+constexpr const char* kStyleSheet = "UI/Celebration.style";
 constexpr const char* kBannerIn = "kv-celebrate__banner--in";
 constexpr const char* kBannerOut = "kv-celebrate__banner--out";
 
@@ -57,7 +57,8 @@ Celebration::Celebration(Key, std::string title, std::string amount, float durat
 }
 
 void Celebration::RemoveRunning(Element* host) {
-    Element* running = Query::First(*host, [](Element& e) { return dynamic_cast<Celebration*>(&e) != nullptr; });
+    Element* running =
+        Query::First(*host, [](Element& e) { return dynamic_cast<Celebration*>(&e) != nullptr; });
     if (running) running->RemoveFromHierarchy();
 }
 
@@ -71,8 +72,9 @@ Celebration* Celebration::Attach(Element* host, std::unique_ptr<Celebration> mad
 Celebration* Celebration::Play(Element* host, int64_t won, float seconds) {
     if (!host) return nullptr;
     RemoveRunning(host);
-    return Attach(host, std::make_unique<Celebration>(Key{}, Loc::T("YOU WIN!"),
-                                                      "+" + Kit::Text::N0(won) + " " + Loc::T("pts"), seconds));
+    return Attach(host,
+                  std::make_unique<Celebration>(Key{}, Loc::T("YOU WIN!"),
+                                                "+" + Kit::Text::N0(won) + " " + Loc::T("pts"), seconds));
 }
 
 Celebration* Celebration::Play(Element* host, int64_t paid, int64_t net, float seconds) {
@@ -86,7 +88,8 @@ Celebration* Celebration::Play(Element* host, int64_t paid, int64_t net, float s
 
 Celebration* Celebration::Fireworks(Element* host, float seconds) {
     if (!host) return nullptr;
-    if (Query::First(*host, [](Element& e) { return dynamic_cast<Celebration*>(&e) != nullptr; })) return nullptr;
+    if (Query::First(*host, [](Element& e) { return dynamic_cast<Celebration*>(&e) != nullptr; }))
+        return nullptr;
     auto made = std::make_unique<Celebration>(Key{}, std::string(), std::string(), seconds);
     made->banner_->Style().display = Display::None;
     return Attach(host, std::move(made));
@@ -189,13 +192,13 @@ void Celebration::Burst(float cx, float cy, float width) {
     const int32_t n = 34 + Below(18);
     const float s = width * (0.22f + 0.12f * Uniform());
     for (int32_t i = 0; i < n; ++i) {
-        const float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n) +
-                            0.2f * Uniform();
+        const float angle =
+            2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n) + 0.2f * Uniform();
         const float k = 0.75f + 0.35f * Uniform();
         const float size = 7 + 5 * Uniform();
         const float life = 1.2f + 0.6f * Uniform();
-        MakeParticle(false, {cx, cy}, {s * k * std::cos(angle), s * k * std::sin(angle)}, i % 3 == 0 ? b : a, size,
-                     life);
+        MakeParticle(false, {cx, cy}, {s * k * std::cos(angle), s * k * std::sin(angle)}, i % 3 == 0 ? b : a,
+                     size, life);
     }
     MakeParticle(false, {cx, cy}, {0, 0}, Kit::Color::White(), 34, 0.25f);
 }

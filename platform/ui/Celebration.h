@@ -69,8 +69,8 @@ private:
     void Step();
     void Burst(float cx, float cy, float width);
     void AddConfetti(bool spread);
-    void MakeParticle(bool confetti, Kit::Vector2 position, Kit::Vector2 velocity, Kit::Color colour, float size,
-                      float life);
+    void MakeParticle(bool confetti, Kit::Vector2 position, Kit::Vector2 velocity, Kit::Color colour,
+                      float size, float life);
     float Uniform();               // [0, 1)
     int32_t Below(int32_t bound);  // [0, bound)
 

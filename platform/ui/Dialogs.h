@@ -38,7 +38,7 @@ struct HowToPlayFacts {
 class Dialogs {
 public:
     static constexpr const char* OverlayName = "dialog";
-    static constexpr const char* StyleSheetPath = "UI/Dialogs.uss";
+    static constexpr const char* StyleSheetPath = "UI/Dialogs.style";
     static constexpr int WithdrawMaxLength = 20;
     // The most of the screen's height a card takes.
     static constexpr float CardHeightShare = 0.9f;

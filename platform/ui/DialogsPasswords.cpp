@@ -43,10 +43,14 @@ constexpr const char* kWithdrawExplanation =
 Form FormOf(Kind kind) {
     switch (kind) {
         case Kind::ChangeLogin:
-            return {"CHANGE LOGIN PASSWORD",  std::string("CANCEL"),
-                    nullptr,                  {"Current password", "New password", "New password again"},
-                    "SAVE PASSWORD",          "/api/me/password",
-                    "Password changed. Your other devices were signed out.", "password"};
+            return {"CHANGE LOGIN PASSWORD",
+                    std::string("CANCEL"),
+                    nullptr,
+                    {"Current password", "New password", "New password again"},
+                    "SAVE PASSWORD",
+                    "/api/me/password",
+                    "Password changed. Your other devices were signed out.",
+                    "password"};
         case Kind::SetWithdraw:
             return {"SET YOUR WITHDRAWAL PASSWORD",
                     std::nullopt,
@@ -100,7 +104,8 @@ struct PasswordDialog {
         }
         const size_t first = kind == Kind::SetWithdraw ? 0 : 1;
         if (kind == Kind::ChangeWithdraw && Value(0).empty()) return Loc::T("Enter your sign-in password.");
-        if (withdrawLength(Value(first))) return Loc::T("The withdrawal password must be 6 to 20 characters.");
+        if (withdrawLength(Value(first)))
+            return Loc::T("The withdrawal password must be 6 to 20 characters.");
         if (Value(first) != Value(first + 1)) return Loc::T("The two withdrawal passwords are not the same.");
         return std::nullopt;
     }
@@ -193,7 +198,9 @@ void Show(Element* root, Kind kind, Dialogs::Toast toast) {
 
 }  // namespace
 
-void Dialogs::ShowChangePassword(Element* root, Toast toast) { Show(root, Kind::ChangeLogin, std::move(toast)); }
+void Dialogs::ShowChangePassword(Element* root, Toast toast) {
+    Show(root, Kind::ChangeLogin, std::move(toast));
+}
 
 void Dialogs::ShowSetWithdrawPassword(Element* root, Toast toast) {
     Show(root, Kind::SetWithdraw, std::move(toast));

@@ -14,8 +14,8 @@
 
 namespace Korvessa::UI {
 
-KIT_JSON_RECORD(DrawRecords::Row, seq, at, winner, odd, small, top, name, numbers, sum, sumBig, sumOdd, dragons,
-                sideNumber, side, multiplier)
+KIT_JSON_RECORD(DrawRecords::Row, seq, at, winner, odd, small, top, name, numbers, sum, sumBig, sumOdd,
+                dragons, sideNumber, side, multiplier)
 KIT_JSON_RECORD(DrawRecords::Answer, serverTime, rounds)
 
 using namespace Kit::UI;
@@ -79,14 +79,16 @@ void RacingRow(Element& row, Element& result, const DrawRecords::Row& d) {
     else
         Chip(result, Loc::T("BIG"), "a");
     if (d.top.size() == 3)
-        Chip(result, std::to_string(d.top[0]) + "-" + std::to_string(d.top[1]) + "-" + std::to_string(d.top[2]));
+        Chip(result,
+             std::to_string(d.top[0]) + "-" + std::to_string(d.top[1]) + "-" + std::to_string(d.top[2]));
 }
 
 void FruitRow(Element& result, const DrawRecords::Row& d) {
     result.AddNew<Label>(d.name ? Loc::T(*d.name) : Loc::T("-"))->AddClass("dr-row__winner");
     if (d.side.empty()) return;
     const char* modifier = d.side == "tie" ? "tie" : d.side == "big" ? "a" : "b";
-    Chip(result, Loc::T(Kit::Text::ToUpperInvariant(d.side)) + "  x" + std::to_string(d.multiplier), modifier);
+    Chip(result, Loc::T(Kit::Text::ToUpperInvariant(d.side)) + "  x" + std::to_string(d.multiplier),
+         modifier);
 }
 
 void AddRow(Element& list, const DrawRecords::Row& d, bool fruit) {
@@ -136,8 +138,9 @@ bool Visible(Element& e) {
 }
 
 void Load(const std::shared_ptr<List>& l) {
-    Backend::Get("/api/live/" + l->gameId + "/history?limit=100",
-                 [l](const BackendResult& result) { Answered(l, result); }, true);
+    Backend::Get(
+        "/api/live/" + l->gameId + "/history?limit=100",
+        [l](const BackendResult& result) { Answered(l, result); }, true);
 }
 
 void Fill(Element& body, std::shared_ptr<List> l) {

@@ -3,7 +3,7 @@
 // While the list is attached and visible it asks again every 5 s, and rebuilds only when the
 // newest draw changed. Racing draws show their ten numbers as balls with the sum, size, parity
 // and dragon/tiger results (or a single winner); fruit-machine draws show the fruit and side.
-// The looks are in "UI/DrawRecords.uss" (screens that show NumberChips rows include it too).
+// The looks are in "UI/DrawRecords.style" (screens that show NumberChips rows include it too).
 
 #include <array>
 #include <cstdint>
@@ -20,7 +20,7 @@ namespace Korvessa::UI {
 
 class DrawRecords {
 public:
-    static constexpr const char* StyleSheetPath = "UI/DrawRecords.uss";
+    static constexpr const char* StyleSheetPath = "UI/DrawRecords.style";
     static constexpr int64_t PollMs = 5000;
 
     // One draw of the history answer.

@@ -133,10 +133,11 @@ struct Sheet {
         if (Label* l = coinsValue.Get()) l->SetText(Kit::Text::N0(state.coins));
         if (Label* l = pointsValue.Get()) l->SetText(Kit::Text::N0(state.chips.value_or(0)));
         if (Label* l = note.Get())
-            l->SetText(state.coins > 0
-                           ? PointsText("You play this game with points. When you leave the game they change "
-                                        "back into coins.")
-                           : Loc::T("You have no coins to change. Load coins from the WALLET on the home screen."));
+            l->SetText(
+                state.coins > 0
+                    ? PointsText("You play this game with points. When you leave the game they change "
+                                 "back into coins.")
+                    : Loc::T("You have no coins to change. Load coins from the WALLET on the home screen."));
         BuildQuickRow(self);
         Refresh();
     }
@@ -149,7 +150,8 @@ struct Sheet {
         GameExchange::Request body;
         body.coins = static_cast<int32_t>(amount);
         body.game = gameId;
-        Backend::Post("/api/chips/in", body, [self](const BackendResult& result) { self->Changed(result); }, true);
+        Backend::Post(
+            "/api/chips/in", body, [self](const BackendResult& result) { self->Changed(result); }, true);
     }
 
     void Changed(const BackendResult& result) {
@@ -174,13 +176,16 @@ struct Sheet {
         }
         WalletSync::Pull();
         std::weak_ptr<Sheet> weak = selfRef;
-        Backend::Get("/api/chips?game=" + gameId, [weak](const BackendResult& again) {
-            auto s = weak.lock();
-            if (!s) return;
-            s->sending = false;
-            if (std::optional<ApiChips> now = ReadChips(again)) s->state = *now;
-            if (OnPanel(s->overlay)) s->ShowState(s);
-        }, true);
+        Backend::Get(
+            "/api/chips?game=" + gameId,
+            [weak](const BackendResult& again) {
+                auto s = weak.lock();
+                if (!s) return;
+                s->sending = false;
+                if (std::optional<ApiChips> now = ReadChips(again)) s->state = *now;
+                if (OnPanel(s->overlay)) s->ShowState(s);
+            },
+            true);
     }
 
     std::weak_ptr<Sheet> selfRef;
@@ -271,15 +276,19 @@ void Build(Element* host, const std::string& gameId, const ApiChips& c) {
 }  // namespace
 
 bool GameExchange::Applies(const std::string& gameId) {
-    return gameId == "fruit-machine" && Backend::Enabled() && Korvessa::Services::RemoteConfig::ExchangeRate(gameId) > 0;
+    return gameId == "fruit-machine" && Backend::Enabled() &&
+           Korvessa::Services::RemoteConfig::ExchangeRate(gameId) > 0;
 }
 
 void GameExchange::Open(Element* host, const std::string& gameId) {
     Kit::Weak<Element> weak(host);
-    Backend::Get("/api/chips?game=" + gameId, [weak, gameId](const BackendResult& result) {
-        const std::optional<ApiChips> chips = ReadChips(result);
-        if (chips && OnPanel(weak)) Build(weak.Get(), gameId, *chips);
-    }, true);
+    Backend::Get(
+        "/api/chips?game=" + gameId,
+        [weak, gameId](const BackendResult& result) {
+            const std::optional<ApiChips> chips = ReadChips(result);
+            if (chips && OnPanel(weak)) Build(weak.Get(), gameId, *chips);
+        },
+        true);
 }
 
 void GameExchange::Enter(Element* host, const std::string& gameId, ScreenHeader* header,
@@ -299,19 +308,24 @@ void GameExchange::Enter(Element* host, const std::string& gameId, ScreenHeader*
         else
             header->HierarchyInsert(0, std::move(button));
     }
-    Backend::Get("/api/chips?game=" + gameId, [weakHost, gameId](const BackendResult& result) {
-        const std::optional<ApiChips> chips = ReadChips(result);
-        if (!chips) return;
-        WalletSync::ApplyBalance(*chips->chips);
-        if (OnPanel(weakHost) && *chips->chips <= 0 && chips->coins > 0) Build(weakHost.Get(), gameId, *chips);
-    }, true);
+    Backend::Get(
+        "/api/chips?game=" + gameId,
+        [weakHost, gameId](const BackendResult& result) {
+            const std::optional<ApiChips> chips = ReadChips(result);
+            if (!chips) return;
+            WalletSync::ApplyBalance(*chips->chips);
+            if (OnPanel(weakHost) && *chips->chips <= 0 && chips->coins > 0)
+                Build(weakHost.Get(), gameId, *chips);
+        },
+        true);
 }
 
 void GameExchange::Leave() {
     const bool wasOn = WalletSync::ChipsMode();
     WalletSync::SetChipsMode(false);
     if (!wasOn || !Backend::Enabled()) return;
-    Backend::Post("/api/chips/out", std::nullopt, [](const BackendResult&) { WalletSync::Pull(); }, true);
+    Backend::Post(
+        "/api/chips/out", std::nullopt, [](const BackendResult&) { WalletSync::Pull(); }, true);
 }
 
 }  // namespace Korvessa::UI

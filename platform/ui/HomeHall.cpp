@@ -42,7 +42,8 @@ void HomeScreen::BuildHall(Element* host) {
     liveTiles_.clear();
     if (!registry_) {
         Kit::Log::Error("HomeScreen: no GameRegistry assigned.");
-        auto panel = StatePanel::Error("Couldn't load games", "Something went wrong. Please try again.", "Try again");
+        auto panel =
+            StatePanel::Error("Couldn't load games", "Something went wrong. Please try again.", "Try again");
         Kit::Weak<HomeScreen> self(this);
         hallSubs_.push_back(panel->ActionClicked.Subscribe([self, host] {
             if (HomeScreen* s = self.Get(); s && s->hall_ == host) s->BuildHall(host);
@@ -121,9 +122,10 @@ void HomeScreen::ShowNotice(const std::string& text) {
     SetShown(*announce_, true);
     noticeTimer_.Pause();
     Kit::Weak<HomeScreen> self(this);
-    noticeTimer_ = announce_->Schedule([self] {
-                                 if (HomeScreen* s = self.Get(); s && s->Root()) s->RefreshAnnouncement();
-                             })
+    noticeTimer_ = announce_
+                       ->Schedule([self] {
+                           if (HomeScreen* s = self.Get(); s && s->Root()) s->RefreshAnnouncement();
+                       })
                        .StartingIn(5000);
 }
 

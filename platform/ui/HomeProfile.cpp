@@ -51,7 +51,8 @@ Label* InfoRow(Element& panel, const char* key, std::string value) {
 std::string HomeScreen::ShareQrUrl(const std::string& inviteLink, const std::string& code) {
     const std::string marker = "/i/" + code;
     const std::size_t at = inviteLink.find(marker);
-    if (!inviteLink.empty() && at != std::string::npos && at > 0) return inviteLink.substr(0, at) + "/qr/" + code;
+    if (!inviteLink.empty() && at != std::string::npos && at > 0)
+        return inviteLink.substr(0, at) + "/qr/" + code;
     return ServerSettings::BaseUrl() + "/qr/" + code;
 }
 
@@ -142,10 +143,12 @@ void HomeScreen::BuildProfile(Element* host) {
         Panel* wallet = Section(*host, "WALLET");
         Element* row = AddBox(*wallet, "wl-row");
         row->Add(WalletButton("LOAD", "load", ButtonVariant::Primary))->SetName("my-wallet-load");
-        row->Add(WalletButton("WITHDRAW", "withdraw", ButtonVariant::Secondary))->SetName("my-wallet-withdraw");
+        row->Add(WalletButton("WITHDRAW", "withdraw", ButtonVariant::Secondary))
+            ->SetName("my-wallet-withdraw");
         Element* second = AddBox(*wallet, "wl-row");
         second->AddClass("wl-row--second");
-        second->Add(WalletButton("MY REQUESTS", "requests", ButtonVariant::Secondary))->SetName("my-wallet-requests");
+        second->Add(WalletButton("MY REQUESTS", "requests", ButtonVariant::Secondary))
+            ->SetName("my-wallet-requests");
         second->Add(WalletButton("HELP", "help", ButtonVariant::Secondary))->SetName("my-wallet-help");
 
         if (!RemoteConfig::AppUrl().empty() && RemoteConfig::ShowAppSection()) {
@@ -179,11 +182,13 @@ void HomeScreen::BuildProfile(Element* host) {
         auto report = [self](const std::string& message) {
             if (HomeScreen* s = self.Get()) s->Toast(message);
         };
-        auto* login = security->AddNew<PlatformButton>(Loc::T("CHANGE LOGIN PASSWORD"), ButtonVariant::Secondary);
+        auto* login =
+            security->AddNew<PlatformButton>(Loc::T("CHANGE LOGIN PASSWORD"), ButtonVariant::Secondary);
         login->SetName("change-password");
         login->AddClass("my-action");
         login->OnClicked([self, report] {
-            if (HomeScreen* s = self.Get(); s && s->Root()) Dialogs::ShowChangePassword(s->DialogHost(), report);
+            if (HomeScreen* s = self.Get(); s && s->Root())
+                Dialogs::ShowChangePassword(s->DialogHost(), report);
         });
         auto* withdraw =
             security->AddNew<PlatformButton>(Loc::T("CHANGE WITHDRAWAL PASSWORD"), ButtonVariant::Secondary);
@@ -206,8 +211,8 @@ void HomeScreen::BuildProfile(Element* host) {
     }
     const std::string current = std::to_string(PlatformSettings::Quality());
     if (quality->OptionButton(current)) quality->Select(current, false);
-    profileSubs_.push_back(
-        quality->Changed.Subscribe([](const std::string& id) { PlatformSettings::SetQuality(std::stoi(id)); }));
+    profileSubs_.push_back(quality->Changed.Subscribe(
+        [](const std::string& id) { PlatformSettings::SetQuality(std::stoi(id)); }));
     Note(*settings, "Lower graphics run smoother on older phones.", 10);
 
     auto* signOut = host->AddNew<PlatformButton>("SIGN OUT", ButtonVariant::Secondary);
@@ -303,7 +308,8 @@ void HomeScreen::BuildInvite(const ApiInvite& invite) {
     share->AddClass("iv-btn");
     share->AddClass("iv-btn--outline");
     share->OnClicked([self, code] {
-        if (HomeScreen* s = self.Get(); s && s->Root()) AccountPage::OpenUrl(ShareQrUrl(s->currentSite_.link, code));
+        if (HomeScreen* s = self.Get(); s && s->Root())
+            AccountPage::OpenUrl(ShareQrUrl(s->currentSite_.link, code));
     });
     loadCounter_ = 0;
     if (sites_.size() >= 2) {

@@ -50,7 +50,8 @@ std::string HomeScreen::Ordinal(int32_t n) {
 std::string HomeScreen::ResultText(const GameActivityEntry& entry) {
     const auto& label = entry.ResultLabel();
     if (!label) {
-        if ((entry.Position() == 2 || entry.Position() == 3) && entry.Profit() > 0) return Ordinal(entry.Position());
+        if ((entry.Position() == 2 || entry.Position() == 3) && entry.Profit() > 0)
+            return Ordinal(entry.Position());
         return Loc::T(entry.Profit() > 0 ? "WIN" : "NO WIN");
     }
     const std::size_t i = label->rfind(" x");
@@ -73,7 +74,9 @@ std::unique_ptr<Element> HomeScreen::RoundCard(const GameActivityEntry& entry) {
     auto card = std::make_unique<Element>();
     card->AddClass("rc-round");
     const std::string& id = entry.GameId();
-    card->AddClass(id == "dog-racing" ? "rc-round--dog" : id == "fruit-machine" ? "rc-round--fruit" : "rc-round--horse");
+    card->AddClass(id == "dog-racing"      ? "rc-round--dog"
+                   : id == "fruit-machine" ? "rc-round--fruit"
+                                           : "rc-round--horse");
     const bool win = entry.IsWin();
     card->EnableClass("rc-round--win", win);
     Element* left = AddBox(*card, "rc-round__left");
@@ -82,7 +85,8 @@ std::unique_ptr<Element> HomeScreen::RoundCard(const GameActivityEntry& entry) {
     AddText(*top, "rc-round__result", ResultText(entry))->EnableClass("rc-round__result--win", win);
     if (!entry.Subject().empty()) left->Add(NumberChips::Picks(entry.Subject(), "rc-round__what"));
     AddText(*left, "rc-round__detail",
-            Loc::T("Stake {0}  |  Payout {1}  |  {2}", Kit::Text::N0(entry.Stake()), Kit::Text::N0(entry.Payout()),
+            Loc::T("Stake {0}  |  Payout {1}  |  {2}", Kit::Text::N0(entry.Stake()),
+                   Kit::Text::N0(entry.Payout()),
                    Kit::Text::FormatLocal(TicksToUnixMs(entry.TimeUtc()), "d MMM, HH:mm")));
     const int64_t profit = entry.Profit();
     Label* net = AddText(*card, "rc-round__net", Signed(profit, false));
@@ -103,7 +107,9 @@ void HomeScreen::BuildHistory() {
     history_->Add(GameUi::SectionHeader("MY RECORDS"));
     auto* tabs = history_->AddNew<SegmentedControl>();
     tabs->AddClass("rc-tabs");
-    for (auto [id, label] : {std::pair{"all", "ALL"}, {"horse-racing", "HORSE"}, {"dog-racing", "DOG"},
+    for (auto [id, label] : {std::pair{"all", "ALL"},
+                             {"horse-racing", "HORSE"},
+                             {"dog-racing", "DOG"},
                              {"fruit-machine", "FRUIT"}}) {
         tabs->AddOption(id, label);
         tabs->OptionButton(id)->SetName(std::string("records-") + id);
@@ -117,8 +123,8 @@ void HomeScreen::BuildHistory() {
         s->BuildHistory();
     }));
 
-    const ActivityTotals totals =
-        GameActivityLog::Totals(filter == "all" ? std::nullopt : std::optional<std::string_view>(filter), false);
+    const ActivityTotals totals = GameActivityLog::Totals(
+        filter == "all" ? std::nullopt : std::optional<std::string_view>(filter), false);
     Element* summary = AddBox(*history_, "rc-summary");
     Element* rowA = AddBox(*summary, "rc-summary__row");
     rowA->AddClass("rc-summary__row--three");

@@ -264,8 +264,9 @@ void HomeScreen::ShowAway() {
     std::vector<GameActivityEntry> entries = RoundNotices::Take();
     Element* body = Dialogs::Open(DialogHost(), "WHILE YOU WERE AWAY", std::string("CLOSE"));
     if (!body) return;
-    auto* text = body->AddNew<Label>(Loc::T("These rounds were still running when the game was closed. The "
-                                            "server finished them and paid what they won."));
+    auto* text =
+        body->AddNew<Label>(Loc::T("These rounds were still running when the game was closed. The "
+                                   "server finished them and paid what they won."));
     text->AddClass("dlg__text");
     text->Style().marginBottom = 16.0f;
     for (const GameActivityEntry& entry : entries) body->Add(RoundCard(entry));
@@ -284,7 +285,8 @@ std::vector<std::string> HomeScreen::NoticeLines(const ApiNotices& answer) {
         else
             lines.push_back(Loc::T("Your withdrawal {0} was declined: {1}", n.ref, n.reason));
     }
-    if (answer.ticketReplies > 0) lines.push_back(Loc::T("Support answered your report. Open HELP to read it."));
+    if (answer.ticketReplies > 0)
+        lines.push_back(Loc::T("Support answered your report. Open HELP to read it."));
     return lines;
 }
 
@@ -317,7 +319,8 @@ void HomeScreen::AskWithdrawPassword() {
         auto me = result.Parse<ApiMe>();
         if (!me || !me->user || me->user->hasWithdrawPassword || me->user->role == "admin") return;
         Element* host = s->DialogHost();
-        const bool open = host && Query::First(*host, [](Element& e) { return e.Name() == Dialogs::OverlayName; });
+        const bool open =
+            host && Query::First(*host, [](Element& e) { return e.Name() == Dialogs::OverlayName; });
         if (open && s->askedWithdrawPassword_) return;
         s->askedWithdrawPassword_ = true;
         Kit::Weak<HomeScreen> again(s);
@@ -332,8 +335,10 @@ void HomeScreen::Toast(const std::string& message) {
 }
 
 void HomeScreen::OnUnbind() {
-    if (auto* language = languageButton_.Get(); language && languageClick_) language->UnregisterCallback(languageClick_);
-    if (auto* signOut = signOutButton_.Get(); signOut && signOutClick_) signOut->UnregisterCallback(signOutClick_);
+    if (auto* language = languageButton_.Get(); language && languageClick_)
+        language->UnregisterCallback(languageClick_);
+    if (auto* signOut = signOutButton_.Get(); signOut && signOutClick_)
+        signOut->UnregisterCallback(signOutClick_);
     languageClick_ = signOutClick_ = 0;
     navSub_.Reset();
     configSub_.Reset();

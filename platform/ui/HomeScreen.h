@@ -112,7 +112,9 @@ public:
         std::optional<ApiInvite> invite;
     };
 
-    void SetRegistry(std::shared_ptr<const Services::GameRegistry> registry) { registry_ = std::move(registry); }
+    void SetRegistry(std::shared_ptr<const Services::GameRegistry> registry) {
+        registry_ = std::move(registry);
+    }
 
     // The selected tab id; none before the bar exists.
     std::optional<std::string> CurrentTab() const;
@@ -180,8 +182,8 @@ private:
     void OnFloor(const FloorAnswer& answer);
     void Roll(Kit::UI::Label* label, double value);
     void RollStep();
-    std::unique_ptr<Kit::UI::Element> WalletButton(const char* text, const std::string& tab, ButtonVariant variant,
-                                                   bool link = false);
+    std::unique_ptr<Kit::UI::Element> WalletButton(const char* text, const std::string& tab,
+                                                   ButtonVariant variant, bool link = false);
     void OpenAccount(const std::string& tab);
 
     // Profile

@@ -54,7 +54,7 @@ std::string Joined(const std::vector<HomeScreen::FloorNumber>& numbers) {
 
 Kit::Color HomeScreen::RunnerColour(int32_t n) {
     static const Kit::Color colours[10] = {
-        {0.91f, 0.3f, 0.3f, 1}, {0.25f, 0.56f, 0.95f, 1}, {0.3f, 0.76f, 0.46f, 1}, {0.97f, 0.62f, 0.16f, 1},
+        {0.91f, 0.3f, 0.3f, 1},  {0.25f, 0.56f, 0.95f, 1}, {0.3f, 0.76f, 0.46f, 1}, {0.97f, 0.62f, 0.16f, 1},
         {0.63f, 0.42f, 0.9f, 1}, {0.2f, 0.74f, 0.8f, 1},   {0.95f, 0.45f, 0.7f, 1}, {0.8f, 0.72f, 0.2f, 1},
         {0.55f, 0.6f, 0.68f, 1}, {0.6f, 0.38f, 0.26f, 1}};
     return colours[(std::max(n, 1) - 1) % 10];
@@ -77,7 +77,8 @@ std::string HomeScreen::GameName(const std::string& id) {
 std::string HomeScreen::Compact(int64_t value) {
     if (value >= 1'000'000'000)
         return Kit::Text::FormatNumber(static_cast<double>(value / 10'000'000) / 100.0, "F2") + "B";
-    if (value >= 1'000'000) return Kit::Text::FormatNumber(static_cast<double>(value / 10'000) / 100.0, "F2") + "M";
+    if (value >= 1'000'000)
+        return Kit::Text::FormatNumber(static_cast<double>(value / 10'000) / 100.0, "F2") + "M";
     return Kit::Text::N0(value);
 }
 
@@ -102,8 +103,8 @@ std::unique_ptr<Element> HomeScreen::BuildWeekCard() {
     return card;
 }
 
-std::unique_ptr<Element> HomeScreen::WalletButton(const char* text, const std::string& tab, ButtonVariant variant,
-                                                  bool link) {
+std::unique_ptr<Element> HomeScreen::WalletButton(const char* text, const std::string& tab,
+                                                  ButtonVariant variant, bool link) {
     std::unique_ptr<Kit::UI::Button> button;
     if (link) {
         button = std::make_unique<Kit::UI::Button>(Loc::T(text));
@@ -169,7 +170,8 @@ std::unique_ptr<Element> HomeScreen::BuildFloorCard() {
     AddText(*live, "fl-live__text", Loc::T("LIVE"));
     Kit::Weak<Element> dotRef(dot);
     card->Schedule([dotRef] {
-            if (Element* d = dotRef.Get()) d->EnableClass("fl-live__dot--dim", !d->HasClass("fl-live__dot--dim"));
+            if (Element* d = dotRef.Get())
+                d->EnableClass("fl-live__dot--dim", !d->HasClass("fl-live__dot--dim"));
         })
         .Every(700);
 
@@ -239,8 +241,8 @@ void HomeScreen::OnFloor(const FloorAnswer& a) {
     std::string key;
     for (const FloorHot& h : a.hot) {
         if (!key.empty()) key += ";";
-        key += h.gameId + ":" + std::to_string(h.races) + ":" + Joined(h.hot.value_or(std::vector<FloorNumber>{})) +
-               "/" + Joined(h.cold);
+        key += h.gameId + ":" + std::to_string(h.races) + ":" +
+               Joined(h.hot.value_or(std::vector<FloorNumber>{})) + "/" + Joined(h.cold);
     }
     if (hotKey_ && *hotKey_ == key) return;
     hotKey_ = key;
@@ -256,7 +258,8 @@ void HomeScreen::OnFloor(const FloorAnswer& a) {
         cold->AddClass("fl-hot__tag--cold");
         for (const FloorNumber& n : h.cold) row->Add(Ball(n.number));
     }
-    if (floorHot_->ChildCount() > 0) AddText(*floorHot_, "fl-hot__note", Loc::T("Winners of the last 50 races"));
+    if (floorHot_->ChildCount() > 0)
+        AddText(*floorHot_, "fl-hot__note", Loc::T("Winners of the last 50 races"));
 }
 
 void HomeScreen::Roll(Label* label, double value) {

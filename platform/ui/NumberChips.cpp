@@ -11,9 +11,9 @@
 namespace Korvessa::UI {
 
 using namespace Kit::UI;
-using Korvessa::Core::Loc;
 using Kit::Text::Regex;
 using Kit::Text::RegexOptions;
+using Korvessa::Core::Loc;
 
 namespace {
 
@@ -42,8 +42,8 @@ std::string TranslateWords(std::string_view piece) {
     size_t start = 0;
     while (true) {
         const size_t blank = piece.find(' ', start);
-        const std::string_view part = piece.substr(start, blank == std::string_view::npos ? piece.size() - start
-                                                                                         : blank - start);
+        const std::string_view part =
+            piece.substr(start, blank == std::string_view::npos ? piece.size() - start : blank - start);
         const std::string upper = Kit::Text::ToUpperInvariant(part);
         out += !part.empty() && Loc::HasTranslation(upper) ? Loc::T(upper) : std::string(part);
         if (blank == std::string_view::npos) break;
@@ -121,10 +121,17 @@ std::string NumberChips::Place(int n) {
     const char* suffix = "TH";
     if (lastTwo < 11 || lastTwo > 13) {
         switch (magnitude % 10) {
-            case 1: suffix = "ST"; break;
-            case 2: suffix = "ND"; break;
-            case 3: suffix = "RD"; break;
-            default: break;
+            case 1:
+                suffix = "ST";
+                break;
+            case 2:
+                suffix = "ND";
+                break;
+            case 3:
+                suffix = "RD";
+                break;
+            default:
+                break;
         }
     }
     return std::to_string(n) + suffix;
@@ -146,9 +153,8 @@ std::unique_ptr<Element> NumberChips::Picks(std::string_view text, std::string_v
     size_t start = 0;
     while (start <= rest.size()) {
         const size_t comma = rest.find(", ", start);
-        const std::string_view piece =
-            Kit::Text::Trim(std::string_view(rest).substr(start, comma == std::string::npos ? std::string::npos
-                                                                                            : comma - start));
+        const std::string_view piece = Kit::Text::Trim(std::string_view(rest).substr(
+            start, comma == std::string::npos ? std::string::npos : comma - start));
         if (!piece.empty()) AddGroup(*row, piece);
         if (comma == std::string::npos) break;
         start = comma + 2;

@@ -25,11 +25,11 @@ public:
     // The object that holds a platform scene's document and screen.
     static constexpr const char* ScreenObject = "Screen";
     // The layout document of each scene.
-    static constexpr const char* BootDocument = "UI/Boot.uxml";
-    static constexpr const char* LanguageDocument = "UI/Language.uxml";
-    static constexpr const char* LoginDocument = "UI/Login.uxml";
-    static constexpr const char* GalleryDocument = "UI/Gallery.uxml";
-    static constexpr const char* HomeDocument = "UI/Home.uxml";
+    static constexpr const char* BootDocument = "UI/Boot.layout";
+    static constexpr const char* LanguageDocument = "UI/Language.layout";
+    static constexpr const char* LoginDocument = "UI/Login.layout";
+    static constexpr const char* GalleryDocument = "UI/Gallery.layout";
+    static constexpr const char* HomeDocument = "UI/Home.layout";
 };
 
 }  // namespace Korvessa::UI

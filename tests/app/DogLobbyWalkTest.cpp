@@ -16,12 +16,13 @@ namespace {
 // A small landscape window keeps the software renderer quick and the whole lobby on screen.
 TEST(DogLobbyWalkTest, AGuestStartsAnOfflineDogRaceFromHome) {
     TestSupport::TempDataFolder folder;
-    std::ofstream(folder.Path() / "walk.txt") << "wait-for english-button 30\nclick english-button\n"
-                                              << "wait-for guest-button 10\nclick guest-button\n"
-                                              << "wait-for game-dog-racing 10\nscroll-to game-dog-racing\nwait 0.2\nclick game-dog-racing\n"
-                                              << "wait-for runner-3 10\nclick runner-3\nclick stake-25\n"
-                                              << "click start-button\nwait-for results-button 10\n"
-                                              << "wait-for order-list 1\nexit 0\n";
+    std::ofstream(folder.Path() / "walk.txt")
+        << "wait-for english-button 30\nclick english-button\n"
+        << "wait-for guest-button 10\nclick guest-button\n"
+        << "wait-for game-dog-racing 10\nscroll-to game-dog-racing\nwait 0.2\nclick game-dog-racing\n"
+        << "wait-for runner-3 10\nclick runner-3\nclick stake-25\n"
+        << "click start-button\nwait-for results-button 10\n"
+        << "wait-for order-list 1\nexit 0\n";
     std::vector<std::string> args{"--headless",
                                   "--size",
                                   "960x540",

@@ -1,6 +1,6 @@
-#include "app/Options.h"
-
 #include <gtest/gtest.h>
+
+#include "app/Options.h"
 
 namespace {
 
@@ -8,9 +8,9 @@ using Korvessa::Program::ParseOptions;
 
 TEST(OptionsTest, ReadsEveryOptionInBothForms) {
     const auto r = ParseOptions({"--headless", "--size", "800x600", "--device=phone", "--data", "/tmp/d",
-                                 "--assets-overlay=/tmp/o", "--launch-url", "https://x/?code=ab12", "--frames", "120",
-                                 "--seconds=2.5", "--screenshot", "shot.png", "--script", "s.txt",
-                                 "--audio-wav", "out.wav"});
+                                 "--assets-overlay=/tmp/o", "--launch-url", "https://x/?code=ab12",
+                                 "--frames", "120", "--seconds=2.5", "--screenshot", "shot.png", "--script",
+                                 "s.txt", "--audio-wav", "out.wav"});
     ASSERT_EQ(r.error, "");
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);

@@ -34,7 +34,8 @@ TEST_P(PokerWalkTest, APlayerSitsDownAtTheTableFromHome) {
     TestSupport::FakeGameServer server;
     TestSupport::PokerDealer dealer(server);
     dealer.SetHandInProgress(true);
-    const std::string user = R"({"id":7,"username":"ann","playerId":"P7","balance":3000,"hasWithdrawPassword":true})";
+    const std::string user =
+        R"({"id":7,"username":"ann","playerId":"P7","balance":3000,"hasWithdrawPassword":true})";
     server.On("GET", "/healthz", Reply{.status = 200, .body = "ok\n", .contentType = "text/plain"});
     server.On("GET", "/api/config", Reply{.status = 200, .body = "{}"});
     server.On("POST", "/api/login", Reply{.status = 200, .body = R"({"token":"tok-7","user":)" + user + "}"});
@@ -46,7 +47,8 @@ TEST_P(PokerWalkTest, APlayerSitsDownAtTheTableFromHome) {
     const std::filesystem::path kept = TestSupport::FramesFolder();
     const auto shots = kept.empty() ? data.Path() / "shots" : kept;
     std::filesystem::create_directories(shots);
-    const std::string prefix = (shots / (std::string("poker_") + walk.shape + "_" + walk.code + "_")).string();
+    const std::string prefix =
+        (shots / (std::string("poker_") + walk.shape + "_" + walk.code + "_")).string();
     std::ofstream(data.Path() / "walk.txt")
         << "wait-for " << walk.language << " 30\nclick " << walk.language << "\n"
         << "wait-for password-field 10\ntype name-field ann\ntype password-field secret\nkey return\n"
@@ -54,8 +56,13 @@ TEST_P(PokerWalkTest, APlayerSitsDownAtTheTableFromHome) {
         << "wait-shown pk-sheet-ok 20\nwait 0.8\nscreenshot " << prefix << "buyin.png\n"
         << "click pk-sheet-ok\nwait-shown pk-plate-0 10\nwait 0.5\nscreenshot " << prefix << "table.png\n"
         << "click pk-key-raise\nwait 0.35\nscreenshot " << prefix << "raise.png\nexit 0\n";
-    std::vector<std::string> args{"--headless", "--assets-overlay", overlay.Text(), "--data",
-                                  (data.Path() / "data").string(), "--script", (data.Path() / "walk.txt").string()};
+    std::vector<std::string> args{"--headless",
+                                  "--assets-overlay",
+                                  overlay.Text(),
+                                  "--data",
+                                  (data.Path() / "data").string(),
+                                  "--script",
+                                  (data.Path() / "walk.txt").string()};
     args.insert(args.end(), walk.screen.begin(), walk.screen.end());
     const auto parsed = Korvessa::Program::ParseOptions(args);
     ASSERT_EQ(parsed.error, "");
@@ -74,8 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
     // English in a landscape window, Chinese on a landscape phone: both languages and both shapes
     // without four whole runs of the software renderer. The phone keeps its profile (notches,
     // handheld) at two thirds of its pixels, which the software renderer draws in half the time.
-    testing::Values(Walk{"english-button", "en", {"--size", "960x540"}, "landscape"},
-                    Walk{"chinese-button", "zh", {"--device", "phone-landscape", "--size", "1600x720"}, "phone"}),
+    testing::Values(
+        Walk{"english-button", "en", {"--size", "960x540"}, "landscape"},
+        Walk{"chinese-button", "zh", {"--device", "phone-landscape", "--size", "1600x720"}, "phone"}),
     [](const testing::TestParamInfo<Walk>& info) {
         return std::string(info.param.shape) + "_" + info.param.code;
     });

@@ -1,10 +1,9 @@
-#include "app/Program.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 
+#include "app/Program.h"
 #include "kit/core/Image.h"
 #include "kit/core/Scenes.h"
 #include "tests/support/TempDataFolder.h"

@@ -19,7 +19,8 @@ TEST(ServerProbeAtStartTest, HeadlessRunProbesBothServersAndChoosesTheHealthyOne
     healthy.On("GET", "/healthz", Reply{.status = 200, .body = "ok\n", .contentType = "text/plain"});
     TestSupport::TempDataFolder overlay, data;
     std::ofstream(overlay.Path() / "ServerSettings.json")
-        << R"({"baseUrl":")" << broken.BaseUrl() << R"(","webBaseUrl":"","servers":[")" << healthy.BaseUrl() << R"("]})";
+        << R"({"baseUrl":")" << broken.BaseUrl() << R"(","webBaseUrl":"","servers":[")" << healthy.BaseUrl()
+        << R"("]})";
 
     const auto parsed = Korvessa::Program::ParseOptions(
         {"--headless", "--frames", "60", "--assets-overlay", overlay.Text(), "--data", data.Text()});

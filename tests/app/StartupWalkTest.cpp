@@ -25,14 +25,16 @@ void Walk(const std::string& device, const char* language) {
         << "click guest-button\n"
         << "wait-for game-horse-racing 10\nwait 0.5\nscreenshot " << s << "home.png\n"
         << "click nav-history\nwait-for history-content 5\nwait 0.5\nscreenshot " << s << "records.png\n"
-        << "click nav-profile\nwait-for signout-button 5\nwait 0.5\nscreenshot " << s << "profile.png\nexit 0\n";
+        << "click nav-profile\nwait-for signout-button 5\nwait 0.5\nscreenshot " << s
+        << "profile.png\nexit 0\n";
     std::vector<std::string> args{"--headless", "--data", (folder.Path() / "data").string(), "--script",
                                   (folder.Path() / "walk.txt").string()};
     args.insert(args.end(), {"--device", device});
     const auto parsed = Korvessa::Program::ParseOptions(args);
     ASSERT_EQ(parsed.error, "");
     ASSERT_EQ(Korvessa::Program::Run(parsed.options), 0);
-    for (const char* shot : {"boot.png", "language.png", "login.png", "home.png", "records.png", "profile.png"})
+    for (const char* shot :
+         {"boot.png", "language.png", "login.png", "home.png", "records.png", "profile.png"})
         EXPECT_GT(std::filesystem::file_size(shots / shot), 10000u) << shot;
 }
 

@@ -1,20 +1,20 @@
 #include "tests/support/FakeGameServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <stdexcept>
 
-#include <sys/socket.h>
-
 namespace TestSupport {
 namespace {
 
 bool SameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -65,16 +65,15 @@ FakeGameServer::FakeGameServer() : server_(std::make_unique<Listener>()) {
         for (const auto& [name, value] : reply.headers) res.set_header(name, value);
         if (reply.drop) {
             // Promise a body, then fail to provide it: the connection closes mid-answer.
-            res.set_content_provider(
-                reply.body.size() + 16, reply.contentType,
-                [](size_t, size_t, httplib::DataSink&) { return false; });
+            res.set_content_provider(reply.body.size() + 16, reply.contentType,
+                                     [](size_t, size_t, httplib::DataSink&) { return false; });
         } else {
             res.set_content(reply.body, reply.contentType);
         }
     };
     // Registered per method (not as a pre-routing handler) so that the body has been read.
-    for (auto add : {&httplib::Server::Get, &httplib::Server::Put, &httplib::Server::Patch,
-                     &httplib::Server::Delete})
+    for (auto add :
+         {&httplib::Server::Get, &httplib::Server::Put, &httplib::Server::Patch, &httplib::Server::Delete})
         (server_.get()->*add)(".*", handle);
     server_->Post(".*", handle);
     server_->Options(".*", handle);
@@ -107,7 +106,8 @@ void FakeGameServer::On(const std::string& method, const std::string& path, Hand
     routes_[{method, path}] = std::move(handler);
 }
 
-void FakeGameServer::OnSequence(const std::string& method, const std::string& path, std::vector<Reply> replies) {
+void FakeGameServer::OnSequence(const std::string& method, const std::string& path,
+                                std::vector<Reply> replies) {
     if (replies.empty()) throw std::invalid_argument("FakeGameServer: empty sequence");
     auto next = std::make_shared<std::size_t>(0);
     auto all = std::make_shared<std::vector<Reply>>(std::move(replies));

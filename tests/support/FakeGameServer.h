@@ -31,8 +31,8 @@ namespace TestSupport {
 
 struct RecordedRequest {
     std::string method{};
-    std::string path{};   // as sent, without the query
-    std::string query{};  // as sent, after "?" (empty when none)
+    std::string path{};                                          // as sent, without the query
+    std::string query{};                                         // as sent, after "?" (empty when none)
     std::vector<std::pair<std::string, std::string>> headers{};  // as received, names as sent
     std::string body{};
 

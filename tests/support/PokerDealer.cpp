@@ -227,9 +227,9 @@ std::string PokerDealer::LegacyStateJson() const {
         options = R"(,"options":{"seat":2,"check":false,"raise":true,"call":100,"minTo":200,"maxTo":)" +
                   std::to_string(stack_) + R"(,"pot":800,"currentBet":100})";
     }
-    return std::string(R"({"seated":)") + (seated_ ? "true" : "false") + R"(,"now":)" + now +
-           R"(,"seq":)" + std::to_string(seq_) + R"(,"button":)" + (hand ? "5" : "0") + R"(,"state":")" + (hand ? "" : "waiting") +
-           R"(","table":{"id":"t1","seats":)" + std::to_string(s.seats) +
+    return std::string(R"({"seated":)") + (seated_ ? "true" : "false") + R"(,"now":)" + now + R"(,"seq":)" +
+           std::to_string(seq_) + R"(,"button":)" + (hand ? "5" : "0") + R"(,"state":")" +
+           (hand ? "" : "waiting") + R"(","table":{"id":"t1","seats":)" + std::to_string(s.seats) +
            R"(,"minPlayers":2,"turnSeconds":20,"sb":)" + std::to_string(s.sb) + R"(,"bb":)" +
            std::to_string(s.bb) + R"(,"maxBuyIn":)" + std::to_string(s.maxBuyIn) +
            R"(,"no":3,"number":3,"room":"1","emojis":)" + (emojis_ ? "true" : "false") +

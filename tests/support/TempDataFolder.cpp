@@ -9,7 +9,8 @@ namespace TestSupport {
 
 TempDataFolder::TempDataFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "korvessa-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("TempDataFolder: cannot create " + pattern);
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("TempDataFolder: cannot create " + pattern);
     path_ = pattern;
 }
 

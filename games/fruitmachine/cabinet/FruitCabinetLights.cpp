@@ -248,9 +248,10 @@ void FruitCabinetView::SetMessage(const std::optional<std::string>& text,
     message_->SetText(text.value_or(""));
     if (subMessage_) subMessage_->SetText(sub.value_or(""));
     if (!messagePanel_) return;
-    static constexpr std::pair<const char*, const char*> kStyles[] = {
-        {"win", "fm-message--win"}, {"lose", "fm-message--lose"}, {"warn", "fm-message--warn"},
-        {"bonus", "fm-message--bonus"}};
+    static constexpr std::pair<const char*, const char*> kStyles[] = {{"win", "fm-message--win"},
+                                                                      {"lose", "fm-message--lose"},
+                                                                      {"warn", "fm-message--warn"},
+                                                                      {"bonus", "fm-message--bonus"}};
     for (const auto& [modifier, cls] : kStyles) messagePanel_->EnableClass(cls, style && *style == modifier);
 }
 

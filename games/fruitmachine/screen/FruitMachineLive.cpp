@@ -305,7 +305,8 @@ void FruitMachineScreen::RenderLiveMessage() {
     // Rewritten every frame, so it must keep the closed machine's line too.
     if (!Korvessa::Services::RemoteConfig::IsEnabled(GameId)) {
         view_->SetMessage(Loc::T("MACHINE CLOSED"),
-                          Loc::T(Korvessa::Services::RemoteConfig::BlockedReason(GameId)), std::string("warn"));
+                          Loc::T(Korvessa::Services::RemoteConfig::BlockedReason(GameId)),
+                          std::string("warn"));
         return;
     }
     const int64_t now = ServerClock::NowMs();

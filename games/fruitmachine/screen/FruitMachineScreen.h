@@ -43,7 +43,7 @@ class FruitFx;
 class FruitMachineScreen : public Korvessa::UI::ScreenController {
 public:
     static constexpr const char* Scene = "FruitMachine";
-    static constexpr const char* Document = "UI/FruitMachine.uxml";
+    static constexpr const char* Document = "UI/FruitMachine.layout";
     static constexpr const char* GameId = "fruit-machine";
     static constexpr const char* LastStopKey = "fruit.lastStop";
     static constexpr float TransferDelay = 3;

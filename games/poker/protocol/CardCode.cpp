@@ -25,7 +25,8 @@ std::optional<std::string> CardCode::PicturePath(std::string_view face) {
     if (Valid(face)) return "Cards/" + std::string(face);
     if (!warned) {
         warned = true;
-        Kit::Log::Warning("PokerScreen: a card the server sent is no card code; it is shown without a picture");
+        Kit::Log::Warning(
+            "PokerScreen: a card the server sent is no card code; it is shown without a picture");
     }
     return std::nullopt;
 }

@@ -48,7 +48,9 @@ void PokerApi::Act(int32_t hand, const std::string& type, int64_t amount, PokerD
     Backend::Post(PathOf("act"), ActRequest{hand, type, amount}, Plain(std::move(done)));
 }
 
-void PokerApi::Leave(PokerDone done) { Backend::Post(PathOf("leave"), OnRequest{false}, Plain(std::move(done))); }
+void PokerApi::Leave(PokerDone done) {
+    Backend::Post(PathOf("leave"), OnRequest{false}, Plain(std::move(done)));
+}
 
 void PokerApi::SitOut(bool on, PokerDone done) {
     Backend::Post(PathOf("sitout"), OnRequest{on}, Plain(std::move(done)));
@@ -66,7 +68,9 @@ void PokerApi::Emoji(int32_t id, PokerDone done) {
     Backend::Post(PathOf("emoji"), EmojiRequest{id, -1}, Plain(std::move(done)));
 }
 
-void PokerApi::History(PokerReply<HistoryDto> done) { Backend::Get(PathOf("history"), Typed(std::move(done))); }
+void PokerApi::History(PokerReply<HistoryDto> done) {
+    Backend::Get(PathOf("history"), Typed(std::move(done)));
+}
 
 void PokerApi::Stats(PokerReply<StatsDto> done) { Backend::Get(PathOf("stats"), Typed(std::move(done))); }
 

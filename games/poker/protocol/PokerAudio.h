@@ -26,8 +26,24 @@ class AudioSource;
 namespace Games::Poker {
 
 enum class PokerSound {
-    Deal, Flip, Chip, Chips, Check, Fold, Turn, Tick, Win, AllIn, Click, Emoji, Shuffle, Clap, Fanfare, FanfareBig,
-    Coins, Count
+    Deal,
+    Flip,
+    Chip,
+    Chips,
+    Check,
+    Fold,
+    Turn,
+    Tick,
+    Win,
+    AllIn,
+    Click,
+    Emoji,
+    Shuffle,
+    Clap,
+    Fanfare,
+    FanfareBig,
+    Coins,
+    Count
 };
 
 class PokerAudio : public Kit::Component {
@@ -40,7 +56,7 @@ public:
     static constexpr int32_t Rate = 44100;
     static constexpr const char* MuteKey = "poker.muted";
     static constexpr float RoomVolume = 0.22f;
-    static constexpr double Guard = 0.045;        // the same sound starts at most this often
+    static constexpr double Guard = 0.045;  // the same sound starts at most this often
     static constexpr double FetchTimeoutSeconds = 20;
     static constexpr int64_t FetchMaxBytes = 4LL * 1024 * 1024;
     static constexpr int64_t FetchMaxSamples = int64_t{44100} * 2 * 60;  // a minute of stereo

@@ -34,9 +34,9 @@ uint32_t Mask(const std::vector<int>& ranks) {
 }  // namespace
 
 const std::vector<std::string>& PokerHands::Names() {
-    static const std::vector<std::string> names = {"High card", "One pair",   "Two pair",       "Three of a kind",
-                                                   "Straight",  "Flush",      "Full house",     "Four of a kind",
-                                                   "Straight flush", "Royal flush"};
+    static const std::vector<std::string> names = {
+        "High card", "One pair",   "Two pair",       "Three of a kind", "Straight",
+        "Flush",     "Full house", "Four of a kind", "Straight flush",  "Royal flush"};
     return names;
 }
 
@@ -50,7 +50,7 @@ int PokerHands::StraightHigh(uint32_t mask) {
 }
 
 std::optional<std::string> PokerHands::Describe(const std::vector<std::string>* hole,
-                                                 const std::vector<std::string>* board) {
+                                                const std::vector<std::string>* board) {
     std::vector<Card> cards;
     Read(hole, cards);
     Read(board, cards);

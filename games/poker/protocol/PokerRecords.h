@@ -209,7 +209,8 @@ struct SeatDto {
     int32_t seat = 0;
     int32_t avatar = 0;
     int32_t cards = 0;
-    bool empty = false, inHand = false, folded = false, allIn = false, offline = false, sitOut = false, me = false;
+    bool empty = false, inHand = false, folded = false, allIn = false, offline = false, sitOut = false,
+         me = false;
     std::string name, last, best;
     int64_t stack = 0, bet = 0;
     std::optional<std::vector<std::string>> hole;
@@ -335,7 +336,9 @@ KIT_JSON_DECLARE(StateDto);
 
 inline bool Present(const std::optional<HandDto>& h) { return h && h->id > 0; }
 inline bool Present(const std::optional<ResultDto>& r) { return r && r->id > 0; }
-inline bool Present(const std::optional<OptionsDto>& o) { return o && (o->maxTo > 0 || o->check || o->call > 0); }
+inline bool Present(const std::optional<OptionsDto>& o) {
+    return o && (o->maxTo > 0 || o->check || o->call > 0);
+}
 inline bool Present(const std::optional<ShowDto>& s) { return s && s->set; }
 inline bool Present(const std::optional<LookDto>& l) { return l && l->set; }
 inline bool Present(const std::optional<LayoutDto>& l) { return l && l->set; }

@@ -93,17 +93,19 @@ void PokerWorld::CollectAndShuffle(float delay) {
             d->FollowLeft = [run] { return run->Over(run->deck); };
         }
         if (auto* deck = run->deck.Get()) run->deckFrom = deck->Transform().LocalPosition();
-        Tw(0, 0.35f,
-           [run, G, X](float k) {
-               auto* deck = run->deck.Get();
-               if (!deck) return;
-               const float e = Ease(k);
-               deck->Transform().SetLocalPosition(run->deckFrom + (G + X * 0.16f - run->deckFrom) * e + Arc(k, 0.02f));
-               deck->Transform().SetLocalRotation(Quaternion::Slerp(HoldRot, Quaternion::Identity(), e));
-           },
-           [rig] {
-               if (auto* d = rig.Get()) d->FollowLeft = nullptr;
-           });
+        Tw(
+            0, 0.35f,
+            [run, G, X](float k) {
+                auto* deck = run->deck.Get();
+                if (!deck) return;
+                const float e = Ease(k);
+                deck->Transform().SetLocalPosition(run->deckFrom + (G + X * 0.16f - run->deckFrom) * e +
+                                                   Arc(k, 0.02f));
+                deck->Transform().SetLocalRotation(Quaternion::Slerp(HoldRot, Quaternion::Identity(), e));
+            },
+            [rig] {
+                if (auto* d = rig.Get()) d->FollowLeft = nullptr;
+            });
         if (auto* d = rig.Get()) {
             const Vector3 w = run->w;
             d->KeyRight(0.15f, d->Grip(w + Vector3{-0.16f, 0.76f, G.z - 0.2f}) + up * 0.015f);
@@ -116,8 +118,8 @@ void PokerWorld::CollectAndShuffle(float delay) {
             std::erase_if(slides_, [card](const Slide& s) { return s.T.Get() == card; });
             Kit::Weak<SceneObject> keep = card;
             Move(*card, 0.3f + 0.02f * static_cast<float>(j), 0.5f, card->Transform().LocalPosition(),
-                 G + up * (0.0005f * static_cast<float>(j)), card->Transform().LocalRotation(), Quaternion::Identity(),
-                 0.012f, [keep] {
+                 G + up * (0.0005f * static_cast<float>(j)), card->Transform().LocalRotation(),
+                 Quaternion::Identity(), 0.012f, [keep] {
                      // The deck pile stands for the card from now on.
                      if (auto* c = keep.Get()) SceneObject::DestroyImmediate(*c);
                  });
@@ -193,7 +195,8 @@ void PokerWorld::CollectAndShuffle(float delay) {
 
     // Squeeze twice.
     Tw(
-        D1 + 1.7f, 0.5f, [run](float k) { run->press = std::fabs(std::sin(2 * Kit::Mathf::PI * k)) * 0.015f; },
+        D1 + 1.7f, 0.5f,
+        [run](float k) { run->press = std::fabs(std::sin(2 * Kit::Mathf::PI * k)) * 0.015f; },
         [run] { run->press = 0; });
     Tw(D1 + 1.7f, 0.001f, nullptr, [run, rig, X] {
         if (auto* d = rig.Get()) {

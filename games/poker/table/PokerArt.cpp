@@ -5,8 +5,8 @@
 #include <string>
 
 #include "games/poker/protocol/CardCode.h"
-#include "games/poker/table/PokerCanvas.h"
 #include "games/poker/table/PokerArtParts.h"
+#include "games/poker/table/PokerCanvas.h"
 
 namespace Games::Poker {
 
@@ -22,10 +22,14 @@ bool Starts(std::string_view s, std::string_view prefix) { return s.substr(0, pr
 
 float SuitShape(char suit, Pt p, Pt c, float s) {
     switch (suit) {
-        case 'h': return Canvas::Heart(p, c, s);
-        case 'd': return Canvas::Diamond(p, c, s);
-        case 's': return Canvas::Spade(p, c, s);
-        default: return Canvas::Club(p, c, s);
+        case 'h':
+            return Canvas::Heart(p, c, s);
+        case 'd':
+            return Canvas::Diamond(p, c, s);
+        case 's':
+            return Canvas::Spade(p, c, s);
+        default:
+            return Canvas::Club(p, c, s);
     }
 }
 
@@ -33,9 +37,18 @@ Tex CardFace(std::string_view code) {
     constexpr int W = 152, H = 212;
     Canvas cv(W, H);
     const Pt mid{W / 2.0f, H / 2.0f};
-    cv.Fill([&](Pt p) { return Canvas::Box(p, mid, {W / 2.0f - 1, H / 2.0f - 1}, 16); }, C{0.62f, 0.64f, 0.7f, 1});
-    cv.Fill([&](Pt p) { return Canvas::Box(p, mid, {W / 2.0f - 3.5f, H / 2.0f - 3.5f}, 13.5f); },
-            [&](Pt p) { return Canvas::Mix(C{1, 1, 1, 1}, C{0.93f, 0.94f, 0.96f, 1}, p.y / H); });
+    cv.Fill(
+        [&](Pt p) {
+            return Canvas::Box(p, mid, {W / 2.0f - 1, H / 2.0f - 1}, 16);
+        },
+        C{0.62f, 0.64f, 0.7f, 1});
+    cv.Fill(
+        [&](Pt p) {
+            return Canvas::Box(p, mid, {W / 2.0f - 3.5f, H / 2.0f - 3.5f}, 13.5f);
+        },
+        [&](Pt p) {
+            return Canvas::Mix(C{1, 1, 1, 1}, C{0.93f, 0.94f, 0.96f, 1}, p.y / H);
+        });
     const char suit = code[1];
     const bool red = suit == 'h' || suit == 'd';
     const C ink = red ? C{0.84f, 0.1f, 0.14f, 1} : C{0.1f, 0.11f, 0.14f, 1};
@@ -51,18 +64,28 @@ Tex CardBack() {
     constexpr int W = 152, H = 212;
     Canvas cv(W, H);
     const Pt mid{W / 2.0f, H / 2.0f};
-    cv.Fill([&](Pt p) { return Canvas::Box(p, mid, {W / 2.0f - 1, H / 2.0f - 1}, 16); }, C{0.97f, 0.96f, 0.93f, 1});
+    cv.Fill(
+        [&](Pt p) {
+            return Canvas::Box(p, mid, {W / 2.0f - 1, H / 2.0f - 1}, 16);
+        },
+        C{0.97f, 0.96f, 0.93f, 1});
     const C deep{0.55f, 0.07f, 0.12f, 1}, light{0.78f, 0.16f, 0.2f, 1};
-    cv.Fill([&](Pt p) { return Canvas::Box(p, mid, {W / 2.0f - 9, H / 2.0f - 9}, 10); },
-            [&](Pt p) {
-                // A diamond lattice.
-                const float u = std::fmod(std::fabs(p.x - mid.x + p.y - mid.y), 22.0f);
-                const float v = std::fmod(std::fabs(p.x - mid.x - (p.y - mid.y)), 22.0f);
-                const bool line = u < 2.2f || v < 2.2f;
-                return line ? light : deep;
-            });
-    cv.Fill([&](Pt p) { return std::fabs(Canvas::Box(p, mid, {W / 2.0f - 15, H / 2.0f - 15}, 7)) - 1.2f; },
-            C{0.98f, 0.85f, 0.5f, 0.9f});
+    cv.Fill(
+        [&](Pt p) {
+            return Canvas::Box(p, mid, {W / 2.0f - 9, H / 2.0f - 9}, 10);
+        },
+        [&](Pt p) {
+            // A diamond lattice.
+            const float u = std::fmod(std::fabs(p.x - mid.x + p.y - mid.y), 22.0f);
+            const float v = std::fmod(std::fabs(p.x - mid.x - (p.y - mid.y)), 22.0f);
+            const bool line = u < 2.2f || v < 2.2f;
+            return line ? light : deep;
+        });
+    cv.Fill(
+        [&](Pt p) {
+            return std::fabs(Canvas::Box(p, mid, {W / 2.0f - 15, H / 2.0f - 15}, 7)) - 1.2f;
+        },
+        C{0.98f, 0.85f, 0.5f, 0.9f});
     cv.Fill([&](Pt p) { return Canvas::Circle(p, mid, 30); }, deep);
     cv.Fill([&](Pt p) { return std::fabs(Canvas::Circle(p, mid, 30)) - 2.5f; }, C{0.98f, 0.85f, 0.5f, 1});
     cv.Fill([&](Pt p) { return Canvas::Spade(p, mid, 36); }, C{0.98f, 0.85f, 0.5f, 1});
@@ -99,25 +122,33 @@ Tex Chip(std::string_view colourName) {
         const bool s = std::fmod(a * 6 / 3.14159f + 12.5f, 2.0f) < 0.6f;
         return Canvas::Shade(s ? stripe : base, 0.72f);
     });
-    cv.Fill([&](Pt p) { return Canvas::Ellipse(p, top, rx, ry); }, [&](Pt p) {
-        const float dx = (p.x - top.x) / rx, dy = (p.y - top.y) / ry;
-        const float r = std::sqrt(dx * dx + dy * dy);
-        const float a = std::atan2(dy, dx);
-        const bool edge = r > 0.78f && std::fmod(a * 6 / 3.14159f + 12.25f, 2.0f) < 0.5f;
-        C c = edge ? stripe : base;
-        if (r < 0.62f && r > 0.55f) c = Canvas::Mix(c, stripe, 0.7f);
-        return Canvas::Mix(c, C{1, 1, 1, 1}, 0.18f * (1 - (p.y - 4) / 60));
-    });
+    cv.Fill([&](Pt p) { return Canvas::Ellipse(p, top, rx, ry); },
+            [&](Pt p) {
+                const float dx = (p.x - top.x) / rx, dy = (p.y - top.y) / ry;
+                const float r = std::sqrt(dx * dx + dy * dy);
+                const float a = std::atan2(dy, dx);
+                const bool edge = r > 0.78f && std::fmod(a * 6 / 3.14159f + 12.25f, 2.0f) < 0.5f;
+                C c = edge ? stripe : base;
+                if (r < 0.62f && r > 0.55f) c = Canvas::Mix(c, stripe, 0.7f);
+                return Canvas::Mix(c, C{1, 1, 1, 1}, 0.18f * (1 - (p.y - 4) / 60));
+            });
     return cv.ToTexture("poker:chip:" + std::string(colourName));
 }
 
 Tex DealerButton() {
     constexpr int W = 92, H = 70;
     Canvas cv(W, H);
-    cv.Fill([&](Pt p) { return std::min(Canvas::Box(p, {46, 36}, {44, 6}, 0), Canvas::Ellipse(p, {46, 42}, 44, 26)); },
-            C{0.7f, 0.7f, 0.68f, 1});
+    cv.Fill(
+        [&](Pt p) {
+            return std::min(Canvas::Box(p, {46, 36}, {44, 6}, 0), Canvas::Ellipse(p, {46, 42}, 44, 26));
+        },
+        C{0.7f, 0.7f, 0.68f, 1});
     cv.Fill([&](Pt p) { return Canvas::Ellipse(p, {46, 30}, 44, 26); }, C{0.98f, 0.98f, 0.96f, 1});
-    cv.Fill([&](Pt p) { return std::fabs(Canvas::Ellipse(p, {46, 30}, 36, 20)) - 1.2f; }, C{0.8f, 0.62f, 0.2f, 1});
+    cv.Fill(
+        [&](Pt p) {
+            return std::fabs(Canvas::Ellipse(p, {46, 30}, 36, 20)) - 1.2f;
+        },
+        C{0.8f, 0.62f, 0.2f, 1});
     cv.Text("D", {46, 30}, 26, C{0.12f, 0.12f, 0.14f, 1}, 2);
     return cv.ToTexture("poker:chip:dealer");
 }

@@ -86,16 +86,30 @@ void PokerScreen::BuildBar() {
     };
     const Pick picks[] = {
         {"MIN", "pk-raise-min", [this] { SetRaise(MyTurn() ? _state->me->options->minTo : 0); }},
-        {"½ POT", "pk-raise-half", [this] { if (MyTurn()) SetRaise(PotRaise(0.5f)); }},
-        {"¾ POT", "pk-raise-three-quarters", [this] { if (MyTurn()) SetRaise(PotRaise(0.75f)); }},
-        {"POT", "pk-raise-pot", [this] { if (MyTurn()) SetRaise(PotRaise(1)); }},
+        {"½ POT", "pk-raise-half",
+         [this] {
+             if (MyTurn()) SetRaise(PotRaise(0.5f));
+         }},
+        {"¾ POT", "pk-raise-three-quarters",
+         [this] {
+             if (MyTurn()) SetRaise(PotRaise(0.75f));
+         }},
+        {"POT", "pk-raise-pot",
+         [this] {
+             if (MyTurn()) SetRaise(PotRaise(1));
+         }},
     };
     for (const Pick& pick : picks) {
         auto b = GameButton(PokerText::T(pick.text), "btn_dark", pick.click, 100, 54, 18);
         b->SetName(pick.name);
         row->Add(std::move(b));
     }
-    auto all = GameButton(PokerText::T("ALL IN"), "btn_red", [this] { if (MyTurn()) SetRaise(INT64_MAX); }, 110, 54, 18);
+    auto all = GameButton(
+        PokerText::T("ALL IN"), "btn_red",
+        [this] {
+            if (MyTurn()) SetRaise(INT64_MAX);
+        },
+        110, 54, 18);
     all->SetName("pk-raise-allin");
     row->Add(std::move(all));
     panel->Add(std::move(row));
@@ -109,7 +123,8 @@ void PokerScreen::BuildBar() {
     b.alignItems = Align::Center;
     bar->SetPickingMode(PickingMode::Ignore);
     _bar = _ui->Add(std::move(bar));
-    Key("topup", Put(_bar, TileButton(std::string("plus"), [this] { ShowTopUp(); }, 76)));
+    Key("topup", Put(_bar, TileButton(
+                               std::string("plus"), [this] { ShowTopUp(); }, 76)));
     auto make = [&](std::unique_ptr<Button> button, const char* key) {
         button->Style().height = 76;
         button->Style().fontSize = 26;
@@ -117,39 +132,54 @@ void PokerScreen::BuildBar() {
         Key(key, raw);
         return raw;
     };
-    _foldBtn = make(BarButton(PokerText::T("FOLD"), "btn_teal", [this] {
-        if (MyTurn()) Act("fold", 0);
-    }, 26), "fold");
-    _checkFoldBtn = make(TickButton(PokerText::T("CHECK/FOLD"), [this] {
-        if (MyTurn())
-            Act(_state->me->options->check ? "check" : "fold", 0);
-        else
-            TogglePre("checkfold");
-    }), "checkfold");
-    _checkBtn = make(TickButton(PokerText::T("CHECK"), [this] {
-        if (MyTurn()) {
-            if (_state->me->options->check) Act("check", 0);
-        } else {
-            TogglePre("check");
-        }
-    }), "check");
-    _callBtn = make(TickButton(PokerText::T("CALL"), [this] {
-        if (MyTurn()) {
-            if (!_state->me->options->check) Act("call", 0);
-        } else {
-            TogglePre("callany");
-        }
-    }), "call");
-    _raiseBtn = make(BarButton(PokerText::T("RAISE"), "btn_teal", [this] { OnRaise(); }, 26), "raise");
-    auto back = BarButton(PokerText::T("I'M BACK"), "btn_gold", [this] { ComeBack(); }, 26);
+    _foldBtn = make(BarButton(
+                        PokerText::T("FOLD"), "btn_teal",
+                        [this] {
+                            if (MyTurn()) Act("fold", 0);
+                        },
+                        26),
+                    "fold");
+    _checkFoldBtn = make(TickButton(PokerText::T("CHECK/FOLD"),
+                                    [this] {
+                                        if (MyTurn())
+                                            Act(_state->me->options->check ? "check" : "fold", 0);
+                                        else
+                                            TogglePre("checkfold");
+                                    }),
+                         "checkfold");
+    _checkBtn = make(TickButton(PokerText::T("CHECK"),
+                                [this] {
+                                    if (MyTurn()) {
+                                        if (_state->me->options->check) Act("check", 0);
+                                    } else {
+                                        TogglePre("check");
+                                    }
+                                }),
+                     "check");
+    _callBtn = make(TickButton(PokerText::T("CALL"),
+                               [this] {
+                                   if (MyTurn()) {
+                                       if (!_state->me->options->check) Act("call", 0);
+                                   } else {
+                                       TogglePre("callany");
+                                   }
+                               }),
+                    "call");
+    _raiseBtn = make(BarButton(
+                         PokerText::T("RAISE"), "btn_teal", [this] { OnRaise(); }, 26),
+                     "raise");
+    auto back = BarButton(
+        PokerText::T("I'M BACK"), "btn_gold", [this] { ComeBack(); }, 26);
     back->Style().flexGrow = 0;
     back->Style().flexBasis = Length::Auto();
     back->Style().width = 340;
     Show(back.get(), false);
     _imBack = Put(_bar, std::move(back));
     Key("imback", _imBack);
-    Key("emoji", Put(_bar, TileButton(std::string("emoji"), [this] { ToggleEmoji(); }, 76)));
-    for (Button* button : {_foldBtn, _checkFoldBtn, _checkBtn, _callBtn, _raiseBtn}) Key(button, false, false);
+    Key("emoji", Put(_bar, TileButton(
+                               std::string("emoji"), [this] { ToggleEmoji(); }, 76)));
+    for (Button* button : {_foldBtn, _checkFoldBtn, _checkBtn, _callBtn, _raiseBtn})
+        Key(button, false, false);
 }
 
 void PokerScreen::Key(Button* b, bool usable, bool ticked) {
@@ -290,7 +320,8 @@ void PokerScreen::SetRaise(int64_t to) {
     if (!_state || !_state->me || !_state->me->options) return;
     const OptionsDto& o = *_state->me->options;
     _raiseTo = std::max(o.minTo, std::min(o.maxTo, to));
-    _raiseAmount->SetText(_raiseTo >= o.maxTo ? PokerText::T("ALL IN") + "  " + Coins(_raiseTo) : Coins(_raiseTo));
+    _raiseAmount->SetText(_raiseTo >= o.maxTo ? PokerText::T("ALL IN") + "  " + Coins(_raiseTo)
+                                              : Coins(_raiseTo));
     _raiseBtn->SetText(o.bet ? PokerText::F("BET {0}", {Coins(_raiseTo)})
                              : PokerText::F("RAISE TO {0}", {Coins(_raiseTo)}));
     const float x = KnobPercent(o, _raiseTo);
@@ -315,7 +346,8 @@ int64_t PokerScreen::SlideAmount(const OptionsDto& o, int64_t bb, float f) {
     f = std::clamp(f, 0.0f, 1.0f);
     if (f >= 0.995f) return o.maxTo;
     const float f2 = f * f;
-    const double a = std::nearbyint(static_cast<double>(f2) * (static_cast<double>(o.maxTo) - static_cast<double>(o.minTo)));
+    const double a = std::nearbyint(static_cast<double>(f2) *
+                                    (static_cast<double>(o.maxTo) - static_cast<double>(o.minTo)));
     const int64_t step = std::max<int64_t>(1, bb);
     const int64_t sum = SaturatingAdd(o.minTo, static_cast<int64_t>(std::clamp(a, -9.0e18, 9.0e18)));
     return std::max(o.minTo, step * (sum / step));

@@ -106,7 +106,8 @@ std::shared_ptr<Kit::Gfx::Texture> PokerCanvas::ToTexture(const std::string& nam
     for (size_t i = 0; i < px_.size(); ++i) {
         const Colour& c = px_[i];
         const float ch[4] = {c.r, c.g, c.b, c.a};
-        for (int k = 0; k < 4; ++k) bytes[i * 4 + k] = static_cast<uint8_t>(std::nearbyint(Clamp01(ch[k]) * 255.0f));
+        for (int k = 0; k < 4; ++k)
+            bytes[i * 4 + k] = static_cast<uint8_t>(std::nearbyint(Clamp01(ch[k]) * 255.0f));
     }
     Kit::Gfx::TextureOptions options;
     options.mipmaps = mipmaps;
@@ -148,24 +149,31 @@ float PokerCanvas::Tri(Pt p, Pt a, Pt b, Pt c) {
 
 float PokerCanvas::Heart(Pt p, Pt c, float s) {
     const float r = 0.3f * s;
-    const float lobes = std::min(Circle(p, {c.x - 0.26f * s, c.y - 0.2f * s}, r), Circle(p, {c.x + 0.26f * s, c.y - 0.2f * s}, r));
-    const float tip = Tri(p, {c.x - 0.54f * s, c.y - 0.1f * s}, {c.x + 0.54f * s, c.y - 0.1f * s}, {c.x, c.y + 0.52f * s});
+    const float lobes = std::min(Circle(p, {c.x - 0.26f * s, c.y - 0.2f * s}, r),
+                                 Circle(p, {c.x + 0.26f * s, c.y - 0.2f * s}, r));
+    const float tip =
+        Tri(p, {c.x - 0.54f * s, c.y - 0.1f * s}, {c.x + 0.54f * s, c.y - 0.1f * s}, {c.x, c.y + 0.52f * s});
     return std::min(lobes, tip);
 }
 
 float PokerCanvas::Spade(Pt p, Pt c, float s) {
     const float r = 0.28f * s;
-    const float lobes = std::min(Circle(p, {c.x - 0.25f * s, c.y + 0.1f * s}, r), Circle(p, {c.x + 0.25f * s, c.y + 0.1f * s}, r));
-    const float tip = Tri(p, {c.x - 0.52f * s, c.y + 0.02f * s}, {c.x + 0.52f * s, c.y + 0.02f * s}, {c.x, c.y - 0.55f * s});
-    const float stem = Tri(p, {c.x, c.y + 0.05f * s}, {c.x - 0.2f * s, c.y + 0.55f * s}, {c.x + 0.2f * s, c.y + 0.55f * s});
+    const float lobes = std::min(Circle(p, {c.x - 0.25f * s, c.y + 0.1f * s}, r),
+                                 Circle(p, {c.x + 0.25f * s, c.y + 0.1f * s}, r));
+    const float tip = Tri(p, {c.x - 0.52f * s, c.y + 0.02f * s}, {c.x + 0.52f * s, c.y + 0.02f * s},
+                          {c.x, c.y - 0.55f * s});
+    const float stem =
+        Tri(p, {c.x, c.y + 0.05f * s}, {c.x - 0.2f * s, c.y + 0.55f * s}, {c.x + 0.2f * s, c.y + 0.55f * s});
     return std::min({lobes, tip, stem});
 }
 
 float PokerCanvas::Club(Pt p, Pt c, float s) {
     const float r = 0.23f * s;
-    const float leaves = std::min({Circle(p, {c.x, c.y - 0.27f * s}, r), Circle(p, {c.x - 0.27f * s, c.y + 0.08f * s}, r),
-                                   Circle(p, {c.x + 0.27f * s, c.y + 0.08f * s}, r), Circle(p, {c.x, c.y}, 0.14f * s)});
-    const float stem = Tri(p, {c.x, c.y - 0.05f * s}, {c.x - 0.2f * s, c.y + 0.55f * s}, {c.x + 0.2f * s, c.y + 0.55f * s});
+    const float leaves =
+        std::min({Circle(p, {c.x, c.y - 0.27f * s}, r), Circle(p, {c.x - 0.27f * s, c.y + 0.08f * s}, r),
+                  Circle(p, {c.x + 0.27f * s, c.y + 0.08f * s}, r), Circle(p, {c.x, c.y}, 0.14f * s)});
+    const float stem =
+        Tri(p, {c.x, c.y - 0.05f * s}, {c.x - 0.2f * s, c.y + 0.55f * s}, {c.x + 0.2f * s, c.y + 0.55f * s});
     return std::min(leaves, stem);
 }
 

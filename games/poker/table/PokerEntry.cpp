@@ -47,18 +47,24 @@ void PokerScreen::BuildLoading() {
     text->SetName("pk-loading-text");
     _loadingText = loading->Add(std::move(text));
     Kit::Weak<PokerScreen> self(this);
-    auto retry = GameButton(PokerText::T("TRY AGAIN"), "btn_gold", [self] {
-        if (!self) return;
-        Show(self->_retryBtn, false);
-        self->Begin();
-    }, 240, 76, 24);
+    auto retry = GameButton(
+        PokerText::T("TRY AGAIN"), "btn_gold",
+        [self] {
+            if (!self) return;
+            Show(self->_retryBtn, false);
+            self->Begin();
+        },
+        240, 76, 24);
     retry->SetName("pk-retry");
     retry->Style().marginTop = 22;
     Show(retry.get(), false);
     _retryBtn = loading->Add(std::move(retry));
-    auto back = GameButton(PokerText::T("BACK"), "btn_dark", [self] {
-        if (self) self->OnBack();
-    }, 200, 66, 22);
+    auto back = GameButton(
+        PokerText::T("BACK"), "btn_dark",
+        [self] {
+            if (self) self->OnBack();
+        },
+        200, 66, 22);
     back->SetName("pk-overlay-back");
     back->Style().marginTop = 12;
     loading->Add(std::move(back));
@@ -158,8 +164,9 @@ void PokerScreen::BuyIn(const LobbyDto& lobby) {
         auto body = std::make_unique<El>();
         body->Style().width = 520;
         body->Style().alignItems = Align::Center;
-        auto line = Text(PokerText::F("You need at least {0} coins to sit at this table.", {Coins(stake.minBuyIn)}), 22,
-                         Cream, false);
+        auto line =
+            Text(PokerText::F("You need at least {0} coins to sit at this table.", {Coins(stake.minBuyIn)}),
+                 22, Cream, false);
         line->Style().whiteSpace = WhiteSpace::Normal;
         line->SetName("pk-buyin-short");
         body->Add(std::move(line));
@@ -215,7 +222,8 @@ void PokerScreen::BuyIn(const LobbyDto& lobby) {
         const double span = static_cast<double>(sheet->most) - static_cast<double>(sheet->stake.minBuyIn);
         const double p =
             sheet->stake.minBuyIn < sheet->most
-                ? 100.0 * (static_cast<double>(sheet->amount) - static_cast<double>(sheet->stake.minBuyIn)) / span
+                ? 100.0 * (static_cast<double>(sheet->amount) - static_cast<double>(sheet->stake.minBuyIn)) /
+                      span
                 : 100.0;
         if (sheet->fill) sheet->fill->Style().width = Length::Percent(static_cast<float>(p));
         if (sheet->knob) sheet->knob->Style().left = Length::Percent(static_cast<float>(p));
@@ -239,10 +247,12 @@ void PokerScreen::BuyIn(const LobbyDto& lobby) {
 
     auto row = std::make_unique<El>();
     row->Style().flexDirection = FlexDirection::Row;
-    auto minBtn = GameButton(PokerText::T("MIN"), "btn_dark", [sheet, set] { set(sheet->stake.minBuyIn); }, 130, 54, 20);
+    auto minBtn = GameButton(
+        PokerText::T("MIN"), "btn_dark", [sheet, set] { set(sheet->stake.minBuyIn); }, 130, 54, 20);
     minBtn->SetName("pk-buyin-min");
     row->Add(std::move(minBtn));
-    auto maxBtn = GameButton(PokerText::T("MAX"), "btn_dark", [sheet, set] { set(sheet->most); }, 130, 54, 20);
+    auto maxBtn = GameButton(
+        PokerText::T("MAX"), "btn_dark", [sheet, set] { set(sheet->most); }, 130, 54, 20);
     maxBtn->SetName("pk-buyin-max");
     row->Add(std::move(maxBtn));
     body->Add(std::move(row));
@@ -251,9 +261,12 @@ void PokerScreen::BuyIn(const LobbyDto& lobby) {
     coins->SetName("pk-buyin-balance");
     body->Add(std::move(coins));
     set(sheet->amount);
-    ShowSheet(PokerText::T("BUY IN"), std::move(body), PokerText::T("SIT DOWN"), [self, sheet] {
-        if (self) self->JoinTable(sheet);
-    }, leave);
+    ShowSheet(
+        PokerText::T("BUY IN"), std::move(body), PokerText::T("SIT DOWN"),
+        [self, sheet] {
+            if (self) self->JoinTable(sheet);
+        },
+        leave);
 }
 
 void PokerScreen::JoinTable(std::shared_ptr<BuyInSheet> sheet) {
@@ -262,24 +275,25 @@ void PokerScreen::JoinTable(std::shared_ptr<BuyInSheet> sheet) {
     sheet->joining = true;
     ShowLoading(PokerText::T("Connecting..."), false);
     Kit::Weak<PokerScreen> self(this);
-    PokerApi::Join(sheet->stake.id, sheet->amount, [self, sheet](const BackendResult& result, std::optional<JoinDto>) {
-        sheet->joining = false;
-        if (!self || !self->_active) return;
-        PokerScreen& s = *self;
-        s.HideLoading();
-        if (result.Ok()) {
-            s.EnterTable();
-            Korvessa::Services::WalletSync::Pull();
-            return;
-        }
-        s.Toast(result.Message.value_or(PokerText::T("Could not connect.")));
-        if (result.NetworkError || result.Status >= 500) {
-            // No answer: the server may have seated the player. The lobby says which, so the
-            // same coins are never bought in twice.
-            Korvessa::Services::WalletSync::Pull();
-            s.Begin();
-        }
-    });
+    PokerApi::Join(sheet->stake.id, sheet->amount,
+                   [self, sheet](const BackendResult& result, std::optional<JoinDto>) {
+                       sheet->joining = false;
+                       if (!self || !self->_active) return;
+                       PokerScreen& s = *self;
+                       s.HideLoading();
+                       if (result.Ok()) {
+                           s.EnterTable();
+                           Korvessa::Services::WalletSync::Pull();
+                           return;
+                       }
+                       s.Toast(result.Message.value_or(PokerText::T("Could not connect.")));
+                       if (result.NetworkError || result.Status >= 500) {
+                           // No answer: the server may have seated the player. The lobby says which, so the
+                           // same coins are never bought in twice.
+                           Korvessa::Services::WalletSync::Pull();
+                           s.Begin();
+                       }
+                   });
 }
 
 }  // namespace Games::Poker

@@ -110,8 +110,9 @@ void PokerScreen::BuildInsurance(const InsuranceDto& o) {
         }
         panel->Add(std::move(row));
     }
-    auto pays = Text(PokerText::F("Pays {0} to 1", {Kit::Text::FormatNumber(static_cast<double>(o.odds), "0.##")}), 30,
-                     Gold, true);
+    auto pays =
+        Text(PokerText::F("Pays {0} to 1", {Kit::Text::FormatNumber(static_cast<double>(o.odds), "0.##")}),
+             30, Gold, true);
     pays->Style().marginTop = 8;
     pays->SetName("pk-insure-odds");
     panel->Add(std::move(pays));
@@ -147,13 +148,14 @@ void PokerScreen::BuildInsurance(const InsuranceDto& o) {
     auto set = [sheet](int64_t v) {
         const InsuranceDto& offer = sheet->offer;
         sheet->premium = std::max<int64_t>(1, std::min(offer.max, v));
-        if (sheet->premiumLabel) sheet->premiumLabel->SetText(PokerText::T("Premium") + " " + Coins(sheet->premium));
+        if (sheet->premiumLabel)
+            sheet->premiumLabel->SetText(PokerText::T("Premium") + " " + Coins(sheet->premium));
         if (sheet->payoutLabel)
-            sheet->payoutLabel->SetText(
-                PokerText::F("If one comes you get {0}", {Coins(InsurancePayout(sheet->premium, offer.odds))}));
+            sheet->payoutLabel->SetText(PokerText::F("If one comes you get {0}",
+                                                     {Coins(InsurancePayout(sheet->premium, offer.odds))}));
         const double p = offer.max < 2 ? 100.0
-                                        : 100.0 * static_cast<double>(sheet->premium - 1) /
-                                              static_cast<double>(offer.max - 1);
+                                       : 100.0 * static_cast<double>(sheet->premium - 1) /
+                                             static_cast<double>(offer.max - 1);
         if (sheet->fill) sheet->fill->Style().width = Length::Percent(static_cast<float>(p));
         if (sheet->knob) sheet->knob->Style().left = Length::Percent(static_cast<float>(p));
     };
@@ -178,10 +180,12 @@ void PokerScreen::BuildInsurance(const InsuranceDto& o) {
     auto shares = std::make_unique<El>();
     shares->Style().flexDirection = FlexDirection::Row;
     shares->Style().marginTop = 8;
-    auto half = GameButton(PokerText::T("HALF"), "btn_dark", [sheet, set] { set(sheet->offer.max / 2); }, 120, 48, 18);
+    auto half = GameButton(
+        PokerText::T("HALF"), "btn_dark", [sheet, set] { set(sheet->offer.max / 2); }, 120, 48, 18);
     half->SetName("pk-insure-half");
     shares->Add(std::move(half));
-    auto full = GameButton(PokerText::T("FULL"), "btn_dark", [sheet, set] { set(sheet->offer.max); }, 120, 48, 18);
+    auto full = GameButton(
+        PokerText::T("FULL"), "btn_dark", [sheet, set] { set(sheet->offer.max); }, 120, 48, 18);
     full->SetName("pk-insure-full");
     shares->Add(std::move(full));
     panel->Add(std::move(shares));
@@ -212,10 +216,12 @@ void PokerScreen::BuildInsurance(const InsuranceDto& o) {
     auto answers = std::make_unique<El>();
     answers->Style().flexDirection = FlexDirection::Row;
     answers->Style().marginTop = 14;
-    auto buy = GameButton(PokerText::T("BUY"), "btn_gold", [answer] { answer(true); }, 180, 62, 24);
+    auto buy = GameButton(
+        PokerText::T("BUY"), "btn_gold", [answer] { answer(true); }, 180, 62, 24);
     buy->SetName("pk-insure-buy");
     answers->Add(std::move(buy));
-    auto decline = GameButton(PokerText::T("NO THANKS"), "btn_dark", [answer] { answer(false); }, 180, 62, 20);
+    auto decline = GameButton(
+        PokerText::T("NO THANKS"), "btn_dark", [answer] { answer(false); }, 180, 62, 20);
     decline->SetName("pk-insure-decline");
     answers->Add(std::move(decline));
     panel->Add(std::move(answers));
@@ -226,15 +232,19 @@ void PokerScreen::BuildInsurance(const InsuranceDto& o) {
     sheet->panel = _insure;
     const float total = std::max(1.0f, static_cast<float>(o.until - ServerNow()) / 1000.0f);
     const int64_t until = o.until;
-    Animate(0, total, [self, sheet, until, total](float) {
-        if (!self || !sheet->deadline) return;
-        const float left = static_cast<float>(until - self->ServerNow()) / 1000.0f / total;
-        sheet->deadline->Style().width = Length::Percent(100 * std::clamp(left, 0.0f, 1.0f));
-    }, [self, sheet] {
-        if (!self || !self->_insure || self->_insure != sheet->panel.Get()) return;
-        self->_insure->RemoveFromHierarchy();
-        self->_insure = nullptr;
-    }, _insure);
+    Animate(
+        0, total,
+        [self, sheet, until, total](float) {
+            if (!self || !sheet->deadline) return;
+            const float left = static_cast<float>(until - self->ServerNow()) / 1000.0f / total;
+            sheet->deadline->Style().width = Length::Percent(100 * std::clamp(left, 0.0f, 1.0f));
+        },
+        [self, sheet] {
+            if (!self || !self->_insure || self->_insure != sheet->panel.Get()) return;
+            self->_insure->RemoveFromHierarchy();
+            self->_insure = nullptr;
+        },
+        _insure);
     if (_audio) _audio->Play(PokerSound::Turn, 1);
     _insure->Style().opacity = 0;
     Kit::Weak<El> w(_insure);

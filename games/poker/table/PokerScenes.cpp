@@ -17,7 +17,7 @@ void PokerScenes::Register() {
         panel.scaleMode = Kit::UI::PanelScaleMode::ScaleWithScreenSize;
         panel.referenceResolution = {PokerLayout::W, PokerLayout::H};
         panel.match = 0.5f;  // the same units held either way round
-        static const auto document = Kit::UI::LayoutDocument::Parse("<UXML/>", "UI/Poker.uxml");
+        static const auto document = Kit::UI::LayoutDocument::Parse("<Layout/>", "UI/Poker.layout");
         object.AddComponent<Kit::UI::UiDocument>(document, panel);
         object.AddComponent<PokerScreen>();
         object.SetActive(true);

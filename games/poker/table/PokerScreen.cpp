@@ -23,11 +23,13 @@ const ColorF PokerScreen::Gold{0.98f, 0.82f, 0.45f, 1};
 const ColorF PokerScreen::Cream{0.96f, 0.93f, 0.86f, 1};
 const ColorF PokerScreen::Dim{0.72f, 0.74f, 0.78f, 1};
 const ColorF PokerScreen::ActRed{1, 0.45f, 0.4f, 1};
-const std::array<const char*, 6> PokerScreen::ChipOrder = {"gold", "purple", "black", "green", "red", "white"};
+const std::array<const char*, 6> PokerScreen::ChipOrder = {"gold",  "purple", "black",
+                                                           "green", "red",    "white"};
 const std::array<int64_t, 6> PokerScreen::ChipBb = {100, 25, 10, 4, 1, 0};
 const std::array<ColorF, 6> PokerScreen::ConfettiColours = {
-    ColorF{1, 0.82f, 0.3f, 1},   ColorF{0.95f, 0.3f, 0.35f, 1}, ColorF{0.3f, 0.75f, 1, 1},
-    ColorF{0.45f, 0.95f, 0.5f, 1}, ColorF{1, 1, 1, 1},          ColorF{0.85f, 0.45f, 1, 1}};
+    ColorF{1, 0.82f, 0.3f, 1}, ColorF{0.95f, 0.3f, 0.35f, 1},
+    ColorF{0.3f, 0.75f, 1, 1}, ColorF{0.45f, 0.95f, 0.5f, 1},
+    ColorF{1, 1, 1, 1},        ColorF{0.85f, 0.45f, 1, 1}};
 float PokerScreen::Squash = 0.5f;
 std::set<std::string> PokerScreen::HiddenKeys;
 
@@ -236,9 +238,12 @@ void PokerScreen::BuildTopBar() {
     bar->SetPickingMode(PickingMode::Ignore);
     bar->SetName("pk-top-bar");
     _topBar = _ui->Add(std::move(bar));
-    Key("back", Put(_topBar, TileButton(std::string("back"), [this] { OnBack(); }, 64)));
-    Key("history", Put(_topBar, TileButton(std::string("history"), [this] { ShowHistory(); }, 64)));
-    Key("stats", Put(_topBar, TileButton(std::string("stats"), [this] { ShowStats(); }, 64)));
+    Key("back", Put(_topBar, TileButton(
+                                 std::string("back"), [this] { OnBack(); }, 64)));
+    Key("history", Put(_topBar, TileButton(
+                                    std::string("history"), [this] { ShowHistory(); }, 64)));
+    Key("stats", Put(_topBar, TileButton(
+                                  std::string("stats"), [this] { ShowStats(); }, 64)));
     auto spacer = std::make_unique<El>();
     spacer->Style().flexGrow = 1;
     spacer->SetPickingMode(PickingMode::Ignore);
@@ -263,7 +268,8 @@ void PokerScreen::BuildTopBar() {
     pill->Add(std::move(icon));
     _walletLabel = pill->Add(Text("", 24, Gold, true));
     _walletLabel->SetName("pk-wallet-amount");
-    Key("menu", Put(_topBar, TileButton(std::nullopt, [this] { ToggleMenu(); }, 64, PokerText::T("MENU"))));
+    Key("menu", Put(_topBar, TileButton(
+                                 std::nullopt, [this] { ToggleMenu(); }, 64, PokerText::T("MENU"))));
 }
 
 PokerScreen::Fit PokerScreen::FitStage(float fw, float fh) {

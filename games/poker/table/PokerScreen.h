@@ -76,7 +76,8 @@ public:
         int Seat = -1;
         float Angle = 0, Scale = 0, Avatar = 0, Lie = 0;
         Vec2 Point, Head, FeltAt, BetAt, ButtonAt, PlateAt;
-        El *Chair = nullptr, *Pod = nullptr, *Face = nullptr, *Glow = nullptr, *Plate = nullptr, *Flat = nullptr;
+        El *Chair = nullptr, *Pod = nullptr, *Face = nullptr, *Glow = nullptr, *Plate = nullptr,
+           *Flat = nullptr;
         El *Shown = nullptr, *Bet = nullptr, *BetChips = nullptr, *Bar = nullptr;
         TimerRing* Timer = nullptr;
         Label *Name = nullptr, *Stack = nullptr, *BetLabel = nullptr, *ShownLabel = nullptr;
@@ -114,13 +115,13 @@ public:
     static std::string Coins(int64_t v);
     static std::unique_ptr<Label> Text(const std::string& text, float size, ColorF colour, bool bold);
     std::unique_ptr<El> Pill(const std::string& skin, float padX, float padY);
-    std::unique_ptr<Button> BarButton(const std::string& text, const std::string& skin, std::function<void()> click,
-                                      float fontSize);
+    std::unique_ptr<Button> BarButton(const std::string& text, const std::string& skin,
+                                      std::function<void()> click, float fontSize);
     std::unique_ptr<Button> TickButton(const std::string& text, std::function<void()> click);
-    std::unique_ptr<Button> GameButton(const std::string& text, const std::string& skin, std::function<void()> click,
-                                       float w, float h, float fontSize);
-    std::unique_ptr<Button> TileButton(const std::optional<std::string>& icon, std::function<void()> click, float size,
-                                       const std::optional<std::string>& word = std::nullopt);
+    std::unique_ptr<Button> GameButton(const std::string& text, const std::string& skin,
+                                       std::function<void()> click, float w, float h, float fontSize);
+    std::unique_ptr<Button> TileButton(const std::optional<std::string>& icon, std::function<void()> click,
+                                       float size, const std::optional<std::string>& word = std::nullopt);
     void SkinButton(El* b, const std::string& skin);
     std::unique_ptr<El> Img(const std::string& path, float w, float h);
     std::unique_ptr<El> CardPicture(float w, float h, const std::optional<std::string>& face);
@@ -139,16 +140,16 @@ public:
     static std::vector<std::string> ChipsFor(int64_t amount, int64_t bb, int most);
 
     // ---- tweens and effects (PokerTweens.cpp) ----------------------------------------------------
-    void Animate(float delay, float duration, std::function<void(float)> step, std::function<void()> done = nullptr,
-                 El* owner = nullptr);
+    void Animate(float delay, float duration, std::function<void(float)> step,
+                 std::function<void()> done = nullptr, El* owner = nullptr);
     void StepAnims();
     bool Moving(const El* e) const;
     static float EaseOut(float k);
     static float EaseInOut(float k);
     static float Back(float k);
     void Flip(El* card, const std::optional<std::string>& face, float delay, float duration);
-    void SlideCard(Vec2 from, Vec2 to, float angle, float offset, float tilt, float delay, std::function<void()> done,
-                   float endAlpha);
+    void SlideCard(Vec2 from, Vec2 to, float angle, float offset, float tilt, float delay,
+                   std::function<void()> done, float endAlpha);
     void FlyChips(Vec2 from, Vec2 to, float delay, int64_t amount, const StateDto* s, int count);
     void Pulse(El* e);
     void Shake(El* e);
@@ -353,7 +354,8 @@ private:
     bool InHand() const;
     void JoinTable(std::shared_ptr<BuyInSheet> sheet);
     void BuildCelebration(int64_t amount, const std::optional<std::string>& hand, bool big, bool split,
-                          const std::optional<std::string>& winnerName, const std::vector<std::string>& cards);
+                          const std::optional<std::string>& winnerName,
+                          const std::vector<std::string>& cards);
     template <typename T>
     T* Put(El* parent, std::unique_ptr<T> child) {
         return parent ? parent->Add(std::move(child)) : nullptr;

@@ -115,8 +115,10 @@ void PokerScreen::BuildSeats(int seats) {
         v.Pod = _podLayer->Add(std::move(pod));
 
         const Vec2 c = PokerLayout::Center;
-        const Vec2 felt = PokerLayout::OnFelt({v.Point.x + (c.x - v.Point.x) * 0.24f, v.Point.y + (c.y - v.Point.y) * 0.24f}, 440, 146);
-        const Vec2 bet = PokerLayout::OnFelt({v.Point.x + (c.x - v.Point.x) * 0.52f, v.Point.y + (c.y - v.Point.y) * 0.52f}, 330, 98);
+        const Vec2 felt = PokerLayout::OnFelt(
+            {v.Point.x + (c.x - v.Point.x) * 0.24f, v.Point.y + (c.y - v.Point.y) * 0.24f}, 440, 146);
+        const Vec2 bet = PokerLayout::OnFelt(
+            {v.Point.x + (c.x - v.Point.x) * 0.52f, v.Point.y + (c.y - v.Point.y) * 0.52f}, 330, 98);
         BuildSeatUi(v, felt, bet);
         _views.push_back(v);
     }

@@ -52,11 +52,14 @@ void PokerScreen::ShowSheet(const std::string& title, std::unique_ptr<El> body, 
         row->Add(std::move(confirm));
     }
     Kit::Weak<PokerScreen> self(this);
-    auto dismiss = GameButton(PokerText::T(confirms ? "CANCEL" : "CLOSE"), "btn_dark", [self, cancel = std::move(cancel)] {
-        if (!self) return;
-        self->CloseSheet();
-        if (cancel) cancel();
-    }, 200, 68, 22);
+    auto dismiss = GameButton(
+        PokerText::T(confirms ? "CANCEL" : "CLOSE"), "btn_dark",
+        [self, cancel = std::move(cancel)] {
+            if (!self) return;
+            self->CloseSheet();
+            if (cancel) cancel();
+        },
+        200, 68, 22);
     dismiss->SetName("pk-sheet-dismiss");
     row->Add(std::move(dismiss));
     box->Add(std::move(row));
@@ -96,9 +99,11 @@ void PokerScreen::Toast(const std::string& text) {
     Show(_toast, true);
     _toast->BringToFront();
     Kit::Weak<Label> t(_toast);
-    _toast->Schedule([t, text] {
-        if (t && t->Text() == text) Show(t.Get(), false);
-    }).StartingIn(2800);
+    _toast
+        ->Schedule([t, text] {
+            if (t && t->Text() == text) Show(t.Get(), false);
+        })
+        .StartingIn(2800);
 }
 
 void PokerScreen::StandUp(bool home) {

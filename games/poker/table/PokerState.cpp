@@ -161,7 +161,8 @@ bool PokerScreen::BetsToPot() {
     bool moved = false;
     for (SeatView& v : _views)
         if (Shown(v.Bet)) {
-            FlyChips(v.BetAt, {PokerLayout::BoardAt.x, PokerLayout::BoardAt.y + 90}, 0, 1, _state ? &*_state : nullptr, 3);
+            FlyChips(v.BetAt, {PokerLayout::BoardAt.x, PokerLayout::BoardAt.y + 90}, 0, 1,
+                     _state ? &*_state : nullptr, 3);
             moved = true;
         }
     return moved;
@@ -176,8 +177,8 @@ void PokerScreen::PlayEvent(const EventDto& e, const StateDto& s) {
             if (_audio) _audio->Play(PokerSound::Fold, 0.8f);
             if (!_world && Shown(v->Flat))
                 for (int i = 0; i < 2; ++i)
-                    SlideCard(v->FeltAt, PokerLayout::DeckAt, v->Lie, i == 0 ? -12.0f : 12.0f, 0, 0.05f * i, nullptr,
-                              0.15f);
+                    SlideCard(v->FeltAt, PokerLayout::DeckAt, v->Lie, i == 0 ? -12.0f : 12.0f, 0, 0.05f * i,
+                              nullptr, 0.15f);
             return;
         }
         if (e.a == "check") {
@@ -306,33 +307,37 @@ void PokerScreen::PlayEvent(const EventDto& e, const StateDto& s) {
             Kit::Weak<El> w(card);
             auto started = std::make_shared<bool>(false);
             const std::string face = e.cards[i];
-            Animate(d + 0.08f * i, 0.34f, [this, w, land, started](float k) {
-                if (!w) return;
-                if (!*started && _audio) _audio->Play(PokerSound::Deal, 0.7f);
-                *started = true;
-                const float q = std::clamp(EaseOut(k), 0.0f, 1.0f);
-                const Vec2 from = PokerLayout::DeckAt;
-                Place(w.Get(), {from.x + (land.x - from.x) * q, from.y + (land.y - from.y) * q}, PokerLayout::CardW,
-                      PokerLayout::CardH);
-                w->Style().scale = ScaleXY{0.5f + 0.5f * q, 0.5f + 0.5f * q};
-                w->Style().opacity = 1;
-            }, [this, w, face, flop, i, index, land, spread] {
-                if (!w) return;
-                Flip(w.Get(), face, flop ? 0.1f : 0.0f, 0.3f);
-                const bool spreads = flop && i > 0;
-                if (spreads)
-                    Animate(0.45f, 0.3f, [w, land, spread](float k) {
-                        if (!w) return;
-                        const float q = std::clamp(EaseOut(k), 0.0f, 1.0f);
-                        Place(w.Get(), {land.x + (spread.x - land.x) * q, land.y}, PokerLayout::CardW,
-                              PokerLayout::CardH);
+            Animate(
+                d + 0.08f * i, 0.34f,
+                [this, w, land, started](float k) {
+                    if (!w) return;
+                    if (!*started && _audio) _audio->Play(PokerSound::Deal, 0.7f);
+                    *started = true;
+                    const float q = std::clamp(EaseOut(k), 0.0f, 1.0f);
+                    const Vec2 from = PokerLayout::DeckAt;
+                    Place(w.Get(), {from.x + (land.x - from.x) * q, from.y + (land.y - from.y) * q},
+                          PokerLayout::CardW, PokerLayout::CardH);
+                    w->Style().scale = ScaleXY{0.5f + 0.5f * q, 0.5f + 0.5f * q};
+                    w->Style().opacity = 1;
+                },
+                [this, w, face, flop, i, index, land, spread] {
+                    if (!w) return;
+                    Flip(w.Get(), face, flop ? 0.1f : 0.0f, 0.3f);
+                    const bool spreads = flop && i > 0;
+                    if (spreads)
+                        Animate(0.45f, 0.3f, [w, land, spread](float k) {
+                            if (!w) return;
+                            const float q = std::clamp(EaseOut(k), 0.0f, 1.0f);
+                            Place(w.Get(), {land.x + (spread.x - land.x) * q, land.y}, PokerLayout::CardW,
+                                  PokerLayout::CardH);
+                        });
+                    Animate(spreads ? 0.76f : 0.46f, 0, nullptr, [this, w, index] {
+                        if (w && w->Parent()) w->RemoveFromHierarchy();
+                        _boardShown = std::max(_boardShown, index + 1);
+                        if (_state) Sync(*_state);
                     });
-                Animate(spreads ? 0.76f : 0.46f, 0, nullptr, [this, w, index] {
-                    if (w && w->Parent()) w->RemoveFromHierarchy();
-                    _boardShown = std::max(_boardShown, index + 1);
-                    if (_state) Sync(*_state);
-                });
-            }, card);
+                },
+                card);
         }
         return;
     }

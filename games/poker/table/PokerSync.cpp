@@ -158,7 +158,8 @@ void PokerScreen::Sync(const StateDto& s) {
     ApplyAdminLayout(t.layout);
     SyncLook(s);
     if (_feltInfo)
-        _feltInfo->SetText(TableName(t) + "   ·   " + PokerText::T("BLINDS") + " " + Coins(t.sb) + "/" + Coins(t.bb));
+        _feltInfo->SetText(TableName(t) + "   ·   " + PokerText::T("BLINDS") + " " + Coins(t.sb) + "/" +
+                           Coins(t.bb));
     _walletLabel->SetText(s.me ? Coins(s.me->balance) : std::string());
 
     const std::vector<std::string>* board = nullptr;
@@ -225,7 +226,8 @@ void PokerScreen::Sync(const StateDto& s) {
     if (mine && mine->hole && mine->hole->size() == 2 && !mine->folded && !dealing) {
         std::vector<std::string> shownBoard;
         if (board)
-            shownBoard.assign(board->begin(), board->begin() + std::min<size_t>(board->size(), std::max(_boardShown, 0)));
+            shownBoard.assign(board->begin(),
+                              board->begin() + std::min<size_t>(board->size(), std::max(_boardShown, 0)));
         name = PokerHands::Describe(&*mine->hole, &shownBoard);
     }
     _hintLabel->SetText(name ? Upper(PokerText::T(*name)) : std::string());
@@ -269,7 +271,8 @@ void PokerScreen::SyncSeat(const SeatDto& seat, const StateDto& s) {
     } else {
         v->Name->SetText(ActionWord(last));
         v->Name->Style().fontStyle = FontStyle::Bold;
-        v->Name->Style().color = last == "fold" ? Dim : (last == "allin" ? ActRed : ColorF{1, 0.8f, 0.25f, 1});
+        v->Name->Style().color =
+            last == "fold" ? Dim : (last == "allin" ? ActRed : ColorF{1, 0.8f, 0.25f, 1});
     }
     v->TargetStack = seat.stack;
     if (handOn || v->ShownStack < 0 || !Present(s.result)) v->ShownStack = seat.stack;

@@ -110,8 +110,8 @@ bool PokerScreen::Shown(const El* e) {
 std::optional<std::string> PokerScreen::Skin(const std::optional<std::string>& name) {
     if (!name) return name;
     static const std::map<std::string, std::string> sprites = {
-        {"btn_red", "btn_action_red"}, {"btn_blue", "btn_action"},     {"btn_teal", "btn_action"},
-        {"btn_green", "btn_action"},   {"btn_gold", "btn_action_on"},  {"btn_dark", "btn_action_dim"},
+        {"btn_red", "btn_action_red"},     {"btn_blue", "btn_action"},    {"btn_teal", "btn_action"},
+        {"btn_green", "btn_action"},       {"btn_gold", "btn_action_on"}, {"btn_dark", "btn_action_dim"},
         {"btn_teal_dim", "btn_action_dim"}};
     const auto it = sprites.find(*name);
     return it == sprites.end() ? name : std::optional<std::string>(it->second);
@@ -123,7 +123,8 @@ std::string PokerScreen::Coins(int64_t v) {
     return Kit::Text::N0(v);
 }
 
-std::unique_ptr<PokerScreen::Label> PokerScreen::Text(const std::string& text, float size, ColorF colour, bool bold) {
+std::unique_ptr<PokerScreen::Label> PokerScreen::Text(const std::string& text, float size, ColorF colour,
+                                                      bool bold) {
     auto label = std::make_unique<Label>(text);
     auto& s = label->Style();
     s.fontSize = size;
@@ -171,7 +172,8 @@ std::unique_ptr<PokerScreen::Button> PokerScreen::BarButton(const std::string& t
     return b;
 }
 
-std::unique_ptr<PokerScreen::Button> PokerScreen::TickButton(const std::string& text, std::function<void()> click) {
+std::unique_ptr<PokerScreen::Button> PokerScreen::TickButton(const std::string& text,
+                                                             std::function<void()> click) {
     auto b = BarButton(text, "btn_teal", std::move(click), 26);
     auto tick = std::make_unique<El>();
     tick->SetName("tick");
@@ -265,7 +267,8 @@ std::unique_ptr<PokerScreen::El> PokerScreen::Img(const std::string& path, float
     return e;
 }
 
-std::unique_ptr<PokerScreen::El> PokerScreen::CardPicture(float w, float h, const std::optional<std::string>& face) {
+std::unique_ptr<PokerScreen::El> PokerScreen::CardPicture(float w, float h,
+                                                          const std::optional<std::string>& face) {
     auto e = Img("Cards/back", w, h);
     if (face) SetFace(e.get(), face);
     e->Style().transformOrigin = TransformOrigin{Length::Percent(50), Length::Percent(50)};

@@ -22,9 +22,9 @@ std::vector<GameActivityEntry> RaceActivityBridge::Entries() {
 }
 
 GameActivityEntry RaceActivityBridge::ToEntry(const RaceSettlementRecord& record) {
-    return GameActivityEntry(record.GameId(), RaceGames::DisplayName(record.GameId()), record.SelectedHorseLabel(),
-                             record.Position(), record.Stake(), record.Payout(), record.SettledAtUtc(),
-                             record.RaceId());
+    return GameActivityEntry(record.GameId(), RaceGames::DisplayName(record.GameId()),
+                             record.SelectedHorseLabel(), record.Position(), record.Stake(), record.Payout(),
+                             record.SettledAtUtc(), record.RaceId());
 }
 
 }  // namespace Games::HorseRacing

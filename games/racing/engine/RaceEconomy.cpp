@@ -268,8 +268,8 @@ namespace {
 
 // The stake of a round that was never run and cannot be replayed goes back to the player.
 bool Refund(const KeptRound& round) {
-    const auto refund = PlatformServices::Wallet().Credit(round.stake, "Refund",
-                                                          LocalRaceSettlementService::RefundRequestId(round.raceId));
+    const auto refund = PlatformServices::Wallet().Credit(
+        round.stake, "Refund", LocalRaceSettlementService::RefundRequestId(round.raceId));
     if (!refund.Success) {
         Kit::Log::Warning("RaceEconomy: the stake of unfinished race " + round.raceId +
                           " could not be given back (wallet error " +

@@ -52,48 +52,48 @@ KIT_STATIC_RESET(HorseRacingRaceScreen::Reset);
 namespace {
 
 const char* RaceDocument = R"(
-<UXML>
-  <Style src="Platform.uss"/>
-  <Style src="HorseRacing.uss"/>
-  <VisualElement name="race-root" class="kv-layout hr-race">
-    <VisualElement class="hr-hud__bar">
-      <VisualElement class="hr-hud__left">
-        <VisualElement class="hr-hud__top">
-          <VisualElement name="info-panel" class="hr-hud__info">
+<Layout>
+  <Style src="Platform.style"/>
+  <Style src="HorseRacing.style"/>
+  <Element name="race-root" class="kv-layout hr-race">
+    <Element class="hr-hud__bar">
+      <Element class="hr-hud__left">
+        <Element class="hr-hud__top">
+          <Element name="info-panel" class="hr-hud__info">
             <Label name="race-status" class="hr-hud__status"/>
             <Label name="your-horse" class="hr-hud__mine"/>
             <Label name="race-stake" class="hr-hud__stake"/>
             <Label name="leader" class="hr-hud__leader"/>
-          </VisualElement>
-        </VisualElement>
-        <VisualElement name="order-panel" class="hr-order">
+          </Element>
+        </Element>
+        <Element name="order-panel" class="hr-order">
           <Label name="order-title" class="hr-order__title" text="POSITIONS"/>
-          <VisualElement name="order-list" class="hr-order__list"/>
-        </VisualElement>
-      </VisualElement>
-      <VisualElement class="hr-hud__right">
+          <Element name="order-list" class="hr-order__list"/>
+        </Element>
+      </Element>
+      <Element class="hr-hud__right">
         <Korvessa.UI.PointsBadge name="hud-points"/>
-        <VisualElement name="hud-actions" class="hud-actions"/>
-      </VisualElement>
-    </VisualElement>
+        <Element name="hud-actions" class="hud-actions"/>
+      </Element>
+    </Element>
     <Label name="countdown" class="hr-countdown"/>
-    <VisualElement name="winner-banner" class="hr-winner">
+    <Element name="winner-banner" class="hr-winner">
       <Label class="hr-winner__cap" text="WINNER"/>
-    </VisualElement>
-    <VisualElement class="hr-finish">
+    </Element>
+    <Element class="hr-finish">
       <Label name="winner-name" class="hr-finish__name"/>
       <Label name="winner-you" class="hr-finish__you"/>
       <Korvessa.UI.PlatformButton name="results-button" text="VIEW RESULTS"/>
-    </VisualElement>
-    <VisualElement name="camera-bar" class="hr-cam">
+    </Element>
+    <Element name="camera-bar" class="hr-cam">
       <Label name="camera-hint" class="hr-cam__hint"/>
-      <VisualElement name="camera-menu" class="hr-cam__menu"/>
+      <Element name="camera-menu" class="hr-cam__menu"/>
       <Button name="camera-toggle" class="hr-cam__toggle" text="CAMERA"/>
       <Korvessa.UI.PlatformButton name="mute-button" class="hr-cam__mute" variant="secondary" text="SOUND ON"/>
       <Korvessa.UI.PlatformButton name="lang-button" class="hr-cam__lang" text="中文"/>
-    </VisualElement>
-  </VisualElement>
-</UXML>)";
+    </Element>
+  </Element>
+</Layout>)";
 
 std::string PhaseText(RacePhase phase) {
     switch (phase) {
@@ -477,7 +477,8 @@ void HorseRacingRaceScreen::Refresh() {
         const int32_t shown = racing && leader ? leader->Number() : 0;
         if (shown != shownLeader_) {
             shownLeader_ = shown;
-            leader_->SetText(shown ? Loc::T("Leader: {0}", Loc::Runner(leader->Label())) : Loc::T("Leader: -"));
+            leader_->SetText(shown ? Loc::T("Leader: {0}", Loc::Runner(leader->Label()))
+                                   : Loc::T("Leader: -"));
         }
     }
     if (director_->WinnerDeclared() && !finishShown_) ShowFinish();

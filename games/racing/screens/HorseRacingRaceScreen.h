@@ -133,7 +133,8 @@ private:
     std::vector<OrderRow> rows_;
     std::vector<int32_t> shownOrder_, serverOrder_;
     int shownPhase_ = -1;
-    int32_t shownLeader_ = -1;  // the number the leader line shows (0: none), so it is built only when it changes
+    int32_t shownLeader_ =
+        -1;  // the number the leader line shows (0: none), so it is built only when it changes
     bool errorShown_ = false, staticShown_ = false, settleAttempted_ = false, leaving_ = false,
          finishShown_ = false, cameraUiBuilt_ = false, orderOpen_ = false, orderCompact_ = false,
          orderFitted_ = false, orderChanged_ = false, celebrated_ = false;

@@ -38,45 +38,45 @@ using Korvessa::Services::SceneFlow;
 namespace {
 
 const char* ResultsDocument = R"(
-<UXML>
-  <Style src="Platform.uss"/>
-  <Style src="HorseRacing.uss"/>
-  <VisualElement name="results-screen" class="kv-screen hr-results">
+<Layout>
+  <Style src="Platform.style"/>
+  <Style src="HorseRacing.style"/>
+  <Element name="results-screen" class="kv-screen hr-results">
     <Korvessa.UI.ScreenHeader name="header" title="RACE RESULTS"/>
     <ScrollView name="content" class="rs-content">
-      <VisualElement class="rs-main kv-stack">
-        <VisualElement name="winner-panel" class="rs-panel rs-panel--state">
+      <Element class="rs-main kv-stack">
+        <Element name="winner-panel" class="rs-panel rs-panel--state">
           <Label name="res-title" class="hr-state-title"/>
           <Label name="res-subtitle" class="hr-state-sub"/>
           <Label name="res-net-big" class="hr-bignet"/>
-          <VisualElement class="rs-winnerline">
+          <Element class="rs-winnerline">
             <Label class="rs-key" text="WINNER"/>
             <Label name="winner-name" class="rs-winner__name"/>
             <Label name="winner-time" class="rs-winner__time"/>
-          </VisualElement>
-        </VisualElement>
-        <VisualElement class="rs-panel rs-facts">
-          <VisualElement class="rs-row rs-row--horse"><Label name="res-horse-key" class="hr-row__key" text="YOUR HORSE"/><Label name="res-horse" class="hr-row__value"/></VisualElement>
-          <VisualElement class="rs-row"><Label class="hr-row__key" text="PLACE"/><Label name="res-position" class="hr-row__value"/></VisualElement>
-          <VisualElement class="rs-row"><Label class="hr-row__key" text="STAKE"/><Label name="res-stake" class="hr-row__value"/></VisualElement>
-          <VisualElement class="rs-row"><Label class="hr-row__key" text="PAYOUT"/><Label name="res-payout" class="hr-row__value"/></VisualElement>
-          <VisualElement class="rs-row"><Label name="res-net-label" class="hr-row__key"/><Label name="res-net" class="hr-row__value"/></VisualElement>
-          <VisualElement class="rs-row"><Label class="hr-row__key" text="STARTING BALANCE"/><Label name="res-start" class="hr-row__value"/></VisualElement>
-          <VisualElement class="rs-row"><Label class="hr-row__key" text="BALANCE"/><Label name="res-balance" class="hr-row__value"/></VisualElement>
-        </VisualElement>
-        <VisualElement class="rs-panel">
+          </Element>
+        </Element>
+        <Element class="rs-panel rs-facts">
+          <Element class="rs-row rs-row--horse"><Label name="res-horse-key" class="hr-row__key" text="YOUR HORSE"/><Label name="res-horse" class="hr-row__value"/></Element>
+          <Element class="rs-row"><Label class="hr-row__key" text="PLACE"/><Label name="res-position" class="hr-row__value"/></Element>
+          <Element class="rs-row"><Label class="hr-row__key" text="STAKE"/><Label name="res-stake" class="hr-row__value"/></Element>
+          <Element class="rs-row"><Label class="hr-row__key" text="PAYOUT"/><Label name="res-payout" class="hr-row__value"/></Element>
+          <Element class="rs-row"><Label name="res-net-label" class="hr-row__key"/><Label name="res-net" class="hr-row__value"/></Element>
+          <Element class="rs-row"><Label class="hr-row__key" text="STARTING BALANCE"/><Label name="res-start" class="hr-row__value"/></Element>
+          <Element class="rs-row"><Label class="hr-row__key" text="BALANCE"/><Label name="res-balance" class="hr-row__value"/></Element>
+        </Element>
+        <Element class="rs-panel">
           <Label class="rs-key" text="FINISHING ORDER"/>
-          <VisualElement name="result-rows" class="rs-rows"/>
+          <Element name="result-rows" class="rs-rows"/>
           <Label name="res-note" class="rs-note"/>
-        </VisualElement>
-      </VisualElement>
+        </Element>
+      </Element>
     </ScrollView>
-    <VisualElement class="rs-actions">
+    <Element class="rs-actions">
       <Korvessa.UI.PlatformButton name="again-button" text="RACE AGAIN"/>
       <Korvessa.UI.PlatformButton name="home-button" text="HOME" variant="secondary"/>
-    </VisualElement>
-  </VisualElement>
-</UXML>)";
+    </Element>
+  </Element>
+</Layout>)";
 
 std::string Pts(std::string text) {
     const std::string unit = " " + Loc::T("pts");

@@ -77,13 +77,13 @@ void HorseRacingScenes::Register() {
         // Each frame runs the screen, then the presenter, then the race sound (made by the
         // presenter), in the order they were made.
         static const auto document =
-            Kit::UI::LayoutDocument::Parse(HorseRacingRaceScreen::Document(), "UI/HorseRacingRace.uxml");
+            Kit::UI::LayoutDocument::Parse(HorseRacingRaceScreen::Document(), "UI/HorseRacingRace.layout");
         BuildScreen<HorseRacingRaceScreen>("HorseRacingRace", document, false);
         BuildRaceWorld();
     });
     Kit::Scenes::Register(HorseRacingResultsScreen::Scene, [] {
         static const auto document = Kit::UI::LayoutDocument::Parse(HorseRacingResultsScreen::Document(),
-                                                                    "UI/HorseRacingResults.uxml");
+                                                                    "UI/HorseRacingResults.layout");
         BuildScreen<HorseRacingResultsScreen>("HorseRacingResults", document);
     });
 }

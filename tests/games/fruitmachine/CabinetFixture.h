@@ -23,15 +23,15 @@ using Games::FruitMachine::FruitMachineTheme;
 using Games::FruitMachine::FruitRuleset;
 
 inline constexpr const char* StageDoc = R"(
-<UXML>
-  <Style src="FruitMachine.uss"/>
-  <VisualElement name="stage" style="flex-grow: 1; background-color: #0b0610; overflow: hidden"/>
-</UXML>)";
+<Layout>
+  <Style src="FruitMachine.style"/>
+  <Element name="stage" style="flex-grow: 1; background-color: #0b0610; overflow: hidden"/>
+</Layout>)";
 
 inline void RegisterStageScene() {
     if (Kit::Scenes::Exists("FruitCabinetStage")) return;
     Kit::Scenes::Register("FruitCabinetStage", [] {
-        static const auto doc = Kit::UI::LayoutDocument::Parse(StageDoc, "UI/FruitCabinetStage.uxml");
+        static const auto doc = Kit::UI::LayoutDocument::Parse(StageDoc, "UI/FruitCabinetStage.layout");
         Kit::SceneObject::Create("Stage").AddComponent<Kit::UI::UiDocument>(doc);
     });
 }

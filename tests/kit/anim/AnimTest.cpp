@@ -113,8 +113,10 @@ TEST(TwoBoneIkTest, HalfWeightMovesHalfWay) {
     Arm arm;
     const Vector3 start = arm.hand.Transform().Position();
     const Vector3 goal{1.0f, 1.5f, 1.0f};
-    SolveTwoBone(arm.shoulder.Transform(), arm.elbow.Transform(), arm.hand.Transform(), goal, Vector3{1, 1.5f, -1}, 0.5f);
-    EXPECT_TRUE(Vector3::ApproxEqual(arm.hand.Transform().Position(), Vector3::Lerp(start, goal, 0.5f), 1e-3f));
+    SolveTwoBone(arm.shoulder.Transform(), arm.elbow.Transform(), arm.hand.Transform(), goal,
+                 Vector3{1, 1.5f, -1}, 0.5f);
+    EXPECT_TRUE(
+        Vector3::ApproxEqual(arm.hand.Transform().Position(), Vector3::Lerp(start, goal, 0.5f), 1e-3f));
 }
 
 TEST(AnimatorTest, IkRunsAfterTheMixerAndRaisesTheAfterAnimationHook) {
@@ -138,7 +140,8 @@ TEST(AnimatorTest, IkRunsAfterTheMixerAndRaisesTheAfterAnimationHook) {
         a.Ik().SetLookAtPosition({5, 1.8f, 0});
         a.Ik().SetLookAtWeight(1.0f, 0.0f, 1.0f, 0.0f, 0.75f);  // 45 degrees at most
     });
-    auto s2 = animator.AfterAnimation().Subscribe([&](Animator& a) { handAfter = a.BoneWorldPosition(HumanBone::RightHand); });
+    auto s2 = animator.AfterAnimation().Subscribe(
+        [&](Animator& a) { handAfter = a.BoneWorldPosition(HumanBone::RightHand); });
 
     Animator::EvaluateAll(1.0f / 60.0f);
     EXPECT_EQ(before, 1);

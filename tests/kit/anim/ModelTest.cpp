@@ -1,5 +1,3 @@
-#include "kit/anim/Model.h"
-
 #include <gtest/gtest.h>
 #include <tiny_gltf.h>
 
@@ -7,6 +5,7 @@
 #include <fstream>
 
 #include "kit/anim/AnimationMixer.h"
+#include "kit/anim/Model.h"
 #include "kit/core/Log.h"
 #include "kit/gfx/SkinnedMeshRenderer.h"
 #include "tests/support/TempDataFolder.h"
@@ -29,7 +28,8 @@ int AddAccessor(tinygltf::Model& m, const std::vector<T>& data, int componentTyp
     a.bufferView = static_cast<int>(m.bufferViews.size()) - 1;
     a.componentType = componentType;
     a.type = type;
-    a.count = data.size() / static_cast<size_t>(tinygltf::GetNumComponentsInType(static_cast<uint32_t>(type)));
+    a.count =
+        data.size() / static_cast<size_t>(tinygltf::GetNumComponentsInType(static_cast<uint32_t>(type)));
     if (type == TINYGLTF_TYPE_VEC3 && componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) {
         a.minValues = {-10, -10, -10};
         a.maxValues = {10, 10, 10};
@@ -44,23 +44,32 @@ std::string WriteSample(const std::filesystem::path& folder) {
     tinygltf::Model m;
     m.asset.version = "2.0";
     m.buffers.resize(1);
-    const int pos = AddAccessor<float>(m, {1, 0, 0, 0, 1, 0, 0, 0, 0}, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3);
-    const int nrm = AddAccessor<float>(m, {0, 0, 1, 0, 0, 1, 0, 0, 1}, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3);
-    const int uv = AddAccessor<float>(m, {1, 0, 0, 1, 0, 0}, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2);
-    const int joints = AddAccessor<uint16_t>(m, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_VEC4);
-    const int weights = AddAccessor<float>(m, {1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0}, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4);
-    const int idx = AddAccessor<uint16_t>(m, {0, 1, 2}, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR);
+    const int pos =
+        AddAccessor<float>(m, {1, 0, 0, 0, 1, 0, 0, 0, 0}, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3);
+    const int nrm =
+        AddAccessor<float>(m, {0, 0, 1, 0, 0, 1, 0, 0, 1}, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3);
+    const int uv =
+        AddAccessor<float>(m, {1, 0, 0, 1, 0, 0}, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2);
+    const int joints = AddAccessor<uint16_t>(m, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0},
+                                             TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_VEC4);
+    const int weights = AddAccessor<float>(m, {1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0},
+                                           TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4);
+    const int idx =
+        AddAccessor<uint16_t>(m, {0, 1, 2}, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR);
     // Inverse bind matrices: joint 0 at the origin, joint 1 at (0, 1, 0).
-    const int ibm = AddAccessor<float>(m, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,  //
+    const int ibm = AddAccessor<float>(m, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0,  0, 1,  //
                                            1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1},
                                        TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_MAT4);
-    const int times = AddAccessor<float>(m, {0.0f, 2.0f}, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_SCALAR);
+    const int times =
+        AddAccessor<float>(m, {0.0f, 2.0f}, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_SCALAR);
     // 0 and 90 degrees about +z (glTF's frame).
     const float h = 0.70710678f;
-    const int rots = AddAccessor<float>(m, {0, 0, 0, 1, 0, 0, h, h}, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4);
+    const int rots =
+        AddAccessor<float>(m, {0, 0, 0, 1, 0, 0, h, h}, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4);
 
     tinygltf::Primitive prim;
-    prim.attributes = {{"POSITION", pos}, {"NORMAL", nrm}, {"TEXCOORD_0", uv}, {"JOINTS_0", joints}, {"WEIGHTS_0", weights}};
+    prim.attributes = {
+        {"POSITION", pos}, {"NORMAL", nrm}, {"TEXCOORD_0", uv}, {"JOINTS_0", joints}, {"WEIGHTS_0", weights}};
     prim.indices = idx;
     prim.material = 0;
     prim.mode = TINYGLTF_MODE_TRIANGLES;
@@ -128,7 +137,7 @@ TEST(ModelTest, ReadsAGltfIntoTheKitsFrame) {
     const auto& t = mesh.Triangles();
     const Vector3 face = Vector3::Cross(p[t[1]] - p[t[0]], p[t[2]] - p[t[0]]);
     EXPECT_GT(Vector3::Dot(face, mesh.Normals()[0]), 0.0f);
-    EXPECT_EQ(mesh.Uv()[1], (Vector2{0, 0}));  // glTF v = 1 is the image's bottom
+    EXPECT_EQ(mesh.Uv()[1], (Vector2{0, 0}));                  // glTF v = 1 is the image's bottom
     EXPECT_NEAR(mesh.BoneWeights()[1].weight[0], 1.0f, 1e-6);  // weights normalised
     ASSERT_EQ(mesh.BindPoses().size(), 2u);
 

@@ -1,5 +1,3 @@
-#include "kit/audio/AudioDecoder.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "kit/audio/AudioDecoder.h"
 #include "kit/audio/Wav.h"
 #include "kit/core/Log.h"
 #include "kit/core/Resources.h"
@@ -17,11 +16,15 @@ using namespace Kit::Audio;
 
 namespace {
 
-std::vector<uint8_t> Encode(AudioType type, const std::vector<float>& samples, int32_t channels, int32_t rate) {
+std::vector<uint8_t> Encode(AudioType type, const std::vector<float>& samples, int32_t channels,
+                            int32_t rate) {
     switch (type) {
-        case AudioType::Wav: return Wav::Encode16(samples, channels, rate);
-        case AudioType::OggVorbis: return AudioTest::EncodeVorbis(samples, channels, rate);
-        default: return AudioTest::EncodeMp3(samples, channels, rate);
+        case AudioType::Wav:
+            return Wav::Encode16(samples, channels, rate);
+        case AudioType::OggVorbis:
+            return AudioTest::EncodeVorbis(samples, channels, rate);
+        default:
+            return AudioTest::EncodeMp3(samples, channels, rate);
     }
 }
 
@@ -100,14 +103,14 @@ TEST_P(DecodeFormat, GivesTheEncodedLengthRateAndLevel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, DecodeFormat,
-                         testing::Values(FormatCase{AudioType::Wav, 1, 22050, 0.002},
-                                         FormatCase{AudioType::Wav, 2, 44100, 0.002},
-                                         FormatCase{AudioType::OggVorbis, 1, 22050, 0.05},
-                                         FormatCase{AudioType::OggVorbis, 2, 44100, 0.05},
-                                         // LAME's output comes back about 0.45 dB low, whichever decoder output is used.
-                                         FormatCase{AudioType::Mpeg, 1, 22050, 0.08},
-                                         FormatCase{AudioType::Mpeg, 2, 44100, 0.08}));
+INSTANTIATE_TEST_SUITE_P(
+    Formats, DecodeFormat,
+    testing::Values(FormatCase{AudioType::Wav, 1, 22050, 0.002}, FormatCase{AudioType::Wav, 2, 44100, 0.002},
+                    FormatCase{AudioType::OggVorbis, 1, 22050, 0.05},
+                    FormatCase{AudioType::OggVorbis, 2, 44100, 0.05},
+                    // LAME's output comes back about 0.45 dB low, whichever decoder output is used.
+                    FormatCase{AudioType::Mpeg, 1, 22050, 0.08},
+                    FormatCase{AudioType::Mpeg, 2, 44100, 0.08}));
 
 TEST(AudioDecoderTest, ReadsEveryWavSampleEncoding) {
     struct Case {
@@ -133,7 +136,8 @@ TEST(AudioDecoderTest, ReadsEveryWavSampleEncoding) {
         {3, 64, false, doubleData, 0.25f, -0.5f},
     };
     for (const Case& c : cases) {
-        const auto result = AudioDecoder::DecodeWav(MakeWav(c.tag, c.bits, 1, 8000, c.data, c.extensible), "w");
+        const auto result =
+            AudioDecoder::DecodeWav(MakeWav(c.tag, c.bits, 1, 8000, c.data, c.extensible), "w");
         ASSERT_TRUE(result) << c.bits << " bits: " << result.error;
         ASSERT_EQ(result.clip->Samples(), 2);
         EXPECT_FLOAT_EQ(result.clip->Data()[0], c.first) << c.bits << " bits";
@@ -154,13 +158,20 @@ TEST(AudioDecoderTest, BrokenFilesGiveAClearErrorAndNoClip) {
     std::memcpy(noData.data() + noData.size() - 12, "junk", 4);
     const std::vector<Case> cases = {
         {"empty", {}, AudioType::Unknown, "no data"},
-        {"text as WAV", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}, AudioType::Wav, "not a WAV file"},
-        {"five channels", MakeWav(1, 16, 5, 8000, std::vector<uint8_t>(20)), AudioType::Wav, "channel count 5"},
+        {"text as WAV",
+         {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'},
+         AudioType::Wav,
+         "not a WAV file"},
+        {"five channels", MakeWav(1, 16, 5, 8000, std::vector<uint8_t>(20)), AudioType::Wav,
+         "channel count 5"},
         {"12-bit", MakeWav(1, 12, 1, 8000, pcm16), AudioType::Wav, "unsupported WAV encoding"},
         {"a-law", MakeWav(6, 8, 1, 8000, pcm16), AudioType::Wav, "unsupported WAV encoding"},
         {"no data chunk", noData, AudioType::Wav, "without a data chunk"},
         {"cut Ogg header", {ogg.begin(), ogg.begin() + 40}, AudioType::OggVorbis, "AudioDecoder: bad:"},
-        {"text as Ogg", {'O', 'g', 'g', 'S', 1, 2, 3, 4, 5, 6, 7, 8}, AudioType::OggVorbis, "AudioDecoder: bad:"},
+        {"text as Ogg",
+         {'O', 'g', 'g', 'S', 1, 2, 3, 4, 5, 6, 7, 8},
+         AudioType::OggVorbis,
+         "AudioDecoder: bad:"},
         {"text as MPEG", std::vector<uint8_t>(4000, 'x'), AudioType::Mpeg, "AudioDecoder: bad:"},
     };
     for (const Case& c : cases) {

@@ -1,9 +1,8 @@
-#include "kit/audio/AudioDownload.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 
+#include "kit/audio/AudioDownload.h"
 #include "kit/audio/Wav.h"
 #include "tests/kit/audio/AudioTestUtil.h"
 #include "tests/support/FakeGameServer.h"
@@ -29,11 +28,12 @@ std::optional<AudioResponse> Download(const std::string& url, AudioType type) {
 TEST(AudioDownloadTest, DecodesTheAnswerAsTheGivenType) {
     FakeGameServer server;
     const auto tone = AudioTest::Sine(440, 0.5, 22050, 4410);
-    server.On("GET", "/media/chips.wav", Reply{.body = Text(Wav::Encode16(tone, 1, 22050)), .contentType = "audio/wav"});
-    server.On("GET", "/media/room.ogg", Reply{.body = Text(AudioTest::EncodeVorbis(tone, 1, 22050)),
-                                              .contentType = "audio/ogg"});
-    server.On("GET", "/media/fanfare", Reply{.body = Text(AudioTest::EncodeMp3(tone, 1, 22050)),
-                                             .contentType = "audio/mpeg"});
+    server.On("GET", "/media/chips.wav",
+              Reply{.body = Text(Wav::Encode16(tone, 1, 22050)), .contentType = "audio/wav"});
+    server.On("GET", "/media/room.ogg",
+              Reply{.body = Text(AudioTest::EncodeVorbis(tone, 1, 22050)), .contentType = "audio/ogg"});
+    server.On("GET", "/media/fanfare",
+              Reply{.body = Text(AudioTest::EncodeMp3(tone, 1, 22050)), .contentType = "audio/mpeg"});
     struct Case {
         const char* path;
         AudioType type;
@@ -61,7 +61,8 @@ TEST(AudioDownloadTest, AnAnswerThatDoesNotDecodeIsAnUnreadableAnswer) {
     EXPECT_FALSE(broken->Ok());
     EXPECT_EQ(broken->response.status, 0);
     EXPECT_TRUE(broken->response.networkError);
-    EXPECT_NE(broken->response.error.find("not an Ogg Vorbis file"), std::string::npos) << broken->response.error;
+    EXPECT_NE(broken->response.error.find("not an Ogg Vorbis file"), std::string::npos)
+        << broken->response.error;
 
     const auto missing = Download(server.BaseUrl() + "/media/missing.mp3", AudioType::Mpeg);
     ASSERT_TRUE(missing);
@@ -72,13 +73,15 @@ TEST(AudioDownloadTest, AnAnswerThatDoesNotDecodeIsAnUnreadableAnswer) {
 TEST(AudioDownloadTest, AnswerLargerThanTheCapIsRefused) {
     FakeGameServer server;
     const auto tone = AudioTest::Sine(440, 0.5, 22050, 22050);
-    server.On("GET", "/big.wav", Reply{.body = Text(Wav::Encode16(tone, 1, 22050)), .contentType = "audio/wav"});
+    server.On("GET", "/big.wav",
+              Reply{.body = Text(Wav::Encode16(tone, 1, 22050)), .contentType = "audio/wav"});
     std::optional<AudioResponse> result;
     Kit::Net::Request request;
     request.url = server.BaseUrl() + "/big.wav";
     DecodeLimits limits;
     limits.maxBytes = 10000;
-    SendAudio(std::move(request), AudioType::Wav, [&](AudioResponse r) { result = std::move(r); }, limits);
+    SendAudio(
+        std::move(request), AudioType::Wav, [&](AudioResponse r) { result = std::move(r); }, limits);
     ASSERT_TRUE(TestSupport::PumpNetworkUntil([&] { return result.has_value(); }));
     EXPECT_FALSE(result->Ok());
     EXPECT_TRUE(result->response.networkError);

@@ -1,9 +1,8 @@
-#include "kit/audio/AudioSource.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "kit/audio/AudioSource.h"
 #include "kit/audio/AudioSystem.h"
 #include "kit/core/App.h"
 #include "kit/core/Log.h"
@@ -34,7 +33,8 @@ protected:
 };
 
 ClipPtr ConstantClip(float value, double seconds, int32_t rate = 22050) {
-    return AudioClip::FromSamples("c", AudioTest::Constant(value, static_cast<int32_t>(seconds * rate)), 1, rate);
+    return AudioClip::FromSamples("c", AudioTest::Constant(value, static_cast<int32_t>(seconds * rate)), 1,
+                                  rate);
 }
 
 }  // namespace

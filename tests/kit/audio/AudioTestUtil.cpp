@@ -19,7 +19,9 @@ std::vector<float> Sine(double hz, double amplitude, int32_t rate, int32_t frame
     return out;
 }
 
-std::vector<float> Constant(float value, int32_t frames) { return std::vector<float>(static_cast<size_t>(frames), value); }
+std::vector<float> Constant(float value, int32_t frames) {
+    return std::vector<float>(static_cast<size_t>(frames), value);
+}
 
 double Rms(std::span<const float> s, int32_t channels, int32_t channel) {
     double sum = 0;
@@ -30,7 +32,8 @@ double Rms(std::span<const float> s, int32_t channels, int32_t channel) {
 
 double Peak(std::span<const float> s, int32_t channels, int32_t channel) {
     double peak = 0;
-    for (size_t i = channel; i < s.size(); i += channels) peak = std::max(peak, static_cast<double>(std::fabs(s[i])));
+    for (size_t i = channel; i < s.size(); i += channels)
+        peak = std::max(peak, static_cast<double>(std::fabs(s[i])));
     return peak;
 }
 
@@ -66,7 +69,8 @@ std::vector<uint8_t> EncodeVorbis(std::span<const float> interleaved, int32_t ch
     };
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, channels, rate, 0.5f) != 0) throw std::runtime_error("vorbis_encode_init_vbr");
+    if (vorbis_encode_init_vbr(&info, channels, rate, 0.5f) != 0)
+        throw std::runtime_error("vorbis_encode_init_vbr");
     vorbis_comment comment;
     vorbis_comment_init(&comment);
     vorbis_dsp_state dsp;
@@ -134,7 +138,8 @@ std::vector<uint8_t> EncodeMp3(std::span<const float> interleaved, int32_t chann
         right[i] = channels == 2 ? interleaved[static_cast<size_t>(i) * 2 + 1] : left[i];
     }
     std::vector<uint8_t> out(static_cast<size_t>(1.25 * frames + 7200) * 2);
-    int n = lame_encode_buffer_ieee_float(lame, left.data(), right.data(), frames, out.data(), static_cast<int>(out.size()));
+    int n = lame_encode_buffer_ieee_float(lame, left.data(), right.data(), frames, out.data(),
+                                          static_cast<int>(out.size()));
     if (n < 0) throw std::runtime_error("lame_encode_buffer_ieee_float");
     int m = lame_encode_flush(lame, out.data() + n, static_cast<int>(out.size()) - n);
     if (m < 0) throw std::runtime_error("lame_encode_flush");

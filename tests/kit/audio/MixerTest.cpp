@@ -1,9 +1,8 @@
-#include "kit/audio/Mixer.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "kit/audio/Mixer.h"
 #include "tests/kit/audio/AudioTestUtil.h"
 
 using namespace Kit::Audio;
@@ -26,7 +25,8 @@ VoiceCommand StartOf(const std::vector<float>& samples, int32_t channels, int32_
 // Mixes `frames` frames in blocks of `block`.
 std::vector<float> MixFor(Mixer& mixer, int32_t frames, int32_t block = 256) {
     std::vector<float> out(2 * static_cast<size_t>(frames));
-    for (int32_t at = 0; at < frames; at += block) mixer.Render(out.data() + 2 * at, std::min(block, frames - at));
+    for (int32_t at = 0; at < frames; at += block)
+        mixer.Render(out.data() + 2 * at, std::min(block, frames - at));
     return out;
 }
 
@@ -39,8 +39,8 @@ TEST(MixerTest, PitchAndClipRateSetTheLengthPlayed) {
         int64_t expectedFrames;  // at 44100 Hz out, for a clip of 2205 frames
     };
     const Case cases[] = {
-        {44100, 1.0f, 2205}, {44100, 2.0f, 1103}, {44100, 0.5f, 4410}, {22050, 1.0f, 4410}, {22050, 2.0f, 2205},
-        {22050, 0.5f, 8820},
+        {44100, 1.0f, 2205}, {44100, 2.0f, 1103}, {44100, 0.5f, 4410},
+        {22050, 1.0f, 4410}, {22050, 2.0f, 2205}, {22050, 0.5f, 8820},
     };
     const auto clip = AudioTest::Constant(0.5f, 2205);
     for (const Case& c : cases) {
@@ -49,7 +49,8 @@ TEST(MixerTest, PitchAndClipRateSetTheLengthPlayed) {
         start.pitch = c.pitch;
         mixer.Submit(start);
         const auto out = MixFor(mixer, 10000);
-        EXPECT_EQ(AudioTest::LastAbove(out, 0.25f) + 1, c.expectedFrames) << c.clipRate << " Hz at pitch " << c.pitch;
+        EXPECT_EQ(AudioTest::LastAbove(out, 0.25f) + 1, c.expectedFrames)
+            << c.clipRate << " Hz at pitch " << c.pitch;
         EXPECT_EQ(mixer.EndedGeneration(0), 1u);
         EXPECT_EQ(mixer.ActiveVoices(), 0);
     }

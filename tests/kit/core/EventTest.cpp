@@ -1,9 +1,9 @@
-#include "kit/core/Event.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "kit/core/Event.h"
 
 namespace {
 

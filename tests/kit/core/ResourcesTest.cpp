@@ -1,10 +1,9 @@
-#include "kit/core/Resources.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
+#include "kit/core/Resources.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/StaticResets.h"
 #include "kit/testing/Driver.h"
@@ -34,8 +33,8 @@ protected:
 };
 
 TEST_F(ResourcesTest, RefusesPathsThatCouldLeaveTheFolders) {
-    const char* refused[] = {"",        "..",          "../secret",  "UI/../../etc/passwd", "/etc/passwd",
-                             "UI\\tips", "C:/Windows",  "UI//tips",   "./ServerSettings",    "UI/",
+    const char* refused[] = {"",         "..",         "../secret", "UI/../../etc/passwd", "/etc/passwd",
+                             "UI\\tips", "C:/Windows", "UI//tips",  "./ServerSettings",    "UI/",
                              "a\nb",     "UI/tips/.."};
     for (const char* path : refused) {
         EXPECT_FALSE(Resources::IsSafePath(path)) << path;

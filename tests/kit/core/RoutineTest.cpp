@@ -1,11 +1,10 @@
-#include "kit/core/Routine.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "kit/core/Log.h"
+#include "kit/core/Routine.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Time.h"
 #include "kit/testing/Driver.h"
@@ -171,7 +170,8 @@ TEST_F(RoutineTest, WaitUntilAsksOnceAFrameFromTheNextFrame) {
 TEST_F(RoutineTest, PendingResumesAfterItsCallbackAndGivesTheValue) {
     std::function<void(int)> later;
     auto asker = [&]() -> Kit::Routine {
-        const int answer = co_await Kit::AwaitCallback<int>([&](std::function<void(int)> done) { later = done; });
+        const int answer =
+            co_await Kit::AwaitCallback<int>([&](std::function<void(int)> done) { later = done; });
         trace.push_back("answer " + std::to_string(answer) + "@" + std::to_string(Kit::Time::FrameCount()));
     };
     host.StartRoutine(asker());

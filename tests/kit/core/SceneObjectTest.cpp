@@ -1,5 +1,3 @@
-#include "kit/core/SceneObject.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 #include "kit/core/Event.h"
 #include "kit/core/FrameHooks.h"
 #include "kit/core/Log.h"
+#include "kit/core/SceneObject.h"
 #include "kit/testing/Driver.h"
 
 namespace {
@@ -54,8 +53,8 @@ TEST_F(SceneObjectTest, HooksRunInLifecycleOrder) {
     EXPECT_EQ(calls, (std::vector<std::string>{"r:Create", "r:Enable"}));
     driver.Step();
     driver.Step();
-    EXPECT_EQ(calls, (std::vector<std::string>{"r:Create", "r:Enable", "r:Start", "r:Update", "r:Late", "r:Update",
-                                               "r:Late"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"r:Create", "r:Enable", "r:Start", "r:Update", "r:Late",
+                                               "r:Update", "r:Late"}));
     calls.clear();
     object.Destroy();
     driver.Step();
@@ -142,7 +141,8 @@ TEST_F(SceneObjectTest, ComponentAddedDuringUpdateStartsNextFrame) {
     driver.Step();
     EXPECT_EQ(calls, (std::vector<std::string>{"late:Create", "late:Enable"}));
     driver.Step();
-    EXPECT_EQ(calls, (std::vector<std::string>{"late:Create", "late:Enable", "late:Start", "late:Update", "late:Late"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"late:Create", "late:Enable", "late:Start", "late:Update",
+                                               "late:Late"}));
 }
 
 TEST_F(SceneObjectTest, UpdateThatThrowsIsLoggedAndOthersStillRun) {

@@ -1,5 +1,3 @@
-#include "kit/core/Scenes.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "kit/core/Log.h"
 #include "kit/core/SceneObject.h"
+#include "kit/core/Scenes.h"
 #include "kit/testing/Driver.h"
 
 namespace {

@@ -43,8 +43,9 @@ TEST(TimeTest, UtcTicksAgreeWithMilliseconds) {
     // 2026-01-01T00:00:00Z in 100 ns ticks since 0001-01-01.
     EXPECT_EQ(Time::UtcNowTicks(), 639028224000000000LL);
     Time::UseRealClock();
-    EXPECT_NEAR(static_cast<double>(Time::UtcNowTicks() / 10000 - Time::UnixEpochTicks / 10000 - Time::UtcNowMs()),
-                0.0, 50.0);
+    EXPECT_NEAR(
+        static_cast<double>(Time::UtcNowTicks() / 10000 - Time::UnixEpochTicks / 10000 - Time::UtcNowMs()),
+        0.0, 50.0);
 }
 
 TEST(AppTest, SettingsAndNoticesRaiseOnlyOnChange) {

@@ -1,8 +1,7 @@
-#include "kit/core/Transform.h"
-
 #include <gtest/gtest.h>
 
 #include "kit/core/SceneObject.h"
+#include "kit/core/Transform.h"
 
 namespace {
 

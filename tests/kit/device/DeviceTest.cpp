@@ -73,9 +73,9 @@ TEST(ScreenTest, HandheldKeyboardCoversTheBottomWhileShown) {
 
 TEST(BrowserTest, OpensOnlyHttpAndHttpsAddresses) {
     Kit::LogCapture log;
-    const char* refused[] = {"file:///etc/passwd", "javascript:alert(1)", "ftp://host/x", "https://",
-                             "https:///path",      "http://a b",          "https://x\n", "https://x\"; rm -rf ~",
-                             "",                   "mailto:a@b"};
+    const char* refused[] = {
+        "file:///etc/passwd", "javascript:alert(1)", "ftp://host/x",          "https://", "https:///path",
+        "http://a b",         "https://x\n",         "https://x\"; rm -rf ~", "",         "mailto:a@b"};
     for (const char* url : refused) EXPECT_FALSE(Browser::OpenUrl(url)) << url;
     EXPECT_TRUE(Browser::OpenUrl("https://example.com/account?tab=load&x=1"));
     EXPECT_TRUE(Browser::OpenUrl("HTTP://127.0.0.1:8080/download/app.apk"));

@@ -35,7 +35,8 @@ inline bool Near(std::array<int, 4> pixel, std::array<int, 3> rgb, int tolerance
 
 // Writes the frame when KORVESSA_WRITE_FRAMES is set (for looking at it by eye).
 inline void MaybeWrite(const Image& image, const char* name) {
-    if (const char* dir = std::getenv("KORVESSA_WRITE_FRAMES")) image.WritePng(std::string(dir) + "/" + name + ".png");
+    if (const char* dir = std::getenv("KORVESSA_WRITE_FRAMES"))
+        image.WritePng(std::string(dir) + "/" + name + ".png");
 }
 
 inline Camera& MakeCamera(Vector3 position, Vector3 lookAt, ClearMode clear = ClearMode::SolidColor,

@@ -1,5 +1,3 @@
-#include "kit/gfx/Material.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +5,7 @@
 #include "kit/core/Image.h"
 #include "kit/core/Log.h"
 #include "kit/core/Resources.h"
+#include "kit/gfx/Material.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace Kit::Gfx {

@@ -1,10 +1,9 @@
-#include "kit/gfx/Mesh.h"
-
 #include <gtest/gtest.h>
 
 #include "kit/core/SceneObject.h"
 #include "kit/gfx/Camera.h"
 #include "kit/gfx/Graphics.h"
+#include "kit/gfx/Mesh.h"
 #include "kit/gfx/Renderer.h"
 #include "kit/gfx/SkinnedMeshRenderer.h"
 

@@ -17,12 +17,18 @@ std::shared_ptr<Mesh> ColouredCube() {
     auto cube = Mesh::CreatePrimitive(PrimitiveType::Cube);
     std::vector<Color> colors;
     for (const Vector3& n : cube->Normals()) {
-        if (n.z < -0.5f) colors.push_back(Color::Red());          // -z
-        else if (n.z > 0.5f) colors.push_back(Color::Green());    // +z
-        else if (n.x > 0.5f) colors.push_back(Color::Blue());     // +x
-        else if (n.x < -0.5f) colors.push_back(Color::Yellow());  // -x
-        else if (n.y > 0.5f) colors.push_back(Color::White());    // +y
-        else colors.push_back(Color::Magenta());                  // -y
+        if (n.z < -0.5f)
+            colors.push_back(Color::Red());  // -z
+        else if (n.z > 0.5f)
+            colors.push_back(Color::Green());  // +z
+        else if (n.x > 0.5f)
+            colors.push_back(Color::Blue());  // +x
+        else if (n.x < -0.5f)
+            colors.push_back(Color::Yellow());  // -x
+        else if (n.y > 0.5f)
+            colors.push_back(Color::White());  // +y
+        else
+            colors.push_back(Color::Magenta());  // -y
     }
     cube->SetColors(colors);
     return cube;
@@ -43,8 +49,7 @@ TEST(SceneRenderTest, BoxSeenFromOutsideShowsItsNearFaces) {
         {{0, 0, 4}, {0, 255, 0}},     // from +z
         {{4, 0, 0}, {0, 0, 255}},     // from +x
         {{-4, 0, 0}, {255, 235, 4}},  // from -x
-        {{0, 4, 0.01f}, {255, 255, 255}},
-        {{0, -4, 0.01f}, {255, 0, 255}},
+        {{0, 4, 0.01f}, {255, 255, 255}}, {{0, -4, 0.01f}, {255, 0, 255}},
     };
     for (const Case& c : cases) {
         Camera::Main()->Transform().SetPosition(c.camera);
@@ -53,8 +58,9 @@ TEST(SceneRenderTest, BoxSeenFromOutsideShowsItsNearFaces) {
         const Image frame = Graphics::CaptureFrame();
         ASSERT_EQ(frame.width, 64);
         EXPECT_TRUE(Near(PixelAt(frame, 32, 32), c.expected))
-            << "from " << c.camera.x << "," << c.camera.y << "," << c.camera.z << " got " << PixelAt(frame, 32, 32)[0]
-            << "," << PixelAt(frame, 32, 32)[1] << "," << PixelAt(frame, 32, 32)[2];
+            << "from " << c.camera.x << "," << c.camera.y << "," << c.camera.z << " got "
+            << PixelAt(frame, 32, 32)[0] << "," << PixelAt(frame, 32, 32)[1] << ","
+            << PixelAt(frame, 32, 32)[2];
         EXPECT_TRUE(Near(PixelAt(frame, 2, 2), {0, 0, 0}));  // the clear colour round the box
     }
     EXPECT_EQ(Graphics::Stats().drawCalls, 1);
@@ -63,7 +69,8 @@ TEST(SceneRenderTest, BoxSeenFromOutsideShowsItsNearFaces) {
 TEST(SceneRenderTest, RenderScaleAndMultisamplingKeepTheFrameSizeAndPicture) {
     ASSERT_TRUE(Testing::StartGl(64, 64));
     Testing::MakeCamera({0, 0, -4}, {0, 0, 0});
-    SceneObject::Create("Box").AddComponent<MeshRenderer>(ColouredCube(), Material::Create(ShaderModel::Unlit));
+    SceneObject::Create("Box").AddComponent<MeshRenderer>(ColouredCube(),
+                                                          Material::Create(ShaderModel::Unlit));
     for (const auto& [scale, samples] : {std::pair{0.5f, 1}, std::pair{1.0f, 4}, std::pair{1.5f, 2}}) {
         RenderQuality::SetRenderScale(scale);
         RenderQuality::SetMsaaSamples(samples);

@@ -17,7 +17,9 @@ std::shared_ptr<Texture> Checker(int size, int cells, Color32 a, Color32 b) {
             uint8_t* p = &pixels[(static_cast<size_t>(y) * size + x) * 4];
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
         }
-    return Texture::FromPixels(size, size, pixels, {.mipmaps = true, .filter = FilterMode::Trilinear, .wrap = WrapMode::Repeat, .name = "Checker"});
+    return Texture::FromPixels(
+        size, size, pixels,
+        {.mipmaps = true, .filter = FilterMode::Trilinear, .wrap = WrapMode::Repeat, .name = "Checker"});
 }
 
 // Round bumps as a tangent-space normal map.
@@ -30,10 +32,16 @@ std::shared_ptr<Texture> Bumps(int size) {
             Vector3 n{-u * 1.6f, -v * 1.6f, 1.0f};
             n = n.Normalized();
             uint8_t* p = &pixels[(static_cast<size_t>(y) * size + x) * 4];
-            p[0] = static_cast<uint8_t>((n.x * 0.5f + 0.5f) * 255), p[1] = static_cast<uint8_t>((n.y * 0.5f + 0.5f) * 255);
+            p[0] = static_cast<uint8_t>((n.x * 0.5f + 0.5f) * 255),
+            p[1] = static_cast<uint8_t>((n.y * 0.5f + 0.5f) * 255);
             p[2] = static_cast<uint8_t>((n.z * 0.5f + 0.5f) * 255), p[3] = 255;
         }
-    return Texture::FromPixels(size, size, pixels, {.mipmaps = true, .linear = true, .filter = FilterMode::Trilinear, .wrap = WrapMode::Repeat, .name = "Bumps"});
+    return Texture::FromPixels(size, size, pixels,
+                               {.mipmaps = true,
+                                .linear = true,
+                                .filter = FilterMode::Trilinear,
+                                .wrap = WrapMode::Repeat,
+                                .name = "Bumps"});
 }
 
 // A box 0.3 x 2 x 0.3 standing on the origin, its upper half weighted to a second bone at y = 1.
@@ -49,7 +57,8 @@ std::shared_ptr<Mesh> ArmMesh() {
     const Vector3 dirs[4] = {{0, 0, -1}, {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}};
     for (int side = 0; side < 4; ++side) {
         const Vector3 n = dirs[side];
-        const Vector3 across = Vector3::Cross(Vector3::Up(), n);  // along the face, left to right seen from outside
+        const Vector3 across =
+            Vector3::Cross(Vector3::Up(), n);  // along the face, left to right seen from outside
         for (int row = 0; row <= 2; ++row) {
             for (int col = 0; col < 2; ++col) {
                 const float y = static_cast<float>(row);
@@ -76,7 +85,8 @@ std::shared_ptr<Mesh> ArmMesh() {
     // Fix the winding so every face looks out (the builder above is not fussy about order).
     auto tris = mesh->Triangles();
     for (size_t t = 0; t < tris.size(); t += 3) {
-        const Vector3 face = Vector3::Cross(positions[tris[t + 1]] - positions[tris[t]], positions[tris[t + 2]] - positions[tris[t]]);
+        const Vector3 face = Vector3::Cross(positions[tris[t + 1]] - positions[tris[t]],
+                                            positions[tris[t + 2]] - positions[tris[t]]);
         if (Vector3::Dot(face, normals[tris[t]]) < 0) std::swap(tris[t + 1], tris[t + 2]);
     }
     mesh->SetTriangles(tris);
@@ -143,7 +153,8 @@ void Build(Showcase& s) {
     auto glowMat = Material::Create(ShaderModel::Unlit, "Glow");
     glowMat->SetBaseColor({1.0f, 0.55f, 0.2f});
     glowMat->SetColor("_EmissionColor", {5.0f, 2.5f, 0.8f});
-    glow.AddComponent<MeshRenderer>(Mesh::CreatePrimitive(PrimitiveType::Sphere), glowMat).SetCastShadows(false);
+    glow.AddComponent<MeshRenderer>(Mesh::CreatePrimitive(PrimitiveType::Sphere), glowMat)
+        .SetCastShadows(false);
     s.glow = &glow;
 
     SceneObject& sprite = SceneObject::Create("Sprite");
@@ -155,7 +166,8 @@ void Build(Showcase& s) {
             uint8_t* p = &pixels[(static_cast<size_t>(y) * 64 + x) * 4];
             p[0] = 60, p[1] = 230, p[2] = 120, p[3] = dx * dx + dy * dy < 1.0f ? 255 : 0;
         }
-    s.sprite = &sprite.AddComponent<SpriteRenderer>(Sprite::Create(Texture::FromPixels(64, 64, pixels), {0.5f, 0.5f}, 64));
+    s.sprite = &sprite.AddComponent<SpriteRenderer>(
+        Sprite::Create(Texture::FromPixels(64, 64, pixels), {0.5f, 0.5f}, 64));
     s.sprite->SetSortingOrder(10);
 
     SceneObject& label = SceneObject::Create("Label");
@@ -174,7 +186,8 @@ void Build(Showcase& s) {
     s.particles->SetPlaying(false);
     for (int i = 0; i < 24; ++i) {
         const float a = static_cast<float>(i) * 0.2617994f;
-        s.particles->Emit({2.6f + 0.5f * std::cos(a), 1.6f + 0.5f * std::sin(a), -1.5f}, {}, 0.28f, 100.0f, {0.4f, 0.8f, 1.0f, 0.9f});
+        s.particles->Emit({2.6f + 0.5f * std::cos(a), 1.6f + 0.5f * std::sin(a), -1.5f}, {}, 0.28f, 100.0f,
+                          {0.4f, 0.8f, 1.0f, 0.9f});
     }
 
     SceneObject& volume = SceneObject::Create("Post");

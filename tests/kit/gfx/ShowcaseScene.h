@@ -16,7 +16,7 @@ namespace Kit::Gfx::Testing {
 struct Showcase {
     Camera* camera = nullptr;
     SceneObject* box = nullptr;
-    SceneObject* armTip = nullptr;       // the skinned arm's upper bone
+    SceneObject* armTip = nullptr;  // the skinned arm's upper bone
     SkinnedMeshRenderer* arm = nullptr;
     SceneObject* glow = nullptr;
     SpriteRenderer* sprite = nullptr;

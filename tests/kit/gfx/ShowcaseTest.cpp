@@ -67,9 +67,11 @@ TEST(ShowcaseTest, EveryKindOfDrawingShowsInOneHeadlessFrame) {
     EXPECT_GT(particle[2], 150);
     int labelPixels = 0;
     const Bounds labelBounds = scene.label->WorldBounds();
-    const Vector3 l0 = cam.WorldToScreenPoint(labelBounds.Min()), l1 = cam.WorldToScreenPoint(labelBounds.Max());
+    const Vector3 l0 = cam.WorldToScreenPoint(labelBounds.Min()),
+                  l1 = cam.WorldToScreenPoint(labelBounds.Max());
     for (int y = static_cast<int>(std::min(l0.y, l1.y)); y < static_cast<int>(std::max(l0.y, l1.y)); ++y)
-        for (int x = static_cast<int>(std::min(l0.x, l1.x)); x < static_cast<int>(std::max(l0.x, l1.x)); ++x) {
+        for (int x = static_cast<int>(std::min(l0.x, l1.x)); x < static_cast<int>(std::max(l0.x, l1.x));
+             ++x) {
             const auto p = PixelAt(frame, x, y);
             if (p[0] > 200 && p[1] > 150 && p[2] < 140) ++labelPixels;
         }

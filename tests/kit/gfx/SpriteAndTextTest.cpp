@@ -15,7 +15,8 @@ using Testing::PixelAt;
 
 std::shared_ptr<Texture> Solid(uint8_t r, uint8_t g, uint8_t b) {
     std::vector<uint8_t> pixels(100 * 100 * 4);
-    for (size_t i = 0; i < pixels.size(); i += 4) pixels[i] = r, pixels[i + 1] = g, pixels[i + 2] = b, pixels[i + 3] = 255;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        pixels[i] = r, pixels[i + 1] = g, pixels[i + 2] = b, pixels[i + 3] = 255;
     return Texture::FromPixels(100, 100, pixels);
 }
 
@@ -137,8 +138,8 @@ TEST(SpriteTest, CustomGeometryReplacesTheQuadAndIsChecked) {
     EXPECT_EQ(mesh.VertexCount(), 585);
     EXPECT_EQ(mesh.IndexCount(), 3072);
     EXPECT_EQ(mesh.GetIndexFormat(), IndexFormat::UInt16);
-    EXPECT_NEAR(mesh.Vertices()[0].x, -0.64f, 1e-5);       // pivot at the centre, 100 pixels a unit
-    EXPECT_NEAR(mesh.Uv()[0].x, 0.25f, 1e-6);              // the rectangle starts at x = 64 of 256
+    EXPECT_NEAR(mesh.Vertices()[0].x, -0.64f, 1e-5);  // pivot at the centre, 100 pixels a unit
+    EXPECT_NEAR(mesh.Uv()[0].x, 0.25f, 1e-6);         // the rectangle starts at x = 64 of 256
     EXPECT_NEAR(mesh.Uv().back().y, 0.5f, 1e-6);
 
     EXPECT_THROW(sprite->OverrideGeometry({{0, 0}, {200, 0}, {0, 10}}, {0, 1, 2}), std::invalid_argument);
@@ -169,13 +170,14 @@ TEST(ParticleSystemTest, ParticlesLiveTheirLifetimeAndRespectTheMaximum) {
     auto& particles = object.AddComponent<ParticleSystem>();
     particles.SetMaxParticles(3);
     particles.SetGravity({0, -10, 0});
-    for (int i = 0; i < 5; ++i) particles.Emit({0, 0, 0}, {1, 0, 0}, 0.5f, 1.0f + static_cast<float>(i), Color::White());
+    for (int i = 0; i < 5; ++i)
+        particles.Emit({0, 0, 0}, {1, 0, 0}, 0.5f, 1.0f + static_cast<float>(i), Color::White());
     EXPECT_EQ(particles.ParticleCount(), 3);  // two dropped
     particles.Simulate(0.5f);
     EXPECT_EQ(particles.ParticleCount(), 3);
     EXPECT_NEAR(particles.Particles()[0].position.x, 0.5f, 1e-5);
     EXPECT_LT(particles.Particles()[0].position.y, 0.0f);  // gravity pulled it down
-    particles.Simulate(0.6f);                               // 1.1 s: the one-second particle is gone
+    particles.Simulate(0.6f);                              // 1.1 s: the one-second particle is gone
     EXPECT_EQ(particles.ParticleCount(), 2);
     particles.Simulate(2.0f);
     EXPECT_EQ(particles.ParticleCount(), 0);
@@ -221,7 +223,8 @@ void main() { o_color = vec4(SrgbToLinear(_Tint.rgb) * _Gain, 1.0); }
 
     // A stage that does not compile draws nothing and says so, once.
     LogCapture log;
-    sprite.SetSharedMaterial(Material::Create(CustomShader::Create("Broken", CustomShader::StandardVertex(), "nonsense"), "Broken"));
+    sprite.SetSharedMaterial(Material::Create(
+        CustomShader::Create("Broken", CustomShader::StandardVertex(), "nonsense"), "Broken"));
     Graphics::RenderFrame();
     Graphics::RenderFrame();
     EXPECT_TRUE(Near(PixelAt(Graphics::CaptureFrame(), 16, 16), {0, 0, 0}));

@@ -1,10 +1,9 @@
-#include "kit/gfx/Texture.h"
-
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include "kit/core/Image.h"
 #include "kit/gfx/GlContext.h"
+#include "kit/gfx/Texture.h"
 
 namespace Kit::Gfx {
 namespace {

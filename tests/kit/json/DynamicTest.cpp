@@ -1,6 +1,6 @@
-#include "kit/json/Dynamic.h"
-
 #include <gtest/gtest.h>
+
+#include "kit/json/Dynamic.h"
 
 namespace {
 

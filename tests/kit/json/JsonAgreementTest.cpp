@@ -26,9 +26,14 @@ std::string Mutate(std::string text, std::mt19937& random) {
         const size_t at = random() % text.size();
         const char c = kAlphabet[random() % (sizeof kAlphabet - 1)];
         switch (random() % 3) {
-            case 0: text[at] = c; break;
-            case 1: text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), c); break;
-            default: text.erase(at, 1 + random() % 3);
+            case 0:
+                text[at] = c;
+                break;
+            case 1:
+                text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), c);
+                break;
+            default:
+                text.erase(at, 1 + random() % 3);
         }
     }
     return text;
@@ -60,7 +65,8 @@ TEST(JsonAgreementTest, AcceptsExactlyWhatNlohmannAccepts) {
 
 TEST(JsonAgreementTest, StringsReadAndWrittenAsNlohmannDoes) {
     std::mt19937 random(7);
-    const char32_t samples[] = {U'a', U'"', U'\\', U'/', 0x01, 0x1F, 0x7F, 0xE9, 0x6771, 0xFFFD, 0x1F3B2, 0x10FFFF};
+    const char32_t samples[] = {U'a', U'"', U'\\',  U'/',   0x01,    0x1F,
+                                0x7F, 0xE9, 0x6771, 0xFFFD, 0x1F3B2, 0x10FFFF};
     for (int round = 0; round < 5000; ++round) {
         nlohmann::json value = std::string();
         std::string& s = value.get_ref<std::string&>();
@@ -68,8 +74,10 @@ TEST(JsonAgreementTest, StringsReadAndWrittenAsNlohmannDoes) {
         for (int i = 0; i < length; ++i) {
             const char32_t cp = samples[random() % std::size(samples)];
             // UTF-8 of one code point.
-            if (cp < 0x80) s += static_cast<char>(cp);
-            else if (cp < 0x800) s += {static_cast<char>(0xC0 | cp >> 6), static_cast<char>(0x80 | (cp & 0x3F))};
+            if (cp < 0x80)
+                s += static_cast<char>(cp);
+            else if (cp < 0x800)
+                s += {static_cast<char>(0xC0 | cp >> 6), static_cast<char>(0x80 | (cp & 0x3F))};
             else if (cp < 0x10000)
                 s += {static_cast<char>(0xE0 | cp >> 12), static_cast<char>(0x80 | (cp >> 6 & 0x3F)),
                       static_cast<char>(0x80 | (cp & 0x3F))};
@@ -87,8 +95,16 @@ TEST(JsonAgreementTest, StringsReadAndWrittenAsNlohmannDoes) {
 }
 
 TEST(JsonAgreementTest, NumbersReadAsNlohmannReadsThem) {
-    const char* const texts[] = {"0", "-0", "1e-400", "2.5e-3", "123456789.125", "1.7976931348623157e308",
-                                 "4.9e-324", "0.1", "-9007199254740993", "1E+2"};
+    const char* const texts[] = {"0",
+                                 "-0",
+                                 "1e-400",
+                                 "2.5e-3",
+                                 "123456789.125",
+                                 "1.7976931348623157e308",
+                                 "4.9e-324",
+                                 "0.1",
+                                 "-9007199254740993",
+                                 "1E+2"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         const auto ours = Kit::Json::Read<double>(text);

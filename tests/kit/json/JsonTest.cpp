@@ -1,8 +1,8 @@
-#include "kit/json/Json.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include "kit/json/Json.h"
 
 namespace {
 
@@ -190,7 +190,8 @@ TEST(JsonTest, RawMemberKeepsItsTextForALaterRead) {
 }
 
 TEST(JsonTest, RepeatedKeyCountsOnceTheLastOneAndFlagListsRead) {
-    const auto read = Kit::Json::Read<Deal>(R"({"cards":[1,2,3],"cards":[4],"shown":[true,null,false,true]})");
+    const auto read =
+        Kit::Json::Read<Deal>(R"({"cards":[1,2,3],"cards":[4],"shown":[true,null,false,true]})");
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->cards, (std::vector<int32_t>{4}));
     EXPECT_EQ(read->shown, (std::vector<bool>{true, false, false, true}));

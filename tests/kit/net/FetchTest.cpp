@@ -1,8 +1,7 @@
-#include "kit/net/Fetch.h"
-
 #include <gtest/gtest.h>
 
 #include "kit/core/SceneObject.h"
+#include "kit/net/Fetch.h"
 #include "kit/testing/Driver.h"
 #include "tests/support/FakeGameServer.h"
 

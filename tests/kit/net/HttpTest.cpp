@@ -1,9 +1,8 @@
-#include "kit/net/Http.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "kit/net/Http.h"
 #include "tests/support/FakeGameServer.h"
 #include "tests/support/NetPump.h"
 
@@ -26,8 +25,7 @@ Response Fetch(Request request) {
 
 TEST(HttpTest, GetSendsExactlyTheGivenHeadersAndReadsTheAnswer) {
     FakeGameServer server;
-    server.On("GET", "/api/me",
-              Reply{.status = 200, .body = R"({"id":7})", .headers = {{"X-Trace", "abc"}}});
+    server.On("GET", "/api/me", Reply{.status = 200, .body = R"({"id":7})", .headers = {{"X-Trace", "abc"}}});
     const Response r = Fetch({.url = server.BaseUrl() + "/api/me?limit=200",
                               .headers = {{"Authorization", "Bearer tok"}, {"X-Game", "horse-racing"}}});
     EXPECT_TRUE(r.Ok());
@@ -214,7 +212,8 @@ TEST(HttpTest, ManyRequestsInFlightAllComplete) {
     });
     std::vector<std::string> answers;
     for (int i = 0; i < 40; ++i)
-        Http::Get(server.BaseUrl() + "/n?" + std::to_string(i), [&](Response r) { answers.push_back(r.body); });
+        Http::Get(server.BaseUrl() + "/n?" + std::to_string(i),
+                  [&](Response r) { answers.push_back(r.body); });
     ASSERT_TRUE(PumpNetworkUntil([&] { return answers.size() == 40; }));
     std::sort(answers.begin(), answers.end());
     EXPECT_EQ(std::unique(answers.begin(), answers.end()), answers.end());

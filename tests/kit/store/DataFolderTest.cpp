@@ -1,9 +1,8 @@
-#include "kit/store/DataFolder.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include "kit/store/DataFolder.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace {

@@ -1,5 +1,3 @@
-#include "kit/store/Secrets.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,6 +6,7 @@
 
 #include "kit/core/Log.h"
 #include "kit/store/DataFolder.h"
+#include "kit/store/Secrets.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
-#include "kit/testing/Driver.h"
-
 #include <gtest/gtest.h>
 
 #include "kit/core/Scenes.h"
 #include "kit/core/Time.h"
+#include "kit/testing/Driver.h"
 
 namespace {
 

@@ -28,14 +28,14 @@ using Kit::Redraw;
 using namespace Kit::UI;
 
 constexpr const char* kScreen = R"(
-<UXML>
-  <VisualElement name="screen" style="flex-grow: 1; padding: 20px">
+<Layout>
+  <Element name="screen" style="flex-grow: 1; padding: 20px">
     <Button name="press" text="Press" style="height: 40px"/>
     <Label name="status" text="Ready"/>
     <TextField name="field" style="height: 40px"/>
-    <VisualElement name="toast" class="toast" style="height: 30px"/>
-  </VisualElement>
-</UXML>)";
+    <Element name="toast" class="toast" style="height: 30px"/>
+  </Element>
+</Layout>)";
 
 constexpr const char* kSheet =
     ".toast { opacity: 0; transition: opacity 0.2s linear; }"
@@ -46,7 +46,7 @@ protected:
     void SetUp() override {
         Kit::Scenes::Register("Still", [] {
             auto& object = Kit::SceneObject::Create("UI");
-            auto& doc = object.AddComponent<UiDocument>(LayoutDocument::Parse(kScreen, "Still.uxml"));
+            auto& doc = object.AddComponent<UiDocument>(LayoutDocument::Parse(kScreen, "Still.layout"));
             doc.RootElement()->AddStyleSheet(StyleSheet::Parse(kSheet));
         });
         ui.SetScreenSize(640, 360);

@@ -19,7 +19,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 std::vector<std::string> Check(const std::string& body) {
     Panel panel;
     panel.SetScreenSize(400, 300);
-    auto doc = LayoutDocument::Parse("<UXML>" + body + "</UXML>", "Check.uxml");
+    auto doc = LayoutDocument::Parse("<Layout>" + body + "</Layout>", "Check.layout");
     EXPECT_TRUE(doc) << body;
     if (!doc) return {"(no document)"};
     panel.Root().Add(doc->Instantiate());
@@ -34,40 +34,40 @@ TEST(LayoutCheckTest, FindsEachKindOfFaultAndNamesTheElement) {
     };
     const Case cases[] = {
         // A label squeezed narrower than its one-line text.
-        {R"(<VisualElement style="flex-direction: row; width: 120px">
+        {R"(<Element style="flex-direction: row; width: 120px">
               <Label name="stake" text="Stake amount" style="white-space: nowrap; width: 20px"/>
-            </VisualElement>)",
+            </Element>)",
          "Label #stake \"Stake amount\" does not fit its element"},
         // A wrapping text taller than the fixed height it got.
-        {R"(<VisualElement name="box" style="width: 60px">
+        {R"(<Element name="box" style="width: 60px">
               <Label text="one two three four five six" style="height: 16px"/>
-            </VisualElement>)",
+            </Element>)",
          "Label \"one two three four five six\" in #box does not fit its element"},
         // Text inside its label, the label outside a parent that hides its overflow.
-        {R"(<VisualElement name="clip" style="overflow: hidden; height: 20px">
-              <VisualElement style="height: 20px; flex-shrink: 0"/>
+        {R"(<Element name="clip" style="overflow: hidden; height: 20px">
+              <Element style="height: 20px; flex-shrink: 0"/>
               <Label name="retry" text="Try again" style="flex-shrink: 0"/>
-            </VisualElement>)",
+            </Element>)",
          "Label #retry \"Try again\" in #clip is cut off by Element #clip"},
         // An ellipsis leaves three letters of a title.
         {R"(<Label name="title" text="Horse Racing" style="width: 40px; white-space: nowrap; text-overflow: ellipsis; overflow: hidden"/>)",
          "Label #title \"Horse Racing\" is cut to"},
         // Negative margin pulls a sibling over another.
-        {R"(<VisualElement name="row" style="flex-direction: row">
-              <VisualElement name="a" style="width: 50px; height: 20px"/>
-              <VisualElement name="b" style="width: 50px; height: 20px; margin-left: -20px"/>
-            </VisualElement>)",
+        {R"(<Element name="row" style="flex-direction: row">
+              <Element name="a" style="width: 50px; height: 20px"/>
+              <Element name="b" style="width: 50px; height: 20px; margin-left: -20px"/>
+            </Element>)",
          "Element #a in #row and Element #b in #row overlap by 20x20"},
         // A column too short for its content: what spills out draws over the next sibling.
-        {R"(<VisualElement name="col" style="width: 100px">
-              <VisualElement name="short" style="height: 20px; flex-shrink: 0">
-                <VisualElement style="height: 50px; flex-shrink: 0"/>
-              </VisualElement>
+        {R"(<Element name="col" style="width: 100px">
+              <Element name="short" style="height: 20px; flex-shrink: 0">
+                <Element style="height: 50px; flex-shrink: 0"/>
+              </Element>
               <Label name="after" text="Sound" style="flex-shrink: 0"/>
-            </VisualElement>)",
+            </Element>)",
          "Element #short in #col and Label #after \"Sound\" in #col overlap by"},
         // A row wider than the screen.
-        {R"(<VisualElement name="wide" style="flex-direction: row; width: 500px; height: 20px"/>)",
+        {R"(<Element name="wide" style="flex-direction: row; width: 500px; height: 20px"/>)",
          "Element #wide is outside the screen: (0,0 500x20) on a 400x300 screen"},
     };
     for (const Case& c : cases) {
@@ -80,29 +80,29 @@ TEST(LayoutCheckTest, FindsEachKindOfFaultAndNamesTheElement) {
 TEST(LayoutCheckTest, AcceptsWhatIsMeantToOverlapScrollOrHide) {
     const char* sound[] = {
         // An absolutely positioned badge over its sibling.
-        R"(<VisualElement style="width: 100px; height: 40px">
-             <VisualElement style="height: 40px"/>
-             <VisualElement style="position: absolute; left: 10px; top: 10px; width: 20px; height: 20px"/>
-           </VisualElement>)",
+        R"(<Element style="width: 100px; height: 40px">
+             <Element style="height: 40px"/>
+             <Element style="position: absolute; left: 10px; top: 10px; width: 20px; height: 20px"/>
+           </Element>)",
         // Content taller than the screen inside a scroll view.
-        R"(<ScrollView style="height: 200px"><VisualElement style="height: 900px; flex-shrink: 0"/>
+        R"(<ScrollView style="height: 200px"><Element style="height: 900px; flex-shrink: 0"/>
              <Label text="Far below" style="flex-shrink: 0"/></ScrollView>)",
         // Hidden and collapsed elements, and a title that keeps most of itself.
-        R"(<VisualElement style="width: 300px">
-             <VisualElement style="display: none; width: 900px; height: 10px"/>
+        R"(<Element style="width: 300px">
+             <Element style="display: none; width: 900px; height: 10px"/>
              <Label text="Never shown but far too long for it" style="visibility: hidden; width: 5px; white-space: nowrap"/>
              <Label text="Horse Racing" style="width: 80px; white-space: nowrap; text-overflow: ellipsis; overflow: hidden"/>
-           </VisualElement>)",
+           </Element>)",
         // A decoration sliding out of a strip that clips it: only the part the strip shows counts.
-        R"(<VisualElement style="overflow: hidden; width: 400px; height: 40px">
-             <VisualElement style="position: absolute; left: -60px; width: 100px; height: 40px"/>
-             <VisualElement style="position: absolute; left: 380px; width: 100px; height: 40px"/>
-           </VisualElement>)",
+        R"(<Element style="overflow: hidden; width: 400px; height: 40px">
+             <Element style="position: absolute; left: -60px; width: 100px; height: 40px"/>
+             <Element style="position: absolute; left: 380px; width: 100px; height: 40px"/>
+           </Element>)",
         // Touching siblings in a row that wraps to a second line.
-        R"(<VisualElement style="flex-direction: row; flex-wrap: wrap; width: 100px">
-             <VisualElement style="width: 50px; height: 20px"/><VisualElement style="width: 50px; height: 20px"/>
-             <VisualElement style="width: 50px; height: 20px"/>
-           </VisualElement>)",
+        R"(<Element style="flex-direction: row; flex-wrap: wrap; width: 100px">
+             <Element style="width: 50px; height: 20px"/><Element style="width: 50px; height: 20px"/>
+             <Element style="width: 50px; height: 20px"/>
+           </Element>)",
     };
     for (const char* body : sound) {
         const auto lines = Check(body);

@@ -15,21 +15,21 @@ namespace {
 using namespace Kit::UI;
 
 constexpr const char* kForm = R"(
-<UXML>
-  <VisualElement name="form" style="padding: 20px; flex-grow: 1">
+<Layout>
+  <Element name="form" style="padding: 20px; flex-grow: 1">
     <TextField name="who" style="height: 40px"/>
     <Button name="greet" text="Greet" style="height: 40px"/>
     <Label name="greeting" text=""/>
-    <VisualElement name="later" class="pending"/>
-  </VisualElement>
-</UXML>)";
+    <Element name="later" class="pending"/>
+  </Element>
+</Layout>)";
 
 // A scene with a document and a little behaviour: Greet writes the name into the label, and
 // a scheduled item adds an element a second after binding.
 void RegisterFormScene() {
     Kit::Scenes::Register("Form", [] {
         auto& object = Kit::SceneObject::Create("UI");
-        auto& doc = object.AddComponent<UiDocument>(LayoutDocument::Parse(kForm, "Form.uxml"));
+        auto& doc = object.AddComponent<UiDocument>(LayoutDocument::Parse(kForm, "Form.layout"));
         Element* root = doc.RootElement();
         auto* greet = Query::Find<Button>(*root, "greet");
         auto* who = Query::Find<TextField>(*root, "who");

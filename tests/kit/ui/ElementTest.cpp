@@ -1,8 +1,7 @@
-#include "kit/ui/Element.h"
-
 #include <gtest/gtest.h>
 
 #include "kit/ui/Button.h"
+#include "kit/ui/Element.h"
 #include "kit/ui/Panel.h"
 #include "kit/ui/Query.h"
 #include "kit/ui/ScrollView.h"

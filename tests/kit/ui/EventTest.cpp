@@ -28,8 +28,10 @@ struct Fixture {
         panel.Update();
         for (Element* e : {outer, inner, static_cast<Element*>(button)}) {
             e->RegisterCallback<PointerDownEvent>(
-                [this, e](PointerDownEvent&) { log.push_back("down-trickle:" + e->Name()); }, TrickleDown::Yes);
-            e->RegisterCallback<PointerDownEvent>([this, e](PointerDownEvent&) { log.push_back("down:" + e->Name()); });
+                [this, e](PointerDownEvent&) { log.push_back("down-trickle:" + e->Name()); },
+                TrickleDown::Yes);
+            e->RegisterCallback<PointerDownEvent>(
+                [this, e](PointerDownEvent&) { log.push_back("down:" + e->Name()); });
         }
     }
 };
@@ -37,19 +39,22 @@ struct Fixture {
 TEST(UiEventTest, TrickleDownRunsBeforeTheTargetAndBubbleAfter) {
     Fixture f;
     EXPECT_TRUE(f.panel.PointerDown({10, 10}, 1, PointerType::Touch));
-    EXPECT_EQ(f.log, (std::vector<std::string>{"down-trickle:outer", "down-trickle:inner", "down-trickle:button",
-                                               "down:button", "down:inner", "down:outer"}));
+    EXPECT_EQ(f.log,
+              (std::vector<std::string>{"down-trickle:outer", "down-trickle:inner", "down-trickle:button",
+                                        "down:button", "down:inner", "down:outer"}));
 }
 
 TEST(UiEventTest, StopPropagationEndsTheJourney) {
     Fixture f;
-    f.inner->RegisterCallback<PointerDownEvent>([](PointerDownEvent& e) { e.StopPropagation(); }, TrickleDown::Yes);
+    f.inner->RegisterCallback<PointerDownEvent>([](PointerDownEvent& e) { e.StopPropagation(); },
+                                                TrickleDown::Yes);
     f.panel.PointerDown({10, 10}, 1, PointerType::Touch);
     // inner's other trickle handler still runs (same element), nothing after it does.
     EXPECT_EQ(f.log, (std::vector<std::string>{"down-trickle:outer", "down-trickle:inner"}));
     int clicks = 0;
     auto sub = f.button->Clicked.Subscribe([&] { ++clicks; });
-    f.outer->RegisterCallback<ClickEvent>([](ClickEvent& e) { e.StopImmediatePropagation(); }, TrickleDown::Yes);
+    f.outer->RegisterCallback<ClickEvent>([](ClickEvent& e) { e.StopImmediatePropagation(); },
+                                          TrickleDown::Yes);
     f.panel.PointerUp({10, 10}, 1, PointerType::Touch);
     EXPECT_EQ(clicks, 0);  // swallowed before the button saw it
 }
@@ -74,7 +79,8 @@ TEST(UiEventTest, PointerCaptureRoutesEventsAndReportsItsLoss) {
     Fixture f;
     std::vector<Vec2> moves;
     int lost = 0;
-    f.inner->RegisterCallback<PointerDownEvent>([&](PointerDownEvent& e) { f.inner->CapturePointer(e.pointerId); });
+    f.inner->RegisterCallback<PointerDownEvent>(
+        [&](PointerDownEvent& e) { f.inner->CapturePointer(e.pointerId); });
     f.inner->RegisterCallback<PointerMoveEvent>([&](PointerMoveEvent& e) { moves.push_back(e.position); });
     f.inner->RegisterCallback<PointerCaptureOutEvent>([&](PointerCaptureOutEvent&) { ++lost; });
     f.panel.PointerDown({10, 10}, 7, PointerType::Touch);
@@ -99,7 +105,7 @@ TEST(UiEventTest, FocusMovesWithPressesAndKeysGoToTheFocusedElement) {
     f.panel.PointerDown({10, 10}, 1, PointerType::Mouse);
     EXPECT_TRUE(f.button->HasFocus());
     f.panel.KeyDown(KeyCode::Return, 0);
-    EXPECT_EQ(keys, 1);  // bubbled from the button
+    EXPECT_EQ(keys, 1);                                      // bubbled from the button
     f.panel.PointerDown({150, 150}, 1, PointerType::Mouse);  // nothing focusable there
     EXPECT_EQ(f.panel.FocusedElement(), nullptr);
     EXPECT_EQ(focus, (std::vector<std::string>{"in", "out"}));
@@ -108,7 +114,8 @@ TEST(UiEventTest, FocusMovesWithPressesAndKeysGoToTheFocusedElement) {
 TEST(UiEventTest, HandlersMayRemoveTheirOwnElement) {
     Fixture f;
     std::unique_ptr<Element> removed;
-    f.button->RegisterCallback<PointerDownEvent>([&](PointerDownEvent&) { removed = f.button->RemoveFromHierarchy(); });
+    f.button->RegisterCallback<PointerDownEvent>(
+        [&](PointerDownEvent&) { removed = f.button->RemoveFromHierarchy(); });
     f.panel.PointerDown({10, 10}, 1, PointerType::Touch);
     EXPECT_EQ(removed.get(), f.button);
     removed.reset();  // destroyed while the panel still knew it as pressed
@@ -169,9 +176,10 @@ using namespace Kit::UI;
 
 TEST(UiEventTest, HoverActiveAndFocusStylesFollowThePointer) {
     Panel panel;
-    panel.Root().AddStyleSheet(StyleSheet::Parse(
-        "Button { width: 50px; height: 50px; } Button:hover { opacity: 0.5; } Button:active { opacity: 0.25; }"
-        "Button:focus { border-left-width: 3px; }"));
+    panel.Root().AddStyleSheet(
+        StyleSheet::Parse("Button { width: 50px; height: 50px; } Button:hover { opacity: 0.5; } "
+                          "Button:active { opacity: 0.25; }"
+                          "Button:focus { border-left-width: 3px; }"));
     auto* b = panel.Root().AddNew<Button>("B");
     panel.Update();
     panel.PointerMove({10, 10}, 0, PointerType::Mouse);

@@ -178,7 +178,7 @@ TEST(FlexLayoutTest, MatchesCssResults) {
 // Lays a document out on a 1000 x 1000 panel; the panel lives as long as the test needs it.
 Element& LaidOut(Panel& panel, const std::string& body) {
     panel.SetScreenSize(1000, 1000);
-    auto doc = LayoutDocument::Parse("<UXML>" + body + "</UXML>", "Layout.uxml");
+    auto doc = LayoutDocument::Parse("<Layout>" + body + "</Layout>", "Layout.layout");
     EXPECT_TRUE(doc);
     Element* root = panel.Root().Add(doc->Instantiate());
     panel.Update();
@@ -188,24 +188,24 @@ Element& LaidOut(Panel& panel, const std::string& body) {
 TEST(FlexLayoutTest, ItemsNeverShrinkBelowTheirContentsMinimumUnlessAllowedTo) {
     Panel panel;
     Element& root = LaidOut(panel, R"(
-        <VisualElement name="row" style="flex-direction: row; width: 200px; align-items: flex-start">
+        <Element name="row" style="flex-direction: row; width: 200px; align-items: flex-start">
           <Label name="stake" text="Stake" style="white-space: nowrap"/>
           <Label name="words" text="alpha beta gamma delta"/>
-          <VisualElement name="box" style="width: 150px"><VisualElement style="width: 120px; height: 5px"/></VisualElement>
-          <VisualElement name="wide" style="width: 400px; height: 10px"/>
-        </VisualElement>
-        <VisualElement name="squeeze" style="flex-direction: row; width: 40px">
+          <Element name="box" style="width: 150px"><Element style="width: 120px; height: 5px"/></Element>
+          <Element name="wide" style="width: 400px; height: 10px"/>
+        </Element>
+        <Element name="squeeze" style="flex-direction: row; width: 40px">
           <Label name="zero" text="Stake" style="white-space: nowrap; min-width: 0"/>
           <Label name="hidden" text="Stake" style="white-space: nowrap; overflow: hidden"/>
-          <VisualElement style="width: 100px; height: 10px"/>
-        </VisualElement>
-        <VisualElement style="width: 30px; align-items: center; flex-shrink: 0">
+          <Element style="width: 100px; height: 10px"/>
+        </Element>
+        <Element style="width: 30px; align-items: center; flex-shrink: 0">
           <Label name="across" text="Stake"/>
-        </VisualElement>
-        <VisualElement name="column" style="height: 100px; flex-shrink: 0">
-          <VisualElement name="tall"><VisualElement style="height: 150px; flex-shrink: 0"/></VisualElement>
-          <VisualElement name="next" style="height: 20px"/>
-        </VisualElement>)");
+        </Element>
+        <Element name="column" style="height: 100px; flex-shrink: 0">
+          <Element name="tall"><Element style="height: 150px; flex-shrink: 0"/></Element>
+          <Element name="next" style="height: 20px"/>
+        </Element>)");
     auto find = [&](const char* name) { return Query::ByName(root, name); };
     auto* stake = Query::Find<Label>(root, "stake");
     auto* words = Query::Find<Label>(root, "words");
@@ -233,14 +233,14 @@ TEST(FlexLayoutTest, ItemsNeverShrinkBelowTheirContentsMinimumUnlessAllowedTo) {
 TEST(FlexLayoutTest, AWrappingRowOfAutoWidthFillsTheRoomItWasOffered) {
     Panel panel;
     Element& root = LaidOut(panel, R"(
-        <VisualElement style="width: 200px; align-items: center">
-          <VisualElement name="wrapping" style="flex-direction: row; flex-wrap: wrap">
-            <VisualElement style="width: 150px; height: 10px"/><VisualElement style="width: 80px; height: 10px"/>
-          </VisualElement>
-          <VisualElement name="fitting" style="flex-direction: row; flex-wrap: wrap">
-            <VisualElement style="width: 50px; height: 10px"/><VisualElement style="width: 60px; height: 10px"/>
-          </VisualElement>
-        </VisualElement>)");
+        <Element style="width: 200px; align-items: center">
+          <Element name="wrapping" style="flex-direction: row; flex-wrap: wrap">
+            <Element style="width: 150px; height: 10px"/><Element style="width: 80px; height: 10px"/>
+          </Element>
+          <Element name="fitting" style="flex-direction: row; flex-wrap: wrap">
+            <Element style="width: 50px; height: 10px"/><Element style="width: 60px; height: 10px"/>
+          </Element>
+        </Element>)");
     EXPECT_EQ(Query::ByName(root, "wrapping")->Layout(), (RectF{0, 0, 200, 20}));
     EXPECT_EQ(Query::ByName(root, "fitting")->Layout(), (RectF{45, 20, 110, 10}));
 }

@@ -49,8 +49,8 @@ void Write(const std::filesystem::path& path, const std::string& text) {
 TEST(LayoutDocumentTest, BuildsTheTreeWithToolkitAndCustomAttributes) {
     RegisterBadge();
     auto doc = LayoutDocument::Parse(R"(
-        <ui:UXML xmlns:ui="UnityEngine.UIElements" xmlns:kv="Test.UI">
-          <ui:VisualElement name="screen" class="kv-screen wide" style="flex-grow: 1; width: 50%">
+        <ui:Layout xmlns:ui="Korvessa.Layout" xmlns:kv="Test.UI">
+          <ui:Element name="screen" class="kv-screen wide" style="flex-grow: 1; width: 50%">
             <ui:Label name="title" text="Hello"/>
             <Test.UI.Badge name="b1" value="42" long-label="big"/>
             <kv:Badge name="b2"/>
@@ -58,9 +58,9 @@ TEST(LayoutDocumentTest, BuildsTheTreeWithToolkitAndCustomAttributes) {
             <ui:ScrollView name="list" mode="Horizontal" vertical-scroller-visibility="Hidden">
               <ui:Button name="inside" text="Go"/>
             </ui:ScrollView>
-          </ui:VisualElement>
-        </ui:UXML>)",
-                                     "UI/Test.uxml");
+          </ui:Element>
+        </ui:Layout>)",
+                                     "UI/Test.layout");
     ASSERT_TRUE(doc);
     auto root = doc->Instantiate();
     Element* screen = Query::ByName(*root, "screen");
@@ -93,12 +93,12 @@ TEST(LayoutDocumentTest, BuildsTheTreeWithToolkitAndCustomAttributes) {
 TEST(LayoutDocumentTest, StyleSheetsAndTemplatesAreFoundNextToTheDocument) {
     TestSupport::TempDataFolder folder;
     Kit::Resources::SetRoot(folder.Path());
-    Write(folder.Path() / "UI/Main.uxml",
-          R"(<UXML><Style src="Main.uss"/><Template name="Card" src="Card.uxml"/>
-        <VisualElement name="host"><Instance template="Card" name="c1"/><Instance template="Card" name="c2"/></VisualElement></UXML>)");
-    Write(folder.Path() / "UI/Card.uxml",
-          R"(<UXML><Label name="card-title" class="title" text="Card"/></UXML>)");
-    Write(folder.Path() / "UI/Main.uss", ".title { font-size: 31px; }");
+    Write(folder.Path() / "UI/Main.layout",
+          R"(<Layout><Style src="Main.style"/><Template name="Card" src="Card.layout"/>
+        <Element name="host"><Instance template="Card" name="c1"/><Instance template="Card" name="c2"/></Element></Layout>)");
+    Write(folder.Path() / "UI/Card.layout",
+          R"(<Layout><Label name="card-title" class="title" text="Card"/></Layout>)");
+    Write(folder.Path() / "UI/Main.style", ".title { font-size: 31px; }");
     auto doc = LayoutDocument::Load("UI/Main");
     ASSERT_TRUE(doc);
     Panel panel;
@@ -112,10 +112,10 @@ TEST(LayoutDocumentTest, StyleSheetsAndTemplatesAreFoundNextToTheDocument) {
 
 TEST(LayoutDocumentTest, BrokenXmlAndUnknownTypesAreReported) {
     std::string error;
-    EXPECT_FALSE(LayoutDocument::Parse("<UXML><Label></UXML>", "bad", &error));
+    EXPECT_FALSE(LayoutDocument::Parse("<Layout><Label></Layout>", "bad", &error));
     EXPECT_FALSE(error.empty());
     Kit::LogCapture log;
-    auto doc = LayoutDocument::Parse("<UXML><Nope name='x'><Label name='kept'/></Nope></UXML>", "odd");
+    auto doc = LayoutDocument::Parse("<Layout><Nope name='x'><Label name='kept'/></Nope></Layout>", "odd");
     ASSERT_TRUE(doc);
     auto root = doc->Instantiate();
     EXPECT_TRUE(log.Contains(Kit::LogLevel::Error, "unknown element type 'Nope'"));
@@ -132,12 +132,13 @@ TEST(LayoutDocumentTest, ATemplateThatIncludesItselfIsLeftOutWithAnError) {
     TestSupport::TempDataFolder folder;
     Kit::Resources::SetRoot(folder.Path());
     // Directly, and through a second document.
-    Write(folder.Path() / "UI/Self.uxml", R"(<UXML><Template name="Me" src="Self.uxml"/>
-        <Label name="self-label"/><Instance template="Me" name="again"/></UXML>)");
-    Write(folder.Path() / "UI/Ping.uxml",
-          R"(<UXML><Template name="Pong" src="Pong.uxml"/><Instance template="Pong"/></UXML>)");
-    Write(folder.Path() / "UI/Pong.uxml", R"(<UXML><Template name="Ping" src="Ping.uxml"/><Label name="pong"/>
-        <Instance template="Ping"/></UXML>)");
+    Write(folder.Path() / "UI/Self.layout", R"(<Layout><Template name="Me" src="Self.layout"/>
+        <Label name="self-label"/><Instance template="Me" name="again"/></Layout>)");
+    Write(folder.Path() / "UI/Ping.layout",
+          R"(<Layout><Template name="Pong" src="Pong.layout"/><Instance template="Pong"/></Layout>)");
+    Write(folder.Path() / "UI/Pong.layout",
+          R"(<Layout><Template name="Ping" src="Ping.layout"/><Label name="pong"/>
+        <Instance template="Ping"/></Layout>)");
     for (const char* path : {"UI/Self", "UI/Ping"}) {
         Kit::LogCapture log;
         auto doc = LayoutDocument::Load(path);
@@ -152,10 +153,10 @@ TEST(LayoutDocumentTest, ATemplateThatIncludesItselfIsLeftOutWithAnError) {
 }
 
 TEST(LayoutDocumentTest, ElementsNestedPastTheLimitAreLeftOutWithAnError) {
-    std::string xml = "<UXML>";
-    for (int i = 0; i < 10000; ++i) xml += "<VisualElement name=\"n" + std::to_string(i) + "\">";
-    for (int i = 0; i < 10000; ++i) xml += "</VisualElement>";
-    xml += "</UXML>";
+    std::string xml = "<Layout>";
+    for (int i = 0; i < 10000; ++i) xml += "<Element name=\"n" + std::to_string(i) + "\">";
+    for (int i = 0; i < 10000; ++i) xml += "</Element>";
+    xml += "</Layout>";
     auto doc = LayoutDocument::Parse(xml, "deep");
     ASSERT_TRUE(doc);
     Kit::LogCapture log;

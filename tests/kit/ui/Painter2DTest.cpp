@@ -1,8 +1,8 @@
-#include "kit/ui/Painter2D.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "kit/ui/Painter2D.h"
 
 namespace {
 
@@ -61,8 +61,8 @@ TEST(Painter2DTest, StrokesHaveTheirWidthAndCapsAddLength) {
     };
     const float butt = line(LineCap::Butt), round = line(LineCap::Round), square = line(LineCap::Square);
     EXPECT_NEAR(butt, 1000, 15);
-    EXPECT_NEAR(square, 1100, 15);                     // half the width at each end
-    EXPECT_NEAR(round, 1000 + 3.14159f * 25, 15);      // two half discs
+    EXPECT_NEAR(square, 1100, 15);                 // half the width at each end
+    EXPECT_NEAR(round, 1000 + 3.14159f * 25, 15);  // two half discs
 }
 
 TEST(Painter2DTest, JoinsFillTheOuterCornerAndCurvesFlattenSmoothly) {
@@ -77,7 +77,8 @@ TEST(Painter2DTest, JoinsFillTheOuterCornerAndCurvesFlattenSmoothly) {
         p.Stroke();
         return Coverage(p.Mesh());
     };
-    const float bevel = corner(LineJoin::Bevel), round = corner(LineJoin::Round), miter = corner(LineJoin::Miter);
+    const float bevel = corner(LineJoin::Bevel), round = corner(LineJoin::Round),
+                miter = corner(LineJoin::Miter);
     EXPECT_LT(bevel, round);
     EXPECT_LT(round, miter);
     EXPECT_NEAR(miter - bevel, 12.5f, 2);  // the miter adds the triangle the bevel cuts off
@@ -119,14 +120,17 @@ void PaintScene(Painter2D& p) {
 }
 
 bool SameMesh(const PaintMesh& a, const PaintMesh& b) {
-    if (a.vertices.size() != b.vertices.size() || a.indices != b.indices || a.commands.size() != b.commands.size())
+    if (a.vertices.size() != b.vertices.size() || a.indices != b.indices ||
+        a.commands.size() != b.commands.size())
         return false;
     for (size_t i = 0; i < a.vertices.size(); ++i)
         if (!(a.vertices[i].position == b.vertices[i].position) || a.vertices[i].color != b.vertices[i].color)
             return false;
     for (size_t i = 0; i < a.commands.size(); ++i)
-        if (a.commands[i].kind != b.commands[i].kind || a.commands[i].firstIndex != b.commands[i].firstIndex ||
-            a.commands[i].indexCount != b.commands[i].indexCount || a.commands[i].coverCount != b.commands[i].coverCount)
+        if (a.commands[i].kind != b.commands[i].kind ||
+            a.commands[i].firstIndex != b.commands[i].firstIndex ||
+            a.commands[i].indexCount != b.commands[i].indexCount ||
+            a.commands[i].coverCount != b.commands[i].coverCount)
             return false;
     return true;
 }

@@ -1,5 +1,3 @@
-#include "kit/ui/UiRenderer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include "kit/ui/Panel.h"
 #include "kit/ui/StyleSheet.h"
 #include "kit/ui/TextElement.h"
+#include "kit/ui/UiRenderer.h"
 
 namespace {
 
@@ -29,7 +28,8 @@ Rgb At(const Kit::Image& image, int x, int yFromTop) {
 }
 
 bool Near(Rgb p, Rgb want, int tolerance = 10) {
-    return std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance && std::abs(p.b - want.b) <= tolerance;
+    return std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance &&
+           std::abs(p.b - want.b) <= tolerance;
 }
 
 Element* Abs(Element& parent, float x, float y, float w, float h) {
@@ -85,16 +85,17 @@ TEST(RenderTest, ScreenshotHasTheBoxGlyphAndVectorShapeWhereTheyBelong) {
     EXPECT_TRUE(Near(At(frame, 40, 61), {255, 255, 0}));  // its top border
     EXPECT_TRUE(Near(At(frame, 10, 60), {0, 0, 0}, 40));  // the rounded-off corner
     EXPECT_TRUE(Near(At(frame, 110, 20), {0, 255, 255}));
-    EXPECT_TRUE(Near(At(frame, 125, 20), {0, 0, 0}));     // outside the clip
-    EXPECT_TRUE(Near(At(frame, 205, 85), {0, 255, 0}));   // the circle's centre
-    EXPECT_TRUE(Near(At(frame, 182, 62), {0, 0, 0}));     // outside the circle
+    EXPECT_TRUE(Near(At(frame, 125, 20), {0, 0, 0}));    // outside the clip
+    EXPECT_TRUE(Near(At(frame, 205, 85), {0, 255, 0}));  // the circle's centre
+    EXPECT_TRUE(Near(At(frame, 182, 62), {0, 0, 0}));    // outside the circle
     // The glyph "H": white in its left stem somewhere, black between the stems above the bar.
     int white = 0;
     for (int y = 10; y < 80; ++y)
         for (int x = 140; x < 180; ++x) white += Near(At(frame, x, y), {255, 255, 255}, 30);
     EXPECT_GT(white, 100);
     EXPECT_GT(UiRenderer::Stats().glyphs, 0);
-    if (const char* dir = std::getenv("KORVESSA_WRITE_FRAMES")) frame.WritePng(std::string(dir) + "/ui_render.png");
+    if (const char* dir = std::getenv("KORVESSA_WRITE_FRAMES"))
+        frame.WritePng(std::string(dir) + "/ui_render.png");
 }
 
 TEST(RenderTest, PicturesKeepTheirTopUpAndFitNineSliceAndSpriteRects) {
@@ -120,7 +121,8 @@ TEST(RenderTest, PicturesKeepTheirTopUpAndFitNineSliceAndSpriteRects) {
     cell->Style().backgroundTint = ColorF(1, 1, 0, 1);  // white tinted yellow
     Element* nine = Abs(panel.Root(), 0, 50, 100, 40);
     nine->Style().backgroundImage = whole;
-    nine->Style().sliceLeft = nine->Style().sliceTop = nine->Style().sliceRight = nine->Style().sliceBottom = 1.0f;
+    nine->Style().sliceLeft = nine->Style().sliceTop = nine->Style().sliceRight = nine->Style().sliceBottom =
+        1.0f;
     nine->Style().sliceScale = 10.0f;  // corners 10 x 10, each its own cell
 
     Kit::Gfx::Graphics::RenderFrame();
@@ -129,11 +131,11 @@ TEST(RenderTest, PicturesKeepTheirTopUpAndFitNineSliceAndSpriteRects) {
     EXPECT_TRUE(Near(At(frame, 10, 10), {255, 0, 0}));
     EXPECT_TRUE(Near(At(frame, 30, 10), {0, 255, 0}));
     EXPECT_TRUE(Near(At(frame, 10, 30), {0, 0, 255}));
-    EXPECT_TRUE(Near(At(frame, 55, 20), {0, 0, 0}));      // left of the fitted picture
+    EXPECT_TRUE(Near(At(frame, 55, 20), {0, 0, 0}));  // left of the fitted picture
     EXPECT_TRUE(Near(At(frame, 75, 10), {255, 0, 0}));
     EXPECT_TRUE(Near(At(frame, 105, 30), {255, 255, 255}));
     EXPECT_TRUE(Near(At(frame, 150, 10), {255, 255, 0}));
-    EXPECT_TRUE(Near(At(frame, 3, 53), {255, 0, 0}));     // nine-slice corners
+    EXPECT_TRUE(Near(At(frame, 3, 53), {255, 0, 0}));  // nine-slice corners
     EXPECT_TRUE(Near(At(frame, 96, 53), {0, 255, 0}));
     EXPECT_TRUE(Near(At(frame, 3, 86), {0, 0, 255}));
     EXPECT_TRUE(Near(At(frame, 96, 86), {255, 255, 255}));
@@ -153,7 +155,6 @@ TEST(RenderTest, NullBackendBuildsAndBatches) {
     EXPECT_EQ(UiRenderer::Stats().drawCalls, 1);
     EXPECT_EQ(UiRenderer::Stats().glyphs, 60);
 }
-
 
 // A box's background lies under its whole border box, so a see-through border shows the box's own
 // colour, not what is behind the box.

@@ -1,8 +1,7 @@
-#include "kit/ui/Scheduler.h"
-
 #include <gtest/gtest.h>
 
 #include "kit/ui/Panel.h"
+#include "kit/ui/Scheduler.h"
 #include "kit/ui/StyleSheet.h"
 
 namespace {
@@ -11,7 +10,9 @@ using namespace Kit::UI;
 
 struct Clock {
     double now = 0;
-    Clock() { Scheduler::SetClock([this] { return now; }); }
+    Clock() {
+        Scheduler::SetClock([this] { return now; });
+    }
     // Steps the clock frame by frame, running the scheduler each frame.
     void Run(double ms, double step = 10) {
         for (double end = now + ms; now < end - 1e-9;) {
@@ -30,7 +31,12 @@ TEST(SchedulerTest, OnceAfterADelayEveryPeriodAndUntil) {
     e->Schedule([&] { every.push_back(clock.now); }).Every(100);
     e->Schedule([&] { after.push_back(clock.now); }).StartingIn(100).Every(100);
     int n = 0;
-    e->Schedule([&] { until.push_back(clock.now); ++n; }).Every(10).Until([&] { return n >= 3; });
+    e->Schedule([&] {
+         until.push_back(clock.now);
+         ++n;
+     })
+        .Every(10)
+        .Until([&] { return n >= 3; });
     clock.Run(350);
     EXPECT_EQ(once, (std::vector<double>{100}));
     EXPECT_EQ(every, (std::vector<double>{10, 110, 210, 310}));  // starts at the first update

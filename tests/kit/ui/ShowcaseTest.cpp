@@ -19,7 +19,7 @@ using namespace Kit::UI;
 
 constexpr const char* kSheet = R"(
 .screen { flex-grow: 1; background-color: #101820; padding: 16px; }
-.title { font-size: 28px; color: #ffffff; -unity-font-style: bold; }
+.title { font-size: 28px; color: #ffffff; font-style: bold; }
 .title--zh { color: #ffd040; }
 .field { height: 44px; margin-top: 12px; background-color: #ffffff; border-radius: 6px; padding: 0 8px; }
 .field .kit-text-field__text { color: #000000; font-size: 20px; }
@@ -29,14 +29,14 @@ constexpr const char* kSheet = R"(
 )";
 
 constexpr const char* kDoc = R"(
-<UXML>
-  <VisualElement name="screen" class="screen">
+<Layout>
+  <Element name="screen" class="screen">
     <Label name="title" class="title" text="Welcome back"/>
     <Label name="title-zh" class="title title--zh" text="欢迎回来，玩家"/>
     <TextField name="name" class="field" placeholder-text="Your name"/>
     <ScrollView name="list" class="list" vertical-scroller-visibility="Hidden"/>
-  </VisualElement>
-</UXML>)";
+  </Element>
+</Layout>)";
 
 int CountNear(const Kit::Image& img, RectF area, std::array<int, 3> rgb, int tolerance) {
     int n = 0;
@@ -55,8 +55,8 @@ TEST(UiShowcaseTest, DocumentWithSheetTextFieldAndScrollViewRendersHeadless) {
         auto& cam = Kit::SceneObject::Create("Camera").AddComponent<Kit::Gfx::Camera>();
         cam.SetClearFlags(Kit::Gfx::ClearMode::SolidColor);
         auto& object = Kit::SceneObject::Create("UI");
-        auto& doc = object.AddComponent<UiDocument>(LayoutDocument::Parse(kDoc, "Showcase.uxml"));
-        doc.RootElement()->AddStyleSheet(StyleSheet::Parse(kSheet, "Showcase.uss"));
+        auto& doc = object.AddComponent<UiDocument>(LayoutDocument::Parse(kDoc, "Showcase.layout"));
+        doc.RootElement()->AddStyleSheet(StyleSheet::Parse(kSheet, "Showcase.style"));
         auto* list = Query::Find<ScrollView>(*doc.RootElement(), "list");
         for (int i = 0; i < 8; ++i) {
             auto* row = list->AddNew<Label>("Row " + std::to_string(i));
@@ -80,12 +80,13 @@ TEST(UiShowcaseTest, DocumentWithSheetTextFieldAndScrollViewRendersHeadless) {
 
     const Kit::Image frame = ui.Screenshot();
     ASSERT_EQ(frame.width, 480);
-    if (const char* dir = std::getenv("KORVESSA_WRITE_FRAMES")) frame.WritePng(std::string(dir) + "/ui_showcase.png");
+    if (const char* dir = std::getenv("KORVESSA_WRITE_FRAMES"))
+        frame.WritePng(std::string(dir) + "/ui_showcase.png");
     const RectF title = ui.Find("title")->WorldBound();
     const RectF zh = ui.Find("title-zh")->WorldBound();
     const RectF field = ui.Find("name")->WorldBound();
-    EXPECT_GT(CountNear(frame, title, {255, 255, 255}, 40), 60);  // English glyphs in white
-    EXPECT_GT(CountNear(frame, zh, {255, 208, 64}, 40), 60);      // Chinese glyphs in gold
+    EXPECT_GT(CountNear(frame, title, {255, 255, 255}, 40), 60);    // English glyphs in white
+    EXPECT_GT(CountNear(frame, zh, {255, 208, 64}, 40), 60);        // Chinese glyphs in gold
     EXPECT_GT(CountNear(frame, field, {255, 255, 255}, 10), 1000);  // the field's box
     EXPECT_GT(CountNear(frame, field, {0, 0, 0}, 60), 30);          // its typed text
     EXPECT_GT(CountNear(frame, ui.Find("list")->WorldBound(), {48, 112, 192}, 12), 1000);  // rows, clipped

@@ -1,10 +1,9 @@
-#include "kit/ui/StyleSheet.h"
-
 #include <gtest/gtest.h>
 
 #include "kit/ui/Button.h"
 #include "kit/ui/Panel.h"
 #include "kit/ui/Query.h"
+#include "kit/ui/StyleSheet.h"
 
 namespace {
 
@@ -40,17 +39,17 @@ struct CascadeCase {
 TEST(StyleTest, CascadeOrdersBySpecificityThenSourceOrder) {
     const CascadeCase cases[] = {
         {"Button { width: 10px; }", 10},
-        {".big { width: 20px; } Button { width: 10px; }", 20},                    // class beats type
-        {"#go { width: 30px; } .big.big { width: 20px; }", 30},                    // name beats classes
-        {".big { width: 20px; } .big { width: 21px; }", 21},                       // later wins
-        {".screen .big { width: 40px; } .big { width: 20px; }", 40},               // descendant adds
-        {".screen > .big { width: 40px; } .big { width: 20px; }", 20},             // not a child
-        {".row > Button { width: 50px; }", 50},                                    // child combinator
+        {".big { width: 20px; } Button { width: 10px; }", 20},          // class beats type
+        {"#go { width: 30px; } .big.big { width: 20px; }", 30},         // name beats classes
+        {".big { width: 20px; } .big { width: 21px; }", 21},            // later wins
+        {".screen .big { width: 40px; } .big { width: 20px; }", 40},    // descendant adds
+        {".screen > .big { width: 40px; } .big { width: 20px; }", 20},  // not a child
+        {".row > Button { width: 50px; }", 50},                         // child combinator
         {"#main Button.big { width: 60px; } .screen .row .big { width: 61px; }", 60},
         {"* { width: 5px; } Element Button { width: 7px; }", 7},
-        {".screen, .big { width: 8px; }", 8},                                      // selector list
+        {".screen, .big { width: 8px; }", 8},  // selector list
         {".missing .big { width: 9px; }", -1},
-        {"Korvessa.UI.Button { width: 11px; }", 11},                               // namespaced type
+        {"Korvessa.UI.Button { width: 11px; }", 11},  // namespaced type
     };
     for (const auto& c : cases) {
         Tree t(c.css);
@@ -93,8 +92,8 @@ TEST(StyleTest, ValuesAndShorthandsParse) {
     ASSERT_TRUE(StyleSheet::ParseInline(
         "margin: 1px 2px 3px 4px; padding: 5%; border: 2px solid #0f08; border-radius: 50%;"
         "flex: 1; translate: 10px -50%; scale: -1 2; rotate: 0.25turn; transform-origin: left top;"
-        "background-color: rgba(255, 0, 0, 0.5); -unity-font-style: bold-and-italic;"
-        "-unity-text-align: middle-center; text-shadow: 1px 2px 3px black; background-image: url('UI/coin');"
+        "background-color: rgba(255, 0, 0, 0.5); font-style: bold-and-italic;"
+        "text-align: middle-center; text-shadow: 1px 2px 3px black; background-image: url('UI/coin');"
         "transition: opacity 0.3s ease-out, scale 200ms linear 0.1s; font-size: 18px",
         d, &errors))
         << (errors.empty() ? "" : errors.front());
@@ -157,8 +156,9 @@ TEST(StyleTest, BadInputIsReportedAndTheRestKept) {
 }
 
 TEST(StyleTest, CustomPropertiesResolveThroughTheTree) {
-    Tree t(".screen { --accent: #00ff00; } .dark { --accent: #0000ff; } .big { background-color: var(--accent); "
-           "border-color: var(--missing, red); }");
+    Tree t(
+        ".screen { --accent: #00ff00; } .dark { --accent: #0000ff; } .big { background-color: var(--accent); "
+        "border-color: var(--missing, red); }");
     EXPECT_EQ(t.go->Resolved().backgroundColor, ColorF(0, 1, 0, 1));
     EXPECT_EQ(t.go->Resolved().borderTopColor, ColorF(1, 0, 0, 1));
     t.row->AddClass("dark");

@@ -1,9 +1,8 @@
-#include "kit/ui/TextField.h"
-
 #include <gtest/gtest.h>
 
 #include "kit/device/Clipboard.h"
 #include "kit/ui/Panel.h"
+#include "kit/ui/TextField.h"
 
 namespace {
 

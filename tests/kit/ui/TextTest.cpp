@@ -1,8 +1,8 @@
-#include "kit/ui/Text.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "kit/ui/Text.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST(TextTest, ChineseBreaksBetweenCharactersButNotBeforeClosingPunctuation) {
     TextStyle style;
     style.size = 20;
     const float one = TextEngine::MeasureWidth("\xE4\xBD\xA0", style);  // 你
-    EXPECT_NEAR(one, 20, 1);  // CJK ideographs are one em wide
+    EXPECT_NEAR(one, 20, 1);                                            // CJK ideographs are one em wide
     const auto lines = Lines("你好世界", one * 2 + 1);
     EXPECT_EQ(lines, (std::vector<std::string>{"你好", "世界"}));
     // "。" may not start a line: it goes with the character before it.
@@ -53,7 +53,8 @@ TEST(TextTest, MixedTextUsesTheChineseFaceOnlyForChinese) {
     const uint16_t cjk = TextEngine::FaceFor(U'中', style);
     EXPECT_NE(latin, cjk);
     EXPECT_NE(TextEngine::FacePath(cjk).find("CJK"), std::string::npos);
-    for (char32_t c : {U'½', U'¾', U'·', U'✓', U'…'}) EXPECT_TRUE(TextEngine::HasGlyph(c)) << static_cast<int>(c);
+    for (char32_t c : {U'½', U'¾', U'·', U'✓', U'…'})
+        EXPECT_TRUE(TextEngine::HasGlyph(c)) << static_cast<int>(c);
 }
 
 TEST(TextTest, NewlinesBreakAndEllipsisCutsALongLine) {
@@ -80,7 +81,8 @@ TEST(TextTest, GlyphsRasteriseIntoTheAtlas) {
     EXPECT_GT(g.h, 10);
     int lit = 0;
     for (int y = g.y; y < g.y + g.h; ++y)
-        for (int x = g.x; x < g.x + g.w; ++x) lit += TextEngine::AtlasPixels()[static_cast<size_t>(y * TextEngine::AtlasSize() + x)] > 128;
+        for (int x = g.x; x < g.x + g.w; ++x)
+            lit += TextEngine::AtlasPixels()[static_cast<size_t>(y * TextEngine::AtlasSize() + x)] > 128;
     EXPECT_GT(lit, 20);
 }
 

@@ -38,7 +38,8 @@ protected:
 };
 
 TEST_F(AccountPageTest, OpensTheOneTimeLinkOnTheTab) {
-    server.On("POST", "/api/account/link", Reply{.status = 200, .body = R"({"url":"https://acct.example/page?t=1"})"});
+    server.On("POST", "/api/account/link",
+              Reply{.status = 200, .body = R"({"url":"https://acct.example/page?t=1"})"});
     EXPECT_FALSE(Open("load"));
     EXPECT_EQ(Kit::Device::Browser::Opened().back(), "https://acct.example/page?t=1&tab=load");
     EXPECT_FALSE(Open(""));
@@ -49,7 +50,8 @@ TEST_F(AccountPageTest, OpensTheOneTimeLinkOnTheTab) {
 }
 
 TEST_F(AccountPageTest, FailuresAndUnsafeLinks) {
-    server.On("POST", "/api/account/link", Reply{.status = 403, .body = R"({"message":"Verify your phone first."})"});
+    server.On("POST", "/api/account/link",
+              Reply{.status = 403, .body = R"({"message":"Verify your phone first."})"});
     EXPECT_EQ(Open("withdraw"), "Verify your phone first.");
     server.On("POST", "/api/account/link", Reply{.status = 200, .body = R"({"url":""})"});
     EXPECT_EQ(Open("help"), "Could not open the page. Try again.");

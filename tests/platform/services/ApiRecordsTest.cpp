@@ -50,7 +50,8 @@ TEST(ApiRecordsTest, AbsentRecordsAndArraysStayAbsent) {
     ASSERT_TRUE(empty && empty->stakes);
     EXPECT_TRUE(empty->stakes->empty());
 
-    const auto timer = Kit::Json::Read<ApiLiveGameTimer>(R"({"gameId":"dog-racing","running":{"seq":4,"startsAt":10,"endsAt":20}})");
+    const auto timer = Kit::Json::Read<ApiLiveGameTimer>(
+        R"({"gameId":"dog-racing","running":{"seq":4,"startsAt":10,"endsAt":20}})");
     ASSERT_TRUE(timer);
     EXPECT_FALSE(timer->open);
     ASSERT_TRUE(timer->running);
@@ -108,8 +109,9 @@ TEST(ApiRecordsTest, RequestsWriteEveryFieldInDeclaredOrder) {
     settle.raceId = "r-9";
     settle.position = 2;
     settle.finishOrder.push_back({1, 4, "Comet", 60.5f});
-    EXPECT_EQ(Kit::Json::Write(settle),
-              R"({"raceId":"r-9","position":2,"finishOrder":[{"position":1,"number":4,"name":"Comet","time":60.5}]})");
+    EXPECT_EQ(
+        Kit::Json::Write(settle),
+        R"({"raceId":"r-9","position":2,"finishOrder":[{"position":1,"number":4,"name":"Comet","time":60.5}]})");
 }
 
 TEST(ApiRecordsTest, KeysNamedAsOnTheWire) {
@@ -119,13 +121,43 @@ TEST(ApiRecordsTest, KeysNamedAsOnTheWire) {
     EXPECT_EQ(Keys(Kit::Json::Write(ReqFinish{})).back(), "time");
     EXPECT_EQ(Keys(Kit::Json::Write(ApiFinish{})).back(), "time");
 
-    const std::vector<std::string> config = {
-        "texts", "servers", "appAccent", "appTone", "homeBgPicture", "loginBgPicture", "games", "runnerNames",
-        "maintenance", "maintenanceMessage", "announcement", "registrationOpen", "minPasswordLength",
-        "leaderboardEnabled", "currency", "chipsEnabled", "chipsPerCoin", "inviteOnly", "requireAdult",
-        "requireApproval", "siteName", "siteNameZh", "fruitBackground", "fruitLight", "horseLobbyBg", "dogLobbyBg",
-        "homeBg", "homeOrder", "homeHide", "showAppSection", "fruitBgStyle", "fruitFx", "gameRates", "homeHideText",
-        "art", "logoUrl", "appUrl"};
+    const std::vector<std::string> config = {"texts",
+                                             "servers",
+                                             "appAccent",
+                                             "appTone",
+                                             "homeBgPicture",
+                                             "loginBgPicture",
+                                             "games",
+                                             "runnerNames",
+                                             "maintenance",
+                                             "maintenanceMessage",
+                                             "announcement",
+                                             "registrationOpen",
+                                             "minPasswordLength",
+                                             "leaderboardEnabled",
+                                             "currency",
+                                             "chipsEnabled",
+                                             "chipsPerCoin",
+                                             "inviteOnly",
+                                             "requireAdult",
+                                             "requireApproval",
+                                             "siteName",
+                                             "siteNameZh",
+                                             "fruitBackground",
+                                             "fruitLight",
+                                             "horseLobbyBg",
+                                             "dogLobbyBg",
+                                             "homeBg",
+                                             "homeOrder",
+                                             "homeHide",
+                                             "showAppSection",
+                                             "fruitBgStyle",
+                                             "fruitFx",
+                                             "gameRates",
+                                             "homeHideText",
+                                             "art",
+                                             "logoUrl",
+                                             "appUrl"};
     EXPECT_EQ(Keys(Kit::Json::Write(ApiConfig{})), config);
 }
 

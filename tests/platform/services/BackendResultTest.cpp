@@ -47,12 +47,14 @@ TEST(BackendResultTest, AnswersBecomeMessagesAndCodes) {
     const std::string net = BackendResult::NetworkText;
     const Case cases[] = {
         {"success", 200, R"({"message":"ignored"})", false, false, std::nullopt, std::nullopt},
-        {"server message", 403, R"({"error":"disabled","message":"This account has been disabled."})", false, false,
-         "This account has been disabled.", "disabled"},
-        {"code without message", 409, R"({"error":"seat_taken"})", false, false, "Something went wrong (409).",
-         "seat_taken"},
-        {"empty message", 400, R"({"message":""})", false, false, "Something went wrong (400).", std::nullopt},
-        {"html page", 502, "<html>Bad Gateway</html>", false, false, "Something went wrong (502).", std::nullopt},
+        {"server message", 403, R"({"error":"disabled","message":"This account has been disabled."})", false,
+         false, "This account has been disabled.", "disabled"},
+        {"code without message", 409, R"({"error":"seat_taken"})", false, false,
+         "Something went wrong (409).", "seat_taken"},
+        {"empty message", 400, R"({"message":""})", false, false, "Something went wrong (400).",
+         std::nullopt},
+        {"html page", 502, "<html>Bad Gateway</html>", false, false, "Something went wrong (502).",
+         std::nullopt},
         {"no status", 0, "", false, true, net, std::nullopt},
         {"transport failure", 200, R"({"ok":1})", true, true, net, std::nullopt},
     };

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "kit/store/Secrets.h"
 #include "platform/services/ApiRecords.h"
 #include "platform/services/Backend.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/services/ServerSettings.h"
-#include "kit/store/Secrets.h"
 #include "tests/platform/services/ServicesTestKit.h"
 #include "tests/support/FakeGameServer.h"
 
@@ -29,7 +29,8 @@ protected:
     BackendResult Call(const std::string& method, const std::string& path, std::optional<std::string> body,
                        bool authorised = true) {
         std::optional<BackendResult> got;
-        Backend::Send(method, path, std::move(body), [&](const BackendResult& r) { got = r; }, authorised);
+        Backend::Send(
+            method, path, std::move(body), [&](const BackendResult& r) { got = r; }, authorised);
         EXPECT_TRUE(ServicesTest::StepUntil([&] { return got.has_value(); }));
         return got.value_or(BackendResult{});
     }
@@ -52,8 +53,8 @@ TEST_F(BackendTest, BodyAndHeaderRules) {
     const Case cases[] = {
         {"post without body", "POST", std::nullopt, "", true, "{}", "application/json", std::nullopt},
         {"get without body", "GET", std::nullopt, "", true, "", std::nullopt, std::nullopt},
-        {"text body unchanged", "POST", R"({"a": 1 ,"b":[2]})", "", true, R"({"a": 1 ,"b":[2]})", "application/json",
-         std::nullopt},
+        {"text body unchanged", "POST", R"({"a": 1 ,"b":[2]})", "", true, R"({"a": 1 ,"b":[2]})",
+         "application/json", std::nullopt},
         {"signed in", "GET", std::nullopt, "tok-1", true, "", std::nullopt, "Bearer tok-1"},
         {"unsigned call keeps the token home", "POST", std::nullopt, "tok-1", false, "{}", "application/json",
          std::nullopt},
@@ -78,7 +79,8 @@ TEST_F(BackendTest, BodyAndHeaderRules) {
 TEST_F(BackendTest, RecordBodyIsWrittenAsItsJsonAndQueriesPassThrough) {
     server.On("POST", "/api/login", Reply{.status = 200, .body = "{}"});
     std::optional<BackendResult> got;
-    Backend::Post("/api/login", ReqCredentials{"ann", "pw"}, [&](const BackendResult& r) { got = r; }, false);
+    Backend::Post(
+        "/api/login", ReqCredentials{"ann", "pw"}, [&](const BackendResult& r) { got = r; }, false);
     ASSERT_TRUE(ServicesTest::StepUntil([&] { return got.has_value(); }));
     EXPECT_EQ(server.Requests()[0].body, R"({"username":"ann","password":"pw"})");
 
@@ -89,8 +91,10 @@ TEST_F(BackendTest, RecordBodyIsWrittenAsItsJsonAndQueriesPassThrough) {
 }
 
 TEST_F(BackendTest, UnauthorisedSignedInCallExpiresTheSessionBeforeTheCallerHears) {
-    server.On("GET", "/api/me", Reply{.status = 401, .body = R"({"error":"session_lost","message":"Signed out."})"});
-    server.On("POST", "/api/login", Reply{.status = 401, .body = R"({"message":"Wrong username or password."})"});
+    server.On("GET", "/api/me",
+              Reply{.status = 401, .body = R"({"error":"session_lost","message":"Signed out."})"});
+    server.On("POST", "/api/login",
+              Reply{.status = 401, .body = R"({"message":"Wrong username or password."})"});
     std::vector<std::string> order;
     Kit::Subscription sub = Backend::SessionExpired().Subscribe([&] { order.push_back("expired"); });
 
@@ -106,16 +110,20 @@ TEST_F(BackendTest, UnauthorisedSignedInCallExpiresTheSessionBeforeTheCallerHear
     const Case cases[] = {
         {"signed-in call with a token", "GET", "/api/me", "tok", true, true, "Signed out."},
         {"signed-in call without a stored token", "GET", "/api/me", "", true, false, "Signed out."},
-        {"sign-in sent without the token", "POST", "/api/login", "tok", false, false, "Wrong username or password."},
+        {"sign-in sent without the token", "POST", "/api/login", "tok", false, false,
+         "Wrong username or password."},
     };
     for (const Case& c : cases) {
         order.clear();
         Backend::SetToken(c.token);
         std::optional<BackendResult> got;
-        Backend::Send(c.method, c.path, std::nullopt, [&](const BackendResult& r) {
-            order.push_back("caller");
-            got = r;
-        }, c.authorised);
+        Backend::Send(
+            c.method, c.path, std::nullopt,
+            [&](const BackendResult& r) {
+                order.push_back("caller");
+                got = r;
+            },
+            c.authorised);
         ASSERT_TRUE(ServicesTest::StepUntil([&] { return got.has_value(); })) << c.name;
         const std::vector<std::string> expected =
             c.expires ? std::vector<std::string>{"expired", "caller"} : std::vector<std::string>{"caller"};
@@ -126,7 +134,8 @@ TEST_F(BackendTest, UnauthorisedSignedInCallExpiresTheSessionBeforeTheCallerHear
 }
 
 TEST_F(BackendTest, FailuresReachTheCallerAsValues) {
-    server.On("GET", "/api/html", Reply{.status = 502, .body = "<html>Bad Gateway</html>", .contentType = "text/html"});
+    server.On("GET", "/api/html",
+              Reply{.status = 502, .body = "<html>Bad Gateway</html>", .contentType = "text/html"});
     server.On("GET", "/api/seat", Reply{.status = 409, .body = R"({"error":"seat_taken"})"});
     server.On("GET", "/api/drop", Reply{.status = 200, .body = "{}", .drop = true});
 

@@ -48,7 +48,8 @@ std::string RoundList() {
     const std::string tenMinutesAgo = std::to_string(Kit::Time::UtcNowMs() - 600'000);
     return R"({"rounds":[
     {"gameId":"horse-racing","gameName":"Horses","raceId":"r-1","stake":10,"status":"settled","position":1,
-     "payout":20,"settledAt":)" + tenMinutesAgo + R"(},
+     "payout":20,"settledAt":)" +
+           tenMinutesAgo + R"(},
     {"gameId":"horse-racing","raceId":"r-2","stake":10,"status":"running"},
     {"gameId":"dog-racing","raceId":"r-3","stake":10,"status":"settled","position":4,"payout":0}],
   "totals":[{"gameId":"horse-racing","rounds":40,"wins":10,"podium":20,"payout":900,"net":-100},
@@ -69,15 +70,17 @@ TEST(GameActivityLogRegisterTest, KeysAreRequiredAndASecondProviderReplacesTheFi
     EXPECT_THROW(GameActivityLog::Register("races", nullptr), std::invalid_argument);
     EXPECT_TRUE(GameActivityLog::All().empty());
 
-    GameActivityLog::Register("races", [] { return std::vector{Race("horse-racing", 1, 10, 20, Ago(5), "a")}; });
-    GameActivityLog::Register("races", [] { return std::vector{Race("horse-racing", 1, 10, 20, Ago(5), "b")}; });
+    GameActivityLog::Register("races",
+                              [] { return std::vector{Race("horse-racing", 1, 10, 20, Ago(5), "a")}; });
+    GameActivityLog::Register("races",
+                              [] { return std::vector{Race("horse-racing", 1, 10, 20, Ago(5), "b")}; });
     GameActivityLog::Register("fruit-machine", none);
     EXPECT_EQ(Ids(GameActivityLog::All()), (std::vector<std::optional<std::string>>{"b"}));
 }
 
 TEST(GameActivityEntryTest, WinsFollowTheFlagElseTheProfit) {
-    const GameActivityEntry lostWithProfit("fruit-machine", "Fruit Machine", "BET 10", "Cherry", false, 10, 30, 0,
-                                           std::nullopt);
+    const GameActivityEntry lostWithProfit("fruit-machine", "Fruit Machine", "BET 10", "Cherry", false, 10,
+                                           30, 0, std::nullopt);
     EXPECT_FALSE(lostWithProfit.IsWin());
     EXPECT_EQ(lostWithProfit.Profit(), 20);
     EXPECT_EQ(lostWithProfit.Position(), 0);
@@ -97,10 +100,11 @@ TEST(GameActivityLogOfflineTest, ListsEveryProviderNewestFirstAndTotalsByWeek) {
                            Race("horse-racing", 0, 10, 0, Ago(60), "p0")};
     });
     GameActivityLog::Register("fruit-machine", [] {
-        return std::vector{GameActivityEntry("fruit-machine", "Fruit Machine", "BET 5", "Bell", true, 5, 15, Ago(10),
-                                             "f")};
+        return std::vector{
+            GameActivityEntry("fruit-machine", "Fruit Machine", "BET 5", "Bell", true, 5, 15, Ago(10), "f")};
     });
-    EXPECT_EQ(Ids(GameActivityLog::All()), (std::vector<std::optional<std::string>>{"f", "p0", std::nullopt, "old"}));
+    EXPECT_EQ(Ids(GameActivityLog::All()),
+              (std::vector<std::optional<std::string>>{"f", "p0", std::nullopt, "old"}));
     EXPECT_EQ(GameActivityLog::Totals(std::nullopt, false), ActivityTotals(4, 2, 1, 35, 0));
     EXPECT_EQ(GameActivityLog::Totals(std::nullopt, true), ActivityTotals(3, 2, 1, 35, 10));
     EXPECT_EQ(GameActivityLog::Totals("horse-racing", false), ActivityTotals(2, 1, 1, 20, 0));
@@ -173,10 +177,10 @@ protected:
 
 TEST_F(ServerRoundsTest, MergesServerRoundsWithRecentUnlistedLocalOnes) {
     GameActivityLog::Register("races", [] {
-        return std::vector{Race("horse-racing", 1, 10, 20, Ago(1), "r-1"),         // listed: the server's counts
-                           Race("horse-racing", 2, 10, 15, Ago(90), "local-90"),   // recent, not listed
-                           Race("horse-racing", 3, 10, 12, Ago(180), "local-180"), // too old
-                           Race("horse-racing", 1, 10, 20, Ago(1), std::nullopt),  // no id: never shown
+        return std::vector{Race("horse-racing", 1, 10, 20, Ago(1), "r-1"),  // listed: the server's counts
+                           Race("horse-racing", 2, 10, 15, Ago(90), "local-90"),    // recent, not listed
+                           Race("horse-racing", 3, 10, 12, Ago(180), "local-180"),  // too old
+                           Race("horse-racing", 1, 10, 20, Ago(1), std::nullopt),   // no id: never shown
                            Race("dog-racing", 1, 10, 20, Ago(30), "dog-30")};
     });
     server.On("GET", "/api/rounds/mine", Reply{.body = RoundList()});  // times from the test's clock

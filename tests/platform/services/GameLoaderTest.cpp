@@ -143,7 +143,7 @@ protected:
         Kit::UI::Panels::SetScreenSize(1280, 720);
         Kit::Scenes::Register("Lobby", [] {
             Kit::SceneObject::Create("Lobby").AddComponent<Kit::UI::UiDocument>(
-                Kit::UI::LayoutDocument::Parse("<UXML/>"));
+                Kit::UI::LayoutDocument::Parse("<Layout/>"));
         });
         Kit::Scenes::Register("Table", [this] {
             Kit::SceneObject::Create("Table");

@@ -52,15 +52,15 @@ TEST(GameRulesTest, DescribeOrdersByPositionWithTrimmedMultipliers) {
 }
 
 TEST(GameRulesTest, OrdinalSuffixes) {
-    const std::pair<int32_t, const char*> cases[] = {{1, "1st"},    {2, "2nd"},    {3, "3rd"},   {4, "4th"},
-                                                     {11, "11th"},  {12, "12th"},  {13, "13th"}, {21, "21st"},
-                                                     {22, "22nd"},  {23, "23rd"},  {101, "101st"}, {111, "111th"},
-                                                     {0, "0th"}};
+    const std::pair<int32_t, const char*> cases[] = {
+        {1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},     {11, "11th"},   {12, "12th"}, {13, "13th"},
+        {21, "21st"}, {22, "22nd"}, {23, "23rd"}, {101, "101st"}, {111, "111th"}, {0, "0th"}};
     for (const auto& [n, text] : cases) EXPECT_EQ(GameRules::Ordinal(n), text);
 }
 
 TEST(GameRulesTest, TrimRoundsHalvesToEven) {
-    const std::pair<double, const char*> cases[] = {{2, "2"}, {3, "3"}, {1.5, "1.5"}, {0.0625, "0.062"},
-                                                    {2.0 / 3, "0.667"}, {7.0 / 3, "2.333"}, {1.25, "1.25"}};
+    const std::pair<double, const char*> cases[] = {{2, "2"},          {3, "3"},           {1.5, "1.5"},
+                                                    {0.0625, "0.062"}, {2.0 / 3, "0.667"}, {7.0 / 3, "2.333"},
+                                                    {1.25, "1.25"}};
     for (const auto& [v, text] : cases) EXPECT_EQ(GameRules::Trim(v), text) << v;
 }

@@ -33,8 +33,10 @@ protected:
         const double end = Kit::Time::UnscaledTime() + seconds;
         while (Kit::Time::UnscaledTime() < end - 1e-9) {
             Kit::App::Step();
-            while (transport->sent > static_cast<int>(sentAt.size())) sentAt.push_back(Kit::Time::UnscaledTime());
-            if (!transport->pending.empty() && Kit::Time::UnscaledTime() - sentAt.back() >= answerAfter - 1e-9)
+            while (transport->sent > static_cast<int>(sentAt.size()))
+                sentAt.push_back(Kit::Time::UnscaledTime());
+            if (!transport->pending.empty() &&
+                Kit::Time::UnscaledTime() - sentAt.back() >= answerAfter - 1e-9)
                 transport->Answer(200, "{}");
         }
     }

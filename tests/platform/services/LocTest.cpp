@@ -40,7 +40,8 @@ TEST_F(LocTest, CatalogueKeysAreUniqueAndChineseKeepsEveryPlaceholder) {
     EXPECT_EQ(rows.front().first, "KORVESSA");
     for (const char* key : {"WATCHING", "The race runs live on the server.", "ACTIVE",
                             "Password must be at least {0} characters."}) {
-        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& row) { return row.first == key; })) << key;
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& row) { return row.first == key; }))
+            << key;
     }
     EXPECT_LE(Loc::TranslatedKeys().size(), rows.size());
     std::set<std::string> keys;

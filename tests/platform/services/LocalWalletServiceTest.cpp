@@ -55,7 +55,8 @@ TEST_F(LocalWalletServiceTest, BadAmountsAndMissingAccountFail) {
     };
     for (const Case& c : cases) {
         account = c.signedIn ? std::optional<std::string>("local-ann") : std::nullopt;
-        const WalletResult r = c.spend ? wallet.TrySpend(c.amount, "x", "id") : wallet.Credit(c.amount, "x", "id");
+        const WalletResult r =
+            c.spend ? wallet.TrySpend(c.amount, "x", "id") : wallet.Credit(c.amount, "x", "id");
         EXPECT_FALSE(r.Success) << c.name;
         EXPECT_EQ(r.Error, c.error) << c.name;
         EXPECT_EQ(r.Balance, c.balance) << c.name;
@@ -131,7 +132,8 @@ TEST_F(LocalWalletServiceTest, ServerStateReplacesFiguresAndAlwaysRaises) {
     EXPECT_EQ(lastEvent, 100);
     std::vector<WalletTransaction> ledger;
     for (int i = 0; i < 205; ++i)
-        ledger.push_back(WalletTransaction::FromServer(WalletTransactionType::Credit, 1, i, "srv", "srv:" + std::to_string(i), 1000));
+        ledger.push_back(WalletTransaction::FromServer(WalletTransactionType::Credit, 1, i, "srv",
+                                                       "srv:" + std::to_string(i), 1000));
     wallet.ApplyServerState(-20, ledger);
     EXPECT_EQ(wallet.Balance(), -20);
     const auto history = wallet.History();
@@ -147,8 +149,10 @@ TEST_F(LocalWalletServiceTest, StoredFormIsReadBackWholeAndFollowsTheAccount) {
     ASSERT_TRUE(wallet.TrySpend(25, "Fruit \"stake\"", "fruit-machine:9:stake").Success);
     const std::string stored = store->GetString("wallet.local-ann.history", "");
     EXPECT_EQ(stored.rfind(R"({"items":[{"id":")", 0), 0u) << stored;
-    EXPECT_NE(stored.find(R"(","type":1,"delta":-25,"balanceAfter":75,"reason":"Fruit \"stake\"","requestId":"fruit-machine:9:stake","timestampUtcTicks":)"),
-              std::string::npos)
+    EXPECT_NE(
+        stored.find(
+            R"(","type":1,"delta":-25,"balanceAfter":75,"reason":"Fruit \"stake\"","requestId":"fruit-machine:9:stake","timestampUtcTicks":)"),
+        std::string::npos)
         << stored;
 
     LocalWalletService reopened(store, [] { return std::optional<std::string>("local-ann"); });
@@ -166,7 +170,8 @@ TEST_F(LocalWalletServiceTest, StoredFormIsReadBackWholeAndFollowsTheAccount) {
 }
 
 TEST_F(LocalWalletServiceTest, UnreadableLedgerCountsAsEmptyAndTheBalanceStays) {
-    const char* broken[] = {"not json", R"({"items":"x"})", R"({"other":[]})", "", R"({"items":[{"delta":"1"}]})"};
+    const char* broken[] = {"not json", R"({"items":"x"})", R"({"other":[]})", "",
+                            R"({"items":[{"delta":"1"}]})"};
     for (const char* text : broken) {
         store->SetLong("wallet.local-zed.balance", 42);
         store->SetString("wallet.local-zed.history", text);
@@ -180,6 +185,7 @@ TEST_F(LocalWalletServiceTest, UnreadableLedgerCountsAsEmptyAndTheBalanceStays) 
 }
 
 TEST(LocalWalletServiceArgs, MissingStoreOrProviderIsAProgrammingError) {
-    EXPECT_THROW(LocalWalletService(nullptr, [] { return std::optional<std::string>(); }), std::invalid_argument);
+    EXPECT_THROW(LocalWalletService(nullptr, [] { return std::optional<std::string>(); }),
+                 std::invalid_argument);
     EXPECT_THROW(LocalWalletService(std::make_shared<MemoryKeyValueStore>(), nullptr), std::invalid_argument);
 }

@@ -35,7 +35,8 @@ std::string Png(int width, int height) {
 }
 
 Reply Picture(int width = 2, int height = 2, double delay = 0) {
-    return Reply{.status = 200, .body = Png(width, height), .contentType = "image/png", .delaySeconds = delay};
+    return Reply{
+        .status = 200, .body = Png(width, height), .contentType = "image/png", .delaySeconds = delay};
 }
 
 std::shared_ptr<Kit::Gfx::Texture> Background(const Kit::UI::Element& element) {
@@ -70,12 +71,14 @@ protected:
 TEST_F(RemoteArtTest, PathsComeFromTheServerAbsoluteAddressesStandAndNoTokenIsSent) {
     server.On("GET", "/art/tile.png", Picture());
     server.On("GET", "/cdn/banner.png", Picture());
-    Configure(R"([{"game":"poker","tile":"/art/tile.png","banner":")" + server.BaseUrl() + R"(/cdn/banner.png"}])");
+    Configure(R"([{"game":"poker","tile":"/art/tile.png","banner":")" + server.BaseUrl() +
+              R"(/cdn/banner.png"}])");
     Preload();
     EXPECT_TRUE(RemoteArt::Cached(server.BaseUrl() + "/art/tile.png"));
     EXPECT_TRUE(RemoteArt::Cached(server.BaseUrl() + "/cdn/banner.png"));
     EXPECT_TRUE(RemoteArt::HasCached("poker"));
-    for (const auto& request : server.Requests()) EXPECT_FALSE(request.HasHeader("Authorization")) << request.path;
+    for (const auto& request : server.Requests())
+        EXPECT_FALSE(request.HasHeader("Authorization")) << request.path;
 
     // Cached: shown at once, inside the call, with no new request.
     Kit::UI::Element tile;
@@ -103,7 +106,8 @@ TEST_F(RemoteArtTest, AnAddressThatWouldChangeTheHostIsIgnoredWithAWarning) {
 
 TEST_F(RemoteArtTest, PreloadDownloadsASharedAddressOnceAndCallsDoneOnce) {
     server.On("GET", "/shared.png", Picture());
-    Configure(R"([{"game":"poker","tile":"/shared.png"},{"game":"dice","tile":"/shared.png","banner":"/shared.png"}])");
+    Configure(
+        R"([{"game":"poker","tile":"/shared.png"},{"game":"dice","tile":"/shared.png","banner":"/shared.png"}])");
     int done = 0;
     RemoteArt::Preload([&] { ++done; });
     ASSERT_TRUE(ServicesTest::StepUntil([&] { return done > 0; }));
@@ -122,8 +126,10 @@ TEST_F(RemoteArtTest, PreloadWithFailuresCallsDoneOnceAfterTheLastDownload) {
     server.On("GET", "/good.png", Picture(2, 2, 0.3));
     server.On("GET", "/missing.png", Reply{.status = 404, .body = "{}"});
     server.On("GET", "/text.png", Reply{.status = 200, .body = "not a picture", .contentType = "image/png"});
-    server.On("GET", "/huge.png", Reply{.status = 200, .body = std::string(RemoteArt::PictureMaxBytes + 1, 'x'),
-                                        .contentType = "image/png"});
+    server.On("GET", "/huge.png",
+              Reply{.status = 200,
+                    .body = std::string(RemoteArt::PictureMaxBytes + 1, 'x'),
+                    .contentType = "image/png"});
     Configure(R"([{"game":"a","tile":"/good.png","tileWide":"/missing.png","banner":"/text.png"},
                   {"game":"b","tile":"/huge.png"}])");
     int done = 0;

@@ -170,7 +170,8 @@ TEST_F(RemoteConfigTest, RefreshFetchesWithoutTheTokenAndAppliesTheAnswer) {
 TEST_F(RemoteConfigTest, AnUnchangedAnswerRaisesChangedOnceButStillCompletesTrue) {
     TestSupport::FakeGameServer server;
     ServerSettings::ForceForTests(server.BaseUrl(), true);
-    server.On("GET", "/api/config", Reply{.body = R"({"announcement":"A","texts":[{"k":"X","en":"Y","zh":"Z"}]})"});
+    server.On("GET", "/api/config",
+              Reply{.body = R"({"announcement":"A","texts":[{"k":"X","en":"Y","zh":"Z"}]})"});
     int changed = 0;
     auto sub = RemoteConfig::Changed().Subscribe([&] { ++changed; });
     EXPECT_EQ(Refresh(), true);
@@ -190,8 +191,9 @@ TEST_F(RemoteConfigTest, AFailedOrUnreadableAnswerChangesNothing) {
     ASSERT_EQ(Refresh(), true);
     int changed = 0;
     auto sub = RemoteConfig::Changed().Subscribe([&] { ++changed; });
-    for (const Reply& bad : {Reply{.status = 500, .body = R"({"announcement":"no"})"}, Reply{.body = "not json"},
-                             Reply{.body = ""}, Reply{.body = R"({"minPasswordLength":"eight"})"}}) {
+    for (const Reply& bad :
+         {Reply{.status = 500, .body = R"({"announcement":"no"})"}, Reply{.body = "not json"},
+          Reply{.body = ""}, Reply{.body = R"({"minPasswordLength":"eight"})"}}) {
         server.On("GET", "/api/config", bad);
         EXPECT_EQ(Refresh(), false) << bad.body;
     }
@@ -235,16 +237,19 @@ TEST_F(RemoteConfigTest, APayoutFractionThatCouldOverflowIsIgnoredWithAWarning) 
     EXPECT_EQ(rules->Payout(100, 2), 9000000000000000000LL);
     EXPECT_TRUE(log.Contains(Kit::LogLevel::Warning, "horse-racing"));
     // Without stakes the default stakes bound the fraction.
-    ApplyJson(R"({"games":[{"id":"dice","enabled":true,"payoutList":[{"position":1,"num":9223372036854775807,"den":3}]}]})");
+    ApplyJson(
+        R"({"games":[{"id":"dice","enabled":true,"payoutList":[{"position":1,"num":9223372036854775807,"den":3}]}]})");
     EXPECT_EQ(RemoteConfig::For("dice")->MultiplierFor(1), GameRules::Fraction(0, 1));
-    for (int64_t stake : RemoteConfig::StakesFor("dice")) EXPECT_NO_THROW(RemoteConfig::For("dice")->Payout(stake, 1));
+    for (int64_t stake : RemoteConfig::StakesFor("dice"))
+        EXPECT_NO_THROW(RemoteConfig::For("dice")->Payout(stake, 1));
 }
 
 TEST_F(RemoteConfigTest, ApplyHandsTheSiteNameToBrandAndTheServersToTheServerList) {
     ApplyJson(R"({"siteName":"  Lucky  ","siteNameZh":"幸运","servers":["https://b.example.com/"]})");
     EXPECT_EQ(Brand::Name(), "Lucky");
     EXPECT_EQ(store->GetString(Brand::ChineseKey, ""), "幸运");
-    EXPECT_EQ(PlatformServices::Store().GetString(ServerSettings::ListKey, "?"), "?");  // goes to the preferences
+    EXPECT_EQ(PlatformServices::Store().GetString(ServerSettings::ListKey, "?"),
+              "?");  // goes to the preferences
     const auto candidates = ServerSettings::Candidates();
     EXPECT_NE(std::find(candidates.begin(), candidates.end(), "https://b.example.com"), candidates.end());
 }

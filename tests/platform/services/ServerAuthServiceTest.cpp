@@ -47,8 +47,9 @@ protected:
     }
     Outcome Register(const std::string& user, const std::string& code) {
         std::optional<Outcome> got;
-        auth->Register(user, "secret-pw", code, true,
-                       [&](bool ok, std::optional<std::string> m, bool p) { got = Outcome{ok, m, p}; });
+        auth->Register(user, "secret-pw", code, true, [&](bool ok, std::optional<std::string> m, bool p) {
+            got = Outcome{ok, m, p};
+        });
         EXPECT_TRUE(ServicesTest::StepUntil([&] { return got.has_value(); }));
         return got.value_or(Outcome{});
     }
@@ -62,7 +63,12 @@ protected:
 
 TEST_F(ServerAuthServiceTest, SignInKeepsTheTokenSecretAndPullsTheWalletFirst) {
     server.On("POST", "/api/login", Reply{.status = 200, .body = LoginBody("tok-17")});
-    server.On("GET", "/api/wallet", Reply{.status = 200, .body = R"({"balance":655,"history":[{"id":3,"delta":15,"balanceAfter":655,"reason":"Win","at":5}]})"});
+    server.On(
+        "GET", "/api/wallet",
+        Reply{
+            .status = 200,
+            .body =
+                R"({"balance":655,"history":[{"id":3,"delta":15,"balanceAfter":655,"reason":"Win","at":5}]})"});
     Kit::LogCapture log;
     const Outcome out = Login("  ann ", "pa ss");
     EXPECT_TRUE(out.ok);
@@ -95,7 +101,9 @@ TEST_F(ServerAuthServiceTest, FailedSignInsStoreNothing) {
         std::string message;
     };
     const Case cases[] = {
-        {"wrong password", Reply{.status = 401, .body = R"({"error":"bad_credentials","message":"Wrong username or password."})"},
+        {"wrong password",
+         Reply{.status = 401,
+               .body = R"({"error":"bad_credentials","message":"Wrong username or password."})"},
          "Wrong username or password."},
         {"no user", Reply{.status = 200, .body = R"({"token":"t"})"}, "Could not sign in."},
         {"user without token", Reply{.status = 200, .body = LoginBody("")}, "Could not sign in."},
@@ -119,7 +127,9 @@ TEST_F(ServerAuthServiceTest, FailedSignInsStoreNothing) {
 }
 
 TEST_F(ServerAuthServiceTest, RegistrationPendingImmediateAndRefused) {
-    server.On("POST", "/api/register", Reply{.status = 200, .body = R"({"pending":true,"message":"An operator will approve your account."})"});
+    server.On("POST", "/api/register",
+              Reply{.status = 200,
+                    .body = R"({"pending":true,"message":"An operator will approve your account."})"});
     Outcome out = Register("  newbie ", " ab12cd ");
     EXPECT_TRUE(out.ok && out.pending);
     EXPECT_EQ(out.message, "An operator will approve your account.");
@@ -135,7 +145,8 @@ TEST_F(ServerAuthServiceTest, RegistrationPendingImmediateAndRefused) {
     EXPECT_EQ(out.message, "Could not create the account.");
     EXPECT_FALSE(out.pending);
 
-    server.On("POST", "/api/register", Reply{.status = 409, .body = R"({"message":"That username is already taken."})"});
+    server.On("POST", "/api/register",
+              Reply{.status = 409, .body = R"({"message":"That username is already taken."})"});
     out = Register("ann", "");
     EXPECT_EQ(out.message, "That username is already taken.");
 
@@ -165,7 +176,8 @@ TEST_F(ServerAuthServiceTest, ResumeKeepsTheTokenOnlyWhenTheServerWasUnreachable
         {"no user", Reply{.status = 200, .body = "{}"}, false, std::nullopt, ""},
         {"expired", Reply{.status = 401, .body = "{}"}, false, std::nullopt, ""},
         {"unreachable", Reply{.status = 200, .drop = true}, false, BackendResult::NetworkText, "tok"},
-        {"resumed", Reply{.status = 200, .body = std::string(R"({"user":)") + kUser + "}"}, true, std::nullopt, "tok"},
+        {"resumed", Reply{.status = 200, .body = std::string(R"({"user":)") + kUser + "}"}, true,
+         std::nullopt, "tok"},
     };
     for (const Case& c : cases) {
         server.On("GET", "/api/me", c.reply);
@@ -252,7 +264,8 @@ TEST_F(ServerAuthServiceTest, AResumeAnsweredAfterAnotherSignInChangesNothing) {
 
 TEST_F(ServerAuthServiceTest, ASignInWithoutABalanceKeepsTheLastKnownFigureWhenThePullFails) {
     store->SetLong("wallet.srv-17.balance", 640);
-    server.On("POST", "/api/login", Reply{.status = 200, .body = R"({"token":"tok","user":{"id":17,"username":"ann"}})"});
+    server.On("POST", "/api/login",
+              Reply{.status = 200, .body = R"({"token":"tok","user":{"id":17,"username":"ann"}})"});
     server.On("GET", "/api/wallet", Reply{.status = 500});
     ASSERT_TRUE(Login("ann", "pw").ok);
     EXPECT_EQ(PlatformServices::Wallet().Balance(), 640);

@@ -10,7 +10,9 @@ using Korvessa::Services::ServerClock;
 namespace {
 
 // A sample with the given round trip whose answer arrives now; its offset is serverMs + trip/2 - now.
-void Sample(int64_t serverMs, double tripMs) { ServerClock::Observe(serverMs, ServerClock::Stamp() - tripMs); }
+void Sample(int64_t serverMs, double tripMs) {
+    ServerClock::Observe(serverMs, ServerClock::Stamp() - tripMs);
+}
 
 }  // namespace
 
@@ -62,9 +64,9 @@ TEST_F(ServerClockTest, CountdownRoundsUpToWholeSeconds) {
         int64_t aheadMs;
         const char* text;
     };
-    const Case cases[] = {{0, "0:00"},       {4200, "0:05"},     {75000, "1:15"}, {3600000, "60:00"},
-                          {59010, "1:00"},   {59000, "0:59"},    {1, "0:01"},     {-1, "0:00"},
-                          {-90000, "0:00"},  {600000, "10:00"}};
+    const Case cases[] = {{0, "0:00"},      {4200, "0:05"},   {75000, "1:15"}, {3600000, "60:00"},
+                          {59010, "1:00"},  {59000, "0:59"},  {1, "0:01"},     {-1, "0:00"},
+                          {-90000, "0:00"}, {600000, "10:00"}};
     for (const Case& c : cases) EXPECT_EQ(ServerClock::Countdown(now + c.aheadMs), c.text) << c.aheadMs;
     EXPECT_DOUBLE_EQ(ServerClock::SecondsUntil(now - 1500), -1.5);
 }

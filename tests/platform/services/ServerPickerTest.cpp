@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+
 #include "kit/core/Log.h"
 #include "kit/core/Time.h"
 #include "kit/net/Http.h"
@@ -13,9 +16,6 @@
 #include "tests/support/FakeGameServer.h"
 #include "tests/support/NetPump.h"
 
-#include <chrono>
-#include <optional>
-
 using namespace Korvessa::Services;
 using TestSupport::FakeGameServer;
 using TestSupport::Reply;
@@ -26,7 +26,8 @@ protected:
         Kit::Store::Preferences::Delete(ServerSettings::ChosenKey);
         Kit::Store::Preferences::Delete(ServerSettings::ListKey);
         PlatformServices::Override(std::make_shared<MemoryKeyValueStore>());
-        for (FakeGameServer* s : {&a, &b, &c}) s->On("GET", "/healthz", Reply{.status = 200, .body = "ok", .contentType = "text/plain"});
+        for (FakeGameServer* s : {&a, &b, &c})
+            s->On("GET", "/healthz", Reply{.status = 200, .body = "ok", .contentType = "text/plain"});
     }
     void Settings(std::vector<std::string> servers) {
         ServicesTest::UseServerSettings(folder, a.BaseUrl(), servers);
@@ -46,7 +47,8 @@ protected:
 TEST_F(ServerPickerTest, HealthyServerIsChosenAndRemembered) {
     a.On("GET", "/healthz", Reply{.status = 503, .body = "ok"});
     // b answers late enough that a's refusal is surely in.
-    b.On("GET", "/healthz", Reply{.status = 200, .body = "ok", .contentType = "text/plain", .delaySeconds = 0.2});
+    b.On("GET", "/healthz",
+         Reply{.status = 200, .body = "ok", .contentType = "text/plain", .delaySeconds = 0.2});
     Settings({b.BaseUrl()});
     Kit::LogCapture log;
     Probe();
@@ -65,8 +67,8 @@ TEST_F(ServerPickerTest, OnlyAnExactOkIsHealthy) {
         const char* body;
         bool healthy;
     };
-    const Case cases[] = {{200, "ok", true},  {200, " ok\n", true}, {204, "", false},   {200, "OK", false},
-                          {200, "ok!", false}, {200, "o k", false}, {404, "ok", false}, {500, "ok", false}};
+    const Case cases[] = {{200, "ok", true},   {200, " ok\n", true}, {204, "", false},   {200, "OK", false},
+                          {200, "ok!", false}, {200, "o k", false},  {404, "ok", false}, {500, "ok", false}};
     for (const Case& cs : cases) {
         ServerSettings::Reset();
         Kit::Store::Preferences::Delete(ServerSettings::ChosenKey);
@@ -74,7 +76,8 @@ TEST_F(ServerPickerTest, OnlyAnExactOkIsHealthy) {
         b.On("GET", "/healthz", Reply{.status = cs.status, .body = cs.body, .contentType = "text/plain"});
         Settings({b.BaseUrl()});
         Probe();
-        EXPECT_EQ(Kit::Store::Preferences::GetString(ServerSettings::ChosenKey, "") == b.BaseUrl(), cs.healthy)
+        EXPECT_EQ(Kit::Store::Preferences::GetString(ServerSettings::ChosenKey, "") == b.BaseUrl(),
+                  cs.healthy)
             << cs.status << " '" << cs.body << "'";
     }
 }
@@ -109,7 +112,8 @@ TEST_F(ServerPickerTest, NoHealthyServerLeavesTheChoiceAlone) {
 }
 
 TEST_F(ServerPickerTest, ProbeGivesUpAfterSixAndAHalfSeconds) {
-    for (FakeGameServer* s : {&a, &b}) s->On("GET", "/healthz", Reply{.status = 200, .body = "ok", .delaySeconds = 30});
+    for (FakeGameServer* s : {&a, &b})
+        s->On("GET", "/healthz", Reply{.status = 200, .body = "ok", .delaySeconds = 30});
     Settings({b.BaseUrl()});
     bool done = false;
     ServerPicker::Pick([&] { done = true; });

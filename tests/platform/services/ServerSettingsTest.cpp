@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include <fstream>
@@ -49,7 +48,8 @@ TEST_F(ServerSettingsTest, RememberedChoiceMustBeACandidate) {
     Preferences::SetString(ServerSettings::ChosenKey, "https://gone.example");
     Settings("https://a.example", {"https://b.example"});
     EXPECT_EQ(ServerSettings::BaseUrl(), "https://a.example");
-    EXPECT_EQ(Preferences::GetString(ServerSettings::ChosenKey, ""), "https://gone.example");  // kept as it is
+    EXPECT_EQ(Preferences::GetString(ServerSettings::ChosenKey, ""),
+              "https://gone.example");  // kept as it is
 
     ServerSettings::Reset();
     Preferences::SetString(ServerSettings::ChosenKey, " https://b.example/ ");
@@ -60,11 +60,12 @@ TEST_F(ServerSettingsTest, RememberedChoiceMustBeACandidate) {
 }
 
 TEST_F(ServerSettingsTest, CandidatesInOrderWithoutDuplicatesOrUnsafeAddresses) {
-    Preferences::SetString(ServerSettings::ListKey, "https://c.example\nhttps://b.example/\nftp://d.example\n");
-    Settings("https://a.example", {"https://b.example", "game.example", "http://plain.example", "http://127.0.0.1:8080",
-                                   "https://a.example/"});
-    const std::vector<std::string> expected = {"https://a.example", "https://b.example", "http://127.0.0.1:8080",
-                                               "https://c.example"};
+    Preferences::SetString(ServerSettings::ListKey,
+                           "https://c.example\nhttps://b.example/\nftp://d.example\n");
+    Settings("https://a.example", {"https://b.example", "game.example", "http://plain.example",
+                                   "http://127.0.0.1:8080", "https://a.example/"});
+    const std::vector<std::string> expected = {"https://a.example", "https://b.example",
+                                               "http://127.0.0.1:8080", "https://c.example"};
     EXPECT_EQ(ServerSettings::Candidates(), expected);
 }
 
@@ -140,7 +141,8 @@ TEST_F(ServerSettingsTest, RememberKeepsSafeAddressesAndWritesOnlyChanges) {
     ServerSettings::Remember(std::vector<std::string>{});
     EXPECT_FALSE(Preferences::HasKey(ServerSettings::ListKey));
 
-    ServerSettings::Remember(std::vector<std::string>{" https://b.example/ ", "http://evil.example", "https://c.example"});
+    ServerSettings::Remember(
+        std::vector<std::string>{" https://b.example/ ", "http://evil.example", "https://c.example"});
     EXPECT_EQ(Preferences::GetString(ServerSettings::ListKey, ""), "https://b.example\nhttps://c.example");
     {
         // The same list again, however written: nothing is written (a write would fail under the lock).

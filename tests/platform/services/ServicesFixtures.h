@@ -27,7 +27,8 @@ protected:
         Korvessa::Services::PlatformServices::Override(store);
         Korvessa::Services::ServerSettings::ForceForTests(server.BaseUrl(), true);
         Korvessa::Services::Backend::SetToken("");
-        auth = dynamic_cast<Korvessa::Services::ServerAuthService*>(&Korvessa::Services::PlatformServices::Auth());
+        auth = dynamic_cast<Korvessa::Services::ServerAuthService*>(
+            &Korvessa::Services::PlatformServices::Auth());
         ASSERT_NE(auth, nullptr);
     }
     // Signs in with whatever the server's login route answers; fails the test when that is not a success.
@@ -47,7 +48,8 @@ protected:
 class OfflineAnnFixture : public testing::Test {
 protected:
     void SetUp() override {
-        Korvessa::Services::PlatformServices::Override(std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
+        Korvessa::Services::PlatformServices::Override(
+            std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
         std::optional<Korvessa::Services::PlayerProfile> profile;
         std::optional<std::string> error;
         ASSERT_TRUE(Korvessa::Services::PlatformServices::Auth().TrySignIn("Ann", profile, error));

@@ -48,10 +48,15 @@ protected:
 
 TEST_F(WalletSyncTest, PullReplacesBalanceAndLedgerWithTheServers) {
     ASSERT_TRUE(Wallet().Credit(5, "local", "local-1").Success);
-    server.On("GET", "/api/wallet", Reply{.status = 200, .body = R"({"balance":480,"history":[)"
-        R"({"id":9,"delta":-20,"balanceAfter":480,"kind":"bet","reason":"Stake","gameId":"poker","at":1767225600000},)"
-        R"({"id":8,"delta":0,"balanceAfter":500,"reason":"Adjust","at":0},)"
-        R"({"id":7,"delta":400,"balanceAfter":500,"reason":"Top-up","at":1}]})"});
+    server.On(
+        "GET", "/api/wallet",
+        Reply{
+            .status = 200,
+            .body =
+                R"({"balance":480,"history":[)"
+                R"({"id":9,"delta":-20,"balanceAfter":480,"kind":"bet","reason":"Stake","gameId":"poker","at":1767225600000},)"
+                R"({"id":8,"delta":0,"balanceAfter":500,"reason":"Adjust","at":0},)"
+                R"({"id":7,"delta":400,"balanceAfter":500,"reason":"Top-up","at":1}]})"});
     EXPECT_TRUE(Pull());
     EXPECT_EQ(server.RequestsTo("/api/wallet").back().query, "limit=200");
     EXPECT_EQ(Wallet().Balance(), 480);
@@ -100,8 +105,8 @@ TEST_F(WalletSyncTest, LiveBalancesAreOrderedByServerTime) {
         int64_t serverTime;
         int64_t expected;
     };
-    const Step steps[] = {{500, 2000, 500}, {400, 1500, 500}, {450, 2000, 450}, {400, 0, 400}, {300, -1, 300},
-                          {350, 1999, 300}, {320, 2001, 320}};
+    const Step steps[] = {{500, 2000, 500}, {400, 1500, 500}, {450, 2000, 450}, {400, 0, 400},
+                          {300, -1, 300},   {350, 1999, 300}, {320, 2001, 320}};
     for (const Step& s : steps) {
         WalletSync::ApplyBalance(s.balance, s.serverTime);
         EXPECT_EQ(Wallet().Balance(), s.expected) << s.balance << "@" << s.serverTime;
@@ -145,7 +150,8 @@ TEST_F(WalletSyncTest, APullAnsweredAfterTheModeChangedIsDropped) {
 }
 
 TEST_F(WalletSyncTest, PullAnsweredAfterAnAccountSwitchIsDropped) {
-    server.On("GET", "/api/wallet", Reply{.status = 200, .body = R"({"balance":9999,"history":[]})", .delaySeconds = 0.3});
+    server.On("GET", "/api/wallet",
+              Reply{.status = 200, .body = R"({"balance":9999,"history":[]})", .delaySeconds = 0.3});
     std::optional<bool> got;
     WalletSync::Pull([&](bool ok) { got = ok; }, 9999);
     // The player signs out and in as someone else while the pull is out.
@@ -162,7 +168,8 @@ TEST_F(WalletSyncTest, PullAnsweredAfterAnAccountSwitchIsDropped) {
 }
 
 TEST_F(WalletSyncTest, LiveBalanceOfAnEndedSessionIsDropped) {
-    server.On("GET", "/api/live/horse-racing", Reply{.status = 200, .body = R"({"balance":777,"serverTime":5000})", .delaySeconds = 0.3});
+    server.On("GET", "/api/live/horse-racing",
+              Reply{.status = 200, .body = R"({"balance":777,"serverTime":5000})", .delaySeconds = 0.3});
     bool got = false;
     Backend::Get("/api/live/horse-racing", [&](const BackendResult& r) {
         got = true;
@@ -208,8 +215,12 @@ TEST(WalletSyncOtherWallet, DoesNothingForAnotherWalletImplementation) {
         std::vector<WalletTransaction> History() override { return {}; }
         Kit::Event<int64_t>& BalanceChanged() override { return changed; }
         bool CanAfford(int64_t) override { return false; }
-        WalletResult TrySpend(int64_t, std::string_view, std::string_view) override { return WalletResult::Fail(WalletError::NoAccount, 3); }
-        WalletResult Credit(int64_t, std::string_view, std::string_view) override { return WalletResult::Fail(WalletError::NoAccount, 3); }
+        WalletResult TrySpend(int64_t, std::string_view, std::string_view) override {
+            return WalletResult::Fail(WalletError::NoAccount, 3);
+        }
+        WalletResult Credit(int64_t, std::string_view, std::string_view) override {
+            return WalletResult::Fail(WalletError::NoAccount, 3);
+        }
         Kit::Event<int64_t> changed;
     };
     auto wallet = std::make_shared<FixedWallet>();

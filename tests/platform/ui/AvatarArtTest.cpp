@@ -34,8 +34,10 @@ GameIcon* IconOf(Element* avatar) {
     return icons.size() == 1 ? dynamic_cast<GameIcon*>(icons[0]) : nullptr;
 }
 
-bool ShowsPhoto(Element* avatar) { return avatar->InlineStyle().backgroundImage.has_value() &&
-                                          avatar->InlineStyle().backgroundImage->texture != nullptr; }
+bool ShowsPhoto(Element* avatar) {
+    return avatar->InlineStyle().backgroundImage.has_value() &&
+           avatar->InlineStyle().backgroundImage->texture != nullptr;
+}
 
 TEST(AvatarArtHueTest, PaintedAvatarsAndTheFallbackFromTheSeed) {
     struct Case {
@@ -45,10 +47,18 @@ TEST(AvatarArtHueTest, PaintedAvatarsAndTheFallbackFromTheSeed) {
         std::string icon;
     };
     const Case cases[] = {
-        {0, "abc", 161, "profile"}, {0, "", 17, "profile"},      {0, std::nullopt, 17, "profile"},
-        {13, "abc", 161, "profile"}, {-1, "abc", 161, "profile"}, {1, "abc", 0, "profile"},
-        {2, "x", 30, "horse"},       {3, "x", 60, "dog"},         {6, "x", 150, "coin"},
-        {7, std::nullopt, 180, "profile"}, {11, "x", 300, "trophy"}, {12, "x", 330, "coin"},
+        {0, "abc", 161, "profile"},
+        {0, "", 17, "profile"},
+        {0, std::nullopt, 17, "profile"},
+        {13, "abc", 161, "profile"},
+        {-1, "abc", 161, "profile"},
+        {1, "abc", 0, "profile"},
+        {2, "x", 30, "horse"},
+        {3, "x", 60, "dog"},
+        {6, "x", 150, "coin"},
+        {7, std::nullopt, 180, "profile"},
+        {11, "x", 300, "trophy"},
+        {12, "x", 330, "coin"},
         // UTF-16 units wrap as 32-bit signed arithmetic: a long seed still lands in 0..359.
         {0, "玩家一号玩家一号玩家一号", -1, "profile"},
     };
@@ -230,7 +240,8 @@ TEST_F(AvatarTest, OfflineThePickerChoosesAtOnce) {
 
 TEST_F(AvatarTest, OnlineTheChoiceIsSavedFirst) {
     GoOnline(R"({"id":7,"username":"ann","playerId":"P7","avatar":2,"photo":9,"balance":500})");
-    server->On("POST", "/api/me/avatar", Reply{.status = 400, .body = R"({"error":"bad"})", .delaySeconds = 0.1});
+    server->On("POST", "/api/me/avatar",
+               Reply{.status = 400, .body = R"({"error":"bad"})", .delaySeconds = 0.1});
     Bind();
     int changed = 0;
     AvatarArt::Pick(Host(), Player(), [&] { ++changed; });
@@ -239,7 +250,8 @@ TEST_F(AvatarTest, OnlineTheChoiceIsSavedFirst) {
     ASSERT_TRUE(ui.Click("avatar-5"));
     ASSERT_TRUE(ui.Click("avatar-6"));  // a second choice while the first is out sends nothing
     ASSERT_TRUE(Until([&] { return !ui.FindByClass("kv-toast").empty(); }));
-    EXPECT_EQ(static_cast<Kit::UI::Label*>(ui.FindByClass("kv-toast")[0])->Text(), "Something went wrong (400).");
+    EXPECT_EQ(static_cast<Kit::UI::Label*>(ui.FindByClass("kv-toast")[0])->Text(),
+              "Something went wrong (400).");
     EXPECT_TRUE(ui.Exists("avatar-picker"));
     EXPECT_EQ(Player()->Avatar(), 2);
     EXPECT_EQ(changed, 0);

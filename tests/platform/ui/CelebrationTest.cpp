@@ -193,7 +193,8 @@ TEST_F(CelebrationTest, TheBannerIsWholeOnEveryDeviceInBothLanguages) {
             // Sparks and confetti fly in from outside the screen on purpose; the banner may not.
             std::vector<std::string> problems;
             for (const std::string& p : Kit::Testing::LayoutCheck(ui))
-                if (p.find("in #celebration is outside the screen") == std::string::npos) problems.push_back(p);
+                if (p.find("in #celebration is outside the screen") == std::string::npos)
+                    problems.push_back(p);
             EXPECT_THAT(problems, testing::IsEmpty());
             Keep("celebration_" + c.profile + "_" + c.languageCode + ".png");
         },

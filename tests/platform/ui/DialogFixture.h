@@ -38,13 +38,13 @@ protected:
 };
 
 inline const char* kHostDocument = R"(
-<UXML>
-  <Style src="Platform.uss"/>
-  <VisualElement name="screen" class="kv-screen">
+<Layout>
+  <Style src="Platform.style"/>
+  <Element name="screen" class="kv-screen">
     <Korvessa.UI.ScreenHeader name="header" title="KORVESSA"/>
-    <VisualElement name="body" class="kv-body"/>
-  </VisualElement>
-</UXML>)";
+    <Element name="body" class="kv-body"/>
+  </Element>
+</Layout>)";
 
 class DialogTest : public testing::Test {
 protected:
@@ -55,14 +55,16 @@ protected:
     }
 
     // A server at the fake's address, signed in as a server account with the token "tok-7".
-    void GoOnline(const std::string& userJson = R"({"id":7,"username":"ann","playerId":"P7","balance":500})") {
+    void GoOnline(
+        const std::string& userJson = R"({"id":7,"username":"ann","playerId":"P7","balance":500})") {
         server = std::make_unique<TestSupport::FakeGameServer>();
         Korvessa::Services::ServerSettings::ForceForTests(server->BaseUrl(), true);
         Korvessa::Services::Backend::SetToken("");
-        server->On("POST", "/api/login", {.status = 200, .body = R"({"token":"tok-7","user":)" + userJson + "}"});
+        server->On("POST", "/api/login",
+                   {.status = 200, .body = R"({"token":"tok-7","user":)" + userJson + "}"});
         server->On("GET", "/api/wallet", {.status = 200, .body = R"({"balance":500,"history":[]})"});
-        auto* auth =
-            dynamic_cast<Korvessa::Services::ServerAuthService*>(&Korvessa::Services::PlatformServices::Auth());
+        auto* auth = dynamic_cast<Korvessa::Services::ServerAuthService*>(
+            &Korvessa::Services::PlatformServices::Auth());
         ASSERT_NE(auth, nullptr);
         bool done = false;
         auth->Login("ann", "pw", [&](bool ok, std::optional<std::string>) { done = ok; });
@@ -72,7 +74,7 @@ protected:
 
     // Binds the bare screen on the current profile and lets it settle.
     Kit::UI::Element* Bind() {
-        auto doc = Kit::UI::LayoutDocument::Parse(kHostDocument, "UI/DialogHost.uxml");
+        auto doc = Kit::UI::LayoutDocument::Parse(kHostDocument, "UI/DialogHost.layout");
         EXPECT_TRUE(doc);
         screen = &MakeScreen<HostScreen>(doc, "Home");
         driver.RunFor(0.5);
@@ -95,7 +97,8 @@ protected:
 
     // Keeps a picture of the current frame when pictures are asked for.
     void Keep(const std::string& name) {
-        if (const char* dir = std::getenv("KORVESSA_WRITE_FRAMES")) ui.SaveScreenshot(std::string(dir) + "/" + name);
+        if (const char* dir = std::getenv("KORVESSA_WRITE_FRAMES"))
+            ui.SaveScreenshot(std::string(dir) + "/" + name);
     }
 
     std::shared_ptr<Korvessa::Services::MemoryKeyValueStore> store =

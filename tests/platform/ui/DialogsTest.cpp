@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "kit/testing/LayoutCheck.h"
-
 #include "kit/ui/Panel.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
@@ -88,22 +87,24 @@ TEST_F(DialogTest, HowToPlayOnlineShowsTheBuiltInOddsRacingFirst) {
     GoOnline();
     Element* host = Bind();
     Dialogs::ShowHowToPlay(host);
-    Element* body = &static_cast<Kit::UI::ScrollView*>(
-                         Kit::UI::Query::ByClass(*host, "dlg__scroll").front())->Content();
+    Element* body =
+        &static_cast<Kit::UI::ScrollView*>(Kit::UI::Query::ByClass(*host, "dlg__scroll").front())->Content();
     const auto rows = Rows(body);
     EXPECT_EQ(Headings(body), (std::vector<std::string>{"EVERY GAME", "HORSE AND DOG RACING", "FRUIT MACHINE",
-                                                          "FISHING", "WITHDRAWALS", "YOUR RECORDS"}));
+                                                        "FISHING", "WITHDRAWALS", "YOUR RECORDS"}));
     // No maximum-bet step: the racing heading follows step 2.
     EXPECT_TRUE(rows[2].starts_with("2: Your coins are the same"));
     EXPECT_EQ(rows[3], "heading: HORSE AND DOG RACING");
     EXPECT_TRUE(Contains(rows, "there. Pays x9.95."));
     EXPECT_TRUE(Contains(rows, "on the number that finishes there. Pays x1.98."));
     EXPECT_TRUE(Contains(rows, "the lower the TIGER. Pays x1.98."));
-    EXPECT_TRUE(Contains(rows, "exact sum (x8.5 to x42.5), or on the sum BIG (12-19) x2.18, SMALL (3-11) x1.78, "
-                               "ODD x1.78, EVEN x2.18."));
+    EXPECT_TRUE(Contains(rows,
+                         "exact sum (x8.5 to x42.5), or on the sum BIG (12-19) x2.18, SMALL (3-11) x1.78, "
+                         "ODD x1.78, EVEN x2.18."));
     EXPECT_TRUE(Contains(rows, "7: 3D fish models"));
-    EXPECT_EQ(rows.back(), "note: Every result is drawn on the server only when betting has closed, so nobody can "
-                           "know it in advance or change it.");
+    EXPECT_EQ(rows.back(),
+              "note: Every result is drawn on the server only when betting has closed, so nobody can "
+              "know it in advance or change it.");
 }
 
 TEST_F(DialogTest, HowToPlayFactsOrderTheSectionsAndNameTheLimit) {
@@ -125,7 +126,8 @@ TEST_F(DialogTest, HowToPlayFactsOrderTheSectionsAndNameTheLimit) {
         Dialogs::FillHowToPlay(body.get(), &facts);
         const auto headings = Headings(body.get());
         ASSERT_EQ(headings.size(), 6u) << c.focus;
-        EXPECT_EQ(std::vector<std::string>(headings.begin() + 1, headings.begin() + 4), c.sections) << c.focus;
+        EXPECT_EQ(std::vector<std::string>(headings.begin() + 1, headings.begin() + 4), c.sections)
+            << c.focus;
     }
 
     auto body = std::make_unique<Element>();
@@ -148,10 +150,12 @@ TEST_F(DialogTest, HowToPlayOfflineWalksThroughTheLocalGames) {
     Dialogs::FillHowToPlay(body.get(), nullptr);
     const auto rows = Rows(body.get());
     ASSERT_EQ(rows.size(), 6u);
-    EXPECT_EQ(rows[1], "2: Horse and dog races: pick your runner and a stake (10, 25, 50, 100 coins). The stake is "
-                       "only taken when the race starts.");
+    EXPECT_EQ(rows[1],
+              "2: Horse and dog races: pick your runner and a stake (10, 25, 50, 100 coins). The stake is "
+              "only taken when the race starts.");
     EXPECT_EQ(rows[3], "4: Payouts: 1ST x2,  2ND x1.5,  3RD x1.25. They are in whole coins, rounded down.");
-    EXPECT_EQ(rows[5], "note: Coins are for play only. They have no cash value and cannot be bought or sold.");
+    EXPECT_EQ(rows[5],
+              "note: Coins are for play only. They have no cash value and cannot be bought or sold.");
 
     // In Chinese every row is translated, the place words included.
     Loc::Set(Language::Chinese);
@@ -187,11 +191,13 @@ struct PasswordCase {
 class PasswordDialogTest : public DialogTest {
 protected:
     void Open(const std::string& dialog) {
-        if (dialog == "password") Dialogs::ShowChangePassword(Host(), [this](const std::string& t) { toasts.push_back(t); });
+        if (dialog == "password")
+            Dialogs::ShowChangePassword(Host(), [this](const std::string& t) { toasts.push_back(t); });
         if (dialog == "withdraw-set")
             Dialogs::ShowSetWithdrawPassword(Host(), [this](const std::string& t) { toasts.push_back(t); });
         if (dialog == "withdraw-change")
-            Dialogs::ShowChangeWithdrawPassword(Host(), [this](const std::string& t) { toasts.push_back(t); });
+            Dialogs::ShowChangeWithdrawPassword(Host(),
+                                                [this](const std::string& t) { toasts.push_back(t); });
         Settle();
     }
     void Fill(const std::string& dialog, const std::vector<std::string>& values) {
@@ -218,16 +224,25 @@ TEST_F(PasswordDialogTest, TheChecksRefuseInOrderAndAPassingFormSendsWhatWasType
         {"password", {"", "abcdefgh", "abcdefgh"}, "Enter your current password.", ""},
         {"password", {"old", "abcdefg", "abcdefg"}, "The new password must be at least 8 characters.", ""},
         {"password", {"old", "abcdefgh", "abcdefgH"}, "The two new passwords are not the same.", ""},
-        {"password", {" old ", "密码密码密码密码", "密码密码密码密码"}, "",
+        {"password",
+         {" old ", "密码密码密码密码", "密码密码密码密码"},
+         "",
          R"({"oldPassword":" old ","newPassword":"密码密码密码密码"})"},
         {"withdraw-set", {"", ""}, "The withdrawal password must be 6 to 20 characters.", ""},
         {"withdraw-set", {"12345", "12345"}, "The withdrawal password must be 6 to 20 characters.", ""},
         {"withdraw-set", {"123456", "123457"}, "The two withdrawal passwords are not the same.", ""},
-        {"withdraw-set", {"123456", "123456"}, "",
+        {"withdraw-set",
+         {"123456", "123456"},
+         "",
          R"({"newPassword":"123456","confirmPassword":"123456","password":""})"},
         {"withdraw-change", {"", "123456", "123456"}, "Enter your sign-in password.", ""},
-        {"withdraw-change", {"pw", "12345", "12345"}, "The withdrawal password must be 6 to 20 characters.", ""},
-        {"withdraw-change", {"pw", longest, longest}, "",
+        {"withdraw-change",
+         {"pw", "12345", "12345"},
+         "The withdrawal password must be 6 to 20 characters.",
+         ""},
+        {"withdraw-change",
+         {"pw", longest, longest},
+         "",
          R"({"newPassword":")" + longest + R"(","confirmPassword":")" + longest + R"(","password":"pw"})"},
     };
     for (const PasswordCase& c : cases) {
@@ -264,7 +279,8 @@ TEST_F(PasswordDialogTest, TheChecksRefuseInOrderAndAPassingFormSendsWhatWasType
 TEST_F(PasswordDialogTest, ARefusalStaysOpenAndASecondTapWhileWaitingSendsNothing) {
     GoOnline();
     server->On("POST", "/api/me/withdraw-password",
-               Reply{.status = 400, .body = R"({"error":"bad","message":"That is your sign-in password."})",
+               Reply{.status = 400,
+                     .body = R"({"error":"bad","message":"That is your sign-in password."})",
                      .delaySeconds = 0.3});
     Bind();
     Open("withdraw-set");

@@ -57,12 +57,15 @@ protected:
     }
     size_t Loads() const { return server->RequestsTo("/api/live/horse-racing/history").size(); }
     std::vector<Element*> Rows(Element* under) const { return Kit::UI::Query::ByClass(*under, "dr-row"); }
-    Label* Status(Element* box) const { return static_cast<Label*>(Kit::UI::Query::ByClass(*box, "dlg__note")[0]); }
+    Label* Status(Element* box) const {
+        return static_cast<Label*>(Kit::UI::Query::ByClass(*box, "dlg__note")[0]);
+    }
     Element* page = nullptr;
 };
 
 TEST_F(DrawRecordsTest, PollsWhileShownAndRebuildsOnlyForANewDraw) {
-    server->On("GET", "/api/live/horse-racing/history", Reply{.status = 200, .body = Rounds({Ten(41), Ten(40)})});
+    server->On("GET", "/api/live/horse-racing/history",
+               Reply{.status = 200, .body = Rounds({Ten(41), Ten(40)})});
     Element* box = InlineOnPage("horse-racing");
     ASSERT_TRUE(Until([&] { return Rows(box).size() == 2; }));
     EXPECT_EQ(server->RequestsTo("/api/live/horse-racing/history")[0].query, "limit=100");
@@ -88,7 +91,8 @@ TEST_F(DrawRecordsTest, PollsWhileShownAndRebuildsOnlyForANewDraw) {
     driver.RunFor(5.0);
     ASSERT_TRUE(Until([&] { return Rows(box).size() == 3; }));
     EXPECT_EQ(Loads(), 3u);
-    EXPECT_EQ(static_cast<Label*>(Kit::UI::Query::ByClass(*Rows(box)[0], "dr-row__seq")[0])->Text(), "ROUND 42");
+    EXPECT_EQ(static_cast<Label*>(Kit::UI::Query::ByClass(*Rows(box)[0], "dr-row__seq")[0])->Text(),
+              "ROUND 42");
 
     // Gone from the panel: no more asking.
     page->RemoveFromHierarchy();
@@ -106,7 +110,9 @@ TEST_F(DrawRecordsTest, EmptyAndFailedAnswersShowInTheStatusUntilRowsCame) {
     const Step steps[] = {
         {{.status = 200, .body = R"({"rounds":[]})"}, "No results yet.", 0},
         {{.status = 200, .body = R"({"serverTime":5})"}, "Please try again.", 0},
-        {{.status = 503, .body = R"({"error":"busy","message":"The draws are resting."})"}, "The draws are resting.", 0},
+        {{.status = 503, .body = R"({"error":"busy","message":"The draws are resting."})"},
+         "The draws are resting.",
+         0},
         {{.status = 200, .body = "", .drop = true}, Korvessa::Services::BackendResult::NetworkText, 0},
         {{.status = 200, .body = Rounds({Ten(9)})}, "The last 1 rounds, newest first.", 1},
         // After rows were shown, failures leave the list and its status alone.
@@ -129,18 +135,20 @@ TEST_F(DrawRecordsTest, EmptyAndFailedAnswersShowInTheStatusUntilRowsCame) {
 }
 
 TEST_F(DrawRecordsTest, RowsTakeTheFormOfTheirDraw) {
-    const std::string nine = R"({"seq":3,"at":0,"numbers":[1,2,3,4,5,6,7,8,9],"winner":7,"name":"Comet","odd":true,)"
-                             R"("small":false,"top":[7,2,9]})";
+    const std::string nine =
+        R"({"seq":3,"at":0,"numbers":[1,2,3,4,5,6,7,8,9],"winner":7,"name":"Comet","odd":true,)"
+        R"("small":false,"top":[7,2,9]})";
     const std::string twoTop = R"({"seq":2,"at":0,"winner":12,"odd":false,"small":true,"top":[4,1]})";
-    const std::string tenNoDragons = R"({"seq":1,"at":0,"numbers":[3,7,1,10,2,9,4,8,6,5],"sum":10,"sumBig":true,)"
-                                     R"("sumOdd":true})";
+    const std::string tenNoDragons =
+        R"({"seq":1,"at":0,"numbers":[3,7,1,10,2,9,4,8,6,5],"sum":10,"sumBig":true,)"
+        R"("sumOdd":true})";
     server->On("GET", "/api/live/horse-racing/history",
                Reply{.status = 200, .body = Rounds({Ten(4), nine, twoTop, tenNoDragons})});
     Element* box = InlineOnPage("horse-racing");
     ASSERT_TRUE(Until([&] { return Rows(box).size() == 4; }));
     const auto rows = Rows(box);
     EXPECT_EQ(Chips(rows[0]), (std::vector<std::string>{"1ST + 2ND SUM 10/", "SMALL/b", "EVEN/b", "TIGER/b",
-                                                         "DRAGON/a", "DRAGON/a", "DRAGON/a", "TIGER/b"}));
+                                                        "DRAGON/a", "DRAGON/a", "DRAGON/a", "TIGER/b"}));
     const auto balls = Kit::UI::Query::ByClass(*Kit::UI::Query::ByClass(*rows[0], "dr-balls")[0], "dr-ball");
     ASSERT_EQ(balls.size(), 10u);
     EXPECT_EQ(static_cast<Label*>(balls[3])->Text(), "10");
@@ -265,8 +273,8 @@ TEST(NumberChipsTest, ColoursAndPlaces) {
     EXPECT_EQ(chip->Picking(), Kit::UI::PickingMode::Ignore);
     EXPECT_EQ(chip->InlineStyle().backgroundColor, NumberChips::Colour(7));
 
-    const std::pair<int, const char*> places[] = {{1, "1ST"},   {2, "2ND"},   {3, "3RD"},     {4, "4TH"},
-                                                  {11, "11TH"}, {12, "12TH"}, {13, "13TH"},   {21, "21ST"},
+    const std::pair<int, const char*> places[] = {{1, "1ST"},   {2, "2ND"},     {3, "3RD"},    {4, "4TH"},
+                                                  {11, "11TH"}, {12, "12TH"},   {13, "13TH"},  {21, "21ST"},
                                                   {22, "22ND"}, {101, "101ST"}, {111, "111TH"}};
     for (const auto& [n, word] : places) EXPECT_EQ(NumberChips::Place(n), word) << n;
 }

@@ -263,7 +263,7 @@ TEST(GameBackgroundTest, GlowsDriftOnlyWhileOnAPanelAndFollowTheClock) {
     PlatformUiTest::UseFrameClock();
     Kit::Testing::Driver driver;
     auto doc = Kit::UI::LayoutDocument::Parse(
-        "<UXML><Korvessa.UI.GameBackground name=\"bg\" variant=\"hall\"/></UXML>");
+        "<Layout><Korvessa.UI.GameBackground name=\"bg\" variant=\"hall\"/></Layout>");
     RegisterElements();
     Kit::SceneObject& obj = Kit::SceneObject::Create("Doc");
     auto& ui = obj.AddComponent<Kit::UI::UiDocument>(doc);

@@ -30,8 +30,8 @@ void UseRate(int32_t rate) {
 }
 
 std::string Chips(int64_t coins, int64_t chips, int32_t rate = 10) {
-    return R"({"coins":)" + std::to_string(coins) + R"(,"chips":)" + std::to_string(chips) +
-           R"(,"rate":)" + std::to_string(rate) + R"(,"game":"fruit-machine"})";
+    return R"({"coins":)" + std::to_string(coins) + R"(,"chips":)" + std::to_string(chips) + R"(,"rate":)" +
+           std::to_string(rate) + R"(,"game":"fruit-machine"})";
 }
 
 class GameExchangeTest : public DialogTest {
@@ -212,7 +212,9 @@ TEST_F(GameExchangeTest, AFailedExchangeIsNeverShownAsDone) {
         bool pulls;  // the outcome is unknown: the server's figures are fetched again
     };
     const Case cases[] = {
-        {{.status = 400, .body = R"({"error":"low","message":"Not enough coins."})"}, "Not enough coins.", false},
+        {{.status = 400, .body = R"({"error":"low","message":"Not enough coins."})"},
+         "Not enough coins.",
+         false},
         {{.status = 503, .body = R"({"message":"Try later."})"}, "Try later.", true},
         {{.status = 500, .body = ""}, "Something went wrong (500).", true},
         {{.status = 200, .body = "", .drop = true}, Korvessa::Services::BackendResult::NetworkText, true},
@@ -236,9 +238,8 @@ TEST_F(GameExchangeTest, AFailedExchangeIsNeverShownAsDone) {
         EXPECT_EQ(Toasts().back(), c.toast);
         EXPECT_TRUE(ui.Exists("exchange"));
         if (c.pulls) {
-            ASSERT_TRUE(Until([&] {
-                return static_cast<Label*>(ui.FindByClass("ex-stat__value")[0])->Text() == "200";
-            }));
+            ASSERT_TRUE(Until(
+                [&] { return static_cast<Label*>(ui.FindByClass("ex-stat__value")[0])->Text() == "200"; }));
             ASSERT_TRUE(Until([&] { return Balance() == 3000; }));
             EXPECT_EQ(static_cast<Label*>(ui.FindByClass("ex-stat__value")[1])->Text(), "3,000");
             EXPECT_EQ(Quick(), (std::vector<std::string>{"100", "ALL"}));

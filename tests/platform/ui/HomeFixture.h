@@ -34,8 +34,8 @@
 
 namespace PlatformUiTest {
 
-inline Korvessa::Services::GameDefinitionRef TestGame(const std::string& id, int sortOrder, bool available = true,
-                                                      bool wide = false) {
+inline Korvessa::Services::GameDefinitionRef TestGame(const std::string& id, int sortOrder,
+                                                      bool available = true, bool wide = false) {
     Korvessa::Services::GameDefinitionRecord r;
     r.id = id;
     r.displayName = id;
@@ -50,8 +50,10 @@ inline Korvessa::Services::GameDefinitionRef TestGame(const std::string& id, int
 inline Korvessa::Services::GameActivityEntry Round(const std::string& gameId, int32_t position, int64_t stake,
                                                    int64_t payout, int minutesAgo = 5) {
     const int64_t ticks = Kit::Time::UtcNowTicks() - static_cast<int64_t>(minutesAgo) * 60 * 10'000'000;
-    return {gameId, gameId == "dog-racing" ? "Dog Racing" : "Horse Racing", "", position, stake, payout, ticks,
-            std::nullopt};
+    return {gameId, gameId == "dog-racing" ? "Dog Racing" : "Horse Racing",
+            "",     position,
+            stake,  payout,
+            ticks,  std::nullopt};
 }
 
 class HomeFixture : public testing::Test {
@@ -69,15 +71,17 @@ protected:
     void SignInOffline() { ASSERT_TRUE(Korvessa::Services::PlatformServices::Auth().SignInAsGuest()); }
 
     // A server at the fake's address, signed in as "ann" (answers for the home's polls scripted).
-    void SignInOnline(const std::string& userJson = R"({"id":7,"username":"ann","playerId":"P7","balance":500,)"
-                                                    R"("hasWithdrawPassword":true})") {
+    void SignInOnline(const std::string& userJson =
+                          R"({"id":7,"username":"ann","playerId":"P7","balance":500,)"
+                          R"("hasWithdrawPassword":true})") {
         Korvessa::Services::ServerSettings::ForceForTests(server.BaseUrl(), true);
         Korvessa::Services::Backend::SetToken("");
-        server.On("POST", "/api/login", {.status = 200, .body = R"({"token":"tok-7","user":)" + userJson + "}"});
+        server.On("POST", "/api/login",
+                  {.status = 200, .body = R"({"token":"tok-7","user":)" + userJson + "}"});
         server.On("GET", "/api/wallet", {.status = 200, .body = R"({"balance":500,"history":[]})"});
         server.On("GET", "/api/me", {.status = 200, .body = R"({"user":)" + userJson + "}"});
-        auto* auth =
-            dynamic_cast<Korvessa::Services::ServerAuthService*>(&Korvessa::Services::PlatformServices::Auth());
+        auto* auth = dynamic_cast<Korvessa::Services::ServerAuthService*>(
+            &Korvessa::Services::PlatformServices::Auth());
         ASSERT_NE(auth, nullptr);
         bool done = false;
         auth->Login("ann", "pw", [&](bool ok, std::optional<std::string>) { done = ok; });
@@ -102,7 +106,8 @@ protected:
     std::vector<std::string> TileNames(const std::string& rowClass) const {
         std::vector<std::string> names;
         for (Kit::UI::Element* row : ui.FindByClass(rowClass))
-            for (Kit::UI::Element* tile : Kit::UI::Query::ByClass(*row, "hl-tile")) names.push_back(tile->Name());
+            for (Kit::UI::Element* tile : Kit::UI::Query::ByClass(*row, "hl-tile"))
+                names.push_back(tile->Name());
         return names;
     }
     std::string Text(const std::string& name) const {
@@ -112,10 +117,11 @@ protected:
     static bool StepUntil(const std::function<bool()>& done) { return ServicesTest::StepUntil(done); }
 
     std::shared_ptr<const Korvessa::Services::GameRegistry> games =
-        std::make_shared<const Korvessa::Services::GameRegistry>(std::vector<Korvessa::Services::GameDefinitionRef>{
-            TestGame("horse-racing", 1), TestGame("dog-racing", 2), TestGame("fruit-machine", 3),
-            TestGame("poker", 4, false), TestGame("fishing", 5, false), TestGame("bingo", 6, false),
-            TestGame("lottery", 7, true, true)});
+        std::make_shared<const Korvessa::Services::GameRegistry>(
+            std::vector<Korvessa::Services::GameDefinitionRef>{
+                TestGame("horse-racing", 1), TestGame("dog-racing", 2), TestGame("fruit-machine", 3),
+                TestGame("poker", 4, false), TestGame("fishing", 5, false), TestGame("bingo", 6, false),
+                TestGame("lottery", 7, true, true)});
     std::shared_ptr<Korvessa::Services::MemoryKeyValueStore> store =
         std::make_shared<Korvessa::Services::MemoryKeyValueStore>();
     TestSupport::FakeGameServer server;

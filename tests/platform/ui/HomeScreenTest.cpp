@@ -30,8 +30,9 @@ TEST_F(HomeScreenTest, PendingTabChoosesTheOpeningTabAndIsCleared) {
         std::optional<std::string> pending;
         const char* page;
     };
-    for (const Case& c : {Case{std::nullopt, "tab-home"}, Case{"games", "tab-home"}, Case{"history", "tab-history"},
-                          Case{"profile", "tab-profile"}, Case{"ranking", "tab-home"}, Case{"", "tab-home"}}) {
+    for (const Case& c :
+         {Case{std::nullopt, "tab-home"}, Case{"games", "tab-home"}, Case{"history", "tab-history"},
+          Case{"profile", "tab-profile"}, Case{"ranking", "tab-home"}, Case{"", "tab-home"}}) {
         SCOPED_TRACE(c.pending.value_or("<none>"));
         HomeScreen::PendingTab() = c.pending;
         HomeScreen* home = Bind();
@@ -146,12 +147,12 @@ TEST_F(HomeScreenTest, LiveBadgesCountDownAndShowARunningRace) {
     SignInOnline();
     Korvessa::Services::ServerClock::ForceForTests(0);
     const int64_t now = Korvessa::Services::ServerClock::NowMs();
-    const std::string live = R"({"serverTime":)" + std::to_string(now) + R"(,"games":[)" +
-                             R"({"gameId":"horse-racing","running":{"startsAt":)" + std::to_string(now + 2000) +
-                             R"(,"endsAt":)" + std::to_string(now + 60000) + "}}," +
-                             R"({"gameId":"dog-racing","open":{"closesAt":)" + std::to_string(now + 45000) + "}}," +
-                             R"({"gameId":"fruit-machine","open":{"closesAt":)" + std::to_string(now + 8000) +
-                             "}}]}";
+    const std::string live =
+        R"({"serverTime":)" + std::to_string(now) + R"(,"games":[)" +
+        R"({"gameId":"horse-racing","running":{"startsAt":)" + std::to_string(now + 2000) + R"(,"endsAt":)" +
+        std::to_string(now + 60000) + "}}," + R"({"gameId":"dog-racing","open":{"closesAt":)" +
+        std::to_string(now + 45000) + "}}," + R"({"gameId":"fruit-machine","open":{"closesAt":)" +
+        std::to_string(now + 8000) + "}}]}";
     server.On("GET", "/api/live", {.status = 200, .body = live});
     Bind();
     auto badge = [&](const char* id) { return ui.Find<Korvessa::UI::GameTile>(id)->LiveBadge(); };
@@ -170,8 +171,9 @@ TEST_F(HomeScreenTest, LiveBadgesCountDownAndShowARunningRace) {
 TEST_F(HomeScreenTest, NoticesBecomeOneToastAndOnePull) {
     SignInOnline();
     server.On("GET", "/api/me/notices",
-              {.status = 200, .body = R"({"notices":[{"kind":"load","status":"approved","coins":1500}],)"
-                                      R"("ticketReplies":2})"});
+              {.status = 200,
+               .body = R"({"notices":[{"kind":"load","status":"approved","coins":1500}],)"
+                       R"("ticketReplies":2})"});
     Bind();
     ASSERT_TRUE(StepUntil([&] { return !ui.FindByClass("kv-toast").empty(); }));
     auto* toast = static_cast<Kit::UI::Label*>(ui.FindByClass("kv-toast").front());
@@ -214,38 +216,47 @@ TEST_F(HomeScreenTest, PollsStopWhenTheScreenUnbinds) {
 TEST_F(HomeScreenTest, EveryTabIsSoundOnEveryScreenOffline) {
     Korvessa::Services::GameActivityLog::Register("test", [] {
         return std::optional<std::vector<Korvessa::Services::GameActivityEntry>>(
-            {PlatformUiTest::Round("horse-racing", 3, 100, 150), PlatformUiTest::Round("dog-racing", 5, 200, 0),
+            {PlatformUiTest::Round("horse-racing", 3, 100, 150),
+             PlatformUiTest::Round("dog-racing", 5, 200, 0),
              PlatformUiTest::Round("horse-racing", 1, 100, 600)});
     });
     SignInOffline();
     for (const char* tab : {"home", "history", "profile"}) {
         SCOPED_TRACE(tab);
-        TestSupport::ExpectSoundOnEveryScreen(ui, [&](const TestSupport::ScreenCase&) {
-            HomeScreen::PendingTab() = tab;
-            ui.BindScene("Home");
-        }, std::string("home_") + tab);
+        TestSupport::ExpectSoundOnEveryScreen(
+            ui,
+            [&](const TestSupport::ScreenCase&) {
+                HomeScreen::PendingTab() = tab;
+                ui.BindScene("Home");
+            },
+            std::string("home_") + tab);
     }
 }
 
 TEST_F(HomeScreenTest, EveryTabIsSoundOnEveryScreenOnline) {
     SignInOnline();
-    server.On("GET", "/api/floor",
-              {.status = 200,
-               .body = R"({"online":12,"playersToday":80,"roundsToday":1234567,"paidToday":2500000000,)"
-                       R"("biggestWin":{"amount":90000,"gameId":"horse-racing"},"hot":[{"gameId":"horse-racing",)"
-                       R"("races":50,"hot":[{"number":3},{"number":7},{"number":1}],"cold":[{"number":9},)"
-                       R"({"number":10}]}]})"});
+    server.On(
+        "GET", "/api/floor",
+        {.status = 200,
+         .body = R"({"online":12,"playersToday":80,"roundsToday":1234567,"paidToday":2500000000,)"
+                 R"("biggestWin":{"amount":90000,"gameId":"horse-racing"},"hot":[{"gameId":"horse-racing",)"
+                 R"("races":50,"hot":[{"number":3},{"number":7},{"number":1}],"cold":[{"number":9},)"
+                 R"({"number":10}]}]})"});
     server.On("GET", "/api/me/invite",
-              {.status = 200, .body = R"({"invite":{"code":"ANN7","link":"https://a.example/i/ANN7","qrPng":"/q.png",)"
-                                      R"("sites":[{"host":"a.example","link":"https://a.example/i/ANN7"},)"
-                                      R"({"host":"b.example","link":"https://b.example/i/ANN7"}]}})"});
+              {.status = 200,
+               .body = R"({"invite":{"code":"ANN7","link":"https://a.example/i/ANN7","qrPng":"/q.png",)"
+                       R"("sites":[{"host":"a.example","link":"https://a.example/i/ANN7"},)"
+                       R"({"host":"b.example","link":"https://b.example/i/ANN7"}]}})"});
     for (const char* tab : {"home", "profile"}) {
         SCOPED_TRACE(tab);
-        TestSupport::ExpectSoundOnEveryScreen(ui, [&](const TestSupport::ScreenCase&) {
-            HomeScreen::PendingTab() = tab;
-            ui.BindScene("Home");
-            StepUntil([&] { return ui.Exists("invite-code") || std::string(tab) == "home"; });
-        }, std::string("home_online_") + tab, 1.5);
+        TestSupport::ExpectSoundOnEveryScreen(
+            ui,
+            [&](const TestSupport::ScreenCase&) {
+                HomeScreen::PendingTab() = tab;
+                ui.BindScene("Home");
+                StepUntil([&] { return ui.Exists("invite-code") || std::string(tab) == "home"; });
+            },
+            std::string("home_online_") + tab, 1.5);
     }
 }
 

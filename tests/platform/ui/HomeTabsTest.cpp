@@ -40,9 +40,8 @@ std::vector<std::string> Texts(const std::vector<Element*>& elements) {
 }
 
 void UseRounds(std::vector<GameActivityEntry> rounds) {
-    Korvessa::Services::GameActivityLog::Register("test", [rounds] {
-        return std::optional<std::vector<GameActivityEntry>>(rounds);
-    });
+    Korvessa::Services::GameActivityLog::Register(
+        "test", [rounds] { return std::optional<std::vector<GameActivityEntry>>(rounds); });
 }
 
 class HomeTabsTest : public PlatformUiTest::HomeFixture {};
@@ -54,14 +53,24 @@ TEST(HomeRecordsText, WinRatesRoundHalvesToEven) {
         int wins, rounds;
         const char* rate;
     };
-    for (const Case& c : {Case{1, 3, "33"}, Case{1, 8, "12"}, Case{3, 8, "38"}, Case{2, 3, "67"}, Case{0, 0, ""}})
+    for (const Case& c :
+         {Case{1, 3, "33"}, Case{1, 8, "12"}, Case{3, 8, "38"}, Case{2, 3, "67"}, Case{0, 0, ""}})
         EXPECT_EQ(HomeScreen::WinRate(c.wins, c.rounds), c.rate) << c.wins << "/" << c.rounds;
 }
 
 TEST(HomeRecordsText, OrdinalsInBothLanguages) {
     Loc::ForceForTests(Language::English);
-    for (auto [n, text] : {std::pair{1, "1ST"}, {2, "2ND"}, {3, "3RD"}, {4, "4TH"}, {11, "11TH"}, {12, "12TH"},
-                           {13, "13TH"}, {111, "111TH"}, {21, "21ST"}, {22, "22ND"}, {23, "23RD"}})
+    for (auto [n, text] : {std::pair{1, "1ST"},
+                           {2, "2ND"},
+                           {3, "3RD"},
+                           {4, "4TH"},
+                           {11, "11TH"},
+                           {12, "12TH"},
+                           {13, "13TH"},
+                           {111, "111TH"},
+                           {21, "21ST"},
+                           {22, "22ND"},
+                           {23, "23RD"}})
         EXPECT_EQ(HomeScreen::Ordinal(n), text);
     Loc::ForceForTests(Language::Chinese);
     EXPECT_EQ(HomeScreen::Ordinal(3), "第3名");
@@ -99,7 +108,8 @@ TEST(HomeRecordsText, RoundCardsTakeTheirGamesKindAndTheProfitsTone) {
 }
 
 TEST_F(HomeTabsTest, TheRecordsShowTotalsCardsAndTheLedgerForAllGames) {
-    UseRounds({Round("horse-racing", 1, 100, 600), Round("horse-racing", 4, 100, 0), Round("dog-racing", 6, 250, 0)});
+    UseRounds({Round("horse-racing", 1, 100, 600), Round("horse-racing", 4, 100, 0),
+               Round("dog-racing", 6, 250, 0)});
     SignInOffline();
     auto& wallet = Korvessa::Services::PlatformServices::Wallet();
     for (int i = 0; i < 35; ++i) wallet.Credit(10, "Test credit", "req-" + std::to_string(i));
@@ -120,7 +130,8 @@ TEST_F(HomeTabsTest, TheRecordsShowTotalsCardsAndTheLedgerForAllGames) {
 
     ASSERT_TRUE(ui.Click("records-dog-racing"));
     ui.RunFor(0.1);
-    EXPECT_EQ(Texts(ui.FindByClass("rc-sum__value")), (std::vector<std::string>{"1", "0  (0%)", "250", "0", "-250"}));
+    EXPECT_EQ(Texts(ui.FindByClass("rc-sum__value")),
+              (std::vector<std::string>{"1", "0  (0%)", "250", "0", "-250"}));
     // The filter stays while the screen lives, and a balance change rebuilds with it.
     wallet.Credit(5, "Test credit", "req-late");
     ui.RunFor(0.1);
@@ -130,8 +141,11 @@ TEST_F(HomeTabsTest, TheRecordsShowTotalsCardsAndTheLedgerForAllGames) {
 // ---- side cards ----
 
 TEST(HomeSideText, CompactFigures) {
-    for (auto [value, text] : {std::pair<int64_t, const char*>{2'500'000'000, "2.50B"}, {1'234'567, "1.23M"},
-                               {1'999'999, "1.99M"}, {999'999, "999,999"}, {0, "0"}})
+    for (auto [value, text] : {std::pair<int64_t, const char*>{2'500'000'000, "2.50B"},
+                               {1'234'567, "1.23M"},
+                               {1'999'999, "1.99M"},
+                               {999'999, "999,999"},
+                               {0, "0"}})
         EXPECT_EQ(HomeScreen::Compact(value), text);
 }
 
@@ -156,12 +170,14 @@ TEST_F(HomeTabsTest, TheWeekAndLatestResultsComeFromTheLog) {
 
 TEST_F(HomeTabsTest, TheFloorCardCountsUpAndDrawsHotNumbersOnce) {
     SignInOnline();
-    server.On("GET", "/api/floor",
-              {.status = 200,
-               .body = R"({"online":1,"playersToday":57,"roundsToday":1234567,"paidToday":900,)"
-                       R"("biggestWin":{"amount":0,"gameId":"dog-racing"},"hot":[)"
-                       R"({"gameId":"horse-racing","races":5,"hot":[{"number":3},{"number":11}],"cold":[{"number":2}]},)"
-                       R"({"gameId":"dog-racing","races":4,"hot":[{"number":1}],"cold":[]}]})"});
+    server.On(
+        "GET", "/api/floor",
+        {.status = 200,
+         .body =
+             R"({"online":1,"playersToday":57,"roundsToday":1234567,"paidToday":900,)"
+             R"("biggestWin":{"amount":0,"gameId":"dog-racing"},"hot":[)"
+             R"({"gameId":"horse-racing","races":5,"hot":[{"number":3},{"number":11}],"cold":[{"number":2}]},)"
+             R"({"gameId":"dog-racing","races":4,"hot":[{"number":1}],"cold":[]}]})"});
     Bind();
     auto only = [&](const char* cls) {
         auto texts = Texts(ui.FindByClass(cls));
@@ -226,7 +242,8 @@ TEST_F(HomeTabsTest, AGuestOfflineSeesTheHeadAccountSettingsAndSignOut) {
     for (Element* e : Kit::UI::Query::ByClass(*profile, "kv-section__title"))
         sections.push_back(static_cast<Label*>(e)->Text());
     EXPECT_EQ(sections, (std::vector<std::string>{"ACCOUNT", "SETTINGS"}));
-    EXPECT_EQ(Texts(Kit::UI::Query::ByClass(*profile, "kv-info__key")), (std::vector<std::string>{"USERNAME"}));
+    EXPECT_EQ(Texts(Kit::UI::Query::ByClass(*profile, "kv-info__key")),
+              (std::vector<std::string>{"USERNAME"}));
     EXPECT_NE(ui.Find("signout-button"), nullptr);
 }
 
@@ -256,7 +273,8 @@ TEST_F(HomeTabsTest, OnlineTheAccountFactsAndSectionsArrive) {
         return values.size() == 4 && values[3] != "-";
     }));
     EXPECT_EQ(Texts(Kit::UI::Query::ByClass(*ui.Find("profile-content"), "kv-info__value")),
-              (std::vector<std::string>{"ann", "P7", "-", HomeScreen::LocalDate(1700000000000, "d MMM yyyy, HH:mm")}));
+              (std::vector<std::string>{"ann", "P7", "-",
+                                        HomeScreen::LocalDate(1700000000000, "d MMM yyyy, HH:mm")}));
 }
 
 TEST(HomeProfileText, ShareQrUrlUsesTheSiteOfTheLink) {
@@ -268,8 +286,8 @@ TEST(HomeProfileText, ShareQrUrlUsesTheSiteOfTheLink) {
 }
 
 TEST(HomeProfileText, InviteSitesDropEmptyAndRepeatedHosts) {
-    const auto sites = HomeScreen::UsableSites({{"a.example", "1", ""}, {"", "2", ""}, {"b.example", "3", ""},
-                                                {"a.example", "4", ""}});
+    const auto sites = HomeScreen::UsableSites(
+        {{"a.example", "1", ""}, {"", "2", ""}, {"b.example", "3", ""}, {"a.example", "4", ""}});
     ASSERT_EQ(sites.size(), 2u);
     EXPECT_EQ(sites[0].link, "1");
     EXPECT_EQ(sites[1].link, "3");
@@ -277,15 +295,19 @@ TEST(HomeProfileText, InviteSitesDropEmptyAndRepeatedHosts) {
 
 TEST_F(HomeTabsTest, TheInvitePictureAlwaysBelongsToTheSiteShownLast) {
     SignInOnline();
-    server.On("GET", "/api/me/invite",
-              {.status = 200,
-               .body = R"({"invite":{"code":"ANN7","link":"https://x/i/ANN7","qrPng":"/qr0.png","current":5,"sites":[)"
-                       R"({"host":"a.example","link":"https://a.example/i/ANN7","qrPng":"/qa.png"},)"
-                       R"({"host":"b.example","link":"https://b.example/i/ANN7","qrPng":"/qb.png"},)"
-                       R"({"host":"c.example","link":"https://c.example/i/ANN7","qrPng":"/qc.png"}]}})"});
+    server.On(
+        "GET", "/api/me/invite",
+        {.status = 200,
+         .body =
+             R"({"invite":{"code":"ANN7","link":"https://x/i/ANN7","qrPng":"/qr0.png","current":5,"sites":[)"
+             R"({"host":"a.example","link":"https://a.example/i/ANN7","qrPng":"/qa.png"},)"
+             R"({"host":"b.example","link":"https://b.example/i/ANN7","qrPng":"/qb.png"},)"
+             R"({"host":"c.example","link":"https://c.example/i/ANN7","qrPng":"/qc.png"}]}})"});
     server.On("GET", "/qa.png", Reply{.status = 200, .body = Png(10), .contentType = "image/png"});
-    server.On("GET", "/qb.png", Reply{.status = 200, .body = Png(20), .contentType = "image/png", .delaySeconds = 0.1});
-    server.On("GET", "/qc.png", Reply{.status = 200, .body = Png(30), .contentType = "image/png", .delaySeconds = 0.6});
+    server.On("GET", "/qb.png",
+              Reply{.status = 200, .body = Png(20), .contentType = "image/png", .delaySeconds = 0.1});
+    server.On("GET", "/qc.png",
+              Reply{.status = 200, .body = Png(30), .contentType = "image/png", .delaySeconds = 0.6});
     HomeScreen::PendingTab() = "profile";
     Bind();
     ASSERT_TRUE(StepUntil([&] { return ui.Exists("invite-site-2"); }));
@@ -295,7 +317,9 @@ TEST_F(HomeTabsTest, TheInvitePictureAlwaysBelongsToTheSiteShownLast) {
     EXPECT_EQ(Text("invite-link"), "https://c.example/i/ANN7");
     ui.Find<Kit::UI::Button>("invite-site-1")->Click();
     EXPECT_EQ(Text("invite-link"), "https://b.example/i/ANN7");
-    ASSERT_TRUE(StepUntil([&] { return server.RequestsTo("/qc.png").size() == 1 && server.RequestsTo("/qb.png").size() == 1; }));
+    ASSERT_TRUE(StepUntil([&] {
+        return server.RequestsTo("/qc.png").size() == 1 && server.RequestsTo("/qb.png").size() == 1;
+    }));
     // Both answers are in after the slower one's delay (wall time: the server sleeps for real).
     const auto asked = std::chrono::steady_clock::now();
     StepUntil([&] { return std::chrono::steady_clock::now() - asked > std::chrono::milliseconds(900); });
@@ -310,8 +334,9 @@ TEST_F(HomeTabsTest, TheInvitePictureAlwaysBelongsToTheSiteShownLast) {
 TEST_F(HomeTabsTest, AnInviteWithOneSiteHasNoPickerAndUsesItsOwnLink) {
     SignInOnline();
     server.On("GET", "/api/me/invite",
-              {.status = 200, .body = R"({"invite":{"code":"ANN7","link":"https://x/i/ANN7","qrPng":"/qr0.png",)"
-                                      R"("sites":[{"host":"a.example","link":"https://a.example/i/ANN7"}]}})"});
+              {.status = 200,
+               .body = R"({"invite":{"code":"ANN7","link":"https://x/i/ANN7","qrPng":"/qr0.png",)"
+                       R"("sites":[{"host":"a.example","link":"https://a.example/i/ANN7"}]}})"});
     HomeScreen::PendingTab() = "profile";
     Bind();
     ASSERT_TRUE(StepUntil([&] { return ui.Exists("invite-link"); }));

@@ -19,13 +19,13 @@ using Kit::UI::Element;
 using Kit::UI::Label;
 
 const char* kDoc = R"(
-<UXML>
-  <VisualElement name="screen" class="kv-screen" style="flex-grow: 1">
+<Layout>
+  <Element name="screen" class="kv-screen" style="flex-grow: 1">
     <Korvessa.UI.ScreenHeader name="header" title="Lobby"/>
     <Label name="title" text="Loading..."/>
     <Korvessa.UI.PointsBadge name="extra"/>
-  </VisualElement>
-</UXML>)";
+  </Element>
+</Layout>)";
 
 class TestScreen : public ScreenController {
 public:
@@ -61,7 +61,7 @@ struct ScreenTest : ::testing::Test {
         Korvessa::Core::Loc::ForceForTests(Korvessa::Core::Language::English);
     }
     std::shared_ptr<Kit::UI::LayoutDocument> Doc(const char* text = kDoc) {
-        return Kit::UI::LayoutDocument::Parse(text, "UI/TestScreen.uxml");
+        return Kit::UI::LayoutDocument::Parse(text, "UI/TestScreen.layout");
     }
     static Element* Screen(TestScreen& s) {
         return Kit::UI::Query::ByName(*s.GetComponent<Kit::UI::UiDocument>()->RootElement(), "screen");

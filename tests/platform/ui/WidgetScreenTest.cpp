@@ -32,47 +32,47 @@ using Korvessa::Core::Language;
 using Korvessa::Core::Loc;
 
 const char* kWidgetScreen = R"(
-<UXML>
-  <Style src="Platform.uss"/>
-  <VisualElement name="screen" class="kv-screen">
+<Layout>
+  <Style src="Platform.style"/>
+  <Element name="screen" class="kv-screen">
     <Korvessa.UI.ScreenHeader name="header" title="Horse Racing" show-back="true"/>
     <ScrollView name="body" class="kv-grow">
-    <VisualElement class="kv-body kv-row kv-stack kv-top">
-      <VisualElement class="kv-col kv-gap" style="flex-grow: 1; flex-basis: 0">
+    <Element class="kv-body kv-row kv-stack kv-top">
+      <Element class="kv-col kv-gap" style="flex-grow: 1; flex-basis: 0">
         <Korvessa.UI.Panel name="wallet" title="WALLET">
-          <VisualElement class="kv-row kv-wrap">
+          <Element class="kv-row kv-wrap">
             <Korvessa.UI.PlatformButton name="play" text="PLAY NOW"/>
             <Korvessa.UI.PlatformButton name="cancel" text="CANCEL" variant="Secondary"/>
             <Korvessa.UI.PointsBadge name="badge" points="1234567"/>
-          </VisualElement>
-          <VisualElement class="kv-row kv-wrap" style="margin-top: 12px">
+          </Element>
+          <Element class="kv-row kv-wrap" style="margin-top: 12px">
             <Korvessa.UI.StatusPill name="active"/>
             <Korvessa.UI.StatusPill name="soon" kind="ComingSoon" style="margin-left: 12px"/>
             <Label text="Stake" class="kv-muted" style="white-space: nowrap; margin-left: 24px; margin-right: 12px"/>
             <Korvessa.UI.SegmentedControl name="stake"/>
-          </VisualElement>
+          </Element>
         </Korvessa.UI.Panel>
         <Korvessa.UI.Panel name="icons" title="SETTINGS">
-          <VisualElement name="icon-row" class="kv-row" style="flex-wrap: wrap"/>
+          <Element name="icon-row" class="kv-row" style="flex-wrap: wrap"/>
         </Korvessa.UI.Panel>
-        <VisualElement name="stats" class="kv-row kv-wrap" style="flex-shrink: 0"/>
-      </VisualElement>
-      <VisualElement name="right" class="kv-col" style="flex-grow: 1; flex-basis: 0">
+        <Element name="stats" class="kv-row kv-wrap" style="flex-shrink: 0"/>
+      </Element>
+      <Element name="right" class="kv-col" style="flex-grow: 1; flex-basis: 0">
         <Korvessa.UI.Panel name="account" title="ACCOUNT">
           <TextField name="user" placeholder-text="Username"/>
           <TextField name="pass" placeholder-text="Password" password="true"/>
         </Korvessa.UI.Panel>
-        <VisualElement name="states" class="kv-row" style="align-items: flex-start; flex-wrap: wrap">
+        <Element name="states" class="kv-row" style="align-items: flex-start; flex-wrap: wrap">
           <Korvessa.UI.StatePanel name="state-loading" kind="Loading" title="Loading..." style="width: 50%"/>
           <Korvessa.UI.StatePanel name="state-empty" kind="Empty" title="Nothing here yet" style="width: 50%"/>
           <Korvessa.UI.StatePanel name="state-error" kind="Error" title="Couldn't load games" action-text="Try again" style="width: 50%"/>
-        </VisualElement>
-      </VisualElement>
-    </VisualElement>
+        </Element>
+      </Element>
+    </Element>
     </ScrollView>
     <Korvessa.UI.BottomNav name="nav"/>
-  </VisualElement>
-</UXML>)";
+  </Element>
+</Layout>)";
 
 class WidgetScreen : public ScreenController {
 public:
@@ -151,7 +151,7 @@ struct WidgetScreenTest : ::testing::Test {
         Kit::UI::UiRenderer::Start(Kit::UI::UiBackendKind::Gl);
         Kit::Device::Screen::SetProfile(profile);
         Kit::UI::Panels::SetScreenSize(static_cast<float>(profile.width), static_cast<float>(profile.height));
-        auto doc = Kit::UI::LayoutDocument::Parse(kWidgetScreen, "UI/WidgetScreen.uxml");
+        auto doc = Kit::UI::LayoutDocument::Parse(kWidgetScreen, "UI/WidgetScreen.layout");
         EXPECT_TRUE(doc);
         *out = &PlatformUiTest::MakeScreen<WidgetScreen>(doc, "Home");
         driver.RunFor(0.6);  // entrance, toast and the badge's count settle
@@ -238,7 +238,7 @@ TEST_F(WidgetScreenTest, PhonePortraitWithAnAccentTheme) {
 
 TEST_F(WidgetScreenTest, NothingSqueezedOverlappedOrCutOffOnAnyDeviceInEitherLanguage) {
     Kit::Testing::UiDriver ui(driver, /*gl=*/!TestSupport::FramesFolder().empty());
-    auto doc = Kit::UI::LayoutDocument::Parse(kWidgetScreen, "UI/WidgetScreen.uxml");
+    auto doc = Kit::UI::LayoutDocument::Parse(kWidgetScreen, "UI/WidgetScreen.layout");
     ASSERT_TRUE(doc);
     TestSupport::ExpectSoundOnEveryScreen(
         ui,
@@ -255,7 +255,7 @@ TEST_F(WidgetScreenTest, NothingSqueezedOverlappedOrCutOffOnAnyDeviceInEitherLan
 // every device the whole title shows beside a four-figure balance.
 TEST_F(WidgetScreenTest, TheHeaderTitleShowsWholeOnEveryDevice) {
     Kit::Testing::UiDriver ui(driver);
-    auto doc = Kit::UI::LayoutDocument::Parse(kWidgetScreen, "UI/WidgetScreen.uxml");
+    auto doc = Kit::UI::LayoutDocument::Parse(kWidgetScreen, "UI/WidgetScreen.layout");
     ASSERT_TRUE(doc);
     WidgetScreen* screen = nullptr;
     TestSupport::ForEachScreen(
@@ -274,10 +274,10 @@ TEST_F(WidgetScreenTest, TheHeaderTitleShowsWholeOnEveryDevice) {
 }
 
 TEST(PlatformStyleSheetTest, ParsesCleanlyAndStylesEveryClassTheWidgetsSet) {
-    auto text = Kit::Resources::LoadText("UI/Platform.uss");
+    auto text = Kit::Resources::LoadText("UI/Platform.style");
     ASSERT_TRUE(text);
     std::vector<std::string> errors;
-    auto sheet = Kit::UI::StyleSheet::Parse(*text, "UI/Platform.uss", &errors);
+    auto sheet = Kit::UI::StyleSheet::Parse(*text, "UI/Platform.style", &errors);
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
     std::set<std::string> selectors;

@@ -33,7 +33,7 @@ struct OnPanel : ::testing::Test {
 
 std::unique_ptr<Element> FromDocument(const std::string& body) {
     RegisterElements();
-    auto doc = Kit::UI::LayoutDocument::Parse("<UXML>" + body + "</UXML>", "UI/Test.uxml");
+    auto doc = Kit::UI::LayoutDocument::Parse("<Layout>" + body + "</Layout>", "UI/Test.layout");
     return doc ? doc->Instantiate() : nullptr;
 }
 

@@ -33,32 +33,37 @@ protected:
 };
 
 TEST_F(PokerApiTest, EachCallSendsItsPathAndBody) {
-    server.SetFallback([](const TestSupport::RecordedRequest&) { return Reply{.status = 200, .body = "{}"}; });
+    server.SetFallback(
+        [](const TestSupport::RecordedRequest&) { return Reply{.status = 200, .body = "{}"}; });
     struct Case {
         std::function<void(bool&)> call;
         std::string method, path, query, body;
     };
     const std::vector<Case> cases = {
-        {[](bool& d) { PokerApi::Lobby([&d](auto&, auto) { d = true; }); }, "GET", "/api/poker/lobby", "", ""},
-        {[](bool& d) { PokerApi::Join("s1", 2000, [&d](auto&, auto) { d = true; }); }, "POST", "/api/poker/join", "",
-         R"({"stake":"s1","buyIn":2000})"},
-        {[](bool& d) { PokerApi::State(0, false, [&d](auto&, auto) { d = true; }); }, "GET", "/api/poker/state",
-         "since=0", ""},
-        {[](bool& d) { PokerApi::State(42, true, [&d](auto&, auto) { d = true; }); }, "GET", "/api/poker/state",
-         "since=42&wait=1", ""},
-        {[](bool& d) { PokerApi::Act(7, "raise", 400, [&d](auto&) { d = true; }); }, "POST", "/api/poker/act", "",
-         R"({"hand":7,"type":"raise","amount":400})"},
-        {[](bool& d) { PokerApi::Leave([&d](auto&) { d = true; }); }, "POST", "/api/poker/leave", "", R"({"on":false})"},
+        {[](bool& d) { PokerApi::Lobby([&d](auto&, auto) { d = true; }); }, "GET", "/api/poker/lobby", "",
+         ""},
+        {[](bool& d) { PokerApi::Join("s1", 2000, [&d](auto&, auto) { d = true; }); }, "POST",
+         "/api/poker/join", "", R"({"stake":"s1","buyIn":2000})"},
+        {[](bool& d) { PokerApi::State(0, false, [&d](auto&, auto) { d = true; }); }, "GET",
+         "/api/poker/state", "since=0", ""},
+        {[](bool& d) { PokerApi::State(42, true, [&d](auto&, auto) { d = true; }); }, "GET",
+         "/api/poker/state", "since=42&wait=1", ""},
+        {[](bool& d) { PokerApi::Act(7, "raise", 400, [&d](auto&) { d = true; }); }, "POST", "/api/poker/act",
+         "", R"({"hand":7,"type":"raise","amount":400})"},
+        {[](bool& d) { PokerApi::Leave([&d](auto&) { d = true; }); }, "POST", "/api/poker/leave", "",
+         R"({"on":false})"},
         {[](bool& d) { PokerApi::SitOut(true, [&d](auto&) { d = true; }); }, "POST", "/api/poker/sitout", "",
          R"({"on":true})"},
-        {[](bool& d) { PokerApi::TopUp(500, [&d](auto&, auto) { d = true; }); }, "POST", "/api/poker/topup", "",
-         R"({"coins":500})"},
+        {[](bool& d) { PokerApi::TopUp(500, [&d](auto&, auto) { d = true; }); }, "POST", "/api/poker/topup",
+         "", R"({"coins":500})"},
         {[](bool& d) { PokerApi::Insure(0, [&d](auto&) { d = true; }); }, "POST", "/api/poker/insure", "",
          R"({"premium":0})"},
         {[](bool& d) { PokerApi::Emoji(3, [&d](auto&) { d = true; }); }, "POST", "/api/poker/emoji", "",
          R"({"id":3,"to":-1})"},
-        {[](bool& d) { PokerApi::History([&d](auto&, auto) { d = true; }); }, "GET", "/api/poker/history", "", ""},
-        {[](bool& d) { PokerApi::Stats([&d](auto&, auto) { d = true; }); }, "GET", "/api/poker/stats", "", ""},
+        {[](bool& d) { PokerApi::History([&d](auto&, auto) { d = true; }); }, "GET", "/api/poker/history", "",
+         ""},
+        {[](bool& d) { PokerApi::Stats([&d](auto&, auto) { d = true; }); }, "GET", "/api/poker/stats", "",
+         ""},
     };
     for (const Case& c : cases) {
         server.ClearRequests();
@@ -76,10 +81,13 @@ TEST_F(PokerApiTest, EachCallSendsItsPathAndBody) {
 }
 
 TEST_F(PokerApiTest, AGoodLobbyArrivesAsARecord) {
-    server.On("GET", "/api/poker/lobby",
-              Reply{.status = 200,
-                    .body = R"({"enabled":true,"balance":3000,"seated":"","stakes":[{"id":"s1","sb":10,"bb":20,)"
-                            R"("minBuyIn":400,"maxBuyIn":4000,"seats":6,"future":1}],"sounds":[{"key":"win","url":"/s/w.ogg"}]})"});
+    server.On(
+        "GET", "/api/poker/lobby",
+        Reply{
+            .status = 200,
+            .body =
+                R"({"enabled":true,"balance":3000,"seated":"","stakes":[{"id":"s1","sb":10,"bb":20,)"
+                R"("minBuyIn":400,"maxBuyIn":4000,"seats":6,"future":1}],"sounds":[{"key":"win","url":"/s/w.ogg"}]})"});
     bool done = false;
     std::optional<LobbyDto> lobby;
     PokerApi::Lobby([&](const BackendResult&, std::optional<LobbyDto> l) { lobby = l, done = true; });

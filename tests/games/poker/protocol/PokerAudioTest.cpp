@@ -42,7 +42,8 @@ TEST_F(PokerAudioTest, TheDefaultShowSetsEachFamilysLevel) {
     show.sound = false;
     audio.Apply(&show);
     for (int s = 0; s < static_cast<int>(PokerSound::Count); ++s)
-        EXPECT_EQ(audio.Level(static_cast<PokerSound>(s)), 0.0f) << PokerAudio::NameOf(static_cast<PokerSound>(s));
+        EXPECT_EQ(audio.Level(static_cast<PokerSound>(s)), 0.0f)
+            << PokerAudio::NameOf(static_cast<PokerSound>(s));
     EXPECT_FALSE(audio.Play(PokerSound::Turn, 1));
     audio.Apply(nullptr);
     EXPECT_FLOAT_EQ(audio.Level(PokerSound::Turn), 1.0f);
@@ -53,8 +54,9 @@ TEST_F(PokerAudioTest, SynthesisedClipsHaveTheirLengthsAndStandIns) {
         PokerSound sound;
         double seconds;
     };
-    for (const Case& c : {Case{PokerSound::Deal, 0.09}, Case{PokerSound::Chips, 0.42}, Case{PokerSound::Check, 0.32},
-                          Case{PokerSound::Win, 1.2}, Case{PokerSound::Coins, 1.4}, Case{PokerSound::Click, 0.05}}) {
+    for (const Case& c :
+         {Case{PokerSound::Deal, 0.09}, Case{PokerSound::Chips, 0.42}, Case{PokerSound::Check, 0.32},
+          Case{PokerSound::Win, 1.2}, Case{PokerSound::Coins, 1.4}, Case{PokerSound::Click, 0.05}}) {
         ASSERT_EQ(audio.Clips(c.sound).size(), 1u) << PokerAudio::NameOf(c.sound);
         EXPECT_EQ(audio.Clips(c.sound)[0]->Samples(), static_cast<int>(std::ceil(c.seconds * 44100)));
         EXPECT_EQ(audio.Clips(c.sound)[0]->Frequency(), 44100);
@@ -117,8 +119,10 @@ TEST_F(PokerAudioTest, TheServersListReplacesAndRestoresSounds) {
     audio.ApplySounds(&list);
     EXPECT_EQ(audio.CustomUrl("win").value_or(""), "/snd/win2.wav");
     EXPECT_FALSE(audio.CustomUrl("deal"));
-    ASSERT_TRUE(TestSupport::PumpNetworkUntil([&] { return audio.Clips(PokerSound::Win)[0]->Name() == "admin_win"; }));
-    ASSERT_TRUE(TestSupport::PumpNetworkUntil([&] { return server.RequestsTo("/snd/room.ogg").size() == 1; }));
+    ASSERT_TRUE(TestSupport::PumpNetworkUntil(
+        [&] { return audio.Clips(PokerSound::Win)[0]->Name() == "admin_win"; }));
+    ASSERT_TRUE(
+        TestSupport::PumpNetworkUntil([&] { return server.RequestsTo("/snd/room.ogg").size() == 1; }));
     EXPECT_TRUE(server.RequestsTo("/snd/win1.wav").empty());
     EXPECT_FALSE(server.RequestsTo("/snd/win2.wav")[0].HasHeader("Authorization"));
     // The same list again fetches nothing more; a list without them brings the built-ins back.

@@ -50,7 +50,9 @@ TEST(PokerHandsTest, NamesTheListedCases) {
 
 // The best category of any five of the cards (all of them when fewer than five).
 int PlainCategory(const Cards& cards) {
-    auto rank = [](const std::string& c) { return static_cast<int>(std::string(PokerHands::Ranks).find(c[0])); };
+    auto rank = [](const std::string& c) {
+        return static_cast<int>(std::string(PokerHands::Ranks).find(c[0]));
+    };
     auto score = [&](const std::vector<const std::string*>& five) {
         std::array<int, 13> counts{};
         for (auto* c : five) ++counts[rank(*c)];
@@ -64,7 +66,8 @@ int PlainCategory(const Cards& cards) {
             if (groups[0] == 2) return groups.size() > 1 && groups[1] == 2 ? 2 : 1;
             return 0;
         }
-        const bool flush = std::all_of(five.begin(), five.end(), [&](auto* c) { return (*c)[1] == (*five[0])[1]; });
+        const bool flush =
+            std::all_of(five.begin(), five.end(), [&](auto* c) { return (*c)[1] == (*five[0])[1]; });
         int high = -1;
         if (groups.size() == 5) {
             std::vector<int> r;

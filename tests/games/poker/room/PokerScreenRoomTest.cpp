@@ -124,8 +124,9 @@ TEST_F(PokerScreenRoomTest, AResizeMidHandRebuildsTheSeatsAndKeepsThePlayers) {
     ui.RunFor(0.2);  // the fit, then the re-measure 60 ms later
     ASSERT_EQ(screen->Views().size(), 6u);
     EXPECT_NE(screen->Views()[1].Plate, oldPlate);  // the seat UI was built again
-    EXPECT_GT(std::fabs(screen->Views()[1].Head.x - oldHead.x) + std::fabs(screen->Views()[1].Head.y - oldHead.y),
-              1.0f);
+    EXPECT_GT(
+        std::fabs(screen->Views()[1].Head.x - oldHead.x) + std::fabs(screen->Views()[1].Head.y - oldHead.y),
+        1.0f);
     EXPECT_EQ(screen->Characters(), characters);
     for (size_t i = 0; i < people.size(); ++i) EXPECT_EQ(world->Seats()[i].Person.Get(), people[i]) << i;
     ExpectPeopleSeated();
@@ -253,7 +254,8 @@ TEST_F(PokerScreenRoomTest, TheRoomTableIsSoundOnEveryScreen) {
         [&](const TestSupport::ScreenCase&) {
             // The first case sits down; the later ones find the player seated and go straight in.
             ASSERT_TRUE(ui.BindScene("Poker"));
-            ASSERT_TRUE(StepUntil([&] { return ui.IsShown("pk-sheet-ok") || Screen()->State().has_value(); }));
+            ASSERT_TRUE(
+                StepUntil([&] { return ui.IsShown("pk-sheet-ok") || Screen()->State().has_value(); }));
             if (!Screen()->State()) {
                 ASSERT_TRUE(ui.Click("pk-sheet-ok"));
             }
@@ -291,7 +293,8 @@ TEST_F(PokerRoomPictureTest, TheSeatedRoomShowsThroughTheTable) {
     ui.RunFor(0.6);
     const Kit::Image frame = ui.Screenshot();
     ASSERT_EQ(frame.width, 1600);
-    if (const auto dir = TestSupport::FramesFolder(); !dir.empty()) frame.WritePng(dir + "/poker_room_seated.png");
+    if (const auto dir = TestSupport::FramesFolder(); !dir.empty())
+        frame.WritePng(dir + "/poker_room_seated.png");
     const PokerScreen* screen = Screen();
     const PokerWorld* world = screen->World();
     const auto pixel = [&](Vec2 topLeft) {
@@ -301,7 +304,8 @@ TEST_F(PokerRoomPictureTest, TheSeatedRoomShowsThroughTheTable) {
         return std::array<int, 3>{p[0], p[1], p[2]};
     };
     const auto screenOf = [&](Kit::Vector3 local) {
-        const Kit::Vector3 p = world->Cam()->WorldToScreenPoint(world->Root()->Transform().Position() + local);
+        const Kit::Vector3 p =
+            world->Cam()->WorldToScreenPoint(world->Root()->Transform().Position() + local);
         return Vec2{p.x, static_cast<float>(frame.height) - p.y};
     };
     // The felt left of the board, where the interface draws nothing, is the room's green.

@@ -137,7 +137,8 @@ TEST_F(PokerWorldShuffleTest, TheRiffleKeepsFiftyTwoCardsAndTheDeckEndsInTheHand
     EXPECT_EQ(CardsShown(*world->DeckPile()), 52);
     EXPECT_EQ(CardsInPiles(), 52);  // the halves and the cut are gone
     ASSERT_TRUE(world->DealerRig()->HoldLeft);
-    EXPECT_LT((*world->DealerRig()->HoldLeft - (world->Root()->Transform().Position() + world->HoldWrist())).Magnitude(),
+    EXPECT_LT((*world->DealerRig()->HoldLeft - (world->Root()->Transform().Position() + world->HoldWrist()))
+                  .Magnitude(),
               1e-4f);
     EXPECT_FALSE(world->DealerRig()->FollowLeft);
     EXPECT_FALSE(world->DealerRig()->FollowRight);

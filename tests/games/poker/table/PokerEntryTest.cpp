@@ -1,10 +1,9 @@
 // Entering the table against the scripted dealer: offline, the lobby's failures and TRY AGAIN,
 // the buy-in sheet's values, joining (good, refused, unanswered), leaving, and the layout at every
 // device profile in both languages.
-#include "tests/games/poker/table/PokerFixture.h"
-
 #include "kit/testing/LayoutCheck.h"
 #include "kit/text/NumberFormat.h"
+#include "tests/games/poker/table/PokerFixture.h"
 
 namespace PokerTest {
 namespace {
@@ -181,10 +180,13 @@ TEST_F(PokerFixture, BackLeavesOnceAndEveryLeaveAnswerPullsTheWallet) {
 
 TEST_F(PokerFixture, TheBuyInSheetIsSoundOnEveryScreen) {
     Online();
-    TestSupport::ExpectSoundOnEveryScreen(ui, [&](const TestSupport::ScreenCase&) {
-        ASSERT_TRUE(OpenAtBuyIn());
-        ui.RunFor(0.4);
-    }, "poker_buyin");
+    TestSupport::ExpectSoundOnEveryScreen(
+        ui,
+        [&](const TestSupport::ScreenCase&) {
+            ASSERT_TRUE(OpenAtBuyIn());
+            ui.RunFor(0.4);
+        },
+        "poker_buyin");
 }
 
 }  // namespace

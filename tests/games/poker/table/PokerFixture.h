@@ -63,7 +63,9 @@ protected:
         if (!ui.BindScene("Poker")) return false;
         return StepUntil([&] { return ui.IsShown("pk-sheet-ok"); });
     }
-    std::string Text(const std::string& name) const { return ui.Text(name).value_or("<missing " + name + ">"); }
+    std::string Text(const std::string& name) const {
+        return ui.Text(name).value_or("<missing " + name + ">");
+    }
 
     TestSupport::FakeGameServer server;
     TestSupport::PokerDealer dealer{server};

@@ -27,9 +27,10 @@ TEST(PokerGeometryTest, SlotAnglesFollowTheTableSize) {
         int slot, seats;
         float angle;
     };
-    for (const Case& c : {Case{0, 2, 77.5f}, Case{1, 2, -77.5f}, Case{1, 3, 100}, Case{0, 6, 25.8333f},
-                          Case{3, 6, -129.1667f}, Case{5, 6, -25.8333f}, Case{4, 9, 133.3333f}, Case{12, 9, 100},
-                          Case{-1, 9, -33.3333f}, Case{3, 8, 135.625f}, Case{10, 12, 15.5f}, Case{0, 0, 77.5f}})
+    for (const Case& c :
+         {Case{0, 2, 77.5f}, Case{1, 2, -77.5f}, Case{1, 3, 100}, Case{0, 6, 25.8333f},
+          Case{3, 6, -129.1667f}, Case{5, 6, -25.8333f}, Case{4, 9, 133.3333f}, Case{12, 9, 100},
+          Case{-1, 9, -33.3333f}, Case{3, 8, 135.625f}, Case{10, 12, 15.5f}, Case{0, 0, 77.5f}})
         EXPECT_NEAR(PokerLayout::AngleOf(c.slot, c.seats), c.angle, 1e-3) << c.slot << "/" << c.seats;
 }
 
@@ -65,7 +66,8 @@ TEST(PokerGeometryTest, CoinsShortensLargeAmounts) {
 TEST(PokerGeometryTest, ChipStacksTakeTheLargestChipsFirst) {
     using V = std::vector<std::string>;
     EXPECT_EQ(PokerScreen::ChipsFor(250, 10, 10), V{"purple"});
-    EXPECT_EQ(PokerScreen::ChipsFor(1234, 10, 10), (V{"white", "red", "red", "red", "black", "black", "gold"}));
+    EXPECT_EQ(PokerScreen::ChipsFor(1234, 10, 10),
+              (V{"white", "red", "red", "red", "black", "black", "gold"}));
     EXPECT_EQ(PokerScreen::ChipsFor(7, 10, 10), V{"white"});
     EXPECT_TRUE(PokerScreen::ChipsFor(0, 10, 10).empty());
     EXPECT_EQ(PokerScreen::ChipsFor(1'000'000, 1, 5), V(5, "gold"));

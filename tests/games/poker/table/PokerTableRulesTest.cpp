@@ -1,7 +1,7 @@
 // The table's rules of display: names, hashes, banners, the ring's colour and the raise amounts.
-#include <limits>
-
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include "games/poker/table/PokerScreen.h"
 #include "kit/json/Json.h"
@@ -33,18 +33,21 @@ TEST(PokerTableRulesTest, NamesAndWords) {
 }
 
 TEST(PokerTableRulesTest, TheWinnerLineSumsEveryPotOfTheMainWinner) {
-    const StateDto s = Read(
-        R"({"seats":[{"seat":0,"name":"Mia"},{"seat":1,"name":"ann","me":true}],)"
-        R"("result":{"id":4,"contested":true,"pots":[{"winners":[{"seat":1,"amount":1200}]},)"
-        R"({"winners":[{"seat":1,"amount":300}]}],"shown":[{"seat":1,"name":"Flush"}]}})");
+    const StateDto s =
+        Read(R"({"seats":[{"seat":0,"name":"Mia"},{"seat":1,"name":"ann","me":true}],)"
+             R"("result":{"id":4,"contested":true,"pots":[{"winners":[{"seat":1,"amount":1200}]},)"
+             R"({"winners":[{"seat":1,"amount":300}]}],"shown":[{"seat":1,"name":"Flush"}]}})");
     EXPECT_EQ(PokerScreen::WinnerText(*s.result, s).value_or(""), "You win 1,500  ·  Flush");
-    const StateDto split = Read(R"({"seats":[{"seat":0,"name":"Mia"},{"seat":1,"name":"ann"}],)"
-                                R"("result":{"id":4,"pots":[{"winners":[{"seat":1,"amount":5},{"seat":0,"amount":5}]}]}})");
+    const StateDto split =
+        Read(R"({"seats":[{"seat":0,"name":"Mia"},{"seat":1,"name":"ann"}],)"
+             R"("result":{"id":4,"pots":[{"winners":[{"seat":1,"amount":5},{"seat":0,"amount":5}]}]}})");
     EXPECT_EQ(PokerScreen::WinnerText(*split.result, split).value_or(""), "Split pot");
-    const StateDto other = Read(R"({"seats":[{"seat":0,"name":"Mia"}],"result":{"id":4,"pots":[{"winners":[{"seat":0,"amount":80}]}]}})");
+    const StateDto other = Read(
+        R"({"seats":[{"seat":0,"name":"Mia"}],"result":{"id":4,"pots":[{"winners":[{"seat":0,"amount":80}]}]}})");
     EXPECT_EQ(PokerScreen::WinnerText(*other.result, other).value_or(""), "Mia wins 80");
     // A winner seat outside the seats gives no line rather than reading past the list.
-    const StateDto outside = Read(R"({"seats":[],"result":{"id":4,"pots":[{"winners":[{"seat":7,"amount":80}]}]}})");
+    const StateDto outside =
+        Read(R"({"seats":[],"result":{"id":4,"pots":[{"winners":[{"seat":7,"amount":80}]}]}})");
     EXPECT_FALSE(PokerScreen::WinnerText(*outside.result, outside));
     EXPECT_TRUE(PokerScreen::IsWinner(s, 1));
     EXPECT_FALSE(PokerScreen::IsWinner(s, 0));

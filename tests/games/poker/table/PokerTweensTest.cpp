@@ -32,7 +32,8 @@ TEST_F(PokerTweensTest, AZeroLengthTweenStepsOnceAtTheEnd) {
 TEST_F(PokerTweensTest, ALaterTweenWaitsButItsOwnerIsAlreadyMoving) {
     Kit::UI::Element owner;
     int steps = 0;
-    screen->Animate(0.5f, 0.2f, [&](float) { ++steps; }, nullptr, &owner);
+    screen->Animate(
+        0.5f, 0.2f, [&](float) { ++steps; }, nullptr, &owner);
     EXPECT_TRUE(screen->Moving(&owner));
     ui.RunFor(0.4);
     EXPECT_EQ(steps, 0);
@@ -48,7 +49,8 @@ TEST_F(PokerTweensTest, ATweenAddedByAnEndRunsInTheSameWalkAndFailuresEndTheirTw
         screen->Animate(0, 0, [&](float) { order.push_back("second step"); });
     });
     bool doneAfterThrow = false;
-    screen->Animate(0, 10, [](float) { throw std::runtime_error("bad step"); }, [&] { doneAfterThrow = true; });
+    screen->Animate(
+        0, 10, [](float) { throw std::runtime_error("bad step"); }, [&] { doneAfterThrow = true; });
     ui.Step();
     EXPECT_EQ(order, (std::vector<std::string>{"first done", "second step"}));
     EXPECT_TRUE(doneAfterThrow);
@@ -91,7 +93,8 @@ TEST_F(PokerTweensTest, ClearingTheTableStopsEveryEffectWithoutItsEnd) {
     screen->FloatText({800, 90}, "+500", PokerScreen::Gold);
     screen->ShowEmoji(3, 40);
     bool ended = false;
-    screen->SlideCard(Games::Poker::PokerLayout::DeckAt, {700, 600}, 0, -12, -6, 0, [&] { ended = true; }, 1);
+    screen->SlideCard(
+        Games::Poker::PokerLayout::DeckAt, {700, 600}, 0, -12, -6, 0, [&] { ended = true; }, 1);
     ui.RunFor(0.1);
     const int fxBefore = screen->FxLayer()->ChildCount();
     EXPECT_GE(fxBefore, 4);  // banner, countdown, text, emoji

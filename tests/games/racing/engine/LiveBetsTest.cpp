@@ -176,7 +176,8 @@ TEST_F(LiveBetsTest, AnAnswerWithoutABalanceLeavesTheWalletAlone) {
     EXPECT_EQ(wallet.Balance(), 100);
 
     // A balance that is there, zero included, is still the server's word.
-    server.On("POST", kBetPath, Reply{.status = 200, .body = R"({"serverTime":30,"balance":0,"round":{"id":7}})"});
+    server.On("POST", kBetPath,
+              Reply{.status = 200, .body = R"({"serverTime":30,"balance":0,"round":{"id":7}})"});
     ASSERT_TRUE(Place(picks)->ok);
     EXPECT_EQ(wallet.Balance(), 0);
 }

@@ -154,8 +154,13 @@ TEST(PayoutRulesByGameTest, DefaultRulesAndPositionChecks) {
 // The operator's rules, per game: stakes in its order, and only fractions with both parts above 0.
 TEST_F(LocalSettlementTest, TheOperatorsRulesSetStakesAndPayoutsPerGame) {
     ApiConfig config;
-    config.games.push_back({"horse-racing", "Horses", true, std::vector<int64_t>{40, 5},
-                            {{1, 7, 2}, {2, 1, 0}, {3, 0, 4}}, 10, ""});
+    config.games.push_back({"horse-racing",
+                            "Horses",
+                            true,
+                            std::vector<int64_t>{40, 5},
+                            {{1, 7, 2}, {2, 1, 0}, {3, 0, 4}},
+                            10,
+                            ""});
     config.games.push_back({"dog-racing", "Dogs", true, std::nullopt, {{2, INT64_MAX / 100, 1}}, 10, ""});
     RemoteConfig::Apply(config);
 

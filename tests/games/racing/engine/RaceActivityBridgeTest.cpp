@@ -40,8 +40,10 @@ TEST(RaceActivityBridgeTest, DogAndHorseRoundsJoinTheActivityLogNewestFirst) {
     EXPECT_FALSE(dog.ResultLabel());
     EXPECT_EQ(all[0].GameName(), "Horse Racing");
 
-    EXPECT_EQ(GameActivityLog::Totals(std::string_view("horse-racing"), false), ActivityTotals(2, 2, 2, 87, 37));
-    EXPECT_EQ(GameActivityLog::Totals(std::string_view("dog-racing"), false), ActivityTotals(1, 0, 0, 0, -25));
+    EXPECT_EQ(GameActivityLog::Totals(std::string_view("horse-racing"), false),
+              ActivityTotals(2, 2, 2, 87, 37));
+    EXPECT_EQ(GameActivityLog::Totals(std::string_view("dog-racing"), false),
+              ActivityTotals(1, 0, 0, 0, -25));
 
     // The provider reads the history anew each time: a round settled later shows at once.
     RaceEconomy::History().Add(Record("d-2", "dog-racing", 1, 50, 4000));

@@ -134,7 +134,8 @@ TEST_F(RoundSyncTest, AnswersWithoutABalanceLeaveTheWalletAlone) {
     EXPECT_TRUE(*started);
     EXPECT_EQ(PlatformServices::Wallet().Balance(), 100);
 
-    server.On("POST", kSettle, Reply{.status = 200, .body = R"({"round":{"id":4,"position":2,"payout":37}})"});
+    server.On("POST", kSettle,
+              Reply{.status = 200, .body = R"({"round":{"id":4,"position":2,"payout":37}})"});
     std::optional<ApiRoundResult> answer;
     RoundSync::Report(Config(), Record(), [&](const ApiRoundResult& a) { answer = a; });
     ASSERT_TRUE(TestSupport::PumpNetworkUntil([&] { return answer.has_value(); }));
