@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  g++ clang cmake ninja-build pkg-config
+  g++ clang clang-format cmake ninja-build pkg-config python3
   libsdl2-dev libegl-dev libgles-dev libgl1-mesa-dri
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libpng-dev libjpeg62-turbo-dev
   libcurl4-openssl-dev libssl-dev ca-certificates libsqlite3-dev libsecret-1-dev

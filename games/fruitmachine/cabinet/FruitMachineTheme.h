@@ -18,14 +18,14 @@ class Texture;
 
 namespace Games::FruitMachine {
 
-#define FRUIT_THEME_TEXTURES(X)                                                                              \
-    X(apple)                                                                                                 \
-    X(orange)                                                                                                \
-    X(lemon) X(bell) X(watermelon) X(star) X(seven) X(bar) X(barTile) X(luckyLeft) X(luckyRight)             \
-        X(cabinetBackground) X(goldFrame) X(ledPanel) X(darkPanel) X(tile) X(tileLit) X(tileWin) X(sunburst) \
-            X(plate) X(bulbOn) X(bulbOff) X(goldButton) X(greenButton) X(sideBigButton) X(sideSmallButton)   \
-                X(blueButton) X(redButton) X(startButton) X(confirmButton) X(cancelButton) X(continueButton) \
-                    X(arrowLeft) X(arrowRight)
+// clang-format off
+#define FRUIT_THEME_TEXTURES(X)                                                                       \
+    X(apple) X(orange) X(lemon) X(bell) X(watermelon) X(star) X(seven) X(bar) X(barTile)              \
+    X(luckyLeft) X(luckyRight) X(cabinetBackground) X(goldFrame) X(ledPanel) X(darkPanel) X(tile)     \
+    X(tileLit) X(tileWin) X(sunburst) X(plate) X(bulbOn) X(bulbOff) X(goldButton) X(greenButton)      \
+    X(sideBigButton) X(sideSmallButton) X(blueButton) X(redButton) X(startButton) X(confirmButton)    \
+    X(cancelButton) X(continueButton) X(arrowLeft) X(arrowRight)
+// clang-format on
 
 class FruitMachineTheme {
 public:
