@@ -120,6 +120,23 @@ TEST(SpriteBatchTest, TiesGroupByTextureOnlyWhenTheCameraAsks) {
     EXPECT_EQ(drawn[0].batchTexture, red->GetTexture().get());  // the texture made first goes first
 }
 
+// Blended draws of one sorting order go back to front, whatever order they were made in: the
+// nearer sprite is the one seen where two overlap.
+TEST(SpriteBatchTest, TheNearerOfTwoOverlappingSpritesIsDrawnOverTheFarther) {
+    ASSERT_TRUE(Testing::StartGl(64, 32));
+    OrthoCamera(0.5f);  // 2 x 1 units, looking along +z from z = -10
+    AddSprite(Sprite::Create(Solid(0, 255, 0)), {-0.25f, 0, 1}, 0);  // near, made first
+    AddSprite(Sprite::Create(Solid(255, 0, 0)), {0.25f, 0, 5}, 0);   // far, made last
+    Graphics::RenderFrame();
+    const Image frame = Graphics::CaptureFrame();
+    Testing::MaybeWrite(frame, "depth-order");
+    const auto& drawn = Graphics::LastPasses()[0].transparent;
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_GT(drawn[0].depth, drawn[1].depth);
+    EXPECT_TRUE(Near(PixelAt(frame, 32, 16), {0, 255, 0}));  // the overlap shows the near green
+    EXPECT_TRUE(Near(PixelAt(frame, 50, 16), {255, 0, 0}));  // the far red beside it
+}
+
 TEST(SpriteBatchTest, OverlappingSpritesKeepTheirOrderAcrossATextureChange) {
     ASSERT_TRUE(Testing::StartGl(96, 32));
     OrthoCamera(0.5f);  // 3 x 1 units
