@@ -3,13 +3,13 @@
 // draw calls. Goals: a build under 150 ms, a frame under 2 ms of CPU.
 #include <benchmark/benchmark.h>
 
-#include "games/poker/room/PokerRoomShowcase.h"
 #include "games/poker/room/PokerRoomTextures.h"
 #include "games/poker/room/PokerWorld.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/StaticResets.h"
 #include "kit/gfx/Graphics.h"
 #include "kit/testing/Driver.h"
+#include "tests/support/PokerRoomShowcase.h"
 
 namespace {
 

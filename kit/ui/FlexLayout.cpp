@@ -507,7 +507,7 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
         const float usedMain = Defined(mainInner) ? mainInner : contentMain;
         const float usedCross = Defined(crossInner) ? crossInner : contentCross;
         // align-content
-        float crossStart = 0, crossGap = 0;
+        float crossStart = 0;
         if (!singleLine) {
             const float free = usedCross - contentCross;
             const size_t n = lines.size();
@@ -536,7 +536,7 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
         float cursor = crossStart;
         for (Line& line : lines) {
             line.crossPos = wrapReverse ? usedCross - cursor - line.crossSize : cursor;
-            cursor += line.crossSize + crossGap;
+            cursor += line.crossSize;
         }
         for (Line& line : lines) {
             float used = 0;

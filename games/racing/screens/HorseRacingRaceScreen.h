@@ -135,9 +135,9 @@ private:
     int shownPhase_ = -1;
     int32_t shownLeader_ =
         -1;  // the number the leader line shows (0: none), so it is built only when it changes
-    bool errorShown_ = false, staticShown_ = false, settleAttempted_ = false, leaving_ = false,
-         finishShown_ = false, cameraUiBuilt_ = false, orderOpen_ = false, orderCompact_ = false,
-         orderFitted_ = false, orderChanged_ = false, celebrated_ = false;
+    bool errorShown_ = false, settleAttempted_ = false, leaving_ = false, finishShown_ = false,
+         cameraUiBuilt_ = false, orderOpen_ = false, orderCompact_ = false, orderFitted_ = false,
+         orderChanged_ = false, celebrated_ = false;
     Kit::Weak<Kit::Component> waitPoller_;
     Kit::Subscription actionSub_, modeSub_;
     static bool hudHidden_;

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "games/poker/room/PokerRoomShowcase.h"
 #include "games/poker/room/PokerWorld.h"
 #include "kit/core/Image.h"
 #include "kit/core/Random.h"
@@ -12,6 +11,7 @@
 #include "kit/gfx/GlContext.h"
 #include "kit/gfx/Graphics.h"
 #include "kit/testing/Driver.h"
+#include "tests/support/PokerRoomShowcase.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "games/poker/room/PokerRoomShowcase.h"
+#include "tests/support/PokerRoomShowcase.h"
 
 #include <algorithm>
 
