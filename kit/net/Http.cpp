@@ -142,6 +142,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+// Methods that change nothing on the server (they may arrive twice without harm).
+bool Repeatable(std::string_view method) {
+    return method == "GET" || method == "HEAD" || method == "OPTIONS";
+}
+
 bool GivenHeader(const Transfer& t, std::string_view name) {
     return std::any_of(t.request.headers.begin(), t.request.headers.end(),
                        [&](const auto& h) { return SameText(h.first, name); });
@@ -192,6 +197,14 @@ bool Configure(Transfer& t) {
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
                              static_cast<curl_off_t>(t.body ? t.body->size() : 0));
         }
+    }
+
+    // libcurl sends a request again by itself when the kept connection it went out on dies before
+    // any byte of answer. Only reads may be repeated; anything else gets a connection of its own,
+    // never kept, so a lost answer reaches the caller as a failure instead of a second copy.
+    if (!Repeatable(t.method)) {
+        curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
     }
 
     // The caller's headers exactly; curl's own defaults (Accept, Expect, a form Content-Type) are

@@ -7,7 +7,8 @@
 // nothing here throws for network trouble. TLS peer and host verification are always on. Redirects
 // are followed only within the same scheme, host and port (or from http to https on the same host):
 // a redirect elsewhere is handed to the caller as the 3xx answer, so headers such as Authorization
-// never reach another host. Only http and https addresses are fetched.
+// never reach another host. Only http and https addresses are fetched. A request whose method is
+// not GET, HEAD or OPTIONS goes out once on a connection of its own: it is never sent twice.
 
 #include <cstdint>
 #include <functional>
