@@ -4,6 +4,7 @@
 
 #include "app/AppScenes.h"
 #include "app/Backends.h"
+#include "app/StopSignals.h"
 #include "games/fishing/protocol/FishingPreload.h"
 #include "games/fruitmachine/rules/FruitHistory.h"
 #include "games/fruitmachine/screen/FruitChips.h"
@@ -49,6 +50,11 @@ int Run(const Options& options) {
         Kit::Resources::SetOverlay(*options.assetsOverlay);
     }
     Kit::Device::AppInfo::SetLaunchUrl(options.launchUrl);
+    // Before any SDL subsystem starts, so that SDL leaves the signals to us.
+    StartStopSignals();
+    struct StopGuard {
+        ~StopGuard() { StopStopSignals(); }
+    } stopGuard;
 
     if (!StartBackends(options)) {
         Kit::Log::Error("korvessa: no window could be opened (try --headless).");
@@ -126,9 +132,12 @@ int Run(const Options& options) {
     Kit::Log::Info("korvessa: " + std::to_string(Kit::Redraw::DrawnFrames()) + " of " +
                    std::to_string(Kit::Time::FrameCount()) + " frames drawn");
 
-    // A script decides the exit code; one cut short by --frames or --seconds has failed.
+    // A script decides the exit code; one cut short by --frames or --seconds has failed; a run
+    // stopped by a signal ends as the shell reports a signal (128 + its number).
     int code = 0;
-    if (options.script) {
+    if (StopSignal() != 0) {
+        code = 128 + StopSignal();
+    } else if (options.script) {
         code = Kit::Testing::UiScriptRunner::Finished() ? Kit::Testing::UiScriptRunner::ExitCode() : 1;
         if (!Kit::Testing::UiScriptRunner::Finished())
             Kit::Log::Error("script: the run ended before the script did");
