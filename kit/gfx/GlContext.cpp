@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include "kit/core/Log.h"
 #include "kit/core/StaticResets.h"
@@ -19,6 +20,7 @@ struct State {
     ContextOptions options;
     uint64_t generation = 0;
     std::unordered_set<std::string> extensions;
+    GLsync lastFrame = nullptr;  // offscreen: the fence after the frame before
 };
 
 State& S() {
@@ -101,6 +103,7 @@ bool GlContext::Create(const ContextOptions& options) {
 void GlContext::Destroy() {
     State& s = S();
     if (!s.context) return;
+    if (s.lastFrame) glDeleteSync(std::exchange(s.lastFrame, nullptr));
     SDL_GL_MakeCurrent(s.window, nullptr);
     SDL_GL_DeleteContext(s.context);
     SDL_DestroyWindow(s.window);
@@ -167,10 +170,21 @@ FramePixels GlContext::ReadFrame() {
 void GlContext::Present() {
     State& s = S();
     if (!s.context) return;
-    if (s.mode == ContextMode::Windowed)
+    if (s.mode == ContextMode::Windowed) {
         SDL_GL_SwapWindow(s.window);
-    else
-        glFlush();
+        return;
+    }
+    // Nothing paces an offscreen surface: without a wait the driver queues frame after frame (and
+    // a copy of every buffer each one uploaded). Keep at most one frame in flight.
+    GLsync frame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    if (s.lastFrame) {
+        while (glClientWaitSync(s.lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000) ==
+               GL_TIMEOUT_EXPIRED) {
+        }
+        glDeleteSync(s.lastFrame);
+    }
+    s.lastFrame = frame;
 }
 
 bool GlContext::HasExtension(const std::string& name) { return S().extensions.contains(name); }

@@ -64,7 +64,8 @@ public:
 
     // Reads the frame drawn so far (call before Present when a screenshot is wanted).
     static FramePixels ReadFrame();
-    // Shows the frame (windowed) or finishes it (offscreen).
+    // Shows the frame (windowed); offscreen, sends it off and waits for the frame before it, so
+    // that at most one frame is ever in flight.
     static void Present();
 
     // Whether the context has an extension, such as "GL_EXT_texture_filter_anisotropic".
