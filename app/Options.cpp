@@ -48,6 +48,7 @@ std::string Usage() {
            "  --screenshot FILE       write a PNG of the last frame\n"
            "  --script FILE           run a UI test script\n"
            "  --audio-wav FILE        write the sound to a WAV file instead of the sound card\n"
+           "  --draw-every-frame      headless: draw every frame that changed, not only screenshots\n"
            "  --help                  this text\n";
 }
 
@@ -81,6 +82,9 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
         if (name == "--headless") {
             if (!flag()) return result;
             o.headless = true;
+        } else if (name == "--draw-every-frame") {
+            if (!flag()) return result;
+            o.drawEveryFrame = true;
         } else if (name == "--help" || name == "-h") {
             if (!flag()) return result;
             o.help = true;

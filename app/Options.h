@@ -21,6 +21,7 @@ struct Options {
     std::optional<std::filesystem::path> screenshot;     // --screenshot FILE
     std::optional<std::filesystem::path> script;         // --script FILE (UI test scripts)
     std::optional<std::filesystem::path> audioWav;       // --audio-wav FILE (sound to a file)
+    bool drawEveryFrame = false;                         // --draw-every-frame (headless)
     bool help = false;
 };
 

@@ -66,6 +66,8 @@ int Run(const Options& options) {
         // The manual clock starts at the real date, so server times and stored dates make sense.
         Kit::Time::UseManualClock(Kit::Time::UtcNowMs());
         Kit::App::UseFixedStep(kHeadlessStep);
+        // Nobody sees a headless frame: only a screenshot's frame is drawn, unless asked otherwise.
+        Kit::Redraw::SetPicturesOnRequest(!options.drawEveryFrame);
         // Fixed frames run as fast as they go; while requests are out, give each frame a moment for
         // the network (it returns as soon as a transfer has news) so that answers arrive within a run
         // of a few frames even on a loaded machine.

@@ -13,6 +13,8 @@ struct State {
     bool requested = true;  // the first frame draws
     bool draws = false;
     int64_t drawn = 0;
+    bool onRequest = false;
+    bool pictureRequested = false;
     Event<bool&> changed;
     Event<double&> due;
 };
@@ -26,6 +28,13 @@ State& S() {
 
 void Redraw::Request() { S().requested = true; }
 
+void Redraw::SetPicturesOnRequest(bool on) { S().onRequest = on; }
+bool Redraw::PicturesOnRequest() { return S().onRequest; }
+void Redraw::RequestPicture() {
+    S().pictureRequested = true;
+    S().requested = true;
+}
+
 Event<bool&>& Redraw::Changed() { return S().changed; }
 Event<double&>& Redraw::Due() { return S().due; }
 
@@ -34,6 +43,7 @@ bool Redraw::DecideFrame() {
     bool changed = std::exchange(s.requested, false);
     // Every layer is asked, also after one said yes, so each forgets what this frame shows.
     s.changed.Raise(changed);
+    if (s.onRequest) changed = std::exchange(s.pictureRequested, false);
     s.draws = changed;
     if (changed) ++s.drawn;
     return changed;
@@ -55,6 +65,8 @@ void Redraw::Reset() {
     s.requested = true;
     s.draws = false;
     s.drawn = 0;
+    s.onRequest = false;
+    s.pictureRequested = false;
     // The layers' subscriptions stay: each layer drops its own in its reset.
 }
 

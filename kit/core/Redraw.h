@@ -11,6 +11,10 @@
 // the next thing that needs a frame (a scheduled item, a routine's wait, a running transition, a
 // request in flight). It then waits for the next window event or that moment, and at most
 // IdlePollSeconds, so components' per-frame work (pollers, clocks) still runs on a still screen.
+//
+// Pictures on request: a run that nobody watches (headless) draws a frame only when its picture
+// is asked for (RequestPicture: a screenshot, a test's frame capture). Every other stage of every
+// frame still runs, and the layers are still asked each frame; a drawn picture is always whole.
 
 #include <cstdint>
 #include <limits>
@@ -33,6 +37,12 @@ public:
     // Asked before an idle wait: each layer lowers the seconds to when it next needs a frame
     // (0: the very next frame).
     static Event<double&>& Due();
+
+    // Draws only frames whose picture was asked for (off: frames with news draw).
+    static void SetPicturesOnRequest(bool on);
+    static bool PicturesOnRequest();
+    // The next frame draws its picture, also when pictures are on request.
+    static void RequestPicture();
 
     // Decides whether the running frame draws (the loop calls this once, before rendering).
     static bool DecideFrame();

@@ -330,7 +330,7 @@ Image Graphics::CaptureFrame() {
 
 void Graphics::RequestScreenshot(std::filesystem::path path) {
     S().screenshot = std::move(path);
-    Redraw::Request();  // the frame that takes it draws
+    Redraw::RequestPicture();  // the frame that takes it draws
 }
 Event<bool>& Graphics::ScreenshotTaken() { return S().screenshotTaken; }
 

@@ -10,7 +10,7 @@ TEST(OptionsTest, ReadsEveryOptionInBothForms) {
     const auto r = ParseOptions({"--headless", "--size", "800x600", "--device=phone", "--data", "/tmp/d",
                                  "--assets-overlay=/tmp/o", "--launch-url", "https://x/?code=ab12",
                                  "--frames", "120", "--seconds=2.5", "--screenshot", "shot.png", "--script",
-                                 "s.txt", "--audio-wav", "out.wav"});
+                                 "s.txt", "--audio-wav", "out.wav", "--draw-every-frame"});
     ASSERT_EQ(r.error, "");
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -25,6 +25,7 @@ TEST(OptionsTest, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(o.screenshot->string(), "shot.png");
     EXPECT_EQ(o.script->string(), "s.txt");
     EXPECT_EQ(o.audioWav->string(), "out.wav");
+    EXPECT_TRUE(o.drawEveryFrame);
 }
 
 TEST(OptionsTest, DefaultsAreAWindowedDesktopWithoutLimits) {

@@ -56,6 +56,38 @@ TEST(RedrawTest, OnlyFramesWithNewsRunTheDrawingStages) {
     EXPECT_EQ(Redraw::DrawnFrames(), 2);
 }
 
+TEST(RedrawTest, PicturesOnRequestDrawOnlyTheFramesAskedForWhileEveryFrameRuns) {
+    Kit::Testing::Driver frames;
+    Redraw::SetPicturesOnRequest(true);
+    StageCounter stages;
+    int updates = 0, layerAsked = 0;
+    Kit::Subscription update = FrameHooks::At(FrameStage::Update).Subscribe([&] { ++updates; });
+    Kit::Subscription layer = Redraw::Changed().Subscribe([&](bool& changed) {
+        ++layerAsked;
+        changed = true;  // a layer with news every frame
+    });
+
+    frames.Step(3);
+    Redraw::Request();
+    frames.Step();
+    EXPECT_EQ(stages.render, 0);
+    EXPECT_FALSE(Redraw::FrameDraws());
+    Redraw::RequestPicture();
+    frames.Step();
+    EXPECT_TRUE(Redraw::FrameDraws());
+    EXPECT_EQ(stages.render, 1);
+    EXPECT_EQ(stages.renderUi, 1);
+    EXPECT_EQ(stages.present, 1);
+    frames.Step(2);
+    EXPECT_EQ(stages.present, 1);  // one picture asked, one drawn
+    EXPECT_EQ(updates, 7);
+    EXPECT_EQ(layerAsked, 7);  // the layers keep their dirty state current meanwhile
+
+    Redraw::SetPicturesOnRequest(false);
+    frames.Step();
+    EXPECT_EQ(stages.present, 2);
+}
+
 TEST(RedrawTest, EveryLayerIsAskedAndAnyOneWithNewsDraws) {
     Kit::Testing::Driver frames;
     frames.Step();
