@@ -47,8 +47,8 @@ void FishingWorld::BuildStations() {
         s.T = &Kit::SceneObject::Create("seat" + std::to_string(i), _root);
         s.T->Transform().SetLocalPosition(L(s.At));
         SetAngle(*s.T, -s.Angle);
-        // Local sea units under the anchor: y down in the sea is -y in the scene.
-        s.Halo = Under(NewSprite("halo", FishingAssets::Fx("glow"), 205, true), s.T, {0, -20, 0});
+        // The anchor's local units: x along the plate, y from the plate towards the sea.
+        s.Halo = Under(NewSprite("halo", FishingAssets::Fx("glow"), 205, true), s.T, {0, 20, 0});
         Fit(s.Halo, 450, 249.6f);
         s.Halo->SetColor({1, 0.75f, 0.3f, 0});
         SpritePtr plate = FishingAssets::Picture("Table/plate_seat_" + s.Led);
@@ -58,7 +58,7 @@ void FishingWorld::BuildStations() {
         s.LedR =
             Under(NewSprite("led", FishingAssets::Picture("Table/led_" + s.Led), 207, false), s.T, {0, 2, 0});
         Fit(s.LedR, 250, 56);
-        s.BadgeR = Under(NewSprite("badge", FishingAssets::Fx("badge"), 207, false), s.T, {-104, 1, 0});
+        s.BadgeR = Under(NewSprite("badge", FishingAssets::Fx("badge"), 207, false), s.T, {-104, -1, 0});
         Fit(s.BadgeR, 60, 60);
         s.Plate->SetEnabled(false);
         s.LedR->SetEnabled(false);
@@ -268,10 +268,11 @@ void FishingWorld::SeatNumbers(Seat& seat, int32_t cannonValue, int64_t coins) {
         const float fit = label.Width > k * valueLook.maxW ? k * valueLook.maxW / label.Width : 1;
         const float d = shift(valueLook, label.Width * fit);
         const float r = valueLook.rot / Deg;
-        // Anchor-local sea (x, y down) into scene (x, y up).
+        // The anchor's local y already points from the plate towards the sea (the cannon point is
+        // its local (0, PlateDrop)), so the look's offsets go in as they stand.
         const float lx = std::cos(r) * d + k * valueLook.x;
         const float ly = k * (valueLook.y + WindowY) + PlateDrop - std::sin(r) * d;
-        label.Root->Transform().SetLocalPosition({lx, -ly, 0});
+        label.Root->Transform().SetLocalPosition({lx, ly, 0});
         SetAngle(*label.Root, -valueLook.rot);
         label.Root->Transform().SetLocalScale({fit, fit, 1});
         seat.BadgeFrame = NumberFrame(&label, &valueLook, 223);

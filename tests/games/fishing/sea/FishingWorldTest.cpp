@@ -365,6 +365,31 @@ TEST_F(FishingWorldTest, SeatSevenTakesItsOwnPointsLook) {
     }
 }
 
+TEST_F(FishingWorldTest, EverySeatShowsItsCannonValue44kUnitsBehindTheCannonPoint) {
+    SeaTest::Sea sea;
+    ConfigDto cfg = SeaTest::FourSeats();
+    cfg.seats = {{400, 860, 0}, {1580, 300, -90}, {1200, 40, 180}, {20, 600, 90}};
+    sea.Init(cfg);
+    std::vector<SeatInfoDto> seats{{1, 50, true, false, "one", 1000},
+                                   {2, 50, true, false, "two", 1000},
+                                   {3, 50, true, false, "three", 1000}};
+    sea.world->SetSeats(&seats);
+    sea.world->SetMySeat(0);
+    sea.world->SetSeat(10, 1000);
+    for (const auto& seat : sea.world->Seats()) {
+        ASSERT_TRUE(seat->BadgeLabel.has_value()) << seat->Index;
+        const float k = seat->Player ? 1.0f : 0.9f;
+        const float a = seat->Angle / 57.29578f;
+        // Behind a cannon is away from the sea: (-sin a, cos a) in sea units.
+        const Vec2 expect = seat->VisualCannon + Vec2{-std::sin(a), std::cos(a)} * (44 * k);
+        const auto at = sea.world->Root()->Transform().InverseTransformPoint(
+            seat->BadgeLabel->Root->Transform().Position());
+        EXPECT_NEAR(at.x, expect.x - 800, 0.05f) << seat->Index;
+        EXPECT_NEAR(at.y, 450 - expect.y, 0.05f) << seat->Index;
+        EXPECT_TRUE(sea.world->ViewRect().Contains(expect)) << seat->Index;
+    }
+}
+
 TEST_F(FishingWorldTest, ACoinBurstEndingTogetherPlaysOneCoinSound) {
     SeaTest::Sea sea;
     auto& audio = sea.host->AddComponent<FishingAudio>();
