@@ -13,6 +13,9 @@ struct SavedFlags {
     bool portraitUpsideDown = true;
     bool landscapeLeft = true;
     bool landscapeRight = true;
+    // The way the screen faced before the lock: the screen the player leaves the game to was
+    // laid out for it.
+    Kit::Device::ScreenOrientation orientation = Kit::Device::ScreenOrientation::Portrait;
 };
 
 SavedFlags& S() {
@@ -38,6 +41,7 @@ void OrientationLock::Landscape() {
         s.portraitUpsideDown = Screen::AutorotateToPortraitUpsideDown();
         s.landscapeLeft = Screen::AutorotateToLandscapeLeft();
         s.landscapeRight = Screen::AutorotateToLandscapeRight();
+        s.orientation = Screen::Orientation();
     }
     Screen::SetAutorotateToPortrait(false);
     Screen::SetAutorotateToPortraitUpsideDown(false);
@@ -54,6 +58,9 @@ void OrientationLock::Restore() {
     Screen::SetAutorotateToPortraitUpsideDown(s.portraitUpsideDown);
     Screen::SetAutorotateToLandscapeLeft(s.landscapeLeft);
     Screen::SetAutorotateToLandscapeRight(s.landscapeRight);
+    // Auto-rotation alone would keep the landscape screen (landscape stays allowed); the device is
+    // turned back first, as the lock turned it.
+    Screen::SetOrientation(s.orientation);
     Screen::SetOrientation(ScreenOrientation::AutoRotation);
     s = SavedFlags{};
 }

@@ -8,10 +8,11 @@ class OrientationLock {
 public:
     // The device is a phone or a tablet.
     static bool Applies();
-    // Saves the four auto-rotation flags (only the first time until Restore), allows only the two
-    // landscape orientations and turns the screen to landscape left, then to auto-rotation.
+    // Saves the four auto-rotation flags and the orientation (only the first time until Restore), allows only
+    // the two landscape orientations and turns the screen to landscape left, then to auto-rotation.
     static void Landscape();
-    // Sets the saved flags back and auto-rotation; then forgets the saving.
+    // Sets the saved flags back, turns the screen back to the orientation it had before the lock,
+    // then to auto-rotation; then forgets the saving.
     static void Restore();
     // Whether a saving is held.
     static bool Saved();

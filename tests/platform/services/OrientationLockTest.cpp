@@ -49,6 +49,9 @@ TEST(OrientationLockTest, LockingTwiceThenRestoringGivesBackTheFirstSettings) {
     OrientationLock::Restore();
     EXPECT_EQ(Current(), before);
     EXPECT_EQ(Screen::RequestedOrientation(), ScreenOrientation::AutoRotation);
+    // Turned back upright, although auto-rotation would allow the landscape it was left in.
+    EXPECT_EQ(Screen::Orientation(), ScreenOrientation::Portrait);
+    EXPECT_LT(Screen::Width(), Screen::Height());
     EXPECT_FALSE(OrientationLock::Saved());
 
     Screen::SetAutorotateToLandscapeRight(true);
