@@ -1,6 +1,6 @@
 #include "app/AppScenes.h"
 
-#include "games/dogracing/DogRacingSceneSetup.h"
+#include "games/dogracing/screens/DogRacingSceneSetup.h"
 #include "games/fishing/FishingScreen.h"
 #include "games/fruitmachine/screen/FruitMachineScenes.h"
 #include "games/poker/table/PokerScenes.h"

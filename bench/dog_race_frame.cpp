@@ -9,9 +9,9 @@
 #include <string>
 
 #include "bench/AllocationCounter.h"
-#include "games/dogracing/DogRacePresenter.h"
-#include "games/dogracing/DogRacingSceneSetup.h"
-#include "games/dogracing/DogRoster.h"
+#include "games/dogracing/engine/DogRoster.h"
+#include "games/dogracing/presentation/DogRacePresenter.h"
+#include "games/dogracing/screens/DogRacingSceneSetup.h"
 #include "games/racing/engine/RaceDirector.h"
 #include "games/racing/engine/RaceSession.h"
 #include "games/racing/presentation/RaceCameraRig.h"

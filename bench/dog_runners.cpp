@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
-#include "games/dogracing/DogCoatTextures.h"
+#include "games/dogracing/presentation/DogCoatTextures.h"
 #include "kit/core/StaticResets.h"
 #include "kit/gfx/Graphics.h"
-#include "tests/games/dogracing/DogRaceScene.h"
+#include "tests/games/dogracing/presentation/DogRaceScene.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // renderer: CPU cost and draw calls. Goals: a build under 300 ms, a frame under 150 draw calls.
 #include <benchmark/benchmark.h>
 
-#include "games/dogracing/DogNight.h"
-#include "games/dogracing/DogTrackBuilder.h"
+#include "games/dogracing/venue/DogNight.h"
+#include "games/dogracing/venue/DogTrackBuilder.h"
 #include "games/racing/venue/PresentationQuality.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/StaticResets.h"

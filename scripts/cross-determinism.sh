@@ -28,8 +28,8 @@ sources=(
   kit/math/DeterministicMath.cpp
   games/fishing/protocol/FishMath.cpp
   tests/games/fishing/protocol/KnownFishPaths.cpp
-  games/dogracing/DogRaceSimulator.cpp
-  tests/games/dogracing/KnownDogRaces.cpp
+  games/dogracing/engine/DogRaceSimulator.cpp
+  tests/games/dogracing/engine/KnownDogRaces.cpp
 )
 
 out=build/cross-aarch64
@@ -37,7 +37,7 @@ mkdir -p "$out"
 cat >"$out/main.cpp" <<'CPP'
 #include <cstdio>
 
-#include "tests/games/dogracing/KnownDogRaces.h"
+#include "tests/games/dogracing/engine/KnownDogRaces.h"
 #include "tests/games/racing/engine/KnownRaces.h"
 #include "tests/games/racing/presentation/KnownLanePlans.h"
 #include "tests/games/fishing/protocol/KnownFishPaths.h"

@@ -38,8 +38,7 @@ Kit::Gfx::TextMesh& SaddleNumber(const char* name, Kit::Transform& body, Vector3
 }  // namespace
 
 Kit::Color ProceduralHorseFactory::ReadableOn(Kit::Color background) {
-    const float luminance = 0.2126f * background.r + 0.7152f * background.g + 0.0722f * background.b;
-    return luminance > 0.55f ? Kit::Color{0.08f, 0.08f, 0.1f, 1} : Kit::Color::White();
+    return RaceVisualUtil::ReadableOn(background);
 }
 
 const std::shared_ptr<Kit::Gfx::Mesh>& ProceduralHorseFactory::ShadowQuad() {

@@ -39,6 +39,11 @@ void RaceVisualUtil::Tint(Kit::Gfx::Renderer& renderer, Kit::Color color, const 
     renderer.SetPropertyBlock(block);
 }
 
+Kit::Color RaceVisualUtil::ReadableOn(Kit::Color background) {
+    const float luminance = 0.2126f * background.r + 0.7152f * background.g + 0.0722f * background.b;
+    return luminance > 0.55f ? Kit::Color{0.08f, 0.08f, 0.1f, 1} : Kit::Color::White();
+}
+
 Kit::SceneObject& RaceVisualUtil::MeshObject(const std::string& name, Kit::Transform& parent,
                                              std::shared_ptr<Kit::Gfx::Mesh> mesh, Kit::Color color,
                                              const RaceVisualTheme* theme, SurfaceKind kind) {

@@ -33,6 +33,9 @@ public:
                                   Kit::Transform& parent, Kit::Vector3 localPosition, Kit::Vector3 localScale,
                                   Kit::Color color, const RaceVisualTheme* theme,
                                   std::optional<Kit::Vector3> localEuler = std::nullopt);
+    // Near-black on a light background (luminance above 0.55), white otherwise: numbers and signs
+    // that stay readable on any colour.
+    static Kit::Color ReadableOn(Kit::Color background);
     // A centred 3D text in the default font.
     static Kit::Gfx::TextMesh& Label(const std::string& name, Kit::Transform& parent,
                                      Kit::Vector3 localPosition, const std::string& text, Kit::Color color,

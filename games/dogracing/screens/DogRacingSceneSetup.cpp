@@ -1,0 +1,68 @@
+#include "games/dogracing/screens/DogRacingSceneSetup.h"
+
+#include <memory>
+#include <string>
+
+#include "games/dogracing/engine/DogRacingRules.h"
+#include "games/dogracing/presentation/DogRacePresenter.h"
+#include "games/dogracing/screens/DogRacingLobbyScreen.h"
+#include "games/dogracing/screens/DogRacingRaceScreen.h"
+#include "games/dogracing/screens/DogRacingResultsScreen.h"
+#include "games/dogracing/venue/DogNight.h"
+#include "kit/core/SceneObject.h"
+#include "kit/core/Scenes.h"
+#include "kit/gfx/Camera.h"
+#include "kit/ui/LayoutDocument.h"
+#include "kit/ui/UiDocument.h"
+
+namespace Games::DogRacing {
+namespace {
+
+template <typename Screen>
+void BuildScreen(const char* objectName, std::shared_ptr<const Kit::UI::LayoutDocument> document,
+                 bool withCamera = true) {
+    if (withCamera) Kit::SceneObject::Create("Main Camera");
+    Kit::SceneObject& object = Kit::SceneObject::Create(objectName);
+    object.SetActive(false);
+    object.AddComponent<Kit::UI::UiDocument>(std::move(document));
+    object.AddComponent<Screen>();
+    object.SetActive(true);
+}
+
+// The night world: the camera, the night's light and sky, and the presenter, which builds the
+// stadium and the field when it is created.
+void BuildRaceWorld() {
+    Kit::SceneObject& cameraObject = Kit::SceneObject::Create("Main Camera");
+    auto& camera = cameraObject.AddComponent<Kit::Gfx::Camera>();
+    camera.SetFarClipPlane(1200);
+    camera.SetFieldOfView(55);
+    DogNight::Apply(&camera);
+    Kit::SceneObject& object = Kit::SceneObject::Create("RacePresenter");
+    object.SetActive(false);
+    auto& presenter = object.AddComponent<DogRacePresenter>();
+    presenter.SetTheme(&DogNight::Theme());
+    presenter.SetLampMaterial(DogNight::LampMaterial());
+    object.SetActive(true);
+}
+
+}  // namespace
+
+void DogRacingSceneSetup::Register() {
+    Kit::Scenes::Register(std::string(DogRacingScenes::Lobby), [] {
+        BuildScreen<DogRacingLobbyScreen>("DogRacingLobby",
+                                          Kit::UI::LayoutDocument::Load(DogRacingLobbyScreen::Document));
+    });
+    Kit::Scenes::Register(std::string(DogRacingScenes::Race), [] {
+        BuildRaceWorld();
+        static const auto document = Kit::UI::LayoutDocument::Parse(
+            HorseRacing::HorseRacingRaceScreen::Document(), "UI/HorseRacingRace.layout");
+        BuildScreen<DogRacingRaceScreen>("DogRacingRace", document, false);
+    });
+    Kit::Scenes::Register(std::string(DogRacingScenes::Results), [] {
+        static const auto document = Kit::UI::LayoutDocument::Parse(
+            HorseRacing::HorseRacingResultsScreen::Document(), "UI/HorseRacingResults.layout");
+        BuildScreen<DogRacingResultsScreen>("DogRacingResults", document);
+    });
+}
+
+}  // namespace Games::DogRacing
