@@ -41,7 +41,7 @@ struct BusySea {
     double clock = 0;
     int32_t shot = 0;
 
-    explicit BusySea(bool moving, bool gl = false) {
+    explicit BusySea(bool moving, bool gl = false, int fishCount = 80) {
         Kit::StaticResets::RunAll();
         gl = gl && Kit::Gfx::GlContext::Create({.width = 1280, .height = 720});
         Kit::Gfx::Graphics::Start(gl ? Kit::Gfx::BackendKind::Gl : Kit::Gfx::BackendKind::Null);
@@ -56,13 +56,13 @@ struct BusySea {
         for (int i = 0; i < 8; ++i) seats.push_back({i, 100, true, i == 0, "p", 10000 + i});
         world->SetSeats(&seats);
         std::vector<FishDto> fish;
-        for (int i = 0; i < 80; ++i) {
+        for (int i = 0; i < fishCount; ++i) {
             FishDto f;
             f.id = i + 1;
             f.type = EightSeats().fish[static_cast<size_t>(i % 8)].id;
             f.mult = 2 + i;
-            f.x0 = 100.0f + 17.0f * i;
-            f.y0 = 120.0f + 8.0f * (i % 80);
+            f.x0 = 100.0f + 17.0f * static_cast<float>(i % 80);
+            f.y0 = 120.0f + 8.0f * static_cast<float>(i % 80);
             f.dx = 1;
             f.speed = moving ? 20 : 0;
             f.life = 1 << 30;
@@ -118,6 +118,16 @@ void BM_SteadySeaFrame(benchmark::State& state) {
     state.counters["draws"] = Kit::Gfx::Graphics::Stats().drawCalls;
 }
 BENCHMARK(BM_SteadySeaFrame)->ArgName("batched")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// A crowded sea up to the most fish it shows: a frame's time over the fish count should stay flat.
+void BM_CrowdedSeaFrame(benchmark::State& state) {
+    const int fish = static_cast<int>(state.range(0));
+    BusySea sea(true, false, fish);
+    for (auto _ : state) sea.Frame();
+    state.counters["fish"] = static_cast<double>(sea.world->Fish().size());
+    state.counters["draws"] = Kit::Gfx::Graphics::Stats().drawCalls;
+}
+BENCHMARK(BM_CrowdedSeaFrame)->ArgName("fish")->Arg(75)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond);
 
 // What the draw list costs the GL renderer to hand over (llvmpipe's drawing itself left out).
 void BM_SteadySeaSubmitGl(benchmark::State& state) {

@@ -27,9 +27,9 @@ std::optional<Record> RoundTrip(std::string_view text) {
 
 void Swim(const std::vector<FishDto>& fish, const std::vector<FreezeDto>& freezes, double t) {
     for (const FishDto& f : fish) {
-        const float s = FishMath::SwimSeconds(f, t, freezes);
+        const float s = FishMath::SwimSeconds(f, static_cast<float>(t), freezes);
         if (!(s >= 0)) __builtin_trap();
-        FishMath::Alive(f, t, freezes);
+        FishMath::Alive(f, static_cast<float>(t), freezes);
         FishMath::Position(f, s);
         FishMath::Velocity(f, -s);
     }

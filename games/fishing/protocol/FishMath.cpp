@@ -16,9 +16,9 @@ float Clamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x
 float Abs(float x) { return x < 0 ? -x : x; }
 
 // Unfrozen ms swum since t0.
-double SwumMs(const FishDto& fish, double t, std::span<const FreezeDto> freezes) {
-    const double t0 = fish.t0;
-    const double overlap = freezes.empty() ? 0.0 : FishMath::FrozenOverlap(freezes, t0, t);
+float SwumMs(const FishDto& fish, float t, std::span<const FreezeDto> freezes) {
+    const auto t0 = static_cast<float>(fish.t0);
+    const float overlap = freezes.empty() ? 0.0f : FishMath::FrozenOverlap(freezes, t0, t);
     return t - t0 - overlap;
 }
 
@@ -29,23 +29,26 @@ float Braked(const FishDto& fish, float s, float e, float k) {
 
 }  // namespace
 
-double FishMath::FrozenOverlap(std::span<const FreezeDto> freezes, double a, double b) {
-    double sum = 0;
+float FishMath::FrozenOverlap(std::span<const FreezeDto> freezes, float a, float b) {
+    float sum = 0;
     for (const FreezeDto& f : freezes) {
-        const double overlap =
-            std::min(b, static_cast<double>(f.to)) - std::max(a, static_cast<double>(f.from));
-        sum += std::max(0.0, overlap);
+        const float overlap = std::min(b, static_cast<float>(f.to)) - std::max(a, static_cast<float>(f.from));
+        sum += std::max(0.0f, overlap);
     }
     return sum;
 }
 
-float FishMath::SwimSeconds(const FishDto& fish, double t, std::span<const FreezeDto> freezes) {
-    return static_cast<float>(std::max(0.0, SwumMs(fish, t, freezes)) / 1000.0);
+float FishMath::SwimSeconds(const FishDto& fish, float t, std::span<const FreezeDto> freezes) {
+    return std::max(0.0f, SwumMs(fish, t, freezes)) / 1000.0f;
 }
 
-bool FishMath::Alive(const FishDto& fish, double t, std::span<const FreezeDto> freezes) {
-    if (t < static_cast<double>(fish.t0)) return false;
-    return SwumMs(fish, t, freezes) <= static_cast<double>(fish.life);
+bool FishMath::Alive(const FishDto& fish, float t, std::span<const FreezeDto> freezes) {
+    if (t < static_cast<float>(fish.t0)) return false;
+    return SwumMs(fish, t, freezes) <= static_cast<float>(fish.life);
+}
+
+float FishMath::SinceStart(const FishDto& fish, float t) {
+    return (t - static_cast<float>(fish.t0)) / 1000.0f;
 }
 
 float FishMath::Tri(float x) { return Kit::Deterministic::Asin(Clamp(Sin(x), -1.0f, 1.0f)) * TwoOverPi; }

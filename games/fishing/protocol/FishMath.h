@@ -2,8 +2,9 @@
 // FishMath: where a fish is, from the record the server sent once and the table's clock. Client and
 // server evaluate the same closed-form paths, so what the player aims at is where hits are counted:
 // the arithmetic is 32-bit float in the written order with the kit's deterministic trigonometry, and
-// any change here moves the drawn fish away from the server's. Table times are doubles: a float
-// would round a clock of 10^9 ms to 64 ms steps; only the swim seconds become float.
+// any change here moves the drawn fish away from the server's. Table times come in as floats too: a
+// late table clock swims in the float's steps on both sides, so a finer clock here would draw the
+// fish where the server does not count it.
 
 #include <span>
 
@@ -28,11 +29,13 @@ public:
     static constexpr float TwoOverPi = 0.63661975f;
 
     // Sum of each freeze's overlap with a..b in ms; overlapping freezes each count in full.
-    static double FrozenOverlap(std::span<const FreezeDto> freezes, double a, double b);
+    static float FrozenOverlap(std::span<const FreezeDto> freezes, float a, float b);
     // Swim time at table time t (ms), never negative; freezes from t0 on do not count.
-    static float SwimSeconds(const FishDto& fish, double t, std::span<const FreezeDto> freezes = {});
+    static float SwimSeconds(const FishDto& fish, float t, std::span<const FreezeDto> freezes = {});
     // Swimming at t: not before t0, and at most `life` ms of unfrozen swim time.
-    static bool Alive(const FishDto& fish, double t, std::span<const FreezeDto> freezes = {});
+    static bool Alive(const FishDto& fish, float t, std::span<const FreezeDto> freezes = {});
+    // Seconds from t0 to t, negative before it: the approach, where SwimSeconds stays at 0.
+    static float SinceStart(const FishDto& fish, float t);
 
     // Triangle wave of period 2 pi and amplitude 1.
     static float Tri(float x);

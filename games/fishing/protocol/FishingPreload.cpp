@@ -4,6 +4,7 @@
 #include <set>
 
 #include "games/fishing/protocol/FishingAssets.h"
+#include "games/fishing/protocol/FishingLimits.h"
 #include "kit/core/Component.h"
 #include "kit/core/Image.h"
 #include "kit/core/Log.h"
@@ -112,6 +113,10 @@ Kit::Routine PreloadHost::Run() {
                              FishingPreload::ListTimeoutSeconds, FishingPreload::ListMaxBytes);
             std::optional<ArtList> list;
             if (response.Ok()) list = Kit::Json::Read<ArtList>(response.body);
+            if (const auto why = list ? FishingLimits::Refusal(*list) : std::nullopt) {
+                Kit::Log::Warning("[Fishing] refused the art list: " + *why);
+                list.reset();
+            }
             if (list)
                 co_await FishingPreload::Apply(std::move(list->art));
             else

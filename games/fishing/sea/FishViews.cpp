@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "games/fishing/protocol/FishMath.h"
+#include "games/fishing/protocol/FishingLimits.h"
 #include "games/fishing/sea/FishingWorld.h"
 #include "games/fishing/sea/SeaMath.h"
 #include "kit/core/Log.h"
@@ -83,6 +84,8 @@ void FishingWorld::AddFish(const std::vector<FishDto>* fish) {
     if (!fish) return;
     for (const FishDto& f : *fish) {
         if (!_known.insert(f.id).second) continue;
+        // A full sea takes no more fish: the ones past the bound are never shown.
+        if (_fish.size() >= FishingLimits::Fish) continue;
         CreateFish(f);
     }
 }
@@ -222,8 +225,10 @@ int FishingWorld::MermaidFrame(int n, int fps, float swim, int32_t id, double ti
 
 void FishingWorld::UpdateFish(FishView& v, double nowMs) {
     if (v.Dying) return;
-    const float swim = FishMath::SwimSeconds(v.Data, nowMs, _freezes);
-    const float s = nowMs < v.Data.t0 ? static_cast<float>((nowMs - v.Data.t0) / 1000) : swim;
+    // The path in the table's own float arithmetic; the clock stays double only up to here.
+    const auto tableMs = static_cast<float>(nowMs);
+    const float swim = FishMath::SwimSeconds(v.Data, tableMs, _freezes);
+    const float s = tableMs < static_cast<float>(v.Data.t0) ? FishMath::SinceStart(v.Data, tableMs) : swim;
     const SeaVector p = FishMath::Position(v.Data, s);
     const SeaVector vel = FishMath::Velocity(v.Data, s);
     v.Pos = {p.x, p.y};
@@ -301,7 +306,8 @@ void FishingWorld::StepFish(double nowMs, float dt) {
             continue;
         }
         UpdateFish(v, nowMs);
-        if (!FishMath::Alive(v.Data, nowMs, _freezes) && nowMs > v.Data.t0 + 1000.0) _dead.push_back(id);
+        if (!FishMath::Alive(v.Data, static_cast<float>(nowMs), _freezes) && nowMs > v.Data.t0 + 1000.0)
+            _dead.push_back(id);
     }
     for (int32_t id : _dead) RemoveFish(id);
 }

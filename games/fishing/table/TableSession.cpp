@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "games/fishing/protocol/FishingLimits.h"
 #include "games/fishing/protocol/FishingPreload.h"
 #include "games/fishing/protocol/FishingText.h"
 #include "kit/core/Log.h"
@@ -40,6 +41,14 @@ namespace {
 
 double FrameTime() { return Kit::Time::ScaledTime(); }
 double Unscaled() { return Kit::Time::UnscaledTime(); }
+
+// An answer beyond what the table can hold is dropped, and then handled as the failure it is.
+template <typename Reply>
+void Refuse(std::optional<Reply>& r, const std::optional<std::string>& why, const char* what) {
+    if (!r || !why) return;
+    Kit::Log::Warning(std::string("[Fishing] refused ") + what + " answer: " + *why);
+    r.reset();
+}
 
 int64_t Charges(const std::vector<ShotReq>& shots) {
     int64_t sum = 0;
@@ -117,6 +126,11 @@ void TableSession::OnEnterReply(int bind, double sent, const BackendResult& resu
         return;
     }
     _entering = false;
+    if (r && !r->sessionId.empty()) {
+        const std::string sid = r->sessionId;
+        Refuse(r, FishingLimits::Refusal(*r), "an enter");
+        if (!r) FishingApi::Leave(sid);
+    }
     if (!r || r->sessionId.empty()) {
         ShowLoading(result.Message && !result.Message->empty() ? *result.Message : "Could not connect.",
                     true);
@@ -152,6 +166,7 @@ void TableSession::Begin(const EnterResponse& r, double clock) {
     _serverBalance = _balance = _shownBalance = r.balance;
     _outstanding.clear();
     _appliedTick = _tickNo;
+    _appliedAt = r.t;
     WalletSync::ApplyBalance(r.balance);
     _cannon = r.cannon > 0 ? r.cannon : CannonMin();
     _maxFish = 0;
@@ -216,6 +231,7 @@ void TableSession::SitAt(int index) {
 void TableSession::OnSitReply(int bind, const BackendResult& result, std::optional<SitResponse> r) {
     if (bind != _bind) return;
     _sitting = false;
+    if (r && _cfg) Refuse(r, FishingLimits::Refusal(*r, *_cfg), "a sit");
     if (r) {
         TakeSeat(r->seat, &r->seats);
         return;
@@ -376,14 +392,20 @@ void TableSession::OnTickReply(const std::shared_ptr<TickTicket>& ticket, const 
         _inFlightTicket.reset();
     }
     if (_leaving) return;
-    const bool fresh = ticket->no > _appliedTick;
+    if (r && _cfg) Refuse(r, FishingLimits::Refusal(*r, *_cfg), "a tick");
     if (r) {
+        // Newest by the server's own order of answers: a tick abandoned here may reach the table
+        // after a newer one, and then its answer holds the newest state. Sending order breaks ties.
+        const bool fresh = r->t > _appliedAt || (r->t == _appliedAt && ticket->no > _appliedTick);
         if (fresh) _failures = 0;
         const double now = NowLocalMs();
         const double rtt = now - ticket->sent;
         FilterClock(rtt, rtt * 0.5 + r->t - now);
         Apply(*r, ticket->no, fresh);
-        if (fresh) _appliedTick = ticket->no;
+        if (fresh) {
+            _appliedTick = ticket->no;
+            _appliedAt = r->t;
+        }
         return;
     }
     ++_failures;
@@ -428,6 +450,9 @@ void TableSession::Apply(const TickResponse& r, int64_t tickNo, bool fresh) {
         WalletSync::ApplyBalance(r.balance);
         if (r.items) _items = *r.items;
         if (r.state) _state = *r.state;
+    } else if (_outstanding.erase(tickNo) > 0) {
+        // Answered before the newest answer: that balance already holds this tick's shots.
+        Recount();
     }
     if (_sea) _sea->AddFish(&r.fish);
     for (const auto& f : r.fish) _maxFish = std::max(_maxFish, f.id);

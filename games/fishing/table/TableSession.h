@@ -5,8 +5,9 @@
 // (TableView) shows them. The server decides every catch and balance: a shot is charged to the shown
 // balance at once, and the charge lasts only until the server's answer settles it.
 //
-// Ticks are numbered. A reply frees the in-flight mark only for the tick in flight, and a reply
-// older than the newest applied one moves no money, items, timers, freezes or seats.
+// Ticks are numbered. A reply frees the in-flight mark only for the tick in flight, and a reply the
+// server gave before the newest applied one (by its time, then by sending order) moves no money,
+// items, timers, freezes or seats.
 //
 // Index: view; construction; session; ticks; input and weapons; cannon; texts.
 
@@ -220,6 +221,7 @@ private:
     std::vector<BuyReq> _buys;
     bool _inFlight = false;
     int64_t _tickNo = 0, _inFlightTick = 0, _appliedTick = 0;
+    int32_t _appliedAt = 0;  // the server time of the newest answer applied
     std::shared_ptr<TickTicket> _inFlightTicket;
     std::map<int64_t, int64_t> _outstanding;  // tick number -> charges of its shots, until settled
     double _lastTickSent = 0;

@@ -39,7 +39,7 @@ TEST(FishMathTest, LifeAndFreezesCountOnlyTheSwimTime) {
     struct Case {
         const char* what;
         std::vector<FreezeDto> freezes;
-        double t;
+        float t;
         bool alive;
         float seconds;
     };
@@ -62,9 +62,9 @@ TEST(FishMathTest, LifeAndFreezesCountOnlyTheSwimTime) {
         EXPECT_EQ(FishMath::Alive(fish, c.t, c.freezes), c.alive) << c.what;
         EXPECT_FLOAT_EQ(FishMath::SwimSeconds(fish, c.t, c.freezes), c.seconds) << c.what;
     }
-    EXPECT_EQ(FishMath::FrozenOverlap({}, 0, 1e9), 0.0);
+    EXPECT_EQ(FishMath::FrozenOverlap({}, 0, 1e9f), 0.0f);
     const FreezeDto one[] = {{100, 200}};
-    EXPECT_EQ(FishMath::FrozenOverlap(one, 0, 1e9), 100.0);
+    EXPECT_EQ(FishMath::FrozenOverlap(one, 0, 1e9f), 100.0f);
 }
 
 TEST(FishMathTest, LoopsTurnOnceACycleAndSlowWavesUseTheLongestCycle) {
@@ -144,19 +144,33 @@ TEST(FishMathTest, ZigzagsAreTriangleWaves) {
     EXPECT_EQ(FishMath::SStep(0.5f), 0.5f);
 }
 
-TEST(FishMathTest, APathStaysSmoothAtATableClockOfABillionMs) {
-    FishDto fish = Fish("straight", 50);
-    fish.t0 = 999000000;
-    fish.life = 2000000;
-    float last = -1;
-    for (int ms = 0; ms < 1000; ++ms) {
-        const float x = FishMath::Position(fish, FishMath::SwimSeconds(fish, 1e9 + ms)).x;
-        ASSERT_GT(x, last) << ms;  // every millisecond moves the fish on
-        if (last >= 0) {
-            ASSERT_LT(x - last, 0.06f) << ms;
-        }
-        last = x;
+TEST(FishMathTest, NearTheClocksEndSwimTimeTakesTheFloatSteps) {
+    // Above 2^31 ms a float table time moves in steps of 256 ms, below it in steps of 128: a fish
+    // swims where a table counting in floats has it, not where a finer clock would put it.
+    struct Case {
+        const char* what;
+        int32_t t0;
+        float t;
+        std::vector<FreezeDto> freezes;
+        float seconds;
+    };
+    const Case cases[] = {
+        {"a second after t0", 2147483000, 2147484000.0f, {}, 0.896f},
+        {"with a freeze of 300 ms", 2147483000, 2147484000.0f, {{2147483200, 2147483500}}, 0.512f},
+        {"early on the clock both agree", 1000, 2000.0f, {{1200, 1500}}, 0.7f},
+    };
+    for (const Case& c : cases) {
+        FishDto fish = Fish("straight", 100);
+        fish.t0 = c.t0;
+        fish.life = 600000;
+        EXPECT_FLOAT_EQ(FishMath::SwimSeconds(fish, c.t, c.freezes), c.seconds) << c.what;
+        EXPECT_TRUE(FishMath::Alive(fish, c.t, c.freezes)) << c.what;
     }
+    FishDto fish = Fish("straight", 100);
+    fish.t0 = 2147483000;
+    // Before t0 (as the float table sees it) the approach is negative and the fish not yet alive.
+    EXPECT_FLOAT_EQ(FishMath::SinceStart(fish, 2147482000.0f), -1.024f);
+    EXPECT_FALSE(FishMath::Alive(fish, 2147482000.0f));
 }
 
 TEST(FishMathTest, TenThousandPositionsComeOutAsKnown) {

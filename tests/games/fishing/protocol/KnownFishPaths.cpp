@@ -9,7 +9,7 @@ namespace Games::Fishing::Testing {
 
 namespace {
 
-constexpr uint64_t kPositionDigest = 0xac9b849df348c6deull;
+constexpr uint64_t kPositionDigest = 0x21800f6053cd8b8dull;
 
 // A fixed integer generator, so the fish are the same everywhere without any float library call.
 struct Lcg {
@@ -63,8 +63,8 @@ uint64_t PositionDigest() {
         const FreezeDto freezes[] = {{fish.t0 + 3000, fish.t0 + 4500}, {fish.t0 + 4000, fish.t0 + 9000}};
         for (int i = 0; i < 100; ++i) {
             const double t = static_cast<double>(fish.t0) - 2000.0 + i * 737.25;
-            const float s = i % 10 == 0 ? static_cast<float>((t - fish.t0) / 1000.0)
-                                        : FishMath::SwimSeconds(fish, t, freezes);
+            const float s = i % 10 == 0 ? FishMath::SinceStart(fish, static_cast<float>(t))
+                                        : FishMath::SwimSeconds(fish, static_cast<float>(t), freezes);
             const SeaVector p = FishMath::Position(fish, s);
             Mix(hash, p.x);
             Mix(hash, p.y);

@@ -4,6 +4,7 @@
 
 #include "games/fishing/protocol/FishingAssets.h"
 #include "games/fishing/protocol/FishingHud.h"
+#include "games/fishing/protocol/FishingLimits.h"
 #include "games/fishing/sea/FishingWorld.h"
 #include "kit/core/Resources.h"
 #include "kit/gfx/Sprite.h"
@@ -73,6 +74,20 @@ TEST_F(FishingWorldTest, AFishIdIsShownOnceUntilClear) {
     sea.world->AddFish(&fish);
     EXPECT_NE(sea.world->GetFish(7), nullptr);
     sea.world->AddFish(nullptr);
+}
+
+TEST_F(FishingWorldTest, AFullSeaTakesNoMoreFishUntilSomeLeave) {
+    SeaTest::Sea sea;
+    sea.Init(SeaTest::FourSeats());
+    std::vector<FishDto> crowd;
+    for (int32_t id = 1; id <= 350; ++id) crowd.push_back(Fish(id, "clownfish", 300, 300));
+    sea.world->AddFish(&crowd);
+    EXPECT_EQ(sea.world->Fish().size(), FishingLimits::Fish);
+    EXPECT_EQ(sea.world->GetFish(301), nullptr);
+    sea.world->RemoveFish(1);
+    std::vector<FishDto> later{Fish(400, "clownfish", 300, 300)};
+    sea.world->AddFish(&later);
+    EXPECT_NE(sea.world->GetFish(400), nullptr);
 }
 
 TEST_F(FishingWorldTest, ALinkedGroupCarriesOneLabelWithTheGroupMultiplier) {

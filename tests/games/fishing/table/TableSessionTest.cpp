@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,8 @@ std::string EnterBody(const std::string& sid = "s1", int64_t balance = 1000, int
                       const std::string& extraTop = "") {
     return R"({"sessionId":")" + sid + R"(","t":500000,"balance":)" + std::to_string(balance) +
            R"(,"config":{"world":{"w":1600,"h":900},"cannonMin":1,"cannonMax":100,"fireRate":4,)"
+           R"("seats":[{"x":300,"y":860},{"x":800,"y":860},{"x":1300,"y":860},)"
+           R"({"x":1300,"y":40,"a":180},{"x":800,"y":40,"a":180},{"x":300,"y":40,"a":180}],)"
            R"("tiers":[{"from":1,"cannons":2},{"from":50,"cannons":3}],)"
            R"("weapons":[{"id":"lock","enabled":true,"free":true,"minMult":10},)"
            R"({"id":"freezeBomb","enabled":true,"shopPrice":300},{"id":"superBomb","enabled":true},)"
@@ -281,6 +284,36 @@ TEST_F(TableSessionTest, ALateAnswerAfterANewerOneFreesAndRollsBackNothing) {
     EXPECT_EQ(Korvessa::Services::PlatformServices::Wallet().Balance(), 800);
 }
 
+TEST_F(TableSessionTest, TheAnswerTheServerGaveLastSetsTheBalanceWhicheverTickItAnswers) {
+    Connect(true, 5000);
+    session->ChangeCannon(19, false);  // 20 a shot
+    auto shotTicks = std::make_shared<int>(0);
+    server.On("POST", "/api/fish/tick", [shotTicks](const TestSupport::RecordedRequest& r) {
+        if (r.body.find(R"("shots":[{)") == std::string::npos)
+            return Reply{.body = R"({"t":500200,"balance":5000})"};
+        // The first shot's tick reaches the table after the next tick and answers last; the
+        // second's was answered before that one.
+        return ++*shotTicks == 1 ? Reply{.body = R"({"t":500300,"balance":4980})", .delaySeconds = 0.4}
+                                 : Reply{.body = R"({"t":500250,"balance":1})"};
+    });
+    session->TryFire();
+    Frame(1.1);
+    ASSERT_TRUE(session->InFlight());
+    Frame(6.1);  // abandoned; the next tick goes out and is answered at once
+    ASSERT_TRUE(PumpNetworkUntil([&] { return !session->InFlight(); }));
+    EXPECT_EQ(session->ServerBalance(), 5000);
+    ASSERT_TRUE(PumpNetworkUntil([&] { return session->ServerBalance() == 4980; }));
+    EXPECT_EQ(session->BalanceValue(), 4980);
+    EXPECT_EQ(Korvessa::Services::PlatformServices::Wallet().Balance(), 4980);
+
+    session->TryFire();
+    EXPECT_EQ(session->BalanceValue(), 4960);
+    TickRound();
+    // Older than the newest answer: it moves nothing, and its shot is in that balance already.
+    EXPECT_EQ(session->ServerBalance(), 4980);
+    EXPECT_EQ(session->BalanceValue(), 4980);
+}
+
 TEST_F(TableSessionTest, ALateFailureOfAnAbandonedTickGivesNothingBackTwice) {
     Connect();
     session->ChangeCannon(9, false);
@@ -331,6 +364,155 @@ TEST_F(TableSessionTest, AMalformedTickAnswerIsAFailureAndLosesNothing) {
     EXPECT_EQ(session->BalanceValue(), 1000);
     EXPECT_EQ(session->Failures(), 1);
     EXPECT_TRUE(session->Connected());
+}
+
+std::vector<FishDto> ManyFish(size_t n) {
+    std::vector<FishDto> fish(n);
+    for (size_t i = 0; i < n; ++i) {
+        fish[i].id = static_cast<int32_t>(100 + i);
+        fish[i].mult = 2;
+        fish[i].life = 600000;
+    }
+    return fish;
+}
+
+SeatInfoDto Taken(int32_t seat, int32_t cannon = 10, int64_t balance = 100) {
+    SeatInfoDto s;
+    s.seat = seat;
+    s.cannon = cannon;
+    s.taken = true;
+    s.balance = balance;
+    return s;
+}
+
+TEST_F(TableSessionTest, AnEnterAnswerBeyondWhatTheTableHoldsIsAFailedEnter) {
+    using Change = std::function<void(EnterResponse&)>;
+    const std::pair<const char*, Change> cases[] = {
+        {"301 fish", [](EnterResponse& r) { r.fish = ManyFish(301); }},
+        {"5000 fish", [](EnterResponse& r) { r.fish = ManyFish(5000); }},
+        {"513 art entries", [](EnterResponse& r) { r.art.resize(513); }},
+        {"65 freezes", [](EnterResponse& r) { r.freezes.resize(65); }},
+        {"9 seat positions", [](EnterResponse& r) { r.config.seats.resize(9); }},
+        {"257 fish kinds", [](EnterResponse& r) { r.config.fish.resize(257); }},
+        {"a cannon value of -5",
+         [](EnterResponse& r) {
+             r.config.cannonValues = {-5, 10};
+         }},
+        {"the player at seat 99", [](EnterResponse& r) { r.table->seat = 99; }},
+        {"a seat 99 taken", [](EnterResponse& r) { r.table->seats.push_back(Taken(99)); }},
+        {"a seat's cannon of -5", [](EnterResponse& r) { r.table->seats[1].cannon = -5; }},
+        {"a seat's cannon above the table's", [](EnterResponse& r) { r.table->seats[1].cannon = 101; }},
+        {"a balance below zero", [](EnterResponse& r) { r.balance = -1; }},
+    };
+    const EnterResponse usual = Kit::Json::Read<EnterResponse>(EnterBody("s1", 1000, -1)).value();
+    server.On("POST", "/api/fish/leave", Reply{.body = "{}"});
+    for (const auto& [label, change] : cases) {
+        SCOPED_TRACE(label);
+        EnterResponse r = usual;
+        change(r);
+        server.ClearRequests();
+        server.On("POST", "/api/fish/enter", Reply{.body = Kit::Json::Write(r)});
+        view.loading.clear();
+        session->Enter();
+        ASSERT_TRUE(PumpNetworkUntil([&] { return !session->Entering(); }));
+        EXPECT_EQ(view.loading, "Could not connect.");
+        EXPECT_TRUE(view.loadingRetry);
+        EXPECT_FALSE(session->Connected());
+        EXPECT_EQ(sea.begins, 0);
+        EXPECT_TRUE(sea.fish.empty());
+        // The session the server opened is given back.
+        ASSERT_TRUE(PumpNetworkUntil([&] { return server.RequestsTo("/api/fish/leave").size() == 1; }));
+    }
+    // The bound itself still enters.
+    EnterResponse crowded = usual;
+    crowded.fish = ManyFish(300);
+    server.On("POST", "/api/fish/enter", Reply{.body = Kit::Json::Write(crowded)});
+    session->Enter();
+    ASSERT_TRUE(PumpNetworkUntil([&] { return session->Connected(); }));
+    EXPECT_EQ(sea.fish.size(), 300u);
+}
+
+TEST_F(TableSessionTest, ATickAnswerBeyondWhatTheTableHoldsIsAFailedTick) {
+    using Change = std::function<void(TickResponse&)>;
+    CaughtDto crowd;
+    crowd.fish.assign(301, 7);
+    const std::pair<const char*, Change> cases[] = {
+        {"301 fish", [](TickResponse& r) { r.fish = ManyFish(301); }},
+        {"5000 fish", [](TickResponse& r) { r.fish = ManyFish(5000); }},
+        {"257 events", [](TickResponse& r) { r.events.resize(257); }},
+        {"257 shot results", [](TickResponse& r) { r.shots.resize(257); }},
+        {"65 net centres",
+         [](TickResponse& r) {
+             r.shots.resize(1);
+             r.shots[0].centers.resize(65);
+         }},
+        {"a shot's catch of 301 fish",
+         [&](TickResponse& r) {
+             r.shots.resize(1);
+             r.shots[0].caught = {crowd};
+         }},
+        {"a bomb's catch of 301 fish",
+         [&](TickResponse& r) {
+             r.uses.resize(1);
+             r.uses[0].caught = {crowd};
+         }},
+        {"65 freezes", [](TickResponse& r) { r.freezes.resize(65); }},
+        {"the player at seat 99",
+         [](TickResponse& r) {
+             r.seat = 99;
+             r.seats.resize(1);
+         }},
+        {"a seat 99 taken", [](TickResponse& r) { r.seats = {Taken(99)}; }},
+        {"a seat's cannon of -5", [](TickResponse& r) { r.seats = {Taken(1, -5)}; }},
+        {"a seat's balance below zero", [](TickResponse& r) { r.seats = {Taken(1, 10, -3)}; }},
+        {"a balance below zero", [](TickResponse& r) { r.balance = -20; }},
+    };
+    Connect();
+    session->ChangeCannon(9, false);
+    int failures = 0;
+    for (const auto& [label, change] : cases) {
+        SCOPED_TRACE(label);
+        TickResponse r;
+        r.t = 500100;
+        r.balance = 500;
+        change(r);
+        server.On("POST", "/api/fish/tick", Reply{.body = Kit::Json::Write(r)});
+        session->TryFire();
+        ASSERT_EQ(session->BalanceValue(), 990);
+        TickRound();
+        // Refused whole: the shot is given back and ends, nothing of the answer is shown.
+        EXPECT_EQ(session->BalanceValue(), 1000);
+        EXPECT_EQ(session->ServerBalance(), 1000);
+        EXPECT_EQ(session->Failures(), ++failures);
+        ASSERT_FALSE(sea.results.empty());
+        EXPECT_FALSE(sea.results.back().ok);
+        EXPECT_EQ(sea.fish.size(), 2u);
+        EXPECT_EQ(session->Seat(), 0);
+        EXPECT_TRUE(sea.events.empty());
+        EXPECT_TRUE(session->Connected());
+    }
+    TickResponse crowded;
+    crowded.t = 500100;
+    crowded.balance = 900;
+    crowded.fish = ManyFish(300);
+    server.On("POST", "/api/fish/tick", Reply{.body = Kit::Json::Write(crowded)});
+    TickRound();
+    EXPECT_EQ(session->BalanceValue(), 900);
+    EXPECT_EQ(sea.fish.size(), 302u);
+}
+
+TEST_F(TableSessionTest, ASeatWithoutAStationIsAFailedSit) {
+    Connect(/*sit=*/false);
+    server.On("POST", "/api/fish/sit", Reply{.body = R"({"seat":99,"seats":[{"seat":0}]})"});
+    session->SitAt(2);
+    ASSERT_TRUE(PumpNetworkUntil([&] { return !view.toasts.empty(); }));
+    EXPECT_EQ(view.toasts.back(), "Could not connect.");
+    EXPECT_EQ(session->Seat(), -1);
+    EXPECT_EQ(sea.mySeat, -1);
+    server.On("POST", "/api/fish/sit",
+              Reply{.body = R"({"seat":2,"seats":[{"seat":2,"taken":true,"me":true}]})"});
+    session->SitAt(2);
+    ASSERT_TRUE(PumpNetworkUntil([&] { return session->Seat() == 2; }));
 }
 
 TEST_F(TableSessionTest, LeavingPullsTheWalletOnceTheTickAndTheLeaveHaveEnded) {
