@@ -7,9 +7,8 @@
 
 #include "games/dogracing/presentation/DogModelSet.h"
 #include "games/dogracing/presentation/DogMotion.h"
+#include "games/racing/presentation/ClipGaitMixer.h"
 #include "games/racing/presentation/IHorseAnimator.h"
-#include "kit/anim/Animator.h"
-#include "kit/core/Weak.h"
 
 namespace Games::DogRacing {
 
@@ -30,7 +29,7 @@ public:
     HorseRacing::HorseAnimState State() const override { return state_; }
     void Tick(const HorseRacing::HorseFrame& frame, float deltaTime) override;
     // Lets go of the animator's clip inputs; harmless twice.
-    void Dispose();
+    void Dispose() { mixer_.Dispose(); }
 
     float RunWeight() const { return runWeight_; }
     float WalkWeight() const { return walkWeight_; }
@@ -39,14 +38,14 @@ public:
     float RunCadence() const { return smoothRunHz_; }
     float WalkCadence() const { return smoothWalkHz_; }
     float Acceleration() const { return motion_.Acceleration(); }
-    Kit::Anim::Animator* Graph() const { return animator_.Get(); }
+    Kit::Anim::Animator* Graph() const { return mixer_.Graph(); }
 
     // Smoothstep of t clamped to 0..1.
-    static float Smooth(float t);
+    static float Smooth(float t) { return HorseRacing::ClipGaitMixer::Smooth(t); }
 
 private:
-    Kit::Weak<Kit::Anim::Animator> animator_;
     std::shared_ptr<const DogModelSet> set_;
+    HorseRacing::ClipGaitMixer mixer_;
     float unitsPerMetre_;
     float scale_;
     DogMotion motion_;

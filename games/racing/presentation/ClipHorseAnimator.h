@@ -4,10 +4,9 @@
 
 #include <memory>
 
+#include "games/racing/presentation/ClipGaitMixer.h"
 #include "games/racing/presentation/HorseModelSet.h"
 #include "games/racing/presentation/IHorseAnimator.h"
-#include "kit/anim/Animator.h"
-#include "kit/core/Weak.h"
 
 namespace Games::HorseRacing {
 
@@ -27,7 +26,7 @@ public:
     HorseAnimState State() const override { return state_; }
     void Tick(const HorseFrame& frame, float deltaTime) override;
     // Lets go of the animator's clip inputs; harmless twice.
-    void Dispose();
+    void Dispose() { mixer_.Dispose(); }
 
     float IdleWeight() const { return idleWeight_; }
     float WalkWeight() const { return walkWeight_; }
@@ -44,8 +43,8 @@ public:
     static float Smooth(float a, float b, float x);
 
 private:
-    Kit::Weak<Kit::Anim::Animator> animator_;
     std::shared_ptr<const HorseModelSet> set_;
+    ClipGaitMixer mixer_;
     float previousSpeed_ = 0;
     float acceleration_ = 0;
     bool hasPrevious_ = false;
