@@ -11,6 +11,7 @@
 #include "games/racing/presentation/HorseAnimatorHost.h"
 #include "games/racing/presentation/HorseLooks.h"
 #include "games/racing/presentation/ProceduralHorseFactory.h"
+#include "games/racing/presentation/RunnerParts.h"
 #include "games/racing/venue/ProceduralTextures.h"
 #include "games/racing/venue/RaceMaterials.h"
 #include "games/racing/venue/RaceVisualUtil.h"
@@ -31,39 +32,13 @@ std::shared_ptr<Kit::Gfx::Mesh> g_ring;
 }  // namespace
 
 const std::shared_ptr<Kit::Gfx::Mesh>& DogVisualFactory::RingMesh() {
-    if (!g_ring) {
-        constexpr uint32_t segments = 28;
-        std::vector<Vector3> vertices;
-        std::vector<uint32_t> triangles;
-        for (uint32_t k = 0; k < segments; ++k) {
-            const double angle = 2 * Kit::Mathf::PId * k / segments;
-            const Vector3 d{static_cast<float>(std::cos(angle)), 0, static_cast<float>(std::sin(angle))};
-            vertices.push_back(d * 0.95f);
-            vertices.push_back(d * 0.86f);
-            const uint32_t o = 2 * k, n = k + 1 < segments ? o + 2 : 0;
-            triangles.insert(triangles.end(), {o, n, o + 1, o + 1, n, n + 1, o, o + 1, n, o + 1, n + 1, n});
-        }
-        g_ring = Kit::Gfx::Mesh::Create("DogSelectionRing");
-        g_ring->SetNormals(std::vector<Vector3>(vertices.size(), Vector3::Up()));
-        g_ring->SetVertices(std::move(vertices));
-        g_ring->SetTriangles(std::move(triangles));
-    }
+    if (!g_ring) g_ring = RunnerParts::Ring("DogSelectionRing", 0.86f, 0.95f);
     return g_ring;
 }
 
 Kit::SceneObject& DogVisualFactory::AddContactShadow(Kit::Transform& root, const RaceVisualTheme* theme) {
-    Kit::SceneObject& shadow = Kit::SceneObject::Create("ContactShadow", &root.Owner());
-    shadow.Transform().SetLocalPosition({0, 0.03f, 0.1f});
-    shadow.Transform().SetLocalScale({0.9f, 1, 2.2f});
-    auto& renderer = shadow.AddComponent<Kit::Gfx::MeshRenderer>(ProceduralHorseFactory::ShadowQuad());
-    renderer.SetCastShadows(false);
-    renderer.SetReceiveShadows(false);
-    if (auto material = RaceMaterials::For(theme, SurfaceKind::Overlay)) renderer.SetSharedMaterial(material);
-    Kit::Gfx::PropertyBlock block;
-    block.SetTexture("_BaseMap", ProceduralTextures::SoftCircle());
-    block.SetColor("_BaseColor", {0.02f, 0.02f, 0.03f, 0.45f});
-    renderer.SetPropertyBlock(block);
-    return shadow;
+    return RunnerParts::ContactShadow(root, ProceduralHorseFactory::ShadowQuad(), {0, 0.03f, 0.1f},
+                                      {0.9f, 1, 2.2f}, {0.02f, 0.02f, 0.03f, 0.45f}, theme);
 }
 
 Kit::Transform& DogVisualFactory::Anchor(const std::string& name, Kit::Transform& parent,
@@ -112,38 +87,15 @@ HorseVisual& DogVisualFactory::Create(const HorseDefinition& horse, Kit::Color c
     model.Transform().SetLocalScale(looks.Proportions * DisplayScale);
     model.Transform().SetLocalPosition({0, 0, NoseOffset});
 
-    std::array<Kit::Transform*, DogSkeleton::Count> bones{};
-    for (size_t i = 0; i < DogSkeleton::Count; ++i) {
-        const int32_t parentBone = DogSkeleton::Parents[i];
-        Kit::SceneObject* holder = parentBone < 0 ? &model : &bones[static_cast<size_t>(parentBone)]->Owner();
-        Kit::SceneObject& bone = Kit::SceneObject::Create(DogSkeleton::Names[i], holder);
-        const Vector3 above =
-            parentBone < 0 ? Vector3{} : DogSkeleton::Positions[static_cast<size_t>(parentBone)];
-        bone.Transform().SetLocalPosition(DogSkeleton::Positions[i] - above);
-        bones[i] = &bone.Transform();
-    }
+    const auto bones =
+        RunnerParts::Bones(model, DogSkeleton::Names, DogSkeleton::Parents, DogSkeleton::Positions);
 
-    Kit::SceneObject& skin = Kit::SceneObject::Create("Skin", &model);
-    auto& renderer = skin.AddComponent<Kit::Gfx::SkinnedMeshRenderer>(DogMeshBuilder::Shared());
-    renderer.SetBones(std::vector<Kit::Transform*>(bones.begin(), bones.end()));
-    renderer.SetRootBone(bones[DogSkeleton::Root]);
-    renderer.SetCastShadows(true);
-    renderer.SetReceiveShadows(true);
-    renderer.SetLocalBounds({{0, 0.5f, 0}, {0.45f, 0.65f, 1}});
     const std::array<SurfaceKind, DogMeshBuilder::SubmeshCount> kinds = {
         SurfaceKind::HorseCoat, SurfaceKind::HorseCoat, SurfaceKind::HorseHair, SurfaceKind::HorseCoat};
     const std::array<Kit::Color, DogMeshBuilder::SubmeshCount> colours = {looks.Coat, looks.Jacket,
                                                                           looks.Dark, looks.Muzzle};
-    std::vector<std::shared_ptr<Kit::Gfx::Material>> materials;
-    Kit::Gfx::PropertyBlock block;
-    for (int s = 0; s < DogMeshBuilder::SubmeshCount; ++s) {
-        auto material = RaceMaterials::For(&look, kinds[static_cast<size_t>(s)]);
-        materials.push_back(material ? material : look.baseMaterial);
-        block.Clear();
-        block.SetColor("_BaseColor", colours[static_cast<size_t>(s)]);
-        renderer.SetPropertyBlock(block, s);
-    }
-    renderer.SetSharedMaterials(std::move(materials));
+    RunnerParts::Skin(model, DogMeshBuilder::Shared(), bones, bones[DogSkeleton::Root],
+                      {{0, 0.5f, 0}, {0.45f, 0.65f, 1}}, kinds, colours, look);
 
     auto animator = std::make_unique<DogAnimator>(DogRig(bones));
     animator->Rig().Apply(DogGaitModel::Evaluate(HorseAnimState::Idle, 0, 0, 1));

@@ -9,8 +9,7 @@
 #include "games/racing/presentation/HorseMeshBuilder.h"
 #include "games/racing/presentation/HorseRig.h"
 #include "games/racing/presentation/ProceduralHorseAnimator.h"
-#include "games/racing/venue/ProceduralTextures.h"
-#include "games/racing/venue/RaceMaterials.h"
+#include "games/racing/presentation/RunnerParts.h"
 #include "games/racing/venue/RaceVisualUtil.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/StaticResets.h"
@@ -53,40 +52,14 @@ const std::shared_ptr<Kit::Gfx::Mesh>& ProceduralHorseFactory::ShadowQuad() {
 }
 
 const std::shared_ptr<Kit::Gfx::Mesh>& ProceduralHorseFactory::RingMesh() {
-    if (!g_ring) {
-        constexpr uint32_t segments = 28;
-        std::vector<Vector3> vertices;
-        std::vector<uint32_t> triangles;
-        for (uint32_t i = 0; i < segments; ++i) {
-            const double theta = 2 * Kit::Mathf::PId * i / segments;
-            const Vector3 d{static_cast<float>(std::cos(theta)), 0, static_cast<float>(std::sin(theta))};
-            vertices.push_back(d * 0.95f);
-            vertices.push_back(d * 0.87f);
-            const uint32_t o = 2 * i, n = i + 1 < segments ? o + 2 : 0;
-            triangles.insert(triangles.end(), {o, n, o + 1, o + 1, n, n + 1, o, o + 1, n, o + 1, n + 1, n});
-        }
-        g_ring = Kit::Gfx::Mesh::Create("SelectionRing");
-        g_ring->SetNormals(std::vector<Vector3>(vertices.size(), Vector3::Up()));
-        g_ring->SetVertices(std::move(vertices));
-        g_ring->SetTriangles(std::move(triangles));
-    }
+    if (!g_ring) g_ring = RunnerParts::Ring("SelectionRing", 0.87f, 0.95f);
     return g_ring;
 }
 
 Kit::SceneObject& ProceduralHorseFactory::AddContactShadow(Kit::Transform& root,
                                                            const RaceVisualTheme* theme) {
-    Kit::SceneObject& shadow = Kit::SceneObject::Create("ContactShadow", &root.Owner());
-    shadow.Transform().SetLocalPosition({0, 0.03f, -0.05f});
-    shadow.Transform().SetLocalScale({1.25f, 1, 3});
-    auto& renderer = shadow.AddComponent<Kit::Gfx::MeshRenderer>(ShadowQuad());
-    renderer.SetCastShadows(false);
-    renderer.SetReceiveShadows(false);
-    if (auto material = RaceMaterials::For(theme, SurfaceKind::Overlay)) renderer.SetSharedMaterial(material);
-    Kit::Gfx::PropertyBlock block;
-    block.SetTexture("_BaseMap", ProceduralTextures::SoftCircle());
-    block.SetColor("_BaseColor", {0.02f, 0.02f, 0.02f, 0.42f});
-    renderer.SetPropertyBlock(block);
-    return shadow;
+    return RunnerParts::ContactShadow(root, ShadowQuad(), {0, 0.03f, -0.05f}, {1.25f, 1, 3},
+                                      {0.02f, 0.02f, 0.02f, 0.42f}, theme);
 }
 
 HorseVisual& ProceduralHorseFactory::Create(const HorseDefinition& horse, Kit::Color color,
@@ -102,40 +75,17 @@ HorseVisual& ProceduralHorseFactory::Create(const HorseDefinition& horse, Kit::C
     Kit::SceneObject& model = Kit::SceneObject::Create("Model", &root);
     model.Transform().SetLocalScale(looks->Proportions);
 
-    std::array<Kit::Transform*, HorseSkeleton::Count> bones{};
-    for (size_t i = 0; i < HorseSkeleton::Count; ++i) {
-        const int32_t parentBone = HorseSkeleton::Parents[i];
-        Kit::SceneObject* holder = parentBone < 0 ? &model : &bones[static_cast<size_t>(parentBone)]->Owner();
-        Kit::SceneObject& bone = Kit::SceneObject::Create(HorseSkeleton::Names[i], holder);
-        const Vector3 above =
-            parentBone < 0 ? Vector3{} : HorseSkeleton::Positions[static_cast<size_t>(parentBone)];
-        bone.Transform().SetLocalPosition(HorseSkeleton::Positions[i] - above);
-        bones[i] = &bone.Transform();
-    }
+    const auto bones =
+        RunnerParts::Bones(model, HorseSkeleton::Names, HorseSkeleton::Parents, HorseSkeleton::Positions);
     HorseRig rig(bones);
 
-    Kit::SceneObject& skin = Kit::SceneObject::Create("Skin", &model);
-    auto& renderer = skin.AddComponent<Kit::Gfx::SkinnedMeshRenderer>(HorseMeshBuilder::Shared());
-    renderer.SetBones(std::vector<Kit::Transform*>(bones.begin(), bones.end()));
-    renderer.SetRootBone(bones[HorseSkeleton::Root]);
-    renderer.SetCastShadows(true);
-    renderer.SetReceiveShadows(true);
-    renderer.SetLocalBounds({{0, 1.1f, 0.2f}, {1.2f, 1.3f, 1.8f}});
     const std::array<SurfaceKind, HorseMeshBuilder::SubmeshCount> kinds = {
         SurfaceKind::HorseCoat, SurfaceKind::HorseHair, SurfaceKind::Eye, SurfaceKind::HorseCoat,
         SurfaceKind::HorseCoat};
     const std::array<Kit::Color, HorseMeshBuilder::SubmeshCount> colours = {
         looks->Coat, looks->Mane, looks->Hooves, looks->Silks, looks->Muzzle};
-    std::vector<std::shared_ptr<Kit::Gfx::Material>> materials;
-    Kit::Gfx::PropertyBlock block;
-    for (int s = 0; s < HorseMeshBuilder::SubmeshCount; ++s) {
-        auto material = RaceMaterials::For(&look, kinds[static_cast<size_t>(s)]);
-        materials.push_back(material ? material : look.baseMaterial);
-        block.Clear();
-        block.SetColor("_BaseColor", colours[static_cast<size_t>(s)]);
-        renderer.SetPropertyBlock(block, s);
-    }
-    renderer.SetSharedMaterials(std::move(materials));
+    RunnerParts::Skin(model, HorseMeshBuilder::Shared(), bones, bones[HorseSkeleton::Root],
+                      {{0, 1.1f, 0.2f}, {1.2f, 1.3f, 1.8f}}, kinds, colours, look);
 
     auto animator = std::make_unique<ProceduralHorseAnimator>(std::move(rig));
     GaitPose standing;
