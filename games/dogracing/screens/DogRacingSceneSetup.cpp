@@ -9,6 +9,7 @@
 #include "games/dogracing/screens/DogRacingRaceScreen.h"
 #include "games/dogracing/screens/DogRacingResultsScreen.h"
 #include "games/dogracing/venue/DogNight.h"
+#include "games/racing/screens/RaceScreenScene.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
 #include "kit/gfx/Camera.h"
@@ -18,16 +19,7 @@
 namespace Games::DogRacing {
 namespace {
 
-template <typename Screen>
-void BuildScreen(const char* objectName, std::shared_ptr<const Kit::UI::LayoutDocument> document,
-                 bool withCamera = true) {
-    if (withCamera) Kit::SceneObject::Create("Main Camera");
-    Kit::SceneObject& object = Kit::SceneObject::Create(objectName);
-    object.SetActive(false);
-    object.AddComponent<Kit::UI::UiDocument>(std::move(document));
-    object.AddComponent<Screen>();
-    object.SetActive(true);
-}
+using HorseRacing::BuildRaceScreen;
 
 // The night world: the camera, the night's light and sky, and the presenter, which builds the
 // stadium and the field when it is created.
@@ -49,19 +41,19 @@ void BuildRaceWorld() {
 
 void DogRacingSceneSetup::Register() {
     Kit::Scenes::Register(std::string(DogRacingScenes::Lobby), [] {
-        BuildScreen<DogRacingLobbyScreen>("DogRacingLobby",
-                                          Kit::UI::LayoutDocument::Load(DogRacingLobbyScreen::Document));
+        BuildRaceScreen<DogRacingLobbyScreen>("DogRacingLobby",
+                                              Kit::UI::LayoutDocument::Load(DogRacingLobbyScreen::Document));
     });
     Kit::Scenes::Register(std::string(DogRacingScenes::Race), [] {
         BuildRaceWorld();
         static const auto document = Kit::UI::LayoutDocument::Parse(
             HorseRacing::HorseRacingRaceScreen::Document(), "UI/HorseRacingRace.layout");
-        BuildScreen<DogRacingRaceScreen>("DogRacingRace", document, false);
+        BuildRaceScreen<DogRacingRaceScreen>("DogRacingRace", document, false);
     });
     Kit::Scenes::Register(std::string(DogRacingScenes::Results), [] {
         static const auto document = Kit::UI::LayoutDocument::Parse(
             HorseRacing::HorseRacingResultsScreen::Document(), "UI/HorseRacingResults.layout");
-        BuildScreen<DogRacingResultsScreen>("DogRacingResults", document);
+        BuildRaceScreen<DogRacingResultsScreen>("DogRacingResults", document);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "games/racing/screens/HorseRacingLobbyScreen.h"
 #include "games/racing/screens/HorseRacingRaceScreen.h"
 #include "games/racing/screens/HorseRacingResultsScreen.h"
+#include "games/racing/screens/RaceScreenScene.h"
 #include "games/racing/venue/PresentationQuality.h"
 #include "kit/core/Log.h"
 #include "kit/core/SceneObject.h"
@@ -31,17 +32,6 @@ namespace Games::HorseRacing {
 namespace {
 
 using Korvessa::Core::Loc;
-
-template <typename Screen>
-void BuildScreen(const char* objectName, std::shared_ptr<const Kit::UI::LayoutDocument> document,
-                 bool withCamera = true) {
-    if (withCamera) Kit::SceneObject::Create("Main Camera");
-    Kit::SceneObject& object = Kit::SceneObject::Create(objectName);
-    object.SetActive(false);
-    object.AddComponent<Kit::UI::UiDocument>(std::move(document));
-    object.AddComponent<Screen>();
-    object.SetActive(true);
-}
 
 // The race's 3D world: a camera, the sun and the presenter, which builds the venue and the field.
 void BuildRaceWorld() {
@@ -70,21 +60,21 @@ void BuildRaceWorld() {
 
 void HorseRacingScenes::Register() {
     Kit::Scenes::Register(HorseRacingLobbyScreen::Scene, [] {
-        BuildScreen<HorseRacingLobbyScreen>("HorseRacingLobby",
-                                            Kit::UI::LayoutDocument::Load(HorseRacingLobbyScreen::Document));
+        BuildRaceScreen<HorseRacingLobbyScreen>(
+            "HorseRacingLobby", Kit::UI::LayoutDocument::Load(HorseRacingLobbyScreen::Document));
     });
     Kit::Scenes::Register(HorseRacingRaceScreen::Scene, [] {
         // Each frame runs the screen, then the presenter, then the race sound (made by the
         // presenter), in the order they were made.
         static const auto document =
             Kit::UI::LayoutDocument::Parse(HorseRacingRaceScreen::Document(), "UI/HorseRacingRace.layout");
-        BuildScreen<HorseRacingRaceScreen>("HorseRacingRace", document, false);
+        BuildRaceScreen<HorseRacingRaceScreen>("HorseRacingRace", document, false);
         BuildRaceWorld();
     });
     Kit::Scenes::Register(HorseRacingResultsScreen::Scene, [] {
         static const auto document = Kit::UI::LayoutDocument::Parse(HorseRacingResultsScreen::Document(),
                                                                     "UI/HorseRacingResults.layout");
-        BuildScreen<HorseRacingResultsScreen>("HorseRacingResults", document);
+        BuildRaceScreen<HorseRacingResultsScreen>("HorseRacingResults", document);
     });
 }
 
