@@ -3,12 +3,12 @@
 #include <functional>
 
 #include "kit/core/Weak.h"
-#include "kit/text/DateFormat.h"
 #include "kit/text/Utf8.h"
 #include "kit/ui/StyleSheet.h"
 #include "kit/ui/TextElement.h"
 #include "platform/services/Backend.h"
 #include "platform/services/Loc.h"
+#include "platform/ui/DateTexts.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/NumberChips.h"
 
@@ -97,7 +97,7 @@ void AddRow(Element& list, const DrawRecords::Row& d, bool fruit) {
     Element* head = row->AddNew<Element>();
     head->AddClass("dr-row__head");
     head->AddNew<Label>(Loc::T("ROUND {0}", d.seq))->AddClass("dr-row__seq");
-    head->AddNew<Label>(Kit::Text::FormatLocal(d.at, "dd MMM HH:mm"))->AddClass("dr-row__time");
+    head->AddNew<Label>(LocalDateText(d.at, "dd MMM HH:mm"))->AddClass("dr-row__time");
     Element* result = row->AddNew<Element>();
     result->AddClass("dr-row__result");
     if (fruit)

@@ -279,7 +279,7 @@ void HomeScreen::BuildInvite(const ApiInvite& invite) {
                                   ? static_cast<std::size_t>(invite.current)
                                   : 0;
     const std::string code = invite.code.value_or("");
-    host->Add(GameUi::SectionHeader("INVITE FRIENDS"));
+    host->Add(GameUi::SectionHeader(Loc::T("MY INVITE")));
     Panel* panel = host->AddNew<Panel>();
     panel->AddClass("iv-panel");
     Element* row = AddBox(*panel, "iv-row");
@@ -287,12 +287,17 @@ void HomeScreen::BuildInvite(const ApiInvite& invite) {
     qr->SetName("invite-qr");
     qr_ = qr;
     Element* text = AddBox(*row, "iv-text");
-    AddText(*text, "iv-label", Loc::T("YOUR INVITE CODE"));
     AddText(*text, "iv-code", code)->SetName("invite-code");
     text->Add(CopyButton([code] { return code; }, "Invite code copied", "copy-invite-code"));
     Label* link = AddText(*text, "iv-link", "");
     link->SetName("invite-link");
     inviteLink_ = link;
+    AddText(
+        *text, "iv-note",
+        Loc::T(
+            "Share this QR code or link to invite people. They can sign up in the browser, or download the "
+            "Android app from the same page."))
+        ->AddClass("kv-note");
     Kit::Weak<HomeScreen> self(this);
     auto copy = CopyButton(
         [self] {

@@ -9,6 +9,7 @@
 #include "platform/services/GameActivityLog.h"
 #include "platform/services/Loc.h"
 #include "platform/services/PlatformServices.h"
+#include "platform/ui/DateTexts.h"
 #include "platform/ui/HomeParts.h"
 #include "platform/ui/HomeScreen.h"
 #include "platform/ui/NumberChips.h"
@@ -67,7 +68,7 @@ std::string HomeScreen::WinRate(int32_t wins, int32_t rounds) {
 
 std::string HomeScreen::LocalDate(int64_t unixMs, const char* pattern) {
     if (unixMs <= 0) return "-";
-    return Kit::Text::FormatLocal(unixMs, pattern);
+    return LocalDateText(unixMs, pattern);
 }
 
 std::unique_ptr<Element> HomeScreen::RoundCard(const GameActivityEntry& entry) {
@@ -84,10 +85,10 @@ std::unique_ptr<Element> HomeScreen::RoundCard(const GameActivityEntry& entry) {
     AddText(*top, "rc-round__game", Loc::T(Kit::Text::ToUpperInvariant(entry.GameName())));
     AddText(*top, "rc-round__result", ResultText(entry))->EnableClass("rc-round__result--win", win);
     if (!entry.Subject().empty()) left->Add(NumberChips::Picks(entry.Subject(), "rc-round__what"));
-    AddText(*left, "rc-round__detail",
-            Loc::T("Stake {0}  |  Payout {1}  |  {2}", Kit::Text::N0(entry.Stake()),
-                   Kit::Text::N0(entry.Payout()),
-                   Kit::Text::FormatLocal(TicksToUnixMs(entry.TimeUtc()), "d MMM, HH:mm")));
+    AddText(
+        *left, "rc-round__detail",
+        Loc::T("Stake {0}  |  Payout {1}  |  {2}", Kit::Text::N0(entry.Stake()),
+               Kit::Text::N0(entry.Payout()), LocalDateText(TicksToUnixMs(entry.TimeUtc()), "d MMM, HH:mm")));
     const int64_t profit = entry.Profit();
     Label* net = AddText(*card, "rc-round__net", Signed(profit, false));
     net->EnableClass("rc-round__net--gain", profit > 0);
@@ -170,7 +171,7 @@ void HomeScreen::BuildHistory() {
                 Element* l = AddBox(*row, "rc-ledger__left");
                 AddText(*l, "rc-ledger__title", Loc::Ledger(t.Reason()));
                 AddText(*l, "rc-ledger__time",
-                        Kit::Text::FormatLocal(TicksToUnixMs(t.TimestampUtcTicks()), "d MMM yyyy, HH:mm"));
+                        LocalDateText(TicksToUnixMs(t.TimestampUtcTicks()), "d MMM yyyy, HH:mm"));
                 Element* r = AddBox(*row, "rc-ledger__right");
                 Label* amount = AddText(*r, "rc-ledger__amount", Signed(t.Delta(), true));
                 amount->EnableClass("rc-ledger__amount--gain", t.Delta() > 0);

@@ -1,8 +1,6 @@
 // The live board's records tab: the player's own bets on the game's last rounds, as the server
 // keeps them, fetched each time the tab is shown.
 
-#include <ctime>
-
 #include "games/racing/engine/HorseColors.h"
 #include "games/racing/engine/LiveRace.h"
 #include "games/racing/engine/Pk10.h"
@@ -11,6 +9,7 @@
 #include "kit/text/NumberFormat.h"
 #include "platform/services/Backend.h"
 #include "platform/services/Loc.h"
+#include "platform/ui/DateTexts.h"
 #include "platform/ui/NumberChips.h"
 
 namespace Games::HorseRacing {
@@ -22,18 +21,8 @@ using Korvessa::Core::Loc;
 
 namespace {
 
-// "dd MMM HH:mm" in the device's local time.
-std::string LocalTime(int64_t epochMs) {
-    static constexpr const char* Months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const std::time_t seconds = static_cast<std::time_t>(epochMs / 1000);
-    std::tm local{};
-    if (!localtime_r(&seconds, &local)) return {};
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d %s %02d:%02d", local.tm_mday, Months[local.tm_mon % 12],
-                  local.tm_hour, local.tm_min);
-    return text;
-}
+// "dd MMM HH:mm" in the device's local time, in the player's language.
+std::string LocalTime(int64_t epochMs) { return Korvessa::UI::LocalDateText(epochMs, "dd MMM HH:mm"); }
 
 }  // namespace
 
