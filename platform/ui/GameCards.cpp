@@ -283,6 +283,24 @@ void GameTile::SetLive(const std::optional<std::string>& text, bool hot) {
     live_->EnableClass("hl-tile__live--hot", hot);
 }
 
+void GameTile::ShowRefusal(const std::string& text, int64_t ms) {
+    if (!game_) return;
+    if (!refusal_) {
+        refusal_ = AddLabel(*this, "hl-tile__refusal", "");
+        refusal_->SetName("refusal-" + game_->Id());
+        refusal_->SetPickingMode(PickingMode::Ignore);
+    }
+    refusal_->SetText(text);
+    SetShown(*refusal_, !text.empty());
+    refusalTimer_.Pause();
+    Kit::Weak<Label> label(refusal_);
+    refusalTimer_ = refusal_
+                        ->Schedule([label] {
+                            if (Label* l = label.Get()) SetShown(*l, false);
+                        })
+                        .StartingIn(ms);
+}
+
 void GameTile::Activate() {
     if (game_ && game_->IsAvailable() && Selected.HasSubscribers()) Selected.Raise(game_);
 }

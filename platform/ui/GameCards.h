@@ -112,6 +112,9 @@ public:
     Kit::UI::Label* LiveBadge() const { return live_; }
     // Raises Selected for an available game, paused or not (the handler decides).
     void Activate();
+    // Why a tap was refused, across the tile the player tapped, for `ms` milliseconds.
+    void ShowRefusal(const std::string& text, int64_t ms = 5000);
+    Kit::UI::Label* Refusal() const { return refusal_; }
     Kit::Event<const GameRef&> Selected;
 
     // False when the operator hid that text ("title", "tagline", "info", "soon", "button").
@@ -122,6 +125,8 @@ private:
     bool placeholder_ = false;
     PlatformButton* play_ = nullptr;
     Kit::UI::Label* live_ = nullptr;
+    Kit::UI::Label* refusal_ = nullptr;
+    Kit::UI::ScheduledItem refusalTimer_;
 };
 
 }  // namespace Korvessa::UI

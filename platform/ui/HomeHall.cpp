@@ -100,10 +100,14 @@ void HomeScreen::BuildHall(Element* host) {
 
 void HomeScreen::Launch(const GameRef& game) {
     const std::string reason = RemoteConfig::BlockedReason(game->Id());
-    if (reason.empty())
+    if (reason.empty()) {
         SceneFlow::LaunchGame(game);
-    else
-        ShowNotice(reason);
+        return;
+    }
+    ShowNotice(reason);
+    // The banner may be scrolled out of view: the reason also shows on the tile that was tapped.
+    if (auto it = liveTiles_.find(game->Id()); it != liveTiles_.end())
+        if (GameTile* tile = it->second.Get()) tile->ShowRefusal(Loc::T(reason));
 }
 
 void HomeScreen::RefreshAnnouncement() {
@@ -137,7 +141,10 @@ void HomeScreen::UpdateLiveTiles() {
         GameTile* tile = it->second.Get();
         if (!tile || !tile->GetPanel()) continue;
         const int64_t now = ServerClock::NowMs();
-        if (timer.running && now < timer.running->endsAt && now + 3000 >= timer.running->startsAt) {
+        // A paused game takes no bets: no countdown beside its "TEMPORARILY OFF".
+        if (RemoteConfig::Maintenance() || !RemoteConfig::IsEnabled(timer.gameId)) {
+            tile->SetLive(std::nullopt, false);
+        } else if (timer.running && now < timer.running->endsAt && now + 3000 >= timer.running->startsAt) {
             tile->SetLive(Loc::T("LIVE NOW"), true);
         } else if (timer.open) {
             tile->SetLive(Loc::T("BETS CLOSE IN {0}", ServerClock::Countdown(timer.open->closesAt)),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/core/Scenes.h"
+#include "kit/ui/ScrollView.h"
 #include "platform/services/Loc.h"
 #include "platform/services/ServerClock.h"
 #include "platform/ui/GameCards.h"
@@ -124,6 +125,71 @@ TEST_F(HomeScreenTest, UnderMaintenanceATapShowsTheMessageForFiveSeconds) {
     EXPECT_TRUE(ui.Find("announce")->HasClass("hl-announce--alert"));
     ui.RunFor(5.1);
     EXPECT_EQ(Text("announce"), "Double points today");
+}
+
+TEST_F(HomeScreenTest, ARefusedTapSaysWhyOnTheTappedTileWhereverTheHallIsScrolled) {
+    ui.UseDevice("phone");
+    Korvessa::Services::ApiConfig config;
+    config.games.push_back({});
+    config.games.back().id = "dog-racing";
+    config.games.back().enabled = false;
+    config.games.back().message = "Dogs run on Friday.";
+    RemoteConfig::Apply(config);
+    SignInOffline();
+    Bind();
+    // The tile is the last of the upright phone's column: the banner above is scrolled away.
+    Kit::UI::Element* tile = ui.Find("game-dog-racing");
+    ASSERT_NE(tile, nullptr);
+    for (Kit::UI::Element* p = tile->Parent(); p; p = p->Parent())
+        if (auto* scroll = dynamic_cast<Kit::UI::ScrollView*>(p)) {
+            scroll->ScrollTo(*tile);
+            break;
+        }
+    ui.RunFor(0.3);
+    const std::string reason = Korvessa::Core::Loc::T(RemoteConfig::BlockedReason("dog-racing"));
+    ASSERT_FALSE(reason.empty());
+    ASSERT_TRUE(ui.Click("game-dog-racing"));
+    ui.RunFor(0.2);
+    EXPECT_EQ(Kit::Scenes::Current(), "Home");
+    ASSERT_TRUE(ui.IsShown("refusal-dog-racing"));
+    EXPECT_EQ(Text("refusal-dog-racing"), reason);
+    // Over the tile that was tapped, on the screen.
+    const Kit::UI::RectF note = ui.Find("refusal-dog-racing")->WorldBound();
+    const Kit::UI::RectF at = tile->WorldBound();
+    EXPECT_TRUE(note.x >= at.x && note.XMax() <= at.XMax() && note.y >= at.y && note.YMax() <= at.YMax());
+    EXPECT_GE(note.y, 0.0f);
+    EXPECT_LE(note.YMax(), ui.Find("home-screen")->WorldBound().YMax());
+    ui.RunFor(5.1);
+    EXPECT_FALSE(ui.IsShown("refusal-dog-racing"));
+}
+
+TEST_F(HomeScreenTest, APausedGameCountsNothingDown) {
+    SignInOnline();
+    Korvessa::Services::ServerClock::ForceForTests(0);
+    const int64_t now = Korvessa::Services::ServerClock::NowMs();
+    const std::string closes = std::to_string(now + 179000);
+    server.On("GET", "/api/live",
+              {.status = 200,
+               .body = R"({"serverTime":)" + std::to_string(now) +
+                       R"(,"games":[{"gameId":"horse-racing","open":{"closesAt":)" + closes +
+                       R"(}},{"gameId":"dog-racing","open":{"closesAt":)" + closes + "}}]}"});
+    Bind();
+    auto badge = [&](const char* id) { return ui.Find<Korvessa::UI::GameTile>(id)->LiveBadge(); };
+    ASSERT_TRUE(StepUntil([&] { return Korvessa::UI::IsShownSelf(*badge("game-dog-racing")); }));
+
+    Korvessa::Services::ApiConfig config;
+    config.games.push_back({});
+    config.games.back().id = "dog-racing";
+    config.games.back().enabled = false;
+    RemoteConfig::Apply(config);
+    ui.RunFor(1.5);
+    EXPECT_FALSE(Korvessa::UI::IsShownSelf(*badge("game-dog-racing")));
+    EXPECT_TRUE(Korvessa::UI::IsShownSelf(*badge("game-horse-racing")));
+
+    config.maintenance = true;
+    RemoteConfig::Apply(config);
+    ui.RunFor(1.5);
+    EXPECT_FALSE(Korvessa::UI::IsShownSelf(*badge("game-horse-racing")));
 }
 
 TEST_F(HomeScreenTest, OfflineNothingIsSentAndTheServerCardsAreLeftOut) {
