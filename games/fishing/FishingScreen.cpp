@@ -14,6 +14,7 @@
 #include "kit/ui/LayoutDocument.h"
 #include "kit/ui/TextElement.h"
 #include "kit/ui/UiDocument.h"
+#include "platform/services/Backend.h"
 #include "platform/services/GameLoader.h"
 #include "platform/services/Loc.h"
 #include "platform/services/OrientationLock.h"
@@ -173,7 +174,9 @@ void FishingScreen::ShowLoading(const std::string& message, bool retry) {
     if (!_loading) return;
     _loading->Style().display = Display::Flex;
     _loadingText->SetText(FishingText::Error(message));
-    _retryButton->Style().display = retry ? Display::Flex : Display::None;
+    // Offline no server can answer a retry: BACK is the only way on.
+    _retryButton->Style().display =
+        retry && Korvessa::Services::Backend::Enabled() ? Display::Flex : Display::None;
 }
 
 void FishingScreen::HideLoading() {

@@ -17,7 +17,7 @@ TEST(FishingOfflineWalkTest, OfflineTheTableSaysItNeedsTheServerAndGoesHome) {
         << "wait-for english-button 30\nclick english-button\n"
         << "wait-for guest-button 10\nclick guest-button\n"
         << "wait-for game-fishing 10\nscroll-to game-fishing\nwait 0.2\n"
-        << "click game-fishing\nwait-shown fs-retry 10\nwait-shown fs-back 1\n"
+        << "click game-fishing\nwait-shown fs-back 10\n"
         << "wait 1\nclick fs-back\nwait-for game-fishing 10\nexit 0\n";
     std::vector<std::string> args{"--headless",
                                   "--size",

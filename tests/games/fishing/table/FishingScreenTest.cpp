@@ -198,7 +198,8 @@ TEST_F(FishingScreenTest, OfflineItSaysTheGameNeedsTheServer) {
     ui.RunFor(0.3);
     EXPECT_TRUE(ui.IsShown("fs-loading"));
     EXPECT_EQ(ui.Text("fs-loading-text"), "The fishing game needs the game server.");
-    EXPECT_TRUE(ui.IsShown("fs-retry"));
+    EXPECT_FALSE(ui.IsShown("fs-retry"));
+    EXPECT_TRUE(ui.IsShown("fs-back"));
     EXPECT_EQ(server.RequestCount(), 0u);
     ASSERT_TRUE(ui.Click("fs-back"));
     ui.RunFor(0.2);
