@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -18,9 +19,13 @@ struct World {
     std::size_t count = 0;
 };
 
+// Never destroyed: a program may exit with objects alive, and their destructors unregister from
+// other statics (the component loop, the renderer lists) that static destruction may already have
+// ended. What is alive at exit goes with the process.
 World& W() {
-    static World world;
-    return world;
+    alignas(World) static unsigned char storage[sizeof(World)];
+    static World* const world = new (storage) World;
+    return *world;
 }
 
 template <typename Hook>

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,33 @@ TEST_F(SceneObjectTest, SubscriptionHeldByComponentEndsWithIt) {
     event.Raise(4);
     EXPECT_EQ(calls, (std::vector<std::string>{"got1", "got3"}));
     EXPECT_FALSE(event.HasSubscribers());
+}
+
+// A registry first used after the world exists, so static destruction ends it before the world.
+bool lateRegistryGone = false;
+struct LateRegistry {
+    ~LateRegistry() { lateRegistryGone = true; }
+};
+LateRegistry& TheLateRegistry() {
+    static LateRegistry registry;
+    return registry;
+}
+
+TEST(SceneObjectExitTest, AProgramMayExitWithObjectsAlive) {
+    // The component unregisters from the late registry when it goes; at exit that must not be
+    // after the registry is gone.
+    struct Unregisters : Kit::Component {
+        Unregisters() { TheLateRegistry(); }
+        ~Unregisters() override {
+            if (lateRegistryGone) std::_Exit(3);
+        }
+    };
+    EXPECT_EXIT(
+        {
+            SceneObject::Create("alive at exit").AddComponent<Unregisters>();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
