@@ -37,6 +37,10 @@ void SetLinearClamp() {
 
 constexpr int kMaxBones = 60;
 constexpr int kFloatsPerVertex = 24;
+// An instance: model matrix (4 columns), linear base colour, linear emission; attributes 9 to 14.
+constexpr int kFloatsPerInstance = 24;
+constexpr GLuint kFirstInstanceAttrib = 9;
+constexpr GLuint kInstanceAttribs = 6;
 
 enum Variant : uint32_t {
     kLit = 1u << 0,
@@ -51,6 +55,7 @@ enum Variant : uint32_t {
     kFog = 1u << 9,
     kReflections = 1u << 10,
     kAdditive = 1u << 11,
+    kInstanced = 1u << 12,
 };
 
 std::string Defines(uint32_t v) {
@@ -66,7 +71,8 @@ std::string Defines(uint32_t v) {
                                                       {kVertexColor, "VERTEX_COLOR"},
                                                       {kFog, "FOG"},
                                                       {kReflections, "REFLECTIONS"},
-                                                      {kAdditive, "ADDITIVE"}};
+                                                      {kAdditive, "ADDITIVE"},
+                                                      {kInstanced, "INSTANCED"}};
     for (const auto& [bit, name] : names)
         if (v & bit) d += std::string("#define ") + name + "\n";
     return d;
@@ -126,6 +132,8 @@ struct GlBackend::Impl {
     std::unordered_map<uint64_t, std::unique_ptr<GlProgram>> customPrograms;
     GlProgram sky, prefilter, down, up, composite, compositeBloom;
     GLuint emptyVao = 0;
+    GLuint instanceVbo = 0;
+    std::vector<float> instanceScratch;
     Target scene;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
@@ -156,7 +164,8 @@ struct GlBackend::Impl {
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) glDeleteTextures(1, &shadowTex);
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
-        shadowFbo = shadowTex = emptyVao = 0;
+        if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
+        shadowFbo = shadowTex = emptyVao = instanceVbo = 0;
         scenePrograms.clear();
         shadowPrograms.clear();
         customPrograms.clear();
@@ -171,7 +180,7 @@ struct GlBackend::Impl {
         scene = {};
         bloomDown.clear();
         bloomUp.clear();
-        shadowFbo = shadowTex = emptyVao = 0;
+        shadowFbo = shadowTex = emptyVao = instanceVbo = 0;
         shadowSize = 0;
         generation = GlContext::Generation();
         sky.Build(Shaders::kSkyVertex, Shaders::kSkyFragment);
@@ -181,6 +190,7 @@ struct GlBackend::Impl {
         composite.Build(Shaders::kFullscreenVertex, Shaders::kComposite);
         compositeBloom.Build(Shaders::kFullscreenVertex, Shaders::kComposite, "#define BLOOM\n");
         glGenVertexArrays(1, &emptyVao);
+        glGenBuffers(1, &instanceVbo);
     }
 
     GlProgram& SceneProgram(uint32_t variant) {
@@ -200,14 +210,31 @@ struct GlBackend::Impl {
         return *slot;
     }
 
-    GlProgram& ShadowProgram(bool skinned) {
-        auto& slot = shadowPrograms[skinned ? 1u : 0u];
+    GlProgram& ShadowProgram(bool skinned, bool instanced) {
+        const uint32_t variant = (skinned ? kSkinned : 0u) | (instanced ? kInstanced : 0u);
+        auto& slot = shadowPrograms[variant];
         if (!slot) {
             slot = std::make_unique<GlProgram>();
-            slot->Build(Shaders::kShadowVertex, Shaders::kShadowFragment,
-                        Defines(skinned ? static_cast<uint32_t>(kSkinned) : 0u));
+            slot->Build(Shaders::kShadowVertex, Shaders::kShadowFragment, Defines(variant));
         }
         return *slot;
+    }
+
+    // ---- instances: one buffer a pass, each instanced draw reads its own range ----
+    void UploadInstances(const std::vector<InstanceData>& instances) {
+        if (instances.empty()) return;
+        instanceScratch.resize(instances.size() * kFloatsPerInstance);
+        float* out = instanceScratch.data();
+        for (const InstanceData& instance : instances) {
+            std::copy(instance.model.m.begin(), instance.model.m.end(), out);
+            const Color base = Linear(instance.baseColor), emission = Linear(instance.emission);
+            const float colours[8] = {base.r, base.g, base.b, base.a, emission.r, emission.g, emission.b, 1};
+            std::copy(colours, colours + 8, out + 16);
+            out += kFloatsPerInstance;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceScratch.size() * sizeof(float)),
+                     instanceScratch.data(), GL_STREAM_DRAW);
     }
 
     // ---- mesh buffers ----
@@ -311,13 +338,29 @@ struct GlBackend::Impl {
         return gpu;
     }
 
-    void DrawMesh(const Mesh& mesh, int subMesh) {
+    void DrawMesh(const Mesh& mesh, int subMesh, uint32_t instanceFirst = 0, uint32_t instanceCount = 0) {
         MeshGpu* gpu = Upload(mesh);
         if (subMesh < 0 || static_cast<size_t>(subMesh) >= gpu->subCounts.size()) return;
         glBindVertexArray(gpu->vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gpu->subCounts[subMesh]),
-                       gpu->wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void*>(static_cast<uintptr_t>(gpu->subOffsets[subMesh])));
+        const GLsizei count = static_cast<GLsizei>(gpu->subCounts[subMesh]);
+        const GLenum type = gpu->wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+        const void* offset = reinterpret_cast<const void*>(static_cast<uintptr_t>(gpu->subOffsets[subMesh]));
+        if (instanceCount == 0) {
+            glDrawElements(GL_TRIANGLES, count, type, offset);
+            return;
+        }
+        // The instance attributes live in the mesh's vertex array only for this draw.
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const GLsizei stride = kFloatsPerInstance * static_cast<GLsizei>(sizeof(float));
+        const uintptr_t base = static_cast<uintptr_t>(instanceFirst) * static_cast<uintptr_t>(stride);
+        for (GLuint a = 0; a < kInstanceAttribs; ++a) {
+            glEnableVertexAttribArray(kFirstInstanceAttrib + a);
+            glVertexAttribPointer(kFirstInstanceAttrib + a, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(base + a * 4 * sizeof(float)));
+            glVertexAttribDivisor(kFirstInstanceAttrib + a, 1);
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, count, type, offset, static_cast<GLsizei>(instanceCount));
+        for (GLuint a = 0; a < kInstanceAttribs; ++a) glDisableVertexAttribArray(kFirstInstanceAttrib + a);
     }
 
     // ---- targets ----
@@ -529,6 +572,7 @@ vec3 SrgbToLinear(vec3 c) {
         if (model == ShaderModel::WorldText) variant |= kAlphaText;
         if (d.bones && !d.bones->empty()) variant |= kSkinned;
         if (m.Blend() == BlendMode::Additive) variant |= kAdditive;
+        if (d.instanceCount > 0) variant |= kInstanced;
         const bool sprite = model == ShaderModel::Sprite || model == ShaderModel::SpriteAdditive;
         if (light.fogMode != 0 && !sprite) variant |= kFog;
 
@@ -620,7 +664,7 @@ vec3 SrgbToLinear(vec3 c) {
                             light.fogEnd);
             SetColor3(p, "u_fogColor", light.fogColor);
         }
-        DrawMesh(*d.mesh, d.subMesh);
+        DrawMesh(*d.mesh, d.subMesh, d.instanceFirst, d.instanceCount);
         glActiveTexture(GL_TEXTURE0);
     }
 
@@ -643,7 +687,7 @@ vec3 SrgbToLinear(vec3 c) {
         for (const DrawItem& d : pass.shadowCasters) {
             if (!d.mesh || d.mesh->VertexCount() == 0) continue;
             const bool skinned = d.bones && !d.bones->empty();
-            GlProgram& p = ShadowProgram(skinned);
+            GlProgram& p = ShadowProgram(skinned, d.instanceCount > 0);
             if (!p.Valid()) continue;
             p.Use();
             SetMat4(p, "u_model", d.model);
@@ -654,7 +698,7 @@ vec3 SrgbToLinear(vec3 c) {
                     glUniformMatrix4fv(loc, std::min(static_cast<int>(d.bones->size()), kMaxBones), GL_FALSE,
                                        (*d.bones)[0].m.data());
             }
-            DrawMesh(*d.mesh, d.subMesh);
+            DrawMesh(*d.mesh, d.subMesh, d.instanceFirst, d.instanceCount);
             ++stats.shadowDraws;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -789,6 +833,7 @@ vec3 SrgbToLinear(vec3 c) {
         const CameraView& v = pass.view;
         view = &v;
         viewProj = v.projection * v.view;
+        UploadInstances(pass.instances);
         if (!v.overlay) {
             const int vw =
                 std::max(1, static_cast<int>(v.viewport.width * frame->width * frame->renderScale));

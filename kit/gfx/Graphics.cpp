@@ -11,6 +11,7 @@
 #include "kit/core/SceneObject.h"
 #include "kit/core/StaticResets.h"
 #include "kit/gfx/Camera.h"
+#include "kit/gfx/DrawInstancer.h"
 #include "kit/gfx/GlBackend.h"
 #include "kit/gfx/GlContext.h"
 #include "kit/gfx/Light.h"
@@ -48,6 +49,8 @@ struct State {
     std::vector<TransparentKey> sortKeys;
     SpriteBatcher batcher;
     bool batching = true;
+    DrawInstancer instancer;
+    bool instancing = true;
     // Reflections of the procedural sky when no cube map is set, remade when the sky changes.
     std::shared_ptr<CubeMap> skyReflection;
     std::array<float, 10> skyKey{};
@@ -209,6 +212,7 @@ void BuildPass(Camera& camera, bool shadows, float shadowDistance, CameraPass& p
     pass.opaque.clear();
     pass.transparent.clear();
     pass.shadowCasters.clear();
+    pass.instances.clear();
     pass.view = camera.View();
     const auto& t = camera.Transform();
     const CameraContext ctx{t.Position(), t.Right(), t.Up(), t.Forward()};
@@ -242,6 +246,11 @@ void BuildPass(Camera& camera, bool shadows, float shadowDistance, CameraPass& p
     });
     SortTransparent(pass.transparent, pass.view.groupTies);
     s.batcher.Batch(pass.view, pass.transparent, s.batching);
+    if (s.instancing) {
+        s.instancer.Join(pass.opaque, pass.instances, false);
+        s.instancer.Join(pass.transparent, pass.instances, true);
+        s.instancer.Join(pass.shadowCasters, pass.instances, false);
+    }
 }
 
 }  // namespace
@@ -309,6 +318,8 @@ const RenderStats& Graphics::Stats() { return S().backend ? S().backend->Stats()
 const std::vector<CameraPass>& Graphics::LastPasses() { return S().passes; }
 void Graphics::SetSpriteBatching(bool on) { S().batching = on; }
 bool Graphics::SpriteBatching() { return S().batching; }
+void Graphics::SetInstancing(bool on) { S().instancing = on; }
+bool Graphics::Instancing() { return S().instancing; }
 
 int Graphics::ScreenWidth() { return GlContext::Active() ? GlContext::Width() : S().width; }
 int Graphics::ScreenHeight() { return GlContext::Active() ? GlContext::Height() : S().height; }
@@ -365,6 +376,7 @@ void Graphics::Reset() {
     s.skyReflection.reset();
     s.skyKey = {};
     s.batching = true;
+    s.instancing = true;
 }
 
 KIT_STATIC_RESET(Graphics::Reset);

@@ -35,6 +35,10 @@ public:
     // default, off only to compare against drawing each alone.
     static void SetSpriteBatching(bool on);
     static bool SpriteBatching();
+    // Draws that share mesh, material and blocks but for their transform and colours are drawn
+    // as one instanced draw (see DrawInstancer); on by default, off only to compare.
+    static void SetInstancing(bool on);
+    static bool Instancing();
 
     // Screen size in pixels: the GL drawable, or the size set for the null renderer.
     static int ScreenWidth();

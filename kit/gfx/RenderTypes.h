@@ -36,6 +36,17 @@ struct DrawItem {
     const Texture* batchTexture = nullptr;
     const PropertyBlock* batchBlock = nullptr;
     Vector4 data0{}, data1{};
+    // An instanced draw: `instanceCount` copies from `instanceFirst` in its pass's instances (see
+    // DrawInstancer); 0 draws once with `model`.
+    uint32_t instanceFirst = 0;
+    uint32_t instanceCount = 0;
+};
+
+// One copy of an instanced draw: where it stands and the colours its blocks gave it (sRGB).
+struct InstanceData {
+    Matrix4x4 model;
+    Color baseColor;
+    Color emission;
 };
 
 enum class ClearMode { Sky, SolidColor, DepthOnly, Nothing };
@@ -118,6 +129,7 @@ struct CameraPass {
     std::vector<DrawItem> opaque;       // front to back, grouped by material
     std::vector<DrawItem> transparent;  // by sorting order, then back to front
     std::vector<DrawItem> shadowCasters;
+    std::vector<InstanceData> instances;  // of the instanced draws in the three lists
 };
 
 class RenderBackend {
@@ -138,9 +150,10 @@ namespace Kit::Gfx {
 inline void CountDraw(RenderStats& stats, const DrawItem& item, const DrawItem* previous) {
     ++stats.drawCalls;
     if (item.mesh) {
-        stats.vertices += item.mesh->VertexCount();
+        const int64_t copies = item.instanceCount > 0 ? item.instanceCount : 1;
+        stats.vertices += item.mesh->VertexCount() * copies;
         if (item.subMesh < item.mesh->SubMeshCount())
-            stats.triangles += static_cast<int64_t>(item.mesh->Triangles(item.subMesh).size() / 3);
+            stats.triangles += static_cast<int64_t>(item.mesh->Triangles(item.subMesh).size() / 3) * copies;
     }
     if (!previous || previous->material != item.material || previous->block != item.block ||
         previous->subBlock != item.subBlock)

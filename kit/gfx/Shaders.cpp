@@ -12,6 +12,17 @@ layout(location = 3) in vec2 a_uv;
 layout(location = 4) in vec4 a_color;
 layout(location = 5) in vec4 a_boneIndex;
 layout(location = 6) in vec4 a_boneWeight;
+#ifdef INSTANCED
+// One copy of an instanced draw: its model matrix by columns and its linear colours.
+layout(location = 9) in vec4 a_model0;
+layout(location = 10) in vec4 a_model1;
+layout(location = 11) in vec4 a_model2;
+layout(location = 12) in vec4 a_model3;
+layout(location = 13) in vec4 a_baseColor;
+layout(location = 14) in vec4 a_emission;
+flat out vec4 v_baseColor;
+flat out vec3 v_emission;
+#endif
 
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
@@ -40,6 +51,15 @@ vec3 SrgbToLinear(vec3 c) {
 }
 
 void main() {
+#ifdef INSTANCED
+    mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+    mat3 normalMatrix = transpose(inverse(mat3(model)));
+    v_baseColor = a_baseColor;
+    v_emission = a_emission.rgb;
+#else
+    mat4 model = u_model;
+    mat3 normalMatrix = u_normalMatrix;
+#endif
     vec4 position = vec4(a_position, 1.0);
     vec3 normal = a_normal;
     vec3 tangent = a_tangent.xyz;
@@ -50,7 +70,7 @@ void main() {
     normal = mat3(skin) * normal;
     tangent = mat3(skin) * tangent;
 #endif
-    vec4 world = u_model * position;
+    vec4 world = model * position;
 #ifdef BILLBOARD
     // The normal carries the corner's offset: x sideways, y up. Upright, turned to the camera.
     vec3 toCamera = u_cameraPos - world.xyz;
@@ -58,11 +78,11 @@ void main() {
     world.xyz += -right * a_normal.x + vec3(0.0, a_normal.y, 0.0);
     normal = normalize(vec3(toCamera.x, 0.0, toCamera.z) + vec3(1e-5, 0.0, 0.0));
 #else
-    normal = u_normalMatrix * normal;
+    normal = normalMatrix * normal;
 #endif
     v_world = world.xyz;
     v_normal = normal;
-    v_tangent = vec4(mat3(u_model) * tangent, a_tangent.w);
+    v_tangent = vec4(mat3(model) * tangent, a_tangent.w);
     v_rawUv = a_uv;
     v_uv = a_uv * u_baseMapST.xy + u_baseMapST.zw;
     v_color = vec4(SrgbToLinear(a_color.rgb), a_color.a);
@@ -89,6 +109,16 @@ uniform vec2 u_shadowTexel;
 layout(location = 0) out vec4 o_color;
 
 uniform vec4 u_baseColor;
+uniform vec3 u_emission;
+#ifdef INSTANCED
+flat in vec4 v_baseColor;
+flat in vec3 v_emission;
+#define BASE_COLOR v_baseColor
+#define EMISSION v_emission
+#else
+#define BASE_COLOR u_baseColor
+#define EMISSION u_emission
+#endif
 uniform sampler2D u_baseMap;
 uniform float u_alphaClip;
 #ifdef LIT
@@ -119,7 +149,6 @@ uniform float u_reflectionMips;
 uniform float u_reflectionIntensity;
 #endif
 #endif
-uniform vec3 u_emission;
 #ifdef EMISSION_MAP
 uniform sampler2D u_emissionMap;
 #endif
@@ -136,9 +165,9 @@ vec3 UnpackNormal(vec4 texel, float scale) {
 }
 
 void main() {
-    vec4 base = u_baseColor * texture(u_baseMap, v_uv);
+    vec4 base = BASE_COLOR * texture(u_baseMap, v_uv);
 #ifdef ALPHA_TEXT
-    base = vec4(u_baseColor.rgb * v_color.rgb, u_baseColor.a * v_color.a * texture(u_baseMap, v_rawUv).a);
+    base = vec4(BASE_COLOR.rgb * v_color.rgb, BASE_COLOR.a * v_color.a * texture(u_baseMap, v_rawUv).a);
 #elif defined(VERTEX_COLOR)
     base *= v_color;
 #endif
@@ -216,9 +245,9 @@ void main() {
 #endif
     color = lit;
 #endif
-    color += u_emission;
+    color += EMISSION;
 #ifdef EMISSION_MAP
-    color += texture(u_emissionMap, v_uv).rgb * u_emission;
+    color += texture(u_emissionMap, v_uv).rgb * EMISSION;
 #endif
 #ifdef FOG
     float dist = length(u_cameraPos - v_world);
@@ -241,19 +270,30 @@ layout(location = 0) in vec3 a_position;
 layout(location = 4) in vec4 a_color;
 layout(location = 5) in vec4 a_boneIndex;
 layout(location = 6) in vec4 a_boneWeight;
+#ifdef INSTANCED
+layout(location = 9) in vec4 a_model0;
+layout(location = 10) in vec4 a_model1;
+layout(location = 11) in vec4 a_model2;
+layout(location = 12) in vec4 a_model3;
+#endif
 uniform mat4 u_model;
 uniform mat4 u_viewProj;
 #ifdef SKINNED
 uniform mat4 u_bones[MAX_BONES];
 #endif
 void main() {
+#ifdef INSTANCED
+    mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+#else
+    mat4 model = u_model;
+#endif
     vec4 position = vec4(a_position, 1.0);
 #ifdef SKINNED
     mat4 skin = u_bones[int(a_boneIndex.x)] * a_boneWeight.x + u_bones[int(a_boneIndex.y)] * a_boneWeight.y +
                 u_bones[int(a_boneIndex.z)] * a_boneWeight.z + u_bones[int(a_boneIndex.w)] * a_boneWeight.w;
     position = skin * position;
 #endif
-    gl_Position = u_viewProj * (u_model * position);
+    gl_Position = u_viewProj * (model * position);
 }
 )";
 
