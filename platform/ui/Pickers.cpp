@@ -17,6 +17,7 @@ using Korvessa::Core::Loc;
 ScreenHeader::ScreenHeader() {
     AddClass("kv-header");
     backButton_ = AddNew<PlatformButton>();
+    backButton_->SetName("header-back");
     backButton_->SetVariant(ButtonVariant::Secondary);
     backButton_->AddClass("kv-header__back");
     backButton_->AddNew<GameIcon>("back");
@@ -54,6 +55,8 @@ void SegmentedControl::AddOption(const std::string& id, std::string label, bool 
     if (id.empty()) throw std::invalid_argument("Option id is required.");
     if (options_.count(id)) throw std::invalid_argument("Option '" + id + "' already exists.");
     Button* button = AddNew<Button>(std::move(label));
+    // "stake-25": the control's name and the option's id, unless the screen names it otherwise.
+    button->SetName((Name().empty() ? std::string("option") : Name()) + "-" + id);
     button->AddClass("kv-seg__option");
     button->SetEnabled(enabled);
     button->OnClicked([this, id] { Select(id, true); });
@@ -108,6 +111,7 @@ void BottomNav::AddItem(const std::string& id, std::string label, bool enabled, 
     if (id.empty()) throw std::invalid_argument("Nav item id is required.");
     if (items_.count(id)) throw std::invalid_argument("Nav item '" + id + "' already exists.");
     Button* button = AddNew<Button>();
+    button->SetName((Name().empty() ? std::string("nav") : Name()) + "-" + id);
     button->AddClass(ItemClass);
     if (!icon.empty()) button->AddNew<GameIcon>(std::move(icon))->AddClass("kv-nav__icon");
     Label* text = button->AddNew<Label>(std::move(label));
@@ -222,7 +226,12 @@ void StatePanel::UpdateSpinner() {
     }
 }
 
-void StatePanel::OnAttachToPanel() { UpdateSpinner(); }
+void StatePanel::OnAttachToPanel() {
+    // Named after its panel ("state-error-action"); the panel's name is known only once placed.
+    if (actionButton_->Name().empty())
+        actionButton_->SetName((Name().empty() ? std::string("state") : Name()) + "-action");
+    UpdateSpinner();
+}
 
 void StatePanel::OnDetachFromPanel() {
     if (spin_) spin_.Pause();

@@ -6,6 +6,7 @@
 
 #include "kit/core/SceneObject.h"
 #include "kit/testing/LayoutCheck.h"
+#include "kit/testing/NameCheck.h"
 
 namespace TestSupport {
 
@@ -34,6 +35,11 @@ void ForEachScreen(Kit::Testing::UiDriver& ui, const std::function<void(const Sc
         setup(c);
         ui.RunFor(settleSeconds);
         check(c);
+        // What a player can press, a script can press too.
+        const std::vector<std::string> unnamed = Kit::Testing::NameCheck(ui);
+        std::string names;
+        for (const std::string& p : unnamed) names += "\n  " + p;
+        EXPECT_TRUE(unnamed.empty()) << c.Label() << ": " << unnamed.size() << " naming problems:" << names;
     }
 }
 

@@ -28,7 +28,8 @@ struct ScreenCase {
 const std::vector<ScreenCase>& ScreenCases();
 
 // Runs `setup` for each case with the screen sized and the language set, lets the screen settle
-// for `settleSeconds`, then runs `check` (failures carry the case's label).
+// for `settleSeconds`, then runs `check` (failures carry the case's label) and the name check
+// (every element a player can press has a name of its own).
 void ForEachScreen(Kit::Testing::UiDriver& ui, const std::function<void(const ScreenCase&)>& setup,
                    const std::function<void(const ScreenCase&)>& check, double settleSeconds = 0.6);
 

@@ -99,6 +99,7 @@ protected:
         if (auto* right = Require<Element>("right")) {
             right->Insert(0, GameUi::SectionHeader("MY RECORDS", "HISTORY"));
             auto* toggle = right->AddNew<GameToggle>("Sound", true);
+            toggle->SetName("sound-toggle");
             toggle->Style().marginTop = 12.0f;
         }
         if (auto* states = Require<Element>("states"))
