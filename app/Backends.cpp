@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
 
 #include "app/SdlEvents.h"
 #include "kit/audio/AudioSystem.h"
@@ -20,21 +23,42 @@
 namespace Korvessa::Program {
 namespace {
 
-// A handheld profile on a desktop screen: its window is scaled down to fit (density with it,
-// so a point stays a point).
-Kit::Device::DeviceProfile FitOnDesktop(Kit::Device::DeviceProfile profile, const Options& options) {
+// The display's room for a window, less its frame; none when it cannot be read.
+std::optional<std::pair<int, int>> DisplayRoom() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::nullopt;
+    SDL_Rect usable{};
+    const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!known) return std::nullopt;
+    return std::pair{usable.w - 40, usable.h - 60};
+}
+
+}  // namespace
+
+Kit::Device::DeviceProfile FitProfile(Kit::Device::DeviceProfile profile, const Options& options,
+                                      int displayWidth, int displayHeight) {
     if (options.width && options.height) {
         profile.width = *options.width;
         profile.height = *options.height;
         return profile;
     }
-    if (options.headless || !profile.Handheld()) return profile;
-    const float scale = std::min(1.0f, 900.0f / static_cast<float>(std::max(profile.width, profile.height)));
+    if (options.headless || !profile.Handheld() || displayWidth <= 0 || displayHeight <= 0) return profile;
+    // The screens lay out by points (pixels over dpi / 160, at least 1), so the window keeps the
+    // profile's size in points at the most pixels a point that fit the display; only a display
+    // smaller than that in points shrinks the points too.
+    const float pixelsPerPoint = std::clamp(profile.dpi / 160.0f, 1.0f, 4.0f);
+    const float widthPoints = static_cast<float>(profile.width) / pixelsPerPoint;
+    const float heightPoints = static_cast<float>(profile.height) / pixelsPerPoint;
+    const float fit = std::min({pixelsPerPoint, static_cast<float>(displayWidth) / widthPoints,
+                                static_cast<float>(displayHeight) / heightPoints});
+    const float scale = fit / pixelsPerPoint;
     if (scale >= 1.0f) return profile;
-    auto scaled = [scale](auto v) { return static_cast<decltype(v)>(static_cast<float>(v) * scale); };
+    auto scaled = [scale](auto v) {
+        return static_cast<decltype(v)>(std::lround(static_cast<double>(v) * static_cast<double>(scale)));
+    };
     profile.width = scaled(profile.width);
     profile.height = scaled(profile.height);
-    profile.dpi *= scale;
+    profile.dpi = 160.0f * fit;
     profile.insetLeft *= scale;
     profile.insetRight *= scale;
     profile.insetTop *= scale;
@@ -43,10 +67,12 @@ Kit::Device::DeviceProfile FitOnDesktop(Kit::Device::DeviceProfile profile, cons
     return profile;
 }
 
-}  // namespace
-
 bool StartBackends(const Options& options) {
-    const auto profile = FitOnDesktop(*Kit::Device::DeviceProfile::Named(options.device), options);
+    auto profile = *Kit::Device::DeviceProfile::Named(options.device);
+    const auto room = options.headless || !profile.Handheld() ? std::nullopt : DisplayRoom();
+    // Without a display to measure, a window of 900 pixels at most.
+    const auto [roomWidth, roomHeight] = room.value_or(std::pair{900, 900});
+    profile = FitProfile(profile, options, roomWidth, roomHeight);
     Kit::Device::Screen::SetProfile(profile);
 
     // Renderer: a window with its GL context, an offscreen context for a headless screenshot,

@@ -4,9 +4,14 @@
 // backend plugs in here, in StartBackends and StopBackends, so main() stays the same.
 
 #include "app/Options.h"
+#include "kit/device/DeviceProfile.h"
 
 namespace Korvessa::Program {
 
+// The profile a run uses: --size as given; a handheld profile in a window at the size that keeps
+// its layout (its size in points) and fits a display of that many pixels.
+Kit::Device::DeviceProfile FitProfile(Kit::Device::DeviceProfile profile, const Options& options,
+                                      int displayWidth, int displayHeight);
 // Opens the window (or none when headless), starts the renderer and hooks the input pump.
 // False when a window was wanted and none could be opened.
 bool StartBackends(const Options& options);

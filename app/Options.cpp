@@ -36,6 +36,7 @@ std::string DeviceNames() {
 std::string Usage() {
     return "Usage: korvessa [options]\n"
            "  --headless              no window; the same loop with the headless backends\n"
+           "  --realtime              headless frames follow the wall clock (default: fixed 1/60 s steps)\n"
            "  --size WxH              window or screen size in pixels\n"
            "  --device NAME           device profile: " +
            DeviceNames() +
@@ -85,6 +86,9 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
         } else if (name == "--draw-every-frame") {
             if (!flag()) return result;
             o.drawEveryFrame = true;
+        } else if (name == "--realtime") {
+            if (!flag()) return result;
+            o.realtime = true;
         } else if (name == "--help" || name == "-h") {
             if (!flag()) return result;
             o.help = true;

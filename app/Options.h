@@ -11,6 +11,7 @@ namespace Korvessa::Program {
 
 struct Options {
     bool headless = false;
+    bool realtime = false;                               // --realtime (headless frames by the wall clock)
     std::optional<int> width, height;                    // --size WxH
     std::string device = "desktop";                      // --device NAME
     std::optional<std::filesystem::path> dataFolder;     // --data DIR

@@ -1,6 +1,8 @@
 #include "app/Program.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "app/AppScenes.h"
 #include "app/Backends.h"
@@ -62,12 +64,22 @@ int Run(const Options& options) {
         return 1;
     }
     Kit::Subscription networkWait;
-    if (options.headless) {
+    // Nobody sees a headless frame: only a screenshot's frame is drawn, unless asked otherwise.
+    if (options.headless) Kit::Redraw::SetPicturesOnRequest(!options.drawEveryFrame);
+    if (options.headless && options.realtime) {
+        // Frames by the wall clock, so a live round's windows and countdowns pass as they do on
+        // the server; a still frame waits for the network's news or the next due item.
+        Kit::App::UseRealTime();
+        Kit::App::SetIdleWait([](double seconds) {
+            if (Kit::Net::Http::InFlight() > 0)
+                Kit::Net::Http::WaitForActivity(static_cast<int>(seconds * 1000));
+            else
+                std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        });
+    } else if (options.headless) {
         // The manual clock starts at the real date, so server times and stored dates make sense.
         Kit::Time::UseManualClock(Kit::Time::UtcNowMs());
         Kit::App::UseFixedStep(kHeadlessStep);
-        // Nobody sees a headless frame: only a screenshot's frame is drawn, unless asked otherwise.
-        Kit::Redraw::SetPicturesOnRequest(!options.drawEveryFrame);
         // Fixed frames run as fast as they go; while requests are out, give each frame a moment for
         // the network (it returns as soon as a transfer has news) so that answers arrive within a run
         // of a few frames even on a loaded machine.

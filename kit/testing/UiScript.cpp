@@ -47,6 +47,20 @@ std::optional<UI::KeyCode> KeyByName(std::string name) {
     return std::nullopt;
 }
 
+// A "#" at the start of a word begins a comment to the end of the line, outside double quotes.
+std::string WithoutComment(const std::string& line) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == '#' && !quoted && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+            size_t end = i;
+            while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+            return line.substr(0, end);
+        }
+    }
+    return line;
+}
+
 struct RunnerState {
     std::optional<UiScript> script;
     size_t next = 0;
@@ -132,6 +146,16 @@ bool RunStep(const UiScriptStep& step) {
                 return false;
             }
             return false;
+        case Kind::WaitGone: {
+            const UI::Element* e = FindAnywhere(step.target);
+            if (!e || !Shown(*e)) return true;
+            if (now - r.stepStart >= step.seconds) {
+                std::ostringstream after;
+                after << step.seconds;
+                Fail(step, "wait-gone: '" + step.target + "' still shown after " + after.str() + " s");
+            }
+            return false;
+        }
         case Kind::Click: {
             UI::Element* e = FindAnywhere(step.target);
             if (!e) return Fail(step, "click: no element named '" + step.target + "'"), false;
@@ -172,6 +196,12 @@ bool RunStep(const UiScriptStep& step) {
                 r.shotResult.reset();
                 r.shot =
                     Kit::Gfx::Graphics::ScreenshotTaken().Subscribe([](bool ok) { R().shotResult = ok; });
+                // "out/home.png" writes into out/, made when missing.
+                if (const std::filesystem::path folder = std::filesystem::path(step.target).parent_path();
+                    !folder.empty()) {
+                    std::error_code ignored;
+                    std::filesystem::create_directories(folder, ignored);
+                }
                 Kit::Gfx::Graphics::RequestScreenshot(step.target);
                 return false;
             }
@@ -204,6 +234,7 @@ std::optional<UiScript> UiScript::Parse(std::string_view text, std::string* erro
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        line = WithoutComment(line);
         std::istringstream words(line);
         std::string command;
         if (!(words >> command) || command[0] == '#') continue;
@@ -216,8 +247,10 @@ std::optional<UiScript> UiScript::Parse(std::string_view text, std::string* erro
             auto v = Number(arg);
             if (!v) return bad("wait: '" + arg + "' is not a number of seconds");
             step.seconds = *v;
-        } else if (command == "wait-for" || command == "wait-shown") {
-            step.kind = command == "wait-for" ? Kind::WaitFor : Kind::WaitShown;
+        } else if (command == "wait-for" || command == "wait-shown" || command == "wait-gone") {
+            step.kind = command == "wait-for"     ? Kind::WaitFor
+                        : command == "wait-shown" ? Kind::WaitShown
+                                                  : Kind::WaitGone;
             if (!(words >> step.target)) return bad(command + " needs an element name");
             step.seconds = 30;
             if (words >> arg) {

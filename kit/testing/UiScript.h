@@ -5,6 +5,7 @@
 //   wait 1.5                  seconds of frame time
 //   wait-for home-screen 20   until an element of that name exists (time-out in seconds, 30 by default)
 //   wait-shown results-button 90   until it exists and is displayed with its ancestors
+//   wait-gone wait-box 40     until no element of that name is displayed (time-out as above)
 //   click sign-in             presses and releases on the element's centre
 //   scroll-to game-poker      scrolls the element's scroll view until the element shows
 //   type username ada lovelace   focuses the named field and types the rest of the line
@@ -30,6 +31,7 @@ struct UiScriptStep {
         Wait,
         WaitFor,
         WaitShown,
+        WaitGone,
         Click,
         ScrollTo,
         Type,

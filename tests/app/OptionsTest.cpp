@@ -7,13 +7,14 @@ namespace {
 using Korvessa::Program::ParseOptions;
 
 TEST(OptionsTest, ReadsEveryOptionInBothForms) {
-    const auto r = ParseOptions({"--headless", "--size", "800x600", "--device=phone", "--data", "/tmp/d",
-                                 "--assets-overlay=/tmp/o", "--launch-url", "https://x/?code=ab12",
+    const auto r = ParseOptions({"--headless", "--realtime", "--size", "800x600", "--device=phone", "--data",
+                                 "/tmp/d", "--assets-overlay=/tmp/o", "--launch-url", "https://x/?code=ab12",
                                  "--frames", "120", "--seconds=2.5", "--screenshot", "shot.png", "--script",
                                  "s.txt", "--audio-wav", "out.wav", "--draw-every-frame"});
     ASSERT_EQ(r.error, "");
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.realtime);
     EXPECT_EQ(o.width, 800);
     EXPECT_EQ(o.height, 600);
     EXPECT_EQ(o.device, "phone");
@@ -32,6 +33,7 @@ TEST(OptionsTest, DefaultsAreAWindowedDesktopWithoutLimits) {
     const auto r = ParseOptions({});
     EXPECT_EQ(r.error, "");
     EXPECT_FALSE(r.options.headless);
+    EXPECT_FALSE(r.options.realtime);
     EXPECT_EQ(r.options.device, "desktop");
     EXPECT_FALSE(r.options.frames.has_value());
     EXPECT_FALSE(r.options.width.has_value());
@@ -50,6 +52,7 @@ TEST(OptionsTest, BadArgumentsGiveAClearError) {
         {{"--frames"}, "--frames needs a value"},
         {{"--data="}, "--data needs a value"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--realtime=1"}, "--realtime takes no value"},
         {{"--fullscreen"}, "unknown option '--fullscreen'"},
     };
     for (const auto& [arguments, expected] : cases) {

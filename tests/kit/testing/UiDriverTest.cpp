@@ -85,6 +85,18 @@ TEST(UiScriptTest, ParseReportsTheFirstBadLine) {
     EXPECT_EQ(ok->Steps()[3].code, 3);
 }
 
+TEST(UiScriptTest, ACommentMayEndAnyLineButNotAQuotedTextOrAWord) {
+    auto script = Kit::Testing::UiScript::Parse(
+        "type name Ada   # the player's name\nscreenshot out/a#1.png\t# the frame\n"
+        "type note \"no # comment\" # but this is\nclick go #now\n");
+    ASSERT_TRUE(script);
+    ASSERT_EQ(script->Steps().size(), 4u);
+    EXPECT_EQ(script->Steps()[0].text, "Ada");
+    EXPECT_EQ(script->Steps()[1].target, "out/a#1.png");
+    EXPECT_EQ(script->Steps()[2].text, "no # comment");
+    EXPECT_EQ(script->Steps()[3].target, "go");
+}
+
 TEST(UiScriptTest, RunsStepsAgainstTheAppAndFailsClearly) {
     RegisterFormScene();
     Kit::Testing::Driver frames;
@@ -112,10 +124,18 @@ TEST(UiScriptTest, RunsStepsAgainstTheAppAndFailsClearly) {
     EXPECT_TRUE(frames.RunUntil([] { return Kit::Testing::UiScriptRunner::Finished(); }, 10));
     EXPECT_EQ(Kit::Testing::UiScriptRunner::ExitCode(), 1);
     EXPECT_TRUE(log.Contains("wait-shown: no shown element named 'greeting'"));
+    // ... and gone for wait-gone, which waits while it shows.
+    Kit::Testing::UiScriptRunner::Start(*Kit::Testing::UiScript::Parse("wait-gone greeting 1\nexit 6"));
+    EXPECT_TRUE(frames.RunUntil([] { return Kit::Testing::UiScriptRunner::Finished(); }, 10));
+    EXPECT_EQ(Kit::Testing::UiScriptRunner::ExitCode(), 6);
     ui.Find("greeting")->Style().display = Kit::UI::Display::Flex;
     Kit::Testing::UiScriptRunner::Start(*Kit::Testing::UiScript::Parse("wait-shown greeting 1\nexit 5"));
     EXPECT_TRUE(frames.RunUntil([] { return Kit::Testing::UiScriptRunner::Finished(); }, 10));
     EXPECT_EQ(Kit::Testing::UiScriptRunner::ExitCode(), 5);
+    Kit::Testing::UiScriptRunner::Start(*Kit::Testing::UiScript::Parse("wait-gone greeting 0.3\nexit 0"));
+    EXPECT_TRUE(frames.RunUntil([] { return Kit::Testing::UiScriptRunner::Finished(); }, 10));
+    EXPECT_EQ(Kit::Testing::UiScriptRunner::ExitCode(), 1);
+    EXPECT_TRUE(log.Contains("wait-gone: 'greeting' still shown after 0.3 s"));
 }
 
 }  // namespace
