@@ -7,10 +7,16 @@ namespace {
 using Korvessa::Program::ParseOptions;
 
 TEST(OptionsTest, ReadsEveryOptionInBothForms) {
-    const auto r = ParseOptions({"--headless", "--realtime", "--size", "800x600", "--device=phone", "--data",
-                                 "/tmp/d", "--assets-overlay=/tmp/o", "--launch-url", "https://x/?code=ab12",
-                                 "--frames", "120", "--seconds=2.5", "--screenshot", "shot.png", "--script",
-                                 "s.txt", "--audio-wav", "out.wav", "--draw-every-frame"});
+    const auto r = ParseOptions({"--headless",     "--realtime",
+                                 "--size",         "800x600",
+                                 "--device=phone", "--data",
+                                 "/tmp/d",         "--assets-overlay=/tmp/o",
+                                 "--launch-url",   "https://x/?code=ab12",
+                                 "--frames",       "120",
+                                 "--seconds=2.5",  "--screenshot",
+                                 "shot.png",       "--script",
+                                 "s.txt",          "--audio-wav",
+                                 "out.wav",        "--draw-every-frame"});
     ASSERT_EQ(r.error, "");
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);

@@ -1,6 +1,5 @@
 #include "tests/platform/services/ServicesTestKit.h"
 
-#include <chrono>
 #include <fstream>
 
 #include "kit/core/App.h"
@@ -20,12 +19,15 @@ void EnsureFixedStep() {
 
 bool StepUntil(const std::function<bool()>& condition, double limitSeconds) {
     EnsureFixedStep();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
+    // A number of frames, not of wall-clock seconds: a loaded machine takes longer for the same
+    // frames, never more of them. While requests are out each frame gives the server a moment (it
+    // ends as soon as a transfer has news), so answers come within the frames on a slow machine too.
+    const auto frames = static_cast<int64_t>(limitSeconds / *Kit::App::FixedStep() + 0.5);
+    for (int64_t frame = 0; !condition(); ++frame) {
+        if (frame >= frames) return false;
         Kit::App::Step();
         if (condition()) break;
-        Kit::Net::Http::WaitForActivity(2);
+        if (Kit::Net::Http::InFlight() > 0) Kit::Net::Http::WaitForActivity(20);
     }
     return true;
 }

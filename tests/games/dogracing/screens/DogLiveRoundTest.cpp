@@ -109,10 +109,12 @@ TEST_F(DogLiveRoundTest, ABetOnTheDogBoardRacesTheRoundsSeedToTheServersSettledR
     EXPECT_EQ(DogBoard()->Picks(), std::vector<std::string>{"number|1-" + std::to_string(dog)});
     Press("chip-50");
     const std::string mine = Bet("number", "1-" + std::to_string(dog), 50);
-    server.On(
-        "POST", kBet,
-        Reply{.body = Filled(R"({"serverTime":@+0,"balance":450,"round":)" +
-                             RoundJson(41, "betting", R"("opensAt":@-10,"closesAt":@+20)", mine, 50) + "}")});
+    // The answer's time is the server's when it answers, never older than the polls before it.
+    server.On("POST", kBet, [this, mine](const TestSupport::RecordedRequest&) {
+        return Reply{.body = Filled(R"({"serverTime":@+0,"balance":450,"round":)" +
+                                    RoundJson(41, "betting", R"("opensAt":@-10,"closesAt":@+20)", mine, 50) +
+                                    "}")};
+    });
     StepFor(0.3);  // the board's clock tick enables CONFIRM BET
     ASSERT_TRUE(Enabled("lv-confirm")) << Text("lv-message");
     Press("lv-confirm");

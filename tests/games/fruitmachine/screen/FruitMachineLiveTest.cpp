@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <mutex>
 #include <regex>
 
@@ -102,13 +101,15 @@ protected:
         }
         return out + body.substr(last);
     }
+    // Frames until the condition holds, for at most limitSeconds of game time (a loaded machine
+    // takes longer for the same frames, never more); waits for the network between frames.
     bool StepUntil(const std::function<bool()>& condition, double limitSeconds = 10) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) return false;
+        const auto frames = static_cast<int64_t>(limitSeconds * 60 + 0.5);
+        for (int64_t frame = 0; !condition(); ++frame) {
+            if (frame >= frames) return false;
             serverNow = ServerClock::NowMs();
             driver.Step();
-            if (Kit::Net::Http::InFlight() > 0) Kit::Net::Http::WaitForActivity(5);
+            if (Kit::Net::Http::InFlight() > 0) Kit::Net::Http::WaitForActivity(20);
         }
         serverNow = ServerClock::NowMs();
         return true;

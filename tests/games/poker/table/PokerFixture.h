@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 
@@ -44,13 +43,15 @@ protected:
         Korvessa::Services::ServerSettings::ForceForTests(server.BaseUrl(), true);
         Korvessa::Services::Backend::SetToken("tok-7");
     }
-    // Steps frames, waiting briefly for the network between them, until the condition holds.
+    // Steps frames until the condition holds, for at most `seconds` of game time (a loaded machine
+    // takes longer for the same frames, never more); while requests are out each frame gives the
+    // server a moment, ended as soon as a transfer has news.
     bool StepUntil(const std::function<bool()>& done, double seconds = 10) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
+        const auto frames = static_cast<int64_t>(seconds / driver.StepSeconds() + 0.5);
+        for (int64_t frame = 0; !done(); ++frame) {
+            if (frame >= frames) return false;
             ui.Step();
-            Kit::Net::Http::WaitForActivity(2);
+            if (Kit::Net::Http::InFlight() > 0) Kit::Net::Http::WaitForActivity(20);
         }
         return true;
     }
