@@ -173,6 +173,8 @@ TEST_F(PokerFixture, BackLeavesOnceAndEveryLeaveAnswerPullsTheWallet) {
     EXPECT_TRUE(StepUntil([&] { return !server.RequestsTo("/api/wallet").empty(); }));
 
     // The buy-in sheet covers the top bar; its CANCEL is the way back, and the screen is gone after it.
+    // (The lobby is asked again after the leave: the sheet is pressable once its answer is in.)
+    ASSERT_TRUE(StepUntil([&] { return ui.IsShown("pk-sheet-dismiss") && !ui.IsShown("pk-loading"); }));
     ASSERT_TRUE(ui.Click("pk-sheet-dismiss"));
     ui.Step(2);
     EXPECT_EQ(Kit::Scenes::Current(), "Home");
