@@ -200,12 +200,17 @@ void PokerScreen::Key(Button* b, bool usable, bool ticked) {
     if (text.rfind("✓ ", 0) == 0) b->SetText(text.substr(std::string("✓ ").size()));
 }
 
+bool PokerScreen::AwaitingAct() const { return _actedOn && _state && _state->seq <= *_actedOn; }
+
 void PokerScreen::SyncBar(const StateDto& s) {
+    if (_actedOn && s.seq > *_actedOn) _actedOn.reset();
+    // A card landing syncs the table too: the keys stay dead until a newer state or the failure.
+    const bool waiting = AwaitingAct();
     bool inHand = false, turn = false, sitOut = false;
     const OptionsDto* o = nullptr;
     if (s.me) {
-        inHand = InHand();
-        turn = MyTurn();
+        inHand = InHand() && !waiting;
+        turn = MyTurn() && !waiting;
         if (turn) o = &*_state->me->options;
         if (turn && _pre) {
             const std::string pre = *_pre;
@@ -275,13 +280,15 @@ void PokerScreen::SyncBar(const StateDto& s) {
 }
 
 void PokerScreen::Act(const std::string& type, int64_t amount) {
-    if (!_state || !Present(_state->hand)) return;
+    if (!_state || !Present(_state->hand) || AwaitingAct()) return;
+    _actedOn = _state->seq;
     _raiseOpen = false;
     Show(_raisePanel, false);
     for (Button* b : {_foldBtn, _checkFoldBtn, _checkBtn, _callBtn, _raiseBtn}) Key(b, false, false);
     Kit::Weak<PokerScreen> self(this);
     PokerApi::Act(_state->hand->id, type, amount, [self](const BackendResult& result) {
         if (!self || !self->_active || result.Ok()) return;
+        self->_actedOn.reset();
         if (self->_state) self->SyncBar(*self->_state);
         if (result.Message) self->Toast(*result.Message);
     });

@@ -124,6 +124,7 @@ void PokerScreen::EnterTable() {
     CloseSheet();
     _state.reset();
     _seq = 0;
+    _actedOn.reset();
     _atTable = true;
     _nextPollAt = 0;
     _heroSeat = -1;

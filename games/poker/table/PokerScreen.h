@@ -279,6 +279,8 @@ public:
     static int64_t PotRaiseOf(const OptionsDto& o, float part);
     static int64_t SlideAmount(const OptionsDto& o, int64_t bb, float f);
     static float KnobPercent(const OptionsDto& o, int64_t to);
+    // An act was sent and neither a newer state nor its failure has come back.
+    bool AwaitingAct() const;
     const std::optional<std::string>& Pre() const { return _pre; }
     int64_t RaiseTo() const { return _raiseTo; }
 
@@ -413,6 +415,7 @@ private:
     std::map<const El*, int64_t> _shownAmount;  // what a bet or pot label last showed
     std::map<const El*, std::string> _platePicture;
     std::optional<std::string> _pre;
+    std::optional<int> _actedOn;  // the seq of the state an act was sent on
     std::map<int, int> _character;
     std::optional<StakeDto> _stake;
     std::vector<Anim> _anims;

@@ -168,6 +168,7 @@ void PokerScreen::ClearTable() {
     if (_walletLabel) _walletLabel->SetText("");
     _state.reset();
     _seq = 0;
+    _actedOn.reset();
     _boardShown = 0;
     _pre.reset();
     if (_bannerText) _bannerText->SetText("");

@@ -263,6 +263,51 @@ TEST_F(PokerPlayTest, ATickedPreActionIsSentByItselfWhenTheTurnComes) {
     }
 }
 
+TEST_F(PokerPlayTest, AfterAnActTheKeysStayDeadWhileACardLandsUntilANewerState) {
+    SitDown();
+    // Everyone checks the flop; the state that deals the turn also brings Mia's bet of 100.
+    Deal({.board = board, .hole = hole, .plays = {{5, {"call"}}, {0, {"call", "check", "raise 100"}}}});
+    ASSERT_TRUE(Send("pk-key-check", "act"));
+    ui.RunFor(2);
+    ASSERT_TRUE(Send("pk-key-check", "act"));
+    ASSERT_EQ(Text("pk-key-call"), "CALL 100");
+    // No newer state reaches the screen while the turn card flies in.
+    dealer.SetLinkDown(true);
+    const size_t before = dealer.SentTo("act").size();
+    ASSERT_TRUE(ui.Click("pk-key-call"));
+    ASSERT_TRUE(StepUntil([&] { return dealer.SentTo("act").size() > before; }));
+    ui.RunFor(2);
+    EXPECT_TRUE(ui.IsShown("pk-board-3"));  // the turn card has landed and synced the table
+    for (const char* key : {"pk-key-fold", "pk-key-call", "pk-key-raise", "pk-key-check"})
+        EXPECT_FALSE(ui.Find(key)->EnabledSelf()) << key;
+    ui.Click("pk-key-call");
+    ui.RunFor(0.5);
+    dealer.SetLinkDown(false);
+    ASSERT_TRUE(Synced());
+    ui.RunFor(0.5);
+    const auto acts = dealer.SentTo("act");
+    ASSERT_EQ(acts.size(), before + 1);
+    EXPECT_EQ(acts.back().body, R"({"hand":1,"type":"call","amount":0})");
+    // The newer state brings the river and the player's next turn: the keys come back.
+    ASSERT_TRUE(StepUntil([&] { return ui.Find("pk-key-check")->EnabledSelf(); }));
+}
+
+TEST_F(PokerPlayTest, AFailedActLightsTheKeysAgain) {
+    SitDown();
+    Deal({.board = board, .hole = hole, .plays = {{5, {"raise 100"}}, {0, {"call"}}}, .ranking = {5}});
+    server.On("POST", "/api/poker/act", {.status = 503, .body = R"({"error":"unavailable"})"});
+    ASSERT_TRUE(ui.Click("pk-key-call"));
+    EXPECT_FALSE(ui.Find("pk-key-call")->EnabledSelf());
+    ASSERT_TRUE(StepUntil([&] { return ui.Find("pk-key-call")->EnabledSelf(); }));
+    EXPECT_TRUE(ui.Find("pk-key-fold")->EnabledSelf());
+    ASSERT_TRUE(ui.Click("pk-key-call"));  // the player's own retry goes out
+    ASSERT_TRUE(StepUntil([&] {
+        int n = 0;
+        for (const auto& r : server.Requests()) n += r.path == "/api/poker/act";
+        return n == 2;
+    }));
+}
+
 TEST_F(PokerPlayTest, TheServerSitsThePlayerOutAndLaterStandsThemUp) {
     SitDown();
     dealer.SitPlayerOut(true);
