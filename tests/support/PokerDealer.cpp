@@ -192,6 +192,11 @@ Reply PokerDealer::Join(const RecordedRequest& request) {
     return Reply{.status = 200, .body = R"({"table":"t1","seat":2,"again":false})"};
 }
 
+void PokerDealer::Tamper(std::function<void(Games::Poker::StateDto&)> change) {
+    std::lock_guard lock(mutex_);
+    tamper_ = std::move(change);
+}
+
 std::string PokerDealer::StateJson() const {
     std::lock_guard lock(mutex_);
     return engine_ ? TableJson(0) : LegacyStateJson();
@@ -606,12 +611,18 @@ void PokerDealer::Finish(bool contested, std::vector<PotDto> pots) {
     handOn_ = false;
     toAct_ = -1;
     collected_ = 0;
+    // Coins added during the hand join the stack once it is over.
+    seats_[MySeat].stack += pending_;
+    pending_ = 0;
 }
 
 Reply PokerDealer::Act(const RecordedRequest& request) {
     std::lock_guard lock(mutex_);
     Record(request);
-    if (!engine_) return Ok();
+    if (!engine_) {
+        Bump();  // the table has moved on: a newer state follows
+        return Ok();
+    }
     const auto act = Kit::Json::Read<ActRequest>(request.body);
     if (!act) return Refused("bad_request", "That action could not be read.");
     if (!handOn_ || toAct_ != MySeat || act->hand != handId_)
@@ -743,6 +754,7 @@ std::string PokerDealer::TableJson(int since) const {
         o.seat = MySeat, o.outs = static_cast<int32_t>(i.cards.size()), o.odds = i.odds;
         o.max = std::min(i.max, balance_), o.pot = collected_, o.until = Now + 60000, o.cards = i.cards;
     }
+    if (tamper_) tamper_(s);
     return Kit::Json::Write(s);
 }
 

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -99,6 +100,8 @@ public:
     void SetLinkDown(bool down);
     // How long a long poll is held when nothing changed.
     void SetHold(double seconds);
+    // A hostile server: whole-hand states pass through change before they are sent (none: as they are).
+    void Tamper(std::function<void(Games::Poker::StateDto&)> change);
 
     // ---- side actions: adding coins, emoji, history, statistics; table features and events ------
     // The table allows emoji and carries the operator's HUD layout (none: no layout).
@@ -212,6 +215,7 @@ private:
     bool playerSatOut_ = false;
     std::optional<Games::Poker::ResultDto> result_;
     std::vector<Games::Poker::EventDto> events_;
+    std::function<void(Games::Poker::StateDto&)> tamper_;
     // Side actions.
     bool emojis_ = false;
     std::optional<Games::Poker::LayoutDto> layout_;

@@ -1,5 +1,8 @@
 #include "games/poker/protocol/PokerApi.h"
 
+#include "games/poker/protocol/PokerBounds.h"
+#include "games/poker/protocol/PokerText.h"
+#include "kit/core/Log.h"
 #include "platform/services/Backend.h"
 
 namespace Games::Poker {
@@ -20,6 +23,26 @@ Korvessa::Services::BackendDone Typed(PokerReply<T> done) {
     };
 }
 
+// An answer with a count beyond its bound is refused before anything is built from it: the caller
+// gets no record and a message for the player, as for any answer it cannot read.
+template <typename T>
+Korvessa::Services::BackendDone Bounded(const char* what, PokerReply<T> done) {
+    return [what, done = std::move(done)](const BackendResult& result) {
+        if (!done) return;
+        std::optional<T> record;
+        if (result.Ok()) record = result.Parse<T>();
+        if (record)
+            if (const auto beyond = PokerBounds::Beyond(*record)) {
+                Kit::Log::Warning(std::string("[Poker] ") + what + " answer refused: " + *beyond);
+                BackendResult refused = result;
+                refused.Message = PokerText::T("The table sent an answer that cannot be shown.");
+                done(refused, std::nullopt);
+                return;
+            }
+        done(result, std::move(record));
+    };
+}
+
 Korvessa::Services::BackendDone Plain(PokerDone done) {
     return [done = std::move(done)](const BackendResult& result) {
         if (done) done(result);
@@ -28,7 +51,9 @@ Korvessa::Services::BackendDone Plain(PokerDone done) {
 
 }  // namespace
 
-void PokerApi::Lobby(PokerReply<LobbyDto> done) { Backend::Get(PathOf("lobby"), Typed(std::move(done))); }
+void PokerApi::Lobby(PokerReply<LobbyDto> done) {
+    Backend::Get(PathOf("lobby"), Bounded("lobby", std::move(done)));
+}
 
 void PokerApi::Join(const std::string& stake, int64_t buyIn, PokerReply<JoinDto> done) {
     Backend::Post(PathOf("join"), JoinRequest{stake, buyIn}, Typed(std::move(done)));
@@ -41,7 +66,7 @@ std::string PokerApi::StatePath(int32_t since, bool wait) {
 }
 
 void PokerApi::State(int32_t since, bool wait, PokerReply<StateDto> done) {
-    Backend::Get(StatePath(since, wait), Typed(std::move(done)));
+    Backend::Get(StatePath(since, wait), Bounded("state", std::move(done)));
 }
 
 void PokerApi::Act(int32_t hand, const std::string& type, int64_t amount, PokerDone done) {
@@ -69,7 +94,7 @@ void PokerApi::Emoji(int32_t id, PokerDone done) {
 }
 
 void PokerApi::History(PokerReply<HistoryDto> done) {
-    Backend::Get(PathOf("history"), Typed(std::move(done)));
+    Backend::Get(PathOf("history"), Bounded("history", std::move(done)));
 }
 
 void PokerApi::Stats(PokerReply<StatsDto> done) { Backend::Get(PathOf("stats"), Typed(std::move(done))); }

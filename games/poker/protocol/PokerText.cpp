@@ -28,6 +28,7 @@ const std::vector<std::pair<std::string, std::string>> kPairs = {
     {"Connecting...", "正在连接…"},
     {"Reconnecting...", "正在重新连接…"},
     {"Could not connect.", "无法连接。"},
+    {"The table sent an answer that cannot be shown.", "牌桌发来的数据无法显示。"},
     {"Poker needs the game server.", "扑克需要连接游戏服务器。"},
     {"Poker is closed for now.", "扑克暂未开放。"},
     {"CHOOSE A TABLE", "选择牌桌"},

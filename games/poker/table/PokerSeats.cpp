@@ -34,9 +34,10 @@ PokerScreen::TimerRing::TimerRing() {
 }
 
 PokerScreen::SeatView* PokerScreen::ViewOf(int seat) {
-    if (seat < 0 || _seats <= 0) return nullptr;
-    const int hero = std::max(_heroSeat, 0);
-    const int i = ((seat - hero) % _seats + _seats) % _seats;
+    // A seat the table does not have is nobody's: never wrapped round onto another seat.
+    if (seat < 0 || seat >= _seats) return nullptr;
+    const int hero = _heroSeat >= 0 && _heroSeat < _seats ? _heroSeat : 0;
+    const int i = (seat - hero + _seats) % _seats;
     return i < static_cast<int>(_views.size()) ? &_views[i] : nullptr;
 }
 

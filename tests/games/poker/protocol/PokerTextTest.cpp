@@ -40,7 +40,7 @@ TEST(PokerTextTest, TheCatalogueHoldsEveryKeyOnceWithAChineseText) {
         EXPECT_FALSE(chinese.empty()) << english;
         EXPECT_EQ(chinese.find("..."), std::string::npos) << english;
     }
-    EXPECT_EQ(keys.size(), 136u);
+    EXPECT_EQ(keys.size(), 137u);
 }
 
 TEST(PokerTextTest, AServerOverrideWinsInBothLanguages) {

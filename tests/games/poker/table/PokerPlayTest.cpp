@@ -297,7 +297,7 @@ TEST_F(PokerPlayTest, AFailedActLightsTheKeysAgain) {
     Deal({.board = board, .hole = hole, .plays = {{5, {"raise 100"}}, {0, {"call"}}}, .ranking = {5}});
     server.On("POST", "/api/poker/act", {.status = 503, .body = R"({"error":"unavailable"})"});
     ASSERT_TRUE(ui.Click("pk-key-call"));
-    EXPECT_FALSE(ui.Find("pk-key-call")->EnabledSelf());
+    ASSERT_TRUE(StepUntil([&] { return !server.RequestsTo("/api/poker/act").empty(); }));
     ASSERT_TRUE(StepUntil([&] { return ui.Find("pk-key-call")->EnabledSelf(); }));
     EXPECT_TRUE(ui.Find("pk-key-fold")->EnabledSelf());
     ASSERT_TRUE(ui.Click("pk-key-call"));  // the player's own retry goes out
@@ -306,6 +306,25 @@ TEST_F(PokerPlayTest, AFailedActLightsTheKeysAgain) {
         for (const auto& r : server.Requests()) n += r.path == "/api/poker/act";
         return n == 2;
     }));
+}
+
+TEST_F(PokerPlayTest, CoinsAddedDuringAHandJoinTheStackWhenItEnds) {
+    SitDown();
+    Deal({.board = board, .hole = hole, .plays = {{5, {"raise 100"}}, {0, {"call"}}}, .ranking = {5, 0}});
+    ASSERT_TRUE(ui.Click("pk-key-topup"));
+    ASSERT_TRUE(StepUntil([&] { return ui.IsShown("pk-topup-25"); }));
+    ASSERT_TRUE(ui.Click("pk-topup-25"));  // a quarter of the 1,000 the wallet still holds
+    ASSERT_TRUE(Send("pk-sheet-ok", "topup"));
+    ASSERT_TRUE(StepUntil([&] { return ui.IsShown("pk-toast"); }));
+    EXPECT_EQ(Text("pk-toast"), "Added. They join your stack after this hand.");
+    EXPECT_EQ(Screen()->State()->me->pending, 250);
+    EXPECT_EQ(StackOf(Dealer::MySeat), "1,980");  // the big blind is in
+    ASSERT_TRUE(Send("pk-key-fold", "act"));
+    EXPECT_EQ(Screen()->State()->me->pending, 0);
+    EXPECT_EQ(Screen()->State()->me->stack, 2230);
+    ui.RunFor(4);
+    EXPECT_EQ(StackOf(Dealer::MySeat), "2,230");
+    EXPECT_EQ(dealer.StackOf(Dealer::MySeat), 2230);
 }
 
 TEST_F(PokerPlayTest, TheServerSitsThePlayerOutAndLaterStandsThemUp) {

@@ -98,7 +98,6 @@ TEST_F(PokerTableModeTest, AHandOnTheFlopShowsSeatsBoardPotHintAndTheTurn) {
 
 TEST_F(PokerTableModeTest, CallAndRaiseAreSentOnceWithTheHandsId) {
     dealer.SetHandInProgress(true);
-    server.On("POST", "/api/poker/act", Reply{.status = 200, .body = R"({"ok":true})"});
     SitDown();
     ui.RunFor(0.3);
     ASSERT_TRUE(ui.Click("pk-key-call"));
