@@ -91,7 +91,12 @@ void PokerScreen::HideLoading() {
 
 void PokerScreen::Begin() {
     if (!Korvessa::Services::Backend::Enabled()) {
-        ShowLoading(PokerText::T("Poker needs the game server."), false);
+        // Offline there is nothing to wait for: say so at once, with BACK as the only way on.
+        GameLoader::Ready();
+        _loadingText->SetText(PokerText::T("Poker needs the game server."));
+        Show(_retryBtn, false);
+        Show(_loading, true);
+        _loading->BringToFront();
         return;
     }
     ShowLoading(PokerText::T("Connecting..."), false);

@@ -3,6 +3,9 @@
 // device profile in both languages.
 #include "kit/testing/LayoutCheck.h"
 #include "kit/text/NumberFormat.h"
+#include "platform/services/GameLoader.h"
+#include "platform/services/GameRegistry.h"
+#include "platform/services/StandInScenes.h"
 #include "tests/games/poker/table/PokerFixture.h"
 
 namespace PokerTest {
@@ -21,6 +24,31 @@ TEST_F(PokerFixture, OfflineThePokerScreenSaysItNeedsTheServer) {
     ASSERT_TRUE(ui.Click("pk-overlay-back"));
     ui.Step(2);
     EXPECT_EQ(Kit::Scenes::Current(), "Home");
+}
+
+TEST_F(PokerFixture, OfflineALaunchFromHomeSaysAtOnceThatPokerNeedsTheServer) {
+    using Korvessa::Services::GameLoader;
+    Korvessa::Services::StandInScenes::RegisterHome(nullptr);
+    std::shared_ptr<const Korvessa::Services::GameDefinition> poker;
+    ASSERT_TRUE(Korvessa::Services::GameRegistry::Load()->TryGet("poker", poker));
+    TestSupport::ExpectSoundOnEveryScreen(
+        ui,
+        [&](const TestSupport::ScreenCase& c) {
+            ASSERT_TRUE(ui.BindScene("Home"));
+            ASSERT_TRUE(GameLoader::Launch(poker));
+            // The loading overlay gives way within a second, not at its 30 s limit.
+            ASSERT_TRUE(driver.RunUntil([] { return GameLoader::Current() == nullptr; }, 1.5)) << c.Label();
+            EXPECT_TRUE(ui.IsShown("pk-loading"));
+            EXPECT_EQ(Text("pk-loading-text"),
+                      c.languageCode == "en" ? "Poker needs the game server." : "扑克需要连接游戏服务器。");
+            EXPECT_FALSE(ui.IsShown("pk-retry"));
+            EXPECT_TRUE(ui.IsShown("pk-overlay-back"));
+        },
+        "poker_offline");
+    ASSERT_TRUE(ui.Click("pk-overlay-back"));
+    ui.Step(2);
+    EXPECT_EQ(Kit::Scenes::Current(), "Home");
+    EXPECT_EQ(server.RequestCount(), 0u);
 }
 
 TEST_F(PokerFixture, TheBuyInOpensAtAHundredBigBlindsOrTheBalance) {
