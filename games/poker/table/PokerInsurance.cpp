@@ -72,6 +72,9 @@ void PokerScreen::BuildInsurance(const InsuranceDto& o) {
     p.paddingTop = 54, p.paddingBottom = 26, p.paddingLeft = p.paddingRight = 30;
     p.alignItems = Align::Center;
     Slice(panel.get(), "Ui/win_plaque", 130, 130, 130, 130, 0.5f);
+    // Shrunk from its top right corner when the screen is too short for it (FitInsurance).
+    p.transformOrigin = TransformOrigin{Length::Percent(100), Length::Px(0)};
+    _insureFit = 1;
 
     auto ribbon = std::make_unique<El>();
     auto& r = Abs(ribbon.get())->Style();
@@ -248,12 +251,33 @@ void PokerScreen::BuildInsurance(const InsuranceDto& o) {
     if (_audio) _audio->Play(PokerSound::Turn, 1);
     _insure->Style().opacity = 0;
     Kit::Weak<El> w(_insure);
-    Animate(0, 0.3f, [w](float k) {
-        if (!w) return;
+    _insurePop = 0.85f;
+    Animate(0, 0.3f, [self, w](float k) {
+        if (!w || !self) return;
         w->Style().opacity = k;
-        const float s = 0.85f + 0.15f * std::clamp(Back(k), 0.0f, 1.0f);
-        w->Style().scale = ScaleXY{s, s};
+        self->_insurePop = 0.85f + 0.15f * std::clamp(Back(k), 0.0f, 1.0f);
+        w->Style().scale = ScaleXY{self->_insurePop * self->_insureFit, self->_insurePop * self->_insureFit};
     });
+    FitInsurance();
+}
+
+void PokerScreen::FitInsurance() {
+    if (!_insure || !_ui) return;
+    const float w = _ui->Layout().width, h = _ui->Layout().height;
+    const float pw = _insure->Layout().width, ph = _insure->Layout().height;
+    if (!(w > 0) || !(h > 0) || !(pw > 0) || !(ph > 0)) return;
+    // The ribbon stands 40 units above the panel; its buttons must stay on the screen to be answered.
+    constexpr float Margin = 10, Ribbon = 40, Top = 176, Right = 30;
+    const float room = h - 2 * Margin - Ribbon;
+    const float fit = std::min({1.0f, room / ph, (w - 2 * Margin) / (pw + 2 * 26)});
+    const float top = std::clamp(Top, Margin + Ribbon * fit, h - Margin - ph * fit);
+    const float right = std::min(Right, std::max(Margin, (w - pw * fit) / 2));
+    auto& st = _insure->Style();
+    if (fit == _insureFit && st.top == Length::Px(top) && st.right == Length::Px(right)) return;
+    _insureFit = fit;
+    st.top = top;
+    st.right = right;
+    st.scale = ScaleXY{_insurePop * fit, _insurePop * fit};
 }
 
 void PokerScreen::InsuranceEvent(const EventDto& e) {

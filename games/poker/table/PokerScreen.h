@@ -195,6 +195,8 @@ public:
     void SyncInsurance(const StateDto& s);
     void BuildInsurance(const InsuranceDto& o);
     void InsuranceEvent(const EventDto& e);
+    // The open panel shrinks and moves to stay whole inside the HUD's usable area.
+    void FitInsurance();
     // The payout of a premium at the odds: the premium back plus the winnings, rounded down and
     // saturated; none for odds that are negative or not finite.
     static int64_t InsurancePayout(int64_t premium, float odds);
@@ -428,6 +430,7 @@ private:
     El* _insure = nullptr;
     Label* _insureNote = nullptr;
     int64_t _insureKey = 0;
+    float _insureFit = 1, _insurePop = 1;
 };
 
 }  // namespace Games::Poker

@@ -123,6 +123,7 @@ void PokerScreen::Tick() {
             }
         }
     }
+    if (_insure) FitInsurance();
     if (!s.hand && s.state == "countdown") ShowCountdown(s.countdownEnd - now);
     if (_world) FollowRoomChips();
     if (s.hand) return;

@@ -110,5 +110,36 @@ TEST_F(PokerMenuScreensTest, AServerLayoutIsSoundOnEveryScreen) {
         0.3);
 }
 
+TEST_F(PokerMenuScreensTest, TheInsuranceOfferCanBeAnsweredOnEveryScreen) {
+    Online();
+    dealer.SetHandInProgress(true);
+    dealer.SetInsuranceOffer(2, 1000, 2.5f, 12);
+    server.On("POST", "/api/poker/insure", TestSupport::Reply{.status = 200, .body = R"({"ok":true})"});
+    size_t sent = 0;
+    TestSupport::ForEachScreen(
+        ui, [&](const TestSupport::ScreenCase&) { AtTable(); },
+        [&](const TestSupport::ScreenCase& c) {
+            // Each answer on a fresh visit: the offer opens again for a screen that has not seen it.
+            for (const char* key : {"pk-insure-buy", "pk-insure-decline"}) {
+                SCOPED_TRACE(key);
+                if (std::string(key) == "pk-insure-decline") {
+                    Kit::SceneObject::DestroySceneObjects();
+                    AtTable();
+                }
+                ASSERT_TRUE(StepUntil([&] { return ui.IsShown(key); }, Patience));
+                ui.RunFor(0.4);  // the panel's pop
+                Look(c, std::string("insurance_") + (key[10] == 'b' ? "buy" : "decline"));
+                ASSERT_TRUE(ui.Click(key));
+                EXPECT_EQ(Screen()->InsurancePanel(), nullptr);
+                ASSERT_TRUE(StepUntil([&] { return server.RequestsTo("/api/poker/insure").size() > sent; },
+                                      Patience));
+                EXPECT_EQ(server.RequestsTo("/api/poker/insure")[sent].body,
+                          key[10] == 'b' ? R"({"premium":500})" : R"({"premium":0})");
+                sent = server.RequestsTo("/api/poker/insure").size();
+            }
+        },
+        0.2);
+}
+
 }  // namespace
 }  // namespace PokerTest
