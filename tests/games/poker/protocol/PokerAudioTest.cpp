@@ -62,13 +62,37 @@ TEST_F(PokerAudioTest, SynthesisedClipsHaveTheirLengthsAndStandIns) {
         EXPECT_EQ(audio.Clips(c.sound)[0]->Frequency(), 44100);
     }
     EXPECT_EQ(audio.Clips(PokerSound::Fanfare)[0], audio.Clips(PokerSound::Win)[0]);
-    EXPECT_TRUE(audio.Clips(PokerSound::Shuffle).empty());
-    EXPECT_TRUE(audio.Clips(PokerSound::Clap).empty());
-    EXPECT_FALSE(audio.Play(PokerSound::Clap, 1));
     EXPECT_FLOAT_EQ(audio.PitchOf(PokerSound::Coins).low, 0.96f);
     const auto& sparks = PokerAudio::SparkAt();
     for (float s : sparks) EXPECT_TRUE(s >= 0 && s < 1.1f);
     for (float v : audio.Clips(PokerSound::Coins)[0]->Data()) ASSERT_LE(std::fabs(v), 1.0f);
+}
+
+TEST_F(PokerAudioTest, TheApplauseShuffleAndRoomRecordingsArePackagedAndPlay) {
+    struct Case {
+        PokerSound sound;
+        const char* name;
+        double low, high;  // seconds
+    };
+    for (const Case& c :
+         {Case{PokerSound::Clap, "clap", 2.5, 4}, Case{PokerSound::Shuffle, "shuffle", 1, 2}}) {
+        ASSERT_EQ(audio.Clips(c.sound).size(), 1u) << c.name;
+        const auto& clip = *audio.Clips(c.sound)[0];
+        EXPECT_EQ(clip.Name(), c.name);
+        EXPECT_GT(clip.Length(), c.low) << c.name;
+        EXPECT_LT(clip.Length(), c.high) << c.name;
+        float peak = 0;
+        for (float v : clip.Data()) peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.5f) << c.name;
+        EXPECT_TRUE(audio.Play(c.sound, 1)) << c.name;
+    }
+    driver.Step();
+    ASSERT_NE(audio.Room()->Clip(), nullptr);
+    EXPECT_TRUE(audio.Room()->IsPlaying());
+    // The loop's end runs on into its start without a click.
+    const auto data = audio.Room()->Clip()->Data();
+    ASSERT_GT(audio.Room()->Clip()->Length(), 8);
+    EXPECT_LT(std::fabs(data.front() - data.back()), 0.02f);
 }
 
 TEST_F(PokerAudioTest, TheSameSoundStartsAtMostOnceIn45Milliseconds) {
