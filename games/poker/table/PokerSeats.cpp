@@ -203,11 +203,22 @@ void PokerScreen::BuildSeatUi(SeatView& v, Vec2 feltAt, Vec2 betAt) {
     auto label = Text("", 18, Gold, true);
     label->Style().marginTop = 2;
     v.ShownLabel = shown->Add(std::move(label));
-    if (v.Hero())
-        Place(shown.get(), {v.PlateAt.x + w / 2 + 0.95f * m + 6, v.PlateAt.y - 24}, 1.9f * m, 1.4f * m + 26);
-    else
-        Place(shown.get(), {v.PlateAt.x, std::max(v.PlateAt.y - 36 - 0.7f * m, 0.7f * m + 4)}, 1.9f * m,
-              1.4f * m + 26);
+    const float shownH = 1.4f * m + 26;
+    if (v.Hero()) {
+        Place(shown.get(), {v.PlateAt.x + w / 2 + 0.95f * m + 6, v.PlateAt.y - 24}, 1.9f * m, shownH);
+    } else {
+        // The cards and the hand's name stand wholly above the plate, so the plate hides neither;
+        // a seat too near the top edge keeps them beside its plate instead, towards the middle.
+        const float above = v.PlateAt.y - 36 - 4 - shownH / 2;
+        if (above >= shownH / 2 - 8) {
+            Place(shown.get(), {v.PlateAt.x, above}, 1.9f * m, shownH);
+        } else {
+            const float side = v.PlateAt.x < PokerLayout::Center.x ? 1.0f : -1.0f;
+            Place(shown.get(),
+                  {v.PlateAt.x + side * (w / 2 + 0.95f * m + 6), std::max(v.PlateAt.y, shownH / 2 - 8)},
+                  1.9f * m, shownH);
+        }
+    }
     Show(shown.get(), false);
     v.Shown = _podLayer->Add(std::move(shown));
 
