@@ -1,7 +1,6 @@
-// From a fresh offline start into the horse-racing lobby, as a player does it, by a UI script in
-// the headless program: sign in as a guest, open horse racing from home, pick a runner and a
-// stake, and reach the 3D race with its HUD (the whole race, drawn frame by frame, is the walk script's;
-// the lobby test plays it to the results on the null renderer).
+// A whole offline horse race from a fresh start, as a player plays it, by a UI script in the
+// headless program: sign in as a guest, open horse racing from home, pick a runner and a stake, watch
+// the race in 3D to its finish, read the results and go home again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,7 +21,8 @@ TEST(HorseLobbyWalkTest, AGuestStartsAnOfflineRaceFromTheLobby) {
         << "wait-for game-horse-racing 10\nscroll-to game-horse-racing\nwait 0.2\nclick game-horse-racing\n"
         << "wait-for runner-3 10\nclick runner-3\nclick stake-25\n"
         << "click start-button\nwait-for results-button 10\n"
-        << "wait-for order-list 1\nexit 0\n";
+        << "wait-for order-list 1\nwait-shown results-button 120\nclick results-button\n"
+        << "wait-shown home-button 20\nclick home-button\nwait-shown game-horse-racing 20\nexit 0\n";
     std::vector<std::string> args{"--headless",
                                   "--size",
                                   "960x540",

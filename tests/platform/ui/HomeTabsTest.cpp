@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "kit/core/Image.h"
 #include "kit/gfx/Texture.h"
+#include "kit/net/Http.h"
 #include "kit/ui/Query.h"
 #include "platform/services/Loc.h"
 #include "platform/services/PlatformSettings.h"
@@ -320,9 +319,8 @@ TEST_F(HomeTabsTest, TheInvitePictureAlwaysBelongsToTheSiteShownLast) {
     ASSERT_TRUE(StepUntil([&] {
         return server.RequestsTo("/qc.png").size() == 1 && server.RequestsTo("/qb.png").size() == 1;
     }));
-    // Both answers are in after the slower one's delay (wall time: the server sleeps for real).
-    const auto asked = std::chrono::steady_clock::now();
-    StepUntil([&] { return std::chrono::steady_clock::now() - asked > std::chrono::milliseconds(900); });
+    // Both answers are in once nothing is in flight (the server sleeps for real on the slower one).
+    ASSERT_TRUE(StepUntil([] { return Kit::Net::Http::InFlight() == 0; }));
     const auto& image = ui.Find("invite-qr")->InlineStyle().backgroundImage;
     ASSERT_TRUE(image.has_value() && image->texture);
     // The second site's picture (green 20), not the third's that came later.

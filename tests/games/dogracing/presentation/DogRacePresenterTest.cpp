@@ -22,6 +22,7 @@
 #include "games/racing/presentation/RaceAudioManager.h"
 #include "games/racing/presentation/RaceCameraRig.h"
 #include "kit/core/Image.h"
+#include "kit/core/Redraw.h"
 #include "kit/gfx/Camera.h"
 #include "kit/gfx/GlContext.h"
 #include "kit/gfx/Graphics.h"
@@ -170,13 +171,13 @@ TEST_F(DogRacePresenterTest, NoDogRoundHeldBuildsNothing) {
 }
 
 // The race under floodlights: the boxes, the field mid-race and the finish, from the broadcast
-// and the chase cameras, kept in KORVESSA_WRITE_FRAMES (scripts/dog_stadium_shots.sh). Every frame
-// of the race is drawn by the software renderer, minutes on a loaded machine, so the suite leaves
-// it to the script; the stadium's own picture test checks the drawing.
+// and the chase cameras, kept in KORVESSA_WRITE_FRAMES (scripts/dog_stadium_shots.sh). Only the
+// shots are drawn; without a frames folder they are small, so the suite runs it quickly.
 TEST_F(DogRacePresenterTest, TheFloodlitRaceInPictures) {
-    if (!std::getenv("KORVESSA_WRITE_FRAMES")) GTEST_SKIP() << "pictures only when asked for";
-    ASSERT_TRUE(Kit::Gfx::GlContext::Create({.width = 640, .height = 360}));
+    const char* keep = std::getenv("KORVESSA_WRITE_FRAMES");
+    ASSERT_TRUE(Kit::Gfx::GlContext::Create({.width = keep ? 640 : 320, .height = keep ? 360 : 180}));
     Kit::Gfx::Graphics::Start(Kit::Gfx::BackendKind::Gl);
+    Kit::Redraw::SetPicturesOnRequest(true);
     Hold(20261227);
     Kit::Gfx::Camera& camera = MakeCamera();
     camera.SetAspect(16.0f / 9.0f);
@@ -187,13 +188,13 @@ TEST_F(DogRacePresenterTest, TheFloodlitRaceInPictures) {
     presenter.SetPlaybackSpeed(8);
     driver.SetStepSeconds(0.5);
     camera.SetRenderPostProcessing(false);
-    const std::string dir = std::getenv("KORVESSA_WRITE_FRAMES");
     auto shoot = [&](const std::string& name) {
         camera.SetRenderPostProcessing(true);
         Kit::Gfx::Graphics::RenderFrame();
         camera.SetRenderPostProcessing(false);
         const Kit::Image frame = Kit::Gfx::Graphics::CaptureFrame();
-        frame.WritePng(dir + "/dog-race-" + name + ".png");
+        EXPECT_FALSE(frame.Empty()) << name;
+        if (keep) frame.WritePng(std::string(keep) + "/dog-race-" + name + ".png");
         EXPECT_LT(Kit::Gfx::Graphics::Stats().drawCalls, 200) << name;
         return frame;
     };
@@ -203,7 +204,7 @@ TEST_F(DogRacePresenterTest, TheFloodlitRaceInPictures) {
     ASSERT_TRUE(driver.RunUntil([&] { return presenter.Director()->Lifecycle().PlaybackTime() > 12; }, 30));
     ASSERT_TRUE(presenter.CameraRig()->SetMode(K::MainRace));
     driver.Step(2);
-    shoot("broadcast");
+    EXPECT_NE(shoot("broadcast").pixels, boxes.pixels);  // the field under way, from the stand
     ASSERT_TRUE(presenter.CameraRig()->SetMode(K::HorseFollow));
     driver.Step(2);
     const Kit::Image chase = shoot("chase");

@@ -19,6 +19,7 @@
 #include "games/racing/engine/RaceEconomy.h"
 #include "games/racing/engine/RaceSession.h"
 #include "games/racing/presentation/RaceCameraRig.h"
+#include "kit/core/Redraw.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
 #include "kit/gfx/Camera.h"
@@ -37,9 +38,12 @@ using namespace Games::DogRacing;
 using namespace Games::HorseRacing;
 using Korvessa::Core::Loc;
 
-class DogRaceScreensTest : public testing::Test {
+// Pictures: the screens drawn by the GL driver, each frame's picture only when one is taken.
+template <bool Pictures = false>
+class DogRaceScreensFixture : public testing::Test {
 protected:
     void SetUp() override {
+        if (Pictures) Kit::Redraw::SetPicturesOnRequest(true);
         store = std::make_shared<Korvessa::Services::MemoryKeyValueStore>();
         ASSERT_NO_FATAL_FAILURE(SignIn());
         Kit::Scenes::Register("Home", [] { Kit::SceneObject::Create("Home"); });
@@ -88,8 +92,11 @@ protected:
 
     std::shared_ptr<Korvessa::Services::MemoryKeyValueStore> store;
     Kit::Testing::Driver driver{1 / 30.0};
-    Kit::Testing::UiDriver ui{driver, std::getenv("KORVESSA_WRITE_FRAMES") != nullptr};
+    Kit::Testing::UiDriver ui{driver, Pictures || std::getenv("KORVESSA_WRITE_FRAMES") != nullptr};
 };
+
+using DogRaceScreensTest = DogRaceScreensFixture<>;
+using DogRacePicturesTest = DogRaceScreensFixture<true>;
 
 TEST_F(DogRaceScreensTest, AnOfflineRoundIsStakedAndSettledOnceAndLeadsBackToTheDogLobby) {
     ASSERT_TRUE(ui.BindScene("DogRacing_Lobby"));
@@ -230,12 +237,14 @@ TEST_F(DogRaceScreensTest, TheMissingSetupAndTheMissingResultLeadToTheDogLobby) 
 }
 
 // The race mid way and at the finish line, and the results, on a desktop and a phone in both
-// languages, kept in KORVESSA_WRITE_FRAMES (scripts/dog_race_shots.sh). Every frame is drawn by the
-// software renderer, so the suite leaves this to the script: few long frames, bloom only for the shots.
-TEST_F(DogRaceScreensTest, TheRaceAndItsResultsInPictures) {
+// languages, kept in KORVESSA_WRITE_FRAMES (scripts/dog_race_shots.sh); without a frames folder on
+// the small phone only, so the suite runs it quickly. Only the shots are drawn: few long frames,
+// bloom only for the shots.
+TEST_F(DogRacePicturesTest, TheRaceAndItsResultsInPictures) {
     const char* dir = std::getenv("KORVESSA_WRITE_FRAMES");
-    if (!dir) GTEST_SKIP() << "pictures only when asked for";
-    for (const char* profile : {"desktop", "phone"}) {
+    const std::vector<const char*> profiles =
+        dir ? std::vector<const char*>{"desktop", "phone"} : std::vector<const char*>{"phone-small"};
+    for (const char* profile : profiles) {
         for (const auto language : {Korvessa::Core::Language::English, Korvessa::Core::Language::Chinese}) {
             SCOPED_TRACE(profile);
             Kit::SceneObject::DestroySceneObjects();
@@ -255,8 +264,13 @@ TEST_F(DogRaceScreensTest, TheRaceAndItsResultsInPictures) {
                 driver.SetStepSeconds(1 / 30.0);
                 ui.Step(3);  // the HUD settles
                 camera->SetEnabled(true);
-                EXPECT_TRUE(ui.SaveScreenshot(std::string(dir) + "/dog_" + what + "_" + name + ".png"));
+                const Kit::Image shot = ui.Screenshot();
                 camera->SetEnabled(false);
+                EXPECT_FALSE(shot.Empty()) << what;
+                if (dir) {
+                    EXPECT_TRUE(shot.WritePng(std::string(dir) + "/dog_" + what + "_" + name + ".png"));
+                }
+                return shot;
             };
             const RaceDirector& director = *presenter->Director();
             auto runTo = [&](double time, float speed, double step) {
@@ -267,19 +281,23 @@ TEST_F(DogRaceScreensTest, TheRaceAndItsResultsInPictures) {
             const double length = RaceSession::Result()->WinningTime();
             ASSERT_TRUE(runTo(length * 0.5, 6, 0.25));
             presenter->SetPlaybackSpeed(1);
-            shoot("midrace");
+            const Kit::Image midrace = shoot("midrace");
             ASSERT_TRUE(runTo(length - 0.5, 1, 1 / 30.0));
             presenter->SetPlaybackSpeed(0.2f);
             shoot("finishline");
             presenter->SetPlaybackSpeed(6);
             driver.SetStepSeconds(0.25);
             ASSERT_TRUE(ui.RunUntil([&] { return ui.IsShown("results-button"); }, 120));
-            shoot("finish");
+            EXPECT_NE(shoot("finish").pixels, midrace.pixels);
             ASSERT_TRUE(ui.Click("results-button"));
             driver.SetStepSeconds(1 / 30.0);
             ui.RunFor(0.8);
             ASSERT_EQ(Kit::Scenes::Current(), "DogRacing_Results");
-            EXPECT_TRUE(ui.SaveScreenshot(std::string(dir) + "/dog_results_" + name + ".png"));
+            const Kit::Image results = ui.Screenshot();
+            EXPECT_FALSE(results.Empty());
+            if (dir) {
+                EXPECT_TRUE(results.WritePng(std::string(dir) + "/dog_results_" + name + ".png"));
+            }
         }
     }
 }

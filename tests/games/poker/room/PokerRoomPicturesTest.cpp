@@ -1,6 +1,6 @@
 // The poker screen over its 3D room, drawn by the GL renderer: the turn dealt onto the flop and a
 // pot pushed to its winner, in English on a landscape window and in Chinese on a landscape phone.
-// They run when KORVESSA_WRITE_FRAMES asks for the pictures, which it keeps.
+// KORVESSA_WRITE_FRAMES keeps the pictures.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -41,10 +41,8 @@ protected:
 };
 
 TEST_P(PokerRoomPicturesTest, TheTurnIsDealtOntoTheFlopAndThePotGoesToTheWinner) {
-    // Every frame of the room is drawn by the software renderer here (the desktop one at 1.5 x with
-    // 4 x multisampling): slow, and at the mercy of a loaded machine, so the pictures are made
-    // when they are asked for. The null-renderer playback tests check the same moments.
-    if (TestSupport::FramesFolder().empty()) GTEST_SKIP() << "set KORVESSA_WRITE_FRAMES to draw the pictures";
+    // Only the pictures taken are drawn by the software renderer (the desktop's at 1.5 x with 4 x
+    // multisampling), so the suite runs it; KORVESSA_WRITE_FRAMES keeps them.
     ASSERT_TRUE(ui.UseDevice(GetParam().profile));
     Korvessa::Core::Loc::Set(GetParam().language);
     SitDown();

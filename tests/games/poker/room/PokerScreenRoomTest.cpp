@@ -280,12 +280,9 @@ protected:
 };
 
 TEST_F(PokerRoomPictureTest, TheSeatedRoomShowsThroughTheTable) {
-    // Every frame of the bind, the buy-in and the hand is drawn by the software renderer, which
-    // a loaded test run cannot afford; the layout matrix above covers the room's table in CI.
-    if (TestSupport::FramesFolder().empty()) GTEST_SKIP() << "pictures only when asked for";
+    // Only the picture taken is drawn by the software renderer.
     dealer.SetHandInProgress(true);
     Online();
-    // Every frame is drawn by the software renderer: give the network time between slow frames.
     ASSERT_TRUE(ui.BindScene("Poker"));
     ASSERT_TRUE(StepUntil([&] { return ui.IsShown("pk-sheet-ok"); }, 120));
     ASSERT_TRUE(ui.Click("pk-sheet-ok"));

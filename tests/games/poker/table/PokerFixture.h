@@ -10,6 +10,7 @@
 #include "games/poker/room/PokerWorld.h"
 #include "games/poker/table/PokerScenes.h"
 #include "games/poker/table/PokerScreen.h"
+#include "kit/core/Redraw.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
 #include "kit/core/Time.h"
@@ -27,11 +28,13 @@ namespace PokerTest {
 
 using Games::Poker::PokerScreen;
 
-// Gl: draw every frame with the GL driver (picture tests); otherwise only when frames are kept.
+// Gl: the GL driver draws the pictures the test takes, and only those (picture tests); otherwise
+// there is a driver only when frames are kept.
 template <bool Gl = false>
 class PokerFixtureT : public testing::Test {
 protected:
     void SetUp() override {
+        if (Gl) Kit::Redraw::SetPicturesOnRequest(true);
         Kit::UI::Scheduler::SetClock([] { return Kit::Time::UnscaledTime() * 1000.0; });
         Games::Poker::PokerScenes::Register();
         Kit::Scenes::Register("Home", [] { Kit::SceneObject::Create("HomeStandIn"); });
