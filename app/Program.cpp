@@ -10,6 +10,7 @@
 #include "games/fishing/protocol/FishingPreload.h"
 #include "games/fruitmachine/rules/FruitHistory.h"
 #include "games/fruitmachine/screen/FruitChips.h"
+#include "games/fruitmachine/screen/FruitRecovery.h"
 #include "games/racing/engine/RaceActivityBridge.h"
 #include "games/racing/engine/RaceEconomy.h"
 #include "games/racing/engine/RoundSync.h"
@@ -114,16 +115,17 @@ int Run(const Options& options) {
     Services::PlatformRuntime::Apply();
     Korvessa::UI::OrientationPolicy::Apply();
     // The racing games: queued round reports go out on sign-in, settled races join the activity
-    // log, and a local round cut short when the app last closed is settled now (or at its
-    // player's sign-in).
+    // log, and a local round cut short when the app last closed is settled at its player's next
+    // sign-in (nobody is signed in yet here).
     Games::HorseRacing::RoundSync::Hook();
     Games::HorseRacing::RaceEconomy::Hook();
     Games::HorseRacing::RaceActivityBridge::Register();
-    Games::HorseRacing::RaceEconomy::SettleUnfinished();
     // The fruit machine's bet record joins the activity log before the machine is first opened.
     Games::FruitMachine::FruitHistory::Register();
     // Chips an earlier run left in the machine are changed back at its player's next sign-in.
     Games::FruitMachine::FruitChips::Hook();
+    // So is a fruit-machine round cut off mid-way.
+    Games::FruitMachine::FruitRecovery::Hook();
     if (!Kit::Scenes::LoadNow(FirstScene)) {
         StopBackends();
         return 1;

@@ -47,6 +47,21 @@ Database& D() {
     return database;
 }
 
+std::optional<std::filesystem::path>& KeptAside() {
+    static std::optional<std::filesystem::path> path;
+    return path;
+}
+
+std::function<void()>& AfterWrite() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+bool Written() {
+    if (AfterWrite()) AfterWrite()();
+    return true;
+}
+
 Statement Prepare(sqlite3* db, const char* sql) {
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) return nullptr;
@@ -148,6 +163,58 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
     return std::nullopt;
 }
 
+// One entry read back from a damaged store: its key, and its text or integer.
+struct Row {
+    std::string key;
+    bool isInteger = false;
+    int64_t integer = 0;
+    std::string text;
+};
+
+// Every entry the damaged file still gives, in key order, up to the first page that fails.
+std::vector<Row> Salvage(const std::filesystem::path& file) {
+    std::vector<Row> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        Statement all = Prepare(db, "SELECT key, value FROM preferences");
+        while (all && sqlite3_step(all.get()) == SQLITE_ROW) {
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(all.get(), 0));
+            if (!key) continue;
+            Row row;
+            row.key.assign(key, static_cast<size_t>(sqlite3_column_bytes(all.get(), 0)));
+            if (sqlite3_column_type(all.get(), 1) == SQLITE_INTEGER) {
+                row.isInteger = true;
+                row.integer = sqlite3_column_int64(all.get(), 1);
+            } else if (const auto* text = sqlite3_column_text(all.get(), 1)) {
+                row.text.assign(reinterpret_cast<const char*>(text),
+                                static_cast<size_t>(sqlite3_column_bytes(all.get(), 1)));
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+    sqlite3_close_v2(db);
+    return rows;
+}
+
+bool Put(Database& d, std::string_view key, const std::string_view* text, const int64_t* integer);
+bool Step(sqlite3_stmt* s);
+
+// Writes the entries read back into the new store, in one durable write.
+bool Restore(Database& d, const std::vector<Row>& rows) {
+    if (rows.empty()) return true;
+    if (!Step(d.begin.get())) return false;
+    for (const Row& row : rows) {
+        const std::string_view text = row.text;
+        if (!Put(d, row.key, row.isInteger ? nullptr : &text, row.isInteger ? &row.integer : nullptr)) {
+            Step(d.rollback.get());
+            return false;
+        }
+    }
+    if (Step(d.commit.get())) return true;
+    Step(d.rollback.get());
+    return false;
+}
+
 Database* Open() {
     Database& d = D();
     if (d.db) return &d;
@@ -161,9 +228,14 @@ Database* Open() {
     if (attempt.code != SQLITE_OK && IsDamaged(attempt.code)) {
         const std::optional<std::filesystem::path> aside = MoveAside(file);
         if (aside) {
+            KeptAside() = aside;
+            const auto rows = Salvage(*aside);
             Log::Warning("Preferences: " + file.string() + " is damaged (" + attempt.message +
-                         "); moved it to " + aside->string() + " and started a new store");
+                         "); moved it to " + aside->string() + " and started a new store with the " +
+                         std::to_string(rows.size()) + " entries that could still be read");
             attempt = TryOpen(d, file.string());
+            if (attempt.code == SQLITE_OK && !Restore(d, rows))
+                Log::Error("Preferences: the entries read from the damaged store could not be written back");
         } else {
             Log::Error("Preferences: " + file.string() + " is damaged (" + attempt.message +
                        ") and cannot be moved aside");
@@ -256,7 +328,7 @@ std::optional<int64_t> Preferences::GetLong(std::string_view key) {
 bool Preferences::SetString(std::string_view key, std::string_view value) {
     Database* d = Open();
     if (!d) return false;
-    if (Put(*d, key, &value, nullptr)) return true;
+    if (Put(*d, key, &value, nullptr)) return Written();
     Fail("cannot write \"" + std::string(key) + "\"");
     return false;
 }
@@ -264,7 +336,7 @@ bool Preferences::SetString(std::string_view key, std::string_view value) {
 bool Preferences::SetLong(std::string_view key, int64_t value) {
     Database* d = Open();
     if (!d) return false;
-    if (Put(*d, key, nullptr, &value)) return true;
+    if (Put(*d, key, nullptr, &value)) return Written();
     Fail("cannot write \"" + std::string(key) + "\"");
     return false;
 }
@@ -284,7 +356,7 @@ bool Preferences::SetStrings(const std::vector<std::pair<std::string, std::strin
             return false;
         }
     }
-    if (Step(d->commit.get())) return true;
+    if (Step(d->commit.get())) return Written();
     Fail("cannot finish a write");
     Step(d->rollback.get());
     return false;
@@ -295,7 +367,7 @@ bool Preferences::Delete(std::string_view key) {
     if (!d) return false;
     sqlite3_stmt* s = d->remove.get();
     BindText(s, 1, key);
-    if (Step(s)) return true;
+    if (Step(s)) return Written();
     Fail("cannot delete \"" + std::string(key) + "\"");
     return false;
 }
@@ -311,6 +383,24 @@ std::vector<std::string> Preferences::Keys() {
     sqlite3_reset(s);
     return keys;
 }
+
+bool Preferences::Checkpoint() {
+    Database* d = Open();
+    if (!d) return false;
+    const int rc = sqlite3_wal_checkpoint_v2(d->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    Fail("cannot checkpoint");
+    return false;
+}
+
+std::optional<std::filesystem::path> Preferences::SetAside() { return KeptAside(); }
+
+void Preferences::Reset() {
+    Close();
+    KeptAside().reset();
+}
+
+void Preferences::SetAfterWrite(std::function<void()> hook) { AfterWrite() = std::move(hook); }
 
 void Preferences::Close() { D().Close(); }
 

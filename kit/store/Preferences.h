@@ -4,10 +4,16 @@
 // killed process right after loses nothing); keys and values are any texts, always bound as
 // parameters. A failed write answers false and logs the reason (never the value).
 //
+// A file that fails SQLite's check is moved aside under a dated name (nothing is deleted), every
+// entry that can still be read from it is carried into the new store, and SetAside says so for
+// the app to tell the player.
+//
 // A key holds one value. GetString of an integer answers its decimal text; GetLong of a text
 // answers the integer it spells exactly (optional sign, digits), otherwise nothing.
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,9 +45,19 @@ public:
     // Writes are already durable; kept for callers that save explicitly.
     static bool Save() { return true; }
 
+    // Moves the write-ahead log into the file, so that the file alone holds everything (after a
+    // round is settled: a kill then leaves nothing only in the log). False when it could not.
+    static bool Checkpoint();
+
+    // Where this run's damaged store was kept aside, once one was (until Reset).
+    static std::optional<std::filesystem::path> SetAside();
+
+    // Called after each write is durable, for tests that cut a run short right there. Survives Reset.
+    static void SetAfterWrite(std::function<void()> hook);
+
     // Closes the file; the next call opens it again (in the DataFolder of that moment).
     static void Close();
-    static void Reset() { Close(); }
+    static void Reset();
 };
 
 }  // namespace Kit::Store

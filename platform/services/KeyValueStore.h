@@ -36,6 +36,8 @@ public:
         for (const auto& [key, value] : values) SetString(key, value);
         return true;
     }
+    // Makes the file alone hold every write so far (after a settled round); nothing for memory.
+    virtual void Checkpoint() {}
 };
 
 // In memory, nothing saved: for substituting the store.
@@ -58,6 +60,7 @@ public:
     void SetString(const std::string& key, const std::string& value) override;
     void Delete(const std::string& key) override;
     bool SetStrings(const std::vector<std::pair<std::string, std::string>>& values) override;
+    void Checkpoint() override;
 };
 
 }  // namespace Korvessa::Services

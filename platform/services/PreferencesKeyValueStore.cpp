@@ -24,4 +24,6 @@ bool PreferencesKeyValueStore::SetStrings(const std::vector<std::pair<std::strin
     return Kit::Store::Preferences::SetStrings(values) && Kit::Store::Preferences::Save();
 }
 
+void PreferencesKeyValueStore::Checkpoint() { Kit::Store::Preferences::Checkpoint(); }
+
 }  // namespace Korvessa::Services

@@ -322,7 +322,7 @@ void LoginScreen::OnLocalSignIn() {
     std::optional<PlayerProfile> profile;
     std::optional<std::string> error;
     if (PlatformServices::Auth().TrySignIn(name_ ? name_->Value() : std::string(), profile, error)) {
-        SceneFlow::GoToHome();
+        Enter();
         return;
     }
     ShowError(Loc::T(error.value_or(ServerAuthService::SignInFailed)), false);
@@ -343,6 +343,8 @@ void LoginScreen::TryResume() {
     });
 }
 
+// Every road in, local or server, tells the platform: the games settle what a cut-short run left
+// the player owed.
 void LoginScreen::Enter() {
     Backend::NotifySignedIn();
     RoundNotices::Fetch();
@@ -350,8 +352,7 @@ void LoginScreen::Enter() {
 }
 
 void LoginScreen::OnGuest() {
-    PlatformServices::Auth().SignInAsGuest();
-    SceneFlow::GoToHome();
+    if (PlatformServices::Auth().SignInAsGuest()) Enter();
 }
 
 void LoginScreen::OnLanguage() { Loc::Set(Loc::IsChinese() ? Language::English : Language::Chinese); }

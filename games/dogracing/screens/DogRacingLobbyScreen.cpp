@@ -6,6 +6,8 @@
 #include "games/dogracing/engine/DogRacingRules.h"
 #include "games/dogracing/screens/DogCard.h"
 #include "games/racing/engine/HorseColors.h"
+#include "games/racing/engine/LocalRaceSettlementService.h"
+#include "games/racing/engine/RaceEconomy.h"
 #include "games/racing/engine/RaceSession.h"
 #include "games/racing/engine/RoundSync.h"
 #include "games/racing/screens/LiveBetBoard.h"
@@ -296,11 +298,12 @@ void DogRacingLobbyScreen::OnStart() {
     if (startButton_) startButton_->SetEnabled(false);
     starting_ = true;
     const RaceConfiguration configuration = *started.Configuration;
+    const RaceSeed kept = started.Seed;
     Kit::Weak<DogRacingLobbyScreen> self(this);
     // Offline the answer comes within this call: the debit above and the session begun here stay
     // in one handler, so a round cut short is settled or refunded at the next start.
     StartRound(configuration,
-               [self, configuration](bool ok, std::optional<std::string> message, uint64_t seed) {
+               [self, configuration, kept](bool ok, std::optional<std::string> message, uint64_t seed) {
                    DogRacingLobbyScreen* screen = self.Get();
                    if (!screen) return;
                    screen->starting_ = false;
@@ -312,13 +315,16 @@ void DogRacingLobbyScreen::OnStart() {
                    if (seed != 0)
                        RaceSession::Begin(configuration, RaceSeed::From(seed));
                    else
-                       RaceSession::Begin(configuration);
+                       RaceSession::Begin(configuration, kept);
                    Korvessa::Services::SceneFlow::GoTo(std::string(DogRacingScenes::Race));
                });
 }
 
 void DogRacingLobbyScreen::RefuseStart(const RaceConfiguration& configuration, const std::string& message) {
-    PlatformServices::Wallet().Credit(configuration.Stake(), "Refund", "refund:" + configuration.RaceId());
+    // Given back before the kept round goes: a run cut off between the two finds the refund.
+    PlatformServices::Wallet().Credit(configuration.Stake(), "Refund",
+                                      LocalRaceSettlementService::RefundRequestId(configuration.RaceId()));
+    RaceEconomy::ForgetKept(configuration.RaceId());
     Korvessa::Services::WalletSync::Pull();
     NewSetup();
     setupChanged_ = setup_->Changed().Subscribe([this] { Render(); });

@@ -257,6 +257,7 @@ bool FruitMachineSession::Settle(FruitRound& round) {
     round.settledTicks = Kit::Time::UtcNowTicks();
     if (round.stake > 0) FruitHistory::Add(store_, round.account ? round.account : account_(), round);
     if (round.IsLocal()) RemovePending(round.id);
+    store_.Checkpoint();
     settled_.Raise(round);
     changed_.Raise();
     return true;
@@ -304,8 +305,21 @@ bool FruitMachineSession::StakeWasTaken(const std::string& id) {
                        [&](const auto& t) { return t.RequestId() == stakeId; });
 }
 
+void FruitMachineSession::SettleLeftOver(Korvessa::Services::IWalletService& wallet,
+                                         Korvessa::Services::IKeyValueStore& store, AccountFn account) {
+    FruitMachineSession session(FruitRuleset::ReferenceDemo(), wallet, store, std::move(account), nullptr,
+                                DefaultChips());
+    if (session.recovered_) session.SavePending(*session.recovered_);
+}
+
 void FruitMachineSession::Recover() {
     for (FruitRound round : LoadPending()) {
+        // Settled at a sign-in and kept only to be announced here.
+        if (round.settled && round.IsLocal()) {
+            if (!recovered_) recovered_ = round;
+            RemovePending(round.id);
+            continue;
+        }
         const bool open = !round.settled && round.IsLocal();
         // A round cut off between its save and its stake: the ledger tells whether it was charged.
         if (open && !round.charged) round.charged = StakeWasTaken(round.id);

@@ -111,6 +111,11 @@ public:
     // unsettled: the wallet refused the credit, so the round is kept pending for a later try.
     bool Settle(FruitRound& round);
 
+    // Settles what a cut-off session left pending for the account (as opening the machine does),
+    // each settled round kept saved as settled, so the machine announces it when it next opens.
+    static void SettleLeftOver(Korvessa::Services::IWalletService& wallet,
+                               Korvessa::Services::IKeyValueStore& store, AccountFn account);
+
     std::string PendingKey() const;
     std::string AmountKey() const;
     std::vector<FruitRound> LoadPending() const;

@@ -5,6 +5,7 @@
 
 #include "games/racing/engine/HorseRoster.h"
 #include "games/racing/engine/LocalRaceSettlementService.h"
+#include "games/racing/engine/RaceEconomy.h"
 #include "kit/core/Guid.h"
 #include "platform/services/RemoteConfig.h"
 
@@ -76,18 +77,24 @@ RaceStartResult RaceChoice::StartRace() {
     if (blocker != StartBlocker::None) return RaceStartResult::Blocked(blocker);
     const int64_t stake = *stake_;
     const int64_t balanceBefore = wallet_->Balance();
+    RaceConfiguration configuration(raceId_, runners_, *selected_, stake, balanceBefore, gameId_);
+    const RaceSeed seed = RaceSeed::CreateRandom();
+    // Kept before the stake is taken: a run cut off after the debit is then settled or refunded at
+    // the next sign-in, and one cut off before it is dropped there (the ledger tells which).
+    if (!RaceEconomy::KeepStarting(configuration, seed))
+        return RaceStartResult::Blocked(StartBlocker::NotSaved);
     started_ = true;  // a second start meanwhile is refused
     const auto spent = wallet_->TrySpend(stake, StakeDescription(*selected_),
                                          LocalRaceSettlementService::StakeRequestId(gameId_, raceId_));
     if (!spent.Success) {
         started_ = false;
+        RaceEconomy::ForgetKept(raceId_);
         return RaceStartResult::Blocked(spent.Error == WalletError::InsufficientFunds
                                             ? StartBlocker::InsufficientFunds
                                             : StartBlocker::WalletRejected);
     }
-    RaceConfiguration configuration(raceId_, runners_, *selected_, stake, balanceBefore, gameId_);
     changed_.Raise();
-    return RaceStartResult::Started(std::move(configuration));
+    return RaceStartResult::Started(std::move(configuration), seed);
 }
 
 }  // namespace Games::HorseRacing

@@ -80,19 +80,17 @@ KeptRounds LoadKept() {
     return text.empty() ? KeptRounds{} : Kit::Json::Read<KeptRounds>(text).value_or(KeptRounds{});
 }
 
-void SaveKept(const KeptRounds& kept) {
+// True once stored (or already so: nothing is written then).
+bool SaveKept(const KeptRounds& kept) {
+    IKeyValueStore& store = PlatformServices::Store();
     if (kept.rounds.empty()) {
-        PlatformServices::Store().Delete(RaceEconomy::UnsettledKey);
-    } else {
-        PlatformServices::Store().SetString(RaceEconomy::UnsettledKey, Kit::Json::Write(kept));
+        if (!store.HasKey(RaceEconomy::UnsettledKey)) return true;
+        store.Delete(RaceEconomy::UnsettledKey);
+        return !store.HasKey(RaceEconomy::UnsettledKey);
     }
-}
-
-void ForgetKept(const std::string& raceId) {
-    KeptRounds kept = LoadKept();
-    const auto before = kept.rounds.size();
-    std::erase_if(kept.rounds, [&](const KeptRound& r) { return r.raceId == raceId; });
-    if (kept.rounds.size() != before) SaveKept(kept);
+    const std::string text = Kit::Json::Write(kept);
+    if (store.GetString(RaceEconomy::UnsettledKey, "") == text) return true;
+    return store.SetStrings({{RaceEconomy::UnsettledKey, text}});
 }
 
 bool InLedger(const std::string& requestId) {
@@ -126,11 +124,40 @@ void RecordSettled(const std::string& raceId) {
     PlatformServices::Store().SetString(RaceEconomy::SettledKey, Kit::Json::Write(settled));
 }
 
-// Settled here before: recorded so, or its payout is in the ledger.
+// Settled here before: recorded so, or its payout or a refund of its stake is in the ledger.
 bool AlreadySettled(const std::string& gameId, const std::string& raceId) {
     const auto settled = LoadSettled().raceIds;
     return std::find(settled.begin(), settled.end(), raceId) != settled.end() ||
-           InLedger(LocalRaceSettlementService::PayoutRequestId(gameId, raceId));
+           InLedger(LocalRaceSettlementService::PayoutRequestId(gameId, raceId)) ||
+           InLedger(LocalRaceSettlementService::RefundRequestId(raceId));
+}
+
+KeptRound ToKept(const RaceConfiguration& configuration, RaceSeed seed) {
+    KeptRound round;
+    round.account = CurrentAccount();
+    round.raceId = configuration.RaceId();
+    round.gameId = configuration.GameId();
+    round.seed = std::to_string(seed.Value());
+    round.stake = configuration.Stake();
+    round.startingBalance = configuration.StartingBalance();
+    round.selected = {configuration.SelectedHorse().Number(), configuration.SelectedHorse().Name()};
+    for (const auto& horse : configuration.Horses()) round.horses.push_back({horse.Number(), horse.Name()});
+    return round;
+}
+
+bool Keep(KeptRound round) {
+    KeptRounds kept = LoadKept();
+    for (const auto& earlier : kept.rounds) {
+        // Begun again on the same seed: the race it already ran is still the one to replay.
+        if (earlier.raceId == round.raceId && earlier.seed == round.seed) round.raceSeed = earlier.raceSeed;
+    }
+    const auto at = std::find_if(kept.rounds.begin(), kept.rounds.end(),
+                                 [&](const KeptRound& r) { return r.raceId == round.raceId; });
+    if (at != kept.rounds.end())
+        *at = std::move(round);
+    else
+        kept.rounds.push_back(std::move(round));
+    return SaveKept(kept);
 }
 
 }  // namespace
@@ -194,8 +221,9 @@ SettlementResult RaceEconomy::EnsureSettled() {
     if (settlement.Success) {
         RaceSession::SetSettlement(settlement.Record);
         RecordSettled(configuration.RaceId());  // before the kept round goes, so no crash between refunds it
-        ForgetKept(configuration.RaceId());
+        RaceEconomy::ForgetKept(configuration.RaceId());
         RoundNotices::MarkSeen(configuration.RaceId());
+        PlatformServices::Store().Checkpoint();
         RoundSync::Report(configuration, settlement.Record,
                           [configuration](const ApiRoundResult& answer) { Confirm(configuration, answer); });
     }
@@ -228,29 +256,24 @@ void RaceEconomy::Confirm(const std::optional<RaceConfiguration>& configuration,
     S().corrected.Raise(corrected);
 }
 
+bool RaceEconomy::KeepStarting(const RaceConfiguration& configuration, RaceSeed seed) {
+    return Keep(ToKept(configuration, seed));
+}
+
+void RaceEconomy::ForgetKept(const std::string& raceId) {
+    KeptRounds kept = LoadKept();
+    const auto before = kept.rounds.size();
+    std::erase_if(kept.rounds, [&](const KeptRound& r) { return r.raceId == raceId; });
+    if (kept.rounds.size() != before) SaveKept(kept);
+}
+
 void RaceEconomy::KeepUnsettled(const RaceConfiguration& configuration, RaceSeed seed) {
     // Only a stake this wallet took is owed a settlement; live stakes are the server's. A round begun
     // again after its settlement is owed nothing more.
     if (!StakeDebited(configuration.GameId(), configuration.RaceId()) ||
         AlreadySettled(configuration.GameId(), configuration.RaceId()))
         return;
-    KeptRound round;
-    round.account = CurrentAccount();
-    round.raceId = configuration.RaceId();
-    round.gameId = configuration.GameId();
-    round.seed = std::to_string(seed.Value());
-    round.stake = configuration.Stake();
-    round.startingBalance = configuration.StartingBalance();
-    round.selected = {configuration.SelectedHorse().Number(), configuration.SelectedHorse().Name()};
-    for (const auto& horse : configuration.Horses()) round.horses.push_back({horse.Number(), horse.Name()});
-    KeptRounds kept = LoadKept();
-    for (const auto& earlier : kept.rounds) {
-        // Begun again on the same seed: the race it already ran is still the one to replay.
-        if (earlier.raceId == round.raceId && earlier.seed == round.seed) round.raceSeed = earlier.raceSeed;
-    }
-    std::erase_if(kept.rounds, [&](const KeptRound& r) { return r.raceId == round.raceId; });
-    kept.rounds.push_back(std::move(round));
-    SaveKept(kept);
+    Keep(ToKept(configuration, seed));
 }
 
 void RaceEconomy::KeepSimulated(const RaceConfiguration& configuration, const HorseRaceResult& result) {
@@ -326,6 +349,7 @@ void RaceEconomy::SettleUnfinished() {
                 continue;
             }
             settled = true;
+            RecordSettled(round.raceId);  // a lost round moves nothing: only this tells it was settled
             RoundNotices::MarkSeen(round.raceId);
             RoundSync::Report(configuration, settlement.Record, nullptr);
         } catch (const std::exception& e) {
@@ -335,6 +359,7 @@ void RaceEconomy::SettleUnfinished() {
         }
     }
     SaveKept(left);
+    PlatformServices::Store().Checkpoint();
 }
 
 }  // namespace Games::HorseRacing

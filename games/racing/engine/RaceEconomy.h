@@ -1,8 +1,9 @@
 #pragma once
 // The racing games' access to their settlement service and history. EnsureSettled pays the round
 // held by RaceSession exactly once however often the screens ask; Confirm applies the server's
-// verdict on a reported round. A debited round is kept in the store until it is settled, so a
-// round cut short by the app being closed is settled from its seed at the next start.
+// verdict on a reported round. A local round is kept in the store before its stake is taken and
+// until it is settled, so a round cut short by the app being closed is settled from its seed (or
+// refunded) at its player's next sign-in; the ledger tells whether its stake was taken.
 
 #include <memory>
 #include <optional>
@@ -39,15 +40,21 @@ public:
                         const Korvessa::Services::ApiRoundResult& answer);
     static Kit::Event<RaceSettlementRecordPtr>& SettlementCorrected();
 
+    // Keeps a local round about to be staked (RaceChoice::StartRace calls it just before the debit).
+    // False when the store refused it: the round must not be staked then.
+    static bool KeepStarting(const RaceConfiguration& configuration, RaceSeed seed);
+    // Drops a kept round whose stake was refused or given back.
+    static void ForgetKept(const std::string& raceId);
     // Keeps a round whose stake this wallet took until it is settled (RaceSession::Begin calls it;
     // live rounds, staked at the server, are not kept).
     static void KeepUnsettled(const RaceConfiguration& configuration, RaceSeed seed);
     // Notes the seed the simulator ran the kept round on (RaceSession::SetResult calls it): a game
     // may derive its race from the round's seed, and the replay must run the same race.
     static void KeepSimulated(const RaceConfiguration& configuration, const HorseRaceResult& result);
-    // Settles the signed-in player's kept rounds (not the one the session holds) at start-up and
-    // after each sign-in: replayed from their seeds, with the same request ids, so nothing is paid
-    // twice. A round whose race was never run and cannot be replayed gets its stake back.
+    // Settles the signed-in player's kept rounds (not the one the session holds) after each
+    // sign-in: replayed from their seeds, with the same request ids, so nothing is paid twice. A
+    // round whose race was never run and cannot be replayed gets its stake back; one whose stake
+    // the ledger does not hold, or holds given back, is dropped.
     static void SettleUnfinished();
     // Runs SettleUnfinished on every sign-in (once the program has loaded; Reset drops it).
     static void Hook();

@@ -41,17 +41,22 @@ enum class StartBlocker : int32_t {
     InsufficientFunds = 3,
     WalletRejected = 4,
     AlreadyStarted = 5,
+    NotSaved = 6,  // the device store refused the round, so nothing was staked
 };
 
 struct RaceStartResult {
     bool Success = false;
     StartBlocker Blocker = StartBlocker::None;
     std::optional<RaceConfiguration> Configuration;
+    // The seed the round was kept with, for RaceSession::Begin when no server gives one.
+    RaceSeed Seed;
 
-    static RaceStartResult Started(RaceConfiguration configuration) {
-        return {true, StartBlocker::None, std::move(configuration)};
+    static RaceStartResult Started(RaceConfiguration configuration, RaceSeed seed) {
+        return {true, StartBlocker::None, std::move(configuration), seed};
     }
-    static RaceStartResult Blocked(StartBlocker blocker) { return {false, blocker, std::nullopt}; }
+    static RaceStartResult Blocked(StartBlocker blocker) {
+        return {false, blocker, std::nullopt, RaceSeed()};
+    }
 };
 
 }  // namespace Games::HorseRacing

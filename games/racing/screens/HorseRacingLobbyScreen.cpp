@@ -5,6 +5,8 @@
 
 #include "games/racing/engine/HorseColors.h"
 #include "games/racing/engine/HorseRoster.h"
+#include "games/racing/engine/LocalRaceSettlementService.h"
+#include "games/racing/engine/RaceEconomy.h"
 #include "games/racing/engine/RaceGames.h"
 #include "games/racing/engine/RaceSession.h"
 #include "games/racing/engine/RoundSync.h"
@@ -335,10 +337,11 @@ void HorseRacingLobbyScreen::OnStartPressed() {
     if (startButton_) startButton_->SetEnabled(false);
     starting_ = true;
     const RaceConfiguration configuration = *started.Configuration;
+    const RaceSeed kept = started.Seed;
     Kit::Weak<HorseRacingLobbyScreen> self(this);
     RoundSync::Start(
         configuration,
-        [self, configuration](bool ok, std::optional<std::string> message, uint64_t seed) {
+        [self, configuration, kept](bool ok, std::optional<std::string> message, uint64_t seed) {
             HorseRacingLobbyScreen* screen = self.Get();
             if (!screen) return;
             screen->starting_ = false;
@@ -350,7 +353,7 @@ void HorseRacingLobbyScreen::OnStartPressed() {
             if (seed != 0)
                 RaceSession::Begin(configuration, RaceSeed::From(seed));
             else
-                RaceSession::Begin(configuration);
+                RaceSession::Begin(configuration, kept);
             Korvessa::Services::SceneFlow::GoTo(RaceScene);
         },
         true);
@@ -358,7 +361,10 @@ void HorseRacingLobbyScreen::OnStartPressed() {
 
 void HorseRacingLobbyScreen::RefuseStart(const RaceConfiguration& configuration,
                                          const std::optional<std::string>& message) {
-    PlatformServices::Wallet().Credit(configuration.Stake(), "Refund", "refund:" + configuration.RaceId());
+    // Given back before the kept round goes: a run cut off between the two finds the refund.
+    PlatformServices::Wallet().Credit(configuration.Stake(), "Refund",
+                                      LocalRaceSettlementService::RefundRequestId(configuration.RaceId()));
+    RaceEconomy::ForgetKept(configuration.RaceId());
     Korvessa::Services::WalletSync::Pull();
     setupChanged_.Reset();
     NewSetup();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,7 +119,11 @@ TEST(PreferencesTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
         Kit::LogCapture log;
         EXPECT_TRUE(Preferences::SetString("fresh", "yes")) << c.name;
         EXPECT_EQ(Preferences::GetString("fresh"), "yes") << c.name;
-        EXPECT_FALSE(Preferences::HasKey("key-1")) << c.name;
+        // What could still be read came across as it was written; nothing else did.
+        for (const auto& key : Preferences::Keys()) {
+            if (key == "fresh") continue;
+            EXPECT_EQ(Preferences::GetString(key), std::string(100, 'v')) << c.name << key;
+        }
         EXPECT_TRUE(log.Contains(Kit::LogLevel::Warning, "is damaged")) << c.name;
         EXPECT_FALSE(log.Contains("not an error")) << c.name;
         // The damaged file is kept, byte for byte, under a dated name that the log gives.
@@ -130,11 +135,65 @@ TEST(PreferencesTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
         ASSERT_EQ(aside.size(), 1u) << c.name;
         EXPECT_EQ(FileBytes(aside[0]), damaged) << c.name;
         EXPECT_TRUE(log.Contains(aside[0].string())) << c.name;
+        EXPECT_EQ(Preferences::SetAside(), aside[0]) << c.name;
         std::filesystem::remove(aside[0]);
+        for (const auto& key : Preferences::Keys()) ASSERT_TRUE(Preferences::Delete(key));
+        Preferences::Reset();
+        EXPECT_FALSE(Preferences::SetAside()) << c.name;
+        ASSERT_TRUE(Preferences::SetString("fresh", "yes"));
         Preferences::Close();
         EXPECT_EQ(Preferences::GetString("fresh"), "yes") << c.name;  // the new store is a sound one
         ASSERT_TRUE(Preferences::Delete("fresh"));
     }
+}
+
+// A file that fails the check only in pages the store does not use keeps every entry.
+TEST(PreferencesTest, EveryEntryThatCanStillBeReadIsCarriedIntoTheNewStore) {
+    const std::filesystem::path file = Kit::Store::DataFolder::Path() / "preferences.db";
+    ASSERT_TRUE(Preferences::SetStrings({{"wallet.ann.balance", "75"}, {"wallet.ann.history", "[...]"}}));
+    ASSERT_TRUE(Preferences::SetLong("count", -5));
+    Preferences::Close();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(db,
+                         "PRAGMA journal_mode=DELETE; CREATE TABLE other (x); "
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                         "INSERT INTO other SELECT randomblob(200) FROM n",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+    }
+    // The other table's pages are the file's last ones: overwrite a run of them.
+    std::string bytes = FileBytes(file);
+    ASSERT_GT(bytes.size(), 40000u);
+    for (size_t i = bytes.size() - 20000; i < bytes.size() - 12000; ++i) bytes[i] = static_cast<char>(0x5A);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+    Kit::LogCapture log;
+    EXPECT_EQ(Preferences::GetString("wallet.ann.balance"), "75");
+    EXPECT_EQ(Preferences::GetString("wallet.ann.history"), "[...]");
+    EXPECT_EQ(Preferences::GetLong("count"), -5);
+    EXPECT_TRUE(Preferences::SetAside().has_value());
+    EXPECT_TRUE(log.Contains(Kit::LogLevel::Warning, "with the 3 entries that could still be read"));
+    for (const auto& key : Preferences::Keys()) ASSERT_TRUE(Preferences::Delete(key));
+    std::filesystem::remove(*Preferences::SetAside());
+    Preferences::Reset();
+}
+
+// After a checkpoint the file alone holds every write: a copy of it without its log reads them all.
+TEST(PreferencesTest, ACheckpointLeavesEveryWriteInTheFileItself) {
+    const std::filesystem::path folder = Kit::Store::DataFolder::Path();
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(Preferences::SetLong("n." + std::to_string(i), i));
+    ASSERT_TRUE(Preferences::Checkpoint());
+    TestSupport::TempDataFolder copy;
+    std::filesystem::copy_file(folder / "preferences.db", copy.Path() / "preferences.db");
+    Preferences::Close();
+    Kit::Store::DataFolder::Set(copy.Path());
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(Preferences::GetLong("n." + std::to_string(i)), i);
+    Preferences::Close();
+    Kit::Store::DataFolder::Set(folder);
 }
 
 // A child process writes (single values and pairs in one write), reporting each finished write

@@ -63,7 +63,8 @@ TEST_F(LoginScreenTest, OfflineOnlyTheNameFieldAndTheGuestButtonShow) {
     EXPECT_TRUE(ui.IsShown("guest-button"));
     EXPECT_EQ(ui.Text("continue-button"), "ENTER THE GAME");
     EXPECT_EQ(ui.Find<Kit::UI::TextField>("name-field")->Placeholder(), "Your display name");
-    // A name that is too short fails on the form; a good one goes straight home, unannounced.
+    // A name that is too short fails on the form; a good one goes home, announced once so that the
+    // games settle what an earlier run left owed.
     int signedIn = 0;
     auto sub = Backend::SignedIn().Subscribe([&] { ++signedIn; });
     ui.Find<Kit::UI::TextField>("name-field")->SetValue("A");
@@ -75,14 +76,17 @@ TEST_F(LoginScreenTest, OfflineOnlyTheNameFieldAndTheGuestButtonShow) {
     ui.Step(2);
     EXPECT_EQ(Scene(), "Home");
     EXPECT_EQ(PlatformServices::Auth().Current()->DisplayName(), "Ada");
-    EXPECT_EQ(signedIn, 0);
+    EXPECT_EQ(signedIn, 1);
 }
 
 TEST_F(LoginScreenTest, TheGuestButtonSignsInAGuestAndOpensHome) {
     Bind();
+    int signedIn = 0;
+    auto sub = Backend::SignedIn().Subscribe([&] { ++signedIn; });
     ASSERT_TRUE(ui.Click("guest-button"));
     ui.Step(2);
     EXPECT_EQ(Scene(), "Home");
+    EXPECT_EQ(signedIn, 1);
     ASSERT_TRUE(PlatformServices::Auth().IsSignedIn());
     EXPECT_TRUE(PlatformServices::Auth().Current()->IsGuest());
 }

@@ -260,6 +260,25 @@ TEST_F(FruitMachineSessionTest, AKillDuringTheRecoveryPaysOnceAtTheNextSession) 
     EXPECT_TRUE(last->LoadPending().empty());
 }
 
+TEST_F(FruitMachineSessionTest, ARoundCutOffIsPaidAtSignInAndAnnouncedWhenTheMachineNextOpens) {
+    auto s = Open();
+    s->AddBet(BetSlot::Apple);
+    s->Start();
+    s.reset();  // killed mid-show
+    wallet2 = std::make_unique<TestWallet>(store, account);
+    for (int signIn = 0; signIn < 2; ++signIn)
+        Session::SettleLeftOver(*wallet2, *store, [this] { return account; });
+    EXPECT_EQ(wallet2->Balance(), 120);
+    EXPECT_EQ(wallet2->Count("fruit-machine:", ":payout"), 1);
+    EXPECT_EQ(FruitHistory::Load(*store, account).size(), 1u);
+    auto opened = Reopen();
+    ASSERT_TRUE(opened->Recovered());
+    EXPECT_EQ(opened->Recovered()->award, 30);
+    EXPECT_TRUE(opened->LoadPending().empty());
+    EXPECT_EQ(wallet2->Balance(), 120);
+    EXPECT_FALSE(Reopen()->Recovered());
+}
+
 TEST_F(FruitMachineSessionTest, ARefusedCreditKeepsTheRoundForALaterTry) {
     auto s = Open();
     s->AddBet(BetSlot::Apple);

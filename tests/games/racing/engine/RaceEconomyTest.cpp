@@ -180,6 +180,56 @@ TEST_F(RaceEconomyTest, KeptRoundsWaitForTheirPlayerAndUndebitedOnesAreDropped) 
     EXPECT_FALSE(store->HasKey(RaceEconomy::UnsettledKey));
 }
 
+// The round is kept before its stake is taken, so a run cut off anywhere in the start leaves the
+// ledger to tell what is owed.
+TEST_F(RaceEconomyTest, ARoundCutOffWhileStartingIsOwedWhatTheLedgerSays) {
+    struct Case {
+        const char* name;
+        bool staked;
+        bool refunded;  // a start the server refused, cut off before the kept round went
+        int64_t balance;
+    };
+    const Case cases[] = {
+        {"kept, never staked", false, false, 100},
+        {"staked, never begun", true, false, 125},  // 9 wins its seed: 25 at 2/1
+        {"staked and given back", true, true, 100},
+    };
+    int player = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        SignIn("Player " + std::to_string(++player));  // a fresh wallet of 100
+        RaceSetup setup(&Wallet());
+        setup.SelectHorse(9);
+        setup.SelectStake(25);
+        const RaceConfiguration config(setup.RaceId(), setup.Horses(), *setup.SelectedHorse(), 25, 100,
+                                       std::nullopt);
+        if (c.staked) {
+            const auto started = setup.StartRace();
+            ASSERT_TRUE(started.Success);
+            EXPECT_EQ(Wallet().Balance(), 75);
+        } else {
+            ASSERT_TRUE(RaceEconomy::KeepStarting(config, RaceSeed(0)));
+        }
+        EXPECT_NE(store->GetString(RaceEconomy::UnsettledKey, "").find(setup.RaceId()), std::string::npos);
+        if (c.refunded)
+            Wallet().Credit(25, "Refund", LocalRaceSettlementService::RefundRequestId(setup.RaceId()));
+        if (c.staked && !c.refunded) {
+            // Replayed on the seed it was kept with.
+            const std::string kept = store->GetString(RaceEconomy::UnsettledKey, "");
+            const auto at = kept.find("\"seed\":\"");
+            ASSERT_NE(at, std::string::npos);
+            store->SetString(RaceEconomy::UnsettledKey,
+                             kept.substr(0, at) + "\"seed\":\"0\"" + kept.substr(kept.find('"', at + 8) + 1));
+        }
+        Restart();
+        for (int start = 0; start < 2; ++start) RaceEconomy::SettleUnfinished();
+        EXPECT_EQ(Wallet().Balance(), c.balance);
+        EXPECT_EQ(Payouts(setup.RaceId()), c.balance > 100 ? 1 : 0);
+        EXPECT_EQ(store->GetString(RaceEconomy::UnsettledKey, "").find(setup.RaceId()), std::string::npos);
+    }
+}
+
 TEST_F(RaceEconomyTest, TheRoundInPlayIsLeftToItsScreens) {
     const auto config = StartRound(9);
     RaceEconomy::SettleUnfinished();  // a sign-in while the round is held

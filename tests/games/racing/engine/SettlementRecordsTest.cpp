@@ -91,8 +91,10 @@ TEST(RaceSessionTest, BeginDropsResultAndSettlementAndClearForgetsAll) {
 TEST(RaceStartResultTest, FactoriesFillTheRecord) {
     const auto field = Testing::DefaultField(5);
     const auto started = RaceStartResult::Started(
-        RaceConfiguration(std::string("r"), field, field[0], 10, std::nullopt, std::nullopt));
+        RaceConfiguration(std::string("r"), field, field[0], 10, std::nullopt, std::nullopt),
+        RaceSeed::From(7));
     EXPECT_TRUE(started.Success);
+    EXPECT_EQ(started.Seed, RaceSeed::From(7));
     EXPECT_EQ(started.Blocker, StartBlocker::None);
     EXPECT_TRUE(started.Configuration);
     const auto blocked = RaceStartResult::Blocked(StartBlocker::NoStake);
