@@ -7,6 +7,7 @@
 #include "kit/core/Time.h"
 #include "kit/device/AppInfo.h"
 #include "kit/gfx/Texture.h"
+#include "kit/store/Preferences.h"
 #include "kit/text/Utf8.h"
 #include "platform/services/Backend.h"
 #include "platform/services/Brand.h"
@@ -19,6 +20,7 @@
 #include "platform/services/ServerAuthService.h"
 #include "platform/services/ServerPicker.h"
 #include "platform/ui/AppUpdate.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/GameArt.h"
 
 namespace Korvessa::UI {
@@ -119,6 +121,8 @@ void BootScreen::OnBind(Element* root) {
 
     PlatformServices::Auth();
     PlatformServices::Wallet();
+    // The store is open by now: a damaged one was kept aside, and the player hears of it first.
+    if (Kit::Store::Preferences::SetAside()) ShowStoreNotice();
     gallop_ = Frames::Gallop();
     if (!gallop_.empty()) SetPicture(Require<Element>("logo-image"), gallop_[2 % gallop_.size()]);
     ShowLogo();
@@ -188,6 +192,17 @@ void BootScreen::BeginServerWork() {
     });
 }
 
+void BootScreen::ShowStoreNotice() {
+    Element* host = ScreenElement() ? ScreenElement() : Root();
+    Element* overlay = nullptr;
+    Element* body = Dialogs::Open(host, StoreNoticeTitle, overlay, std::string("OK"));
+    if (!body) return;
+    Label* text = body->AddNew<Label>(Loc::T(StoreNotice));
+    text->SetName("store-notice");
+    text->AddClass("dlg__note");
+    storeNotice_ = overlay;
+}
+
 // ---- the load sequence and the entrance ---------------------------------------------------------
 
 Kit::Routine BootScreen::LoadSequence() {
@@ -246,6 +261,7 @@ Kit::Routine BootScreen::LoadSequence() {
     while (shown_ < 0.999f || Now() - startTime_ < minimumSeconds_ || revealedAt_ < 0 ||
            Now() - revealedAt_ < BrandHoldSeconds)
         co_await Kit::NextFrame();
+    while (storeNotice_) co_await Kit::NextFrame();
     SetStatus("Welcome to the club", "READY");
     co_await Kit::WaitRealSeconds(WelcomeSeconds);
     if (Element* screen = ScreenElement()) screen->AddClass("sp-leave");

@@ -55,6 +55,12 @@ public:
     double RevealedAt() const { return revealedAt_; }
     // "87%": the shown progress in whole per cent, halves to even.
     static std::string PercentText(float shown);
+    // Shown over the first screen when the device's store was damaged and kept aside; the screen
+    // waits for the player's OK before it moves on.
+    static constexpr const char* StoreNoticeTitle = "DEVICE DATA";
+    static constexpr const char* StoreNotice =
+        "The data saved on this device could not be read. It was kept aside, and everything that "
+        "could still be read was carried over.";
 
 protected:
     void OnBind(Kit::UI::Element* root) override;
@@ -67,6 +73,7 @@ private:
         bool far = false;
     };
     void BuildRunners();
+    void ShowStoreNotice();
     void BeginServerWork();
     void Tick();
     Kit::Routine LoadSequence();
@@ -84,6 +91,7 @@ private:
     Kit::UI::ScheduledItem tick_;
     Kit::RoutineHandle loading_, entrance_;
     std::vector<RunnerEntry> running_;
+    Kit::Weak<Kit::UI::Element> storeNotice_;
     std::vector<std::shared_ptr<Kit::Gfx::Texture>> gallop_;
     float progress_ = 0, shown_ = 0;
     double startTime_ = 0, revealedAt_ = -1;

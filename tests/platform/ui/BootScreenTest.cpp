@@ -9,11 +9,14 @@
 #include "kit/core/Resources.h"
 #include "kit/core/SceneObject.h"
 #include "kit/device/AppInfo.h"
+#include "kit/store/DataFolder.h"
+#include "kit/store/Preferences.h"
 #include "kit/ui/TextElement.h"
 #include "platform/services/Brand.h"
 #include "platform/services/RoundNotices.h"
 #include "platform/ui/BootScreen.h"
 #include "tests/platform/ui/StartupFixture.h"
+#include "tests/support/ScreenMatrix.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace {
@@ -102,6 +105,37 @@ TEST_F(BootScreenTest, OfflineHandOverNeverOpensHome) {
         Korvessa::Services::PlatformServices::Override(store);
         Loc::Reset();
     }
+}
+
+// The device store failed its check and was kept aside: the first screen says so and waits for OK.
+TEST_F(BootScreenTest, ADamagedDeviceStoreIsToldOnTheFirstScreenBeforeItMovesOn) {
+    const std::filesystem::path file = Kit::Store::DataFolder::Path() / "preferences.db";
+    ASSERT_TRUE(Kit::Store::Preferences::SetString("wallet.x.balance", "75"));
+    Kit::Store::Preferences::Close();
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(8192, 'x');
+    EXPECT_EQ(Kit::Store::Preferences::GetString("wallet.x.balance"), std::nullopt);  // opened: kept aside
+    ASSERT_TRUE(Kit::Store::Preferences::SetAside());
+
+    ASSERT_TRUE(ui.BindScene("Boot"));
+    ui.RunFor(0.5);
+    EXPECT_EQ(ui.Text("store-notice"), BootScreen::StoreNotice);
+    EXPECT_EQ(ui.Text("dialog-close"), "OK");
+    ui.RunFor(10);
+    EXPECT_EQ(Scene(), "Boot");
+    ASSERT_TRUE(ui.Click("dialog-close"));
+    EXPECT_TRUE(RunUntilLeft("Boot", 3));
+    EXPECT_EQ(Scene(), "Language");
+
+    TestSupport::ExpectSoundOnEveryScreen(
+        ui,
+        [&](const TestSupport::ScreenCase&) {
+            ASSERT_TRUE(ui.BindScene("Boot"));
+            ui.RunFor(0.3);
+            ASSERT_TRUE(ui.Exists("store-notice"));
+        },
+        "boot_store_notice", 0.6);
+    std::filesystem::remove(*Kit::Store::Preferences::SetAside());
+    Kit::Store::Preferences::Reset();
 }
 
 TEST_F(BootScreenTest, TheShownPercentRoundsHalvesToEven) {
