@@ -6,6 +6,7 @@
 #include <charconv>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "kit/core/Log.h"
@@ -171,29 +172,38 @@ struct Row {
     std::string text;
 };
 
-// Every entry the damaged file still gives, in key order, up to the first page that fails.
+// Every entry the damaged file still gives: read from each end of the key order, since a scan stops
+// at the first page that fails.
 std::vector<Row> Salvage(const std::filesystem::path& file) {
-    std::vector<Row> rows;
+    std::map<std::string, Row> rows;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        Statement all = Prepare(db, "SELECT key, value FROM preferences");
-        while (all && sqlite3_step(all.get()) == SQLITE_ROW) {
-            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(all.get(), 0));
-            if (!key) continue;
-            Row row;
-            row.key.assign(key, static_cast<size_t>(sqlite3_column_bytes(all.get(), 0)));
-            if (sqlite3_column_type(all.get(), 1) == SQLITE_INTEGER) {
-                row.isInteger = true;
-                row.integer = sqlite3_column_int64(all.get(), 1);
-            } else if (const auto* text = sqlite3_column_text(all.get(), 1)) {
-                row.text.assign(reinterpret_cast<const char*>(text),
-                                static_cast<size_t>(sqlite3_column_bytes(all.get(), 1)));
+        for (const char* sql : {"SELECT key, value FROM preferences ORDER BY key",
+                                "SELECT key, value FROM preferences ORDER BY key DESC"}) {
+            Statement all = Prepare(db, sql);
+            while (all && sqlite3_step(all.get()) == SQLITE_ROW) {
+                const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(all.get(), 0));
+                if (!key) continue;
+                Row row;
+                row.key.assign(key, static_cast<size_t>(sqlite3_column_bytes(all.get(), 0)));
+                if (sqlite3_column_type(all.get(), 1) == SQLITE_INTEGER) {
+                    row.isInteger = true;
+                    row.integer = sqlite3_column_int64(all.get(), 1);
+                } else if (const auto* text = sqlite3_column_text(all.get(), 1)) {
+                    row.text.assign(reinterpret_cast<const char*>(text),
+                                    static_cast<size_t>(sqlite3_column_bytes(all.get(), 1)));
+                }
+                if (rows.count(row.key)) break;  // the two ends have met
+                std::string name = row.key;
+                rows.emplace(std::move(name), std::move(row));
             }
-            rows.push_back(std::move(row));
         }
     }
     sqlite3_close_v2(db);
-    return rows;
+    std::vector<Row> found;
+    found.reserve(rows.size());
+    for (auto& [key, row] : rows) found.push_back(std::move(row));
+    return found;
 }
 
 bool Put(Database& d, std::string_view key, const std::string_view* text, const int64_t* integer);
