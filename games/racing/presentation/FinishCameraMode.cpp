@@ -26,11 +26,15 @@ float FinishShot::ApproachWeight(double leaderProgress) {
 
 Kit::Vector3 FinishShot::LookTarget(bool winnerCrossed, bool closeFinish, Kit::Vector3 finishPoint,
                                     Kit::Vector3 leaderPosition, Kit::Vector3 winnerPosition,
-                                    double leaderProgress, double secondsSinceWinner) {
+                                    double leaderProgress, double secondsSinceWinner, float reach) {
     const Kit::Vector3 up{0, 1, 0};
     if (winnerCrossed && !(closeFinish && secondsSinceWinner < CloseFinishHold)) return winnerPosition + up;
-    const float w = 0.6f * Kit::Mathf::Clamp01(static_cast<float>((leaderProgress - 0.85) / 0.15));
+    const float w = reach * Kit::Mathf::Clamp01(static_cast<float>((leaderProgress - 0.85) / 0.15));
     return Kit::Vector3::LerpUnclamped(leaderPosition + up, finishPoint, w);
+}
+
+float FinishShot::Reach(float aspect) {
+    return 0.6f * Kit::Mathf::Clamp(aspect / (16.0f / 9.0f), 0.15f, 1.0f) * 0.75f;
 }
 
 void FinishCameraMode::Enter(RaceCameraContext& context) {
@@ -50,19 +54,30 @@ void FinishCameraMode::Tick(RaceCameraContext& context, float deltaTime) {
     const double progress = context.LeaderProgress();
     const Kit::Vector3 look = FinishShot::LookTarget(context.WinnerHasCrossed(), context.CloseFinish,
                                                      FinishShot::FinishPoint(*context.Path), leader, winner,
-                                                     progress, context.RaceTime - context.WinningTime);
+                                                     progress, context.RaceTime - context.WinningTime,
+                                                     FinishShot::Reach(context.Camera->Aspect()));
     const float weight = FinishShot::ApproachWeight(progress);
+    // Only the lean away from the leader is smoothed: the leader himself is tracked at once, so a
+    // runner passing close by the vantage never outruns the view.
+    const Kit::Vector3 lean = look - leader;
     if (!has_ || deltaTime > CameraMath::SnapFrameTime) {
         weight_ = weight;
-        look_ = look;
+        look_ = lean;
         has_ = true;
     } else {
         weight_ = CameraMath::SmoothDamp(weight_, weight, weightVelocity_, 0.7f, deltaTime);
-        look_ = CameraMath::SmoothDamp(look_, look, lookVelocity_, 0.35f, deltaTime);
+        look_ = CameraMath::SmoothDamp(look_, lean, lookVelocity_, 0.35f, deltaTime);
     }
     const Kit::Vector3 vantage = FinishShot::Vantage(*context.Path);
-    const CameraSnapshot finish{vantage, CameraMath::LookRotation(vantage, look_), FieldOfView};
-    lastPose_ = CameraSnapshot::Lerp(broadcast, finish, CameraTransition::Ease(Kit::Mathf::Clamp01(weight_)));
+    const CameraSnapshot finish{vantage, CameraMath::LookRotation(vantage, leader + look_), FieldOfView};
+    const float blend = CameraTransition::Ease(Kit::Mathf::Clamp01(weight_));
+    lastPose_ = CameraSnapshot::Lerp(broadcast, finish, blend);
+    // Halfway between the two the turned-between rotations aim at neither subject: the blended
+    // camera looks at the blend of what each looks at.
+    if (blend > 0 && blend < 1)
+        lastPose_.Rotation = CameraMath::LookRotation(
+            lastPose_.Position, Kit::Vector3::LerpUnclamped(main_.LastPose().Focus, leader + look_,
+                                                            Kit::Mathf::Clamp01(3 * blend)));
     lastPose_.ApplyTo(*context.Camera);
 }
 

@@ -18,9 +18,12 @@ public:
     static Kit::Vector3 FinishPoint(const TrackPath& path);
     // 0 up to 78 % of the race, 1 from 90 %.
     static float ApproachWeight(double leaderProgress);
+    // `reach`: how far at most the look leans from the leader towards the line.
     static Kit::Vector3 LookTarget(bool winnerCrossed, bool closeFinish, Kit::Vector3 finishPoint,
                                    Kit::Vector3 leaderPosition, Kit::Vector3 winnerPosition,
-                                   double leaderProgress, double secondsSinceWinner);
+                                   double leaderProgress, double secondsSinceWinner, float reach = 0.6f);
+    // The reach that keeps the leader in a view of this shape: a narrow, upright view leans less.
+    static float Reach(float aspect);
 };
 
 class FinishCameraMode : public IRaceCameraMode {
@@ -39,7 +42,7 @@ public:
 private:
     MainRaceCameraMode main_;
     float weight_ = 0, weightVelocity_ = 0;
-    Kit::Vector3 look_{0, 0, 0}, lookVelocity_{0, 0, 0};
+    Kit::Vector3 look_{0, 0, 0}, lookVelocity_{0, 0, 0};  // the look's lean from the leader
     bool has_ = false;
     CameraSnapshot lastPose_;
 };

@@ -1,17 +1,24 @@
 #pragma once
-// A chase camera just behind and above one runner, pulling back and up as it speeds up.
+// A chase camera just behind and above one runner, pulling back and up as it speeds up. In and
+// just out of the starting gate, and in the pulled-up field after the finish, it rises so that it
+// looks down over the stall's rails and the pack instead of through them.
 
 #include <cstdint>
 
 #include "games/racing/presentation/CameraTypes.h"
 #include "games/racing/presentation/IRaceCameraMode.h"
+#include "games/racing/venue/TrackPath.h"
 
 namespace Games::HorseRacing {
 
 class HorseFollowPlanner {
 public:
-    static CameraSnapshot Plan(Kit::Vector3 horsePosition, float yawDegrees, float speed01,
-                               float fieldOfView);
+    // `lift01` 0 is the running chase, 1 the raised view.
+    static CameraSnapshot Plan(Kit::Vector3 horsePosition, float yawDegrees, float speed01, float fieldOfView,
+                               float lift01 = 0);
+    // How raised the camera is for a runner whose nose has run `distance` metres: fully while the
+    // camera would still stand behind or over the gate, and after the finish; none in the race.
+    static float Lift(const TrackPath& path, double distance);
 };
 
 class HorseFollowCameraMode : public IRaceCameraMode {
@@ -31,6 +38,7 @@ private:
     Kit::Vector3 position_{0, 0, 0}, positionVelocity_{0, 0, 0};
     float yaw_ = 0, yawVelocity_ = 0;
     float speed01_ = 0, speedVelocity_ = 0;
+    float lift01_ = 0, liftVelocity_ = 0;
     CameraSnapshot lastPose_;
 };
 

@@ -95,14 +95,15 @@ const char* RaceDocument = R"(
   </Element>
 </Layout>)";
 
-std::string PhaseText(RacePhase phase) {
+// A local race is no broadcast: it runs OFFLINE, never LIVE.
+std::string PhaseText(RacePhase phase, bool live) {
     switch (phase) {
         case RacePhase::Ready:
             return "GET READY";
         case RacePhase::Countdown:
             return "STARTING";
         case RacePhase::Running:
-            return "LIVE";
+            return live ? "LIVE" : "OFFLINE";
         default:
             return "FINISHED";
     }
@@ -453,7 +454,7 @@ void HorseRacingRaceScreen::Refresh() {
         HideWaitBox();
     if (static_cast<int>(phase) != shownPhase_) {
         shownPhase_ = static_cast<int>(phase);
-        if (status_) status_->SetText(Loc::T(PhaseText(phase)));
+        if (status_) status_->SetText(Loc::T(PhaseText(phase, LiveRace::Active())));
         if (orderTitle_)
             orderTitle_->SetText(Loc::T(phase == RacePhase::Finished ? "FINAL ORDER" : "POSITIONS"));
     }

@@ -235,10 +235,12 @@ TEST(RaceCameraModesTest, TheFinishCameraIsTheBroadcastViewUntilTheLastStretch) 
     EXPECT_EQ(finish.Weight(), 1);
     EXPECT_TRUE(Vector3::ApproxEqual(finish.LastPose().Position, FinishShot::Vantage(f.path), 1e-4f));
     EXPECT_EQ(f.camera.FieldOfView(), 46);
-    // No winner known: the leader is watched, pulled towards the line.
+    // No winner known: the leader is watched, pulled towards the line as far as the view's shape
+    // keeps him in it.
     const Vector3 look = finish.LastPose().Rotation * Vector3::Forward();
-    const Vector3 target = FinishShot::LookTarget(false, false, FinishShot::FinishPoint(f.path),
-                                                  f.context.Horses[0].Position, {}, 0.95, 0);
+    const Vector3 target =
+        FinishShot::LookTarget(false, false, FinishShot::FinishPoint(f.path), f.context.Horses[0].Position,
+                               {}, 0.95, 0, FinishShot::Reach(f.camera.Aspect()));
     EXPECT_TRUE(Vector3::ApproxEqual(look, (target - FinishShot::Vantage(f.path)).Normalized(), 1e-3f));
 }
 

@@ -231,11 +231,11 @@ TEST_F(RaceScreenTest, ALanguageChangeMidRaceRewritesTheStatusAndKeepsTheBannerH
     ASSERT_NO_FATAL_FAILURE(StartRace(3, 10));
     ASSERT_TRUE(ui.RunUntil([&] { return Director()->Phase() == RacePhase::Running; }, 30));
     ui.Step();
-    EXPECT_EQ(Text("race-status"), "LIVE");
+    // A local race is no broadcast.
+    EXPECT_EQ(Text("race-status"), "OFFLINE");
     Loc::Set(Korvessa::Core::Language::Chinese);
     ui.Step();
-    EXPECT_EQ(Text("race-status"), Loc::T("LIVE"));
-    EXPECT_NE(Text("race-status"), "LIVE");
+    EXPECT_EQ(Text("race-status"), "离线");
     EXPECT_EQ(Text("lang-button"), "English");
     EXPECT_EQ(Text("your-horse"), Loc::T("YOUR HORSE: {0}", Loc::Runner("#3 Storm")));
     EXPECT_FALSE(ui.IsShown("winner-banner"));

@@ -1,0 +1,139 @@
+// The cameras keep the race in the picture: through the pinned races, from the stalls to the end
+// of the pull-up, the followed runner projects inside the view of each camera, no camera stands in
+// the starting gate or looks at its runner through the gate's bars, and the pulled-up field stays
+// out of the gate. On the null renderer, in a landscape and an upright screen's shape.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "games/racing/engine/StartingGate.h"
+#include "games/racing/venue/TrackFrame.h"
+#include "tests/games/racing/presentation/RaceShowFixture.h"
+
+namespace {
+
+using namespace Games::HorseRacing;
+using Games::HorseRacing::Testing::RaceShow;
+using K = RaceCameraKind;
+using Kit::Vector3;
+
+// The starting gate in the frame of the start line (across, height, along): stalls from 3.5 behind
+// the line to 0.3 past it, across the track and its outer posts, 2.2 high.
+struct GateBox {
+    TrackFrame frame;
+    float halfWidth;
+    static constexpr float Back = -3.6f, Front = 0.4f, Top = 2.25f;
+
+    explicit GateBox(const TrackPath& path)
+        : frame(path, path.StartS()), halfWidth(path.TrackWidth() / 2 + 0.2f) {}
+
+    Vector3 Local(Vector3 p) const {
+        const Vector3 d = p - frame.A;
+        return {Vector3::Dot(d, frame.R), Vector3::Dot(d, frame.U), Vector3::Dot(d, frame.F)};
+    }
+    bool Inside(Vector3 world) const {
+        const Vector3 l = Local(world);
+        return std::abs(l.x) < halfWidth && l.y < Top && l.z > Back && l.z < Front;
+    }
+    // Whether the sight line from `eye` to the runner of `lane` at `target` passes through the gate's
+    // posts, pads or bars: inside the gate but outside that runner's own stall, which is open only
+    // from above.
+    bool Blocks(Vector3 eye, Vector3 target, float laneOffset, float laneWidth, bool open) const {
+        constexpr int Samples = 96;
+        for (int i = 1; i < Samples; ++i) {
+            const Vector3 p = eye + (target - eye) * (static_cast<float>(i) / Samples);
+            if (!Inside(p)) continue;
+            const Vector3 l = Local(p);
+            // The stall is open at the top and, once its door has lifted, at the front.
+            const bool ownStall =
+                std::abs(l.x - laneOffset) < laneWidth / 2 - 0.12f && l.z > -3.4f && (open || l.z < 0.25f);
+            if (!ownStall) return true;
+        }
+        return false;
+    }
+};
+
+struct Race {
+    uint64_t seed;
+    int runners;
+    int playerLane;
+};
+
+struct Shape {
+    const char* name;
+    float aspect;
+};
+
+std::string Moment(double t) { return "t=" + std::to_string(t); }
+
+TEST(RaceCameraFramingTest, EveryCameraKeepsTheFollowedRunnerInViewAndClearOfTheGate) {
+    constexpr Race races[] = {{20240601, 8, 2}, {7, 10, 9}};
+    constexpr Shape shapes[] = {{"landscape", 16.0f / 9.0f}, {"upright", 9.0f / 19.5f}};
+    for (const Race& race : races)
+        for (const Shape& shape : shapes)
+            for (K kind : {K::MainRace, K::HorseFollow, K::Finish}) {
+                SCOPED_TRACE("seed " + std::to_string(race.seed) + " " + shape.name + " camera " +
+                             std::to_string(static_cast<int>(kind)));
+                Kit::SceneObject::DestroySceneObjects();
+                RaceShow show(race.seed, race.runners, true, race.playerLane);
+                show.camera.SetAspect(shape.aspect);
+                const GateBox gate(show.path);
+                show.rig.SetTransitionScale(0);
+                ASSERT_TRUE(show.rig.SetMode(kind));
+                const double end = show.playback.Duration() + show.playback.SettleDuration();
+                int failures = 0;
+                // Two seconds in the stalls, then the race and the pull-up at 30 frames a second;
+                // every fifth of a second is looked at.
+                int frame = 0;
+                for (double t = -2; t <= end && failures < 3; t += 1 / 30.0, ++frame) {
+                    show.Show(std::max(t, 0.0), 1 / 30.0f);
+                    if (frame % 6 != 0) continue;
+                    const Vector3 eye = show.cameraObject.Transform().Position();
+                    // The finish camera's subject is the front of the race, then the winner; the others
+                    // follow the runner.
+                    const int front = show.context->WinnerHasCrossed() ? show.context->WinnerLane
+                                                                       : show.context->LeaderIndex();
+                    const int subject = kind == K::Finish ? front : race.playerLane;
+                    const Vector3 runner =
+                        show.context->Horses[static_cast<size_t>(subject)].Position + Vector3{0, 1.2f, 0};
+                    const Vector3 v = show.camera.WorldToViewportPoint(runner);
+                    const bool inView = v.z > 0 && v.x > 0.02f && v.x < 0.98f && v.y > 0.02f && v.y < 0.98f;
+                    EXPECT_TRUE(inView) << Moment(t) << ": the runner framed is at " << v.x << "," << v.y
+                                        << " (depth " << v.z << ")";
+                    EXPECT_FALSE(gate.Inside(eye)) << Moment(t) << ": the camera stands in the gate";
+                    // The chase camera looks along its runner's lane: nothing of the gate may
+                    // stand in that line. The others frame the field from wide and high.
+                    const bool blocked =
+                        kind == K::HorseFollow &&
+                        gate.Blocks(eye, runner, show.path.LaneOffset(subject), show.path.LaneWidth(),
+                                    t > StartingGateState::OpenSeconds);
+                    EXPECT_FALSE(blocked)
+                        << Moment(t) << ": the gate stands between the camera and the runner";
+                    if (!inView || gate.Inside(eye) || blocked) ++failures;
+                }
+            }
+}
+
+TEST(RaceCameraFramingTest, ThePulledUpFieldStaysOutOfTheGate) {
+    for (const Race& race : {Race{20240601, 8, 2}, Race{7, 10, 9}}) {
+        SCOPED_TRACE("seed " + std::to_string(race.seed));
+        Kit::SceneObject::DestroySceneObjects();
+        RaceShow show(race.seed, race.runners, true, race.playerLane);
+        const GateBox gate(show.path);
+        const double finish = show.playback.Duration();
+        const double end = finish + show.playback.SettleDuration();
+        show.Play(0, finish, 1 / 30.0f);
+        for (double t = finish; t <= end; t += 1 / 30.0) {
+            show.Show(t, 1 / 30.0f);
+            for (int lane = 0; lane < race.runners; ++lane) {
+                const Vector3 at =
+                    show.context->Horses[static_cast<size_t>(lane)].Position + Vector3{0, 0.8f, 0};
+                ASSERT_FALSE(gate.Inside(at)) << "runner " << lane + 1 << " at " << Moment(t);
+            }
+        }
+    }
+}
+
+}  // namespace
