@@ -1,6 +1,6 @@
 // A frame of a ten-seat 3D poker table mid-hand on the null renderer: ten seated people, chips on
 // every seat's stack and bet and in the pot, two face-down cards at every seat and a full board.
-// Goals: under 4 ms of CPU, under 400 draw calls with shadows, no allocation per frame once dealt.
+// Goals: under 4 ms of CPU, at most 250 draw calls at ten seats, no allocation per frame once dealt.
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
@@ -41,6 +41,8 @@ void BM_PokerRoomHandFrameNull(benchmark::State& state) {
     }
     state.counters["allocs/frame"] = double(Bench::AllocationCount() - before) / double(frames ? frames : 1);
     state.counters["draw_calls"] = Kit::Gfx::Graphics::Stats().drawCalls;
+    state.counters["draw_calls_goal"] = 250;
+    state.counters["allocs_goal"] = 0;
     Kit::SceneObject::DestroyImmediate(screen);  // before the static teardown at exit
 }
 // 7: everything; 1 people only, 2 chips only, 4 cards only.

@@ -1,6 +1,6 @@
 // Ten procedural horses with their riders, one race frame each: placement, gait and rig pose, the
 // broadcast camera, then the skin palettes and submission on the null renderer. Reports the draw
-// calls of the frame and the heap allocations per frame once warmed.
+// calls of the frame (goal: at most 30) and the heap allocations per frame once warmed.
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
@@ -38,6 +38,7 @@ void BM_TenProceduralHorsesFrame(benchmark::State& state) {
     }
     state.counters["show_allocations"] = frames ? static_cast<double>(showAllocations) / frames : 0;
     state.counters["draw_calls"] = Kit::Gfx::Graphics::Stats().drawCalls;
+    state.counters["draw_calls_goal"] = 30;
     state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0;
     Kit::StaticResets::RunAll();
 }

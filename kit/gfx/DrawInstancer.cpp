@@ -37,9 +37,12 @@ bool SameBlock(const PropertyBlock* a, const PropertyBlock* b) {
     return (!a || WithinBlock(*a, b)) && (!b || WithinBlock(*b, a));
 }
 
+bool Skinned(const DrawItem& d) { return d.bones && !d.bones->empty(); }
+
 bool Instanceable(const DrawItem& d) {
     return d.mesh && d.material && d.mesh->VertexCount() > 0 && d.material->Model() != ShaderModel::Custom &&
-           !(d.bones && !d.bones->empty()) && !d.batchTexture && d.instanceCount == 0;
+           !d.batchTexture && d.instanceCount == 0 &&
+           (!Skinned(d) || d.bones->size() <= DrawInstancer::kMaxPaletteBones);
 }
 
 Color Resolve(const DrawItem& d, const char* name, Color fallback) {
@@ -57,8 +60,8 @@ Color Resolve(const DrawItem& d, const char* name, Color fallback) {
 bool DrawInstancer::Compatible(const DrawItem& a, const DrawItem& b) {
     return a.mesh == b.mesh && a.subMesh == b.subMesh && a.material == b.material &&
            a.receiveShadows == b.receiveShadows && a.castShadows == b.castShadows &&
-           a.sortingOrder == b.sortingOrder && Instanceable(a) && Instanceable(b) &&
-           SameBlock(a.subBlock, b.subBlock) && SameBlock(a.block, b.block);
+           a.sortingOrder == b.sortingOrder && Skinned(a) == Skinned(b) && Instanceable(a) &&
+           Instanceable(b) && SameBlock(a.subBlock, b.subBlock) && SameBlock(a.block, b.block);
 }
 
 void DrawInstancer::Join(std::vector<DrawItem>& items, std::vector<InstanceData>& instances,
@@ -101,7 +104,8 @@ void DrawInstancer::Join(std::vector<DrawItem>& items, std::vector<InstanceData>
             for (size_t i = g.head;; i = next_[i]) {
                 const DrawItem& d = items[i];
                 instances.push_back({d.model, Resolve(d, "_BaseColor", Color::White()),
-                                     Resolve(d, "_EmissionColor", Color::Black())});
+                                     Resolve(d, "_EmissionColor", Color::Black()),
+                                     Skinned(d) ? d.bones : nullptr});
                 if (i == g.tail) break;
             }
         }

@@ -41,6 +41,7 @@ constexpr int kFloatsPerVertex = 24;
 constexpr int kFloatsPerInstance = 24;
 constexpr GLuint kFirstInstanceAttrib = 9;
 constexpr GLuint kInstanceAttribs = 6;
+constexpr int kPaletteUnit = 7;
 
 enum Variant : uint32_t {
     kLit = 1u << 0,
@@ -134,6 +135,10 @@ struct GlBackend::Impl {
     GLuint emptyVao = 0;
     GLuint instanceVbo = 0;
     std::vector<float> instanceScratch;
+    // Skin palettes of instanced skinned draws: a row of the texture per copy.
+    GLuint paletteTex = 0;
+    std::vector<float> paletteScratch;
+    std::vector<int> paletteRows;  // row of each instance (-1: none)
     Target scene;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
@@ -165,7 +170,8 @@ struct GlBackend::Impl {
         if (shadowTex) glDeleteTextures(1, &shadowTex);
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
         if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
-        shadowFbo = shadowTex = emptyVao = instanceVbo = 0;
+        if (paletteTex) glDeleteTextures(1, &paletteTex);
+        shadowFbo = shadowTex = emptyVao = instanceVbo = paletteTex = 0;
         scenePrograms.clear();
         shadowPrograms.clear();
         customPrograms.clear();
@@ -180,7 +186,7 @@ struct GlBackend::Impl {
         scene = {};
         bloomDown.clear();
         bloomUp.clear();
-        shadowFbo = shadowTex = emptyVao = instanceVbo = 0;
+        shadowFbo = shadowTex = emptyVao = instanceVbo = paletteTex = 0;
         shadowSize = 0;
         generation = GlContext::Generation();
         sky.Build(Shaders::kSkyVertex, Shaders::kSkyFragment);
@@ -191,6 +197,12 @@ struct GlBackend::Impl {
         compositeBloom.Build(Shaders::kFullscreenVertex, Shaders::kComposite, "#define BLOOM\n");
         glGenVertexArrays(1, &emptyVao);
         glGenBuffers(1, &instanceVbo);
+        glGenTextures(1, &paletteTex);
+        glBindTexture(GL_TEXTURE_2D, paletteTex);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
 
     GlProgram& SceneProgram(uint32_t variant) {
@@ -235,6 +247,35 @@ struct GlBackend::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceScratch.size() * sizeof(float)),
                      instanceScratch.data(), GL_STREAM_DRAW);
+        paletteRows.assign(instances.size(), -1);
+        int rows = 0;
+        for (size_t i = 0; i < instances.size(); ++i)
+            if (instances[i].bones) paletteRows[i] = rows++;
+        if (rows == 0) return;
+        constexpr size_t kRowFloats = static_cast<size_t>(kMaxBones) * 16;
+        paletteScratch.assign(static_cast<size_t>(rows) * kRowFloats, 0.0f);
+        for (size_t i = 0; i < instances.size(); ++i) {
+            if (!instances[i].bones) continue;
+            float* row = &paletteScratch[static_cast<size_t>(paletteRows[i]) * kRowFloats];
+            const auto& bones = *instances[i].bones;
+            for (size_t b = 0; b < bones.size() && b < static_cast<size_t>(kMaxBones); ++b)
+                std::copy(bones[b].m.begin(), bones[b].m.end(), row + b * 16);
+        }
+        glActiveTexture(GL_TEXTURE0 + kPaletteUnit);
+        glBindTexture(GL_TEXTURE_2D, paletteTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kMaxBones * 4, rows, 0, GL_RGBA, GL_FLOAT,
+                     paletteScratch.data());
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    // Points an instanced skinned draw at its rows of the palette texture.
+    void BindPalette(GlProgram& p, const DrawItem& d) {
+        glActiveTexture(GL_TEXTURE0 + kPaletteUnit);
+        glBindTexture(GL_TEXTURE_2D, paletteTex);
+        glActiveTexture(GL_TEXTURE0);
+        if (int loc = p.Uniform("u_bonePalette"); loc >= 0) glUniform1i(loc, kPaletteUnit);
+        const int row = d.instanceFirst < paletteRows.size() ? paletteRows[d.instanceFirst] : 0;
+        if (int loc = p.Uniform("u_boneRow"); loc >= 0) glUniform1i(loc, std::max(row, 0));
     }
 
     // ---- mesh buffers ----
@@ -593,7 +634,9 @@ vec3 SrgbToLinear(vec3 c) {
             const int loc = p.Uniform("u_normalMatrix");
             if (loc >= 0) glUniformMatrix3fv(loc, 1, GL_FALSE, nm);
         }
-        if (variant & kSkinned) {
+        if ((variant & kSkinned) && (variant & kInstanced)) {
+            BindPalette(p, d);
+        } else if (variant & kSkinned) {
             const int loc = p.Uniform("u_bones[0]");
             const int count = std::min(static_cast<int>(d.bones->size()), kMaxBones);
             if (loc >= 0) glUniformMatrix4fv(loc, count, GL_FALSE, (*d.bones)[0].m.data());
@@ -692,7 +735,9 @@ vec3 SrgbToLinear(vec3 c) {
             p.Use();
             SetMat4(p, "u_model", d.model);
             SetMat4(p, "u_viewProj", light.shadowViewProj);
-            if (skinned) {
+            if (skinned && d.instanceCount > 0) {
+                BindPalette(p, d);
+            } else if (skinned) {
                 const int loc = p.Uniform("u_bones[0]");
                 if (loc >= 0)
                     glUniformMatrix4fv(loc, std::min(static_cast<int>(d.bones->size()), kMaxBones), GL_FALSE,

@@ -42,11 +42,13 @@ struct DrawItem {
     uint32_t instanceCount = 0;
 };
 
-// One copy of an instanced draw: where it stands and the colours its blocks gave it (sRGB).
+// One copy of an instanced draw: where it stands, the colours its blocks gave it (sRGB) and, for
+// a skinned mesh, its own skin palette.
 struct InstanceData {
     Matrix4x4 model;
     Color baseColor;
     Color emission;
+    const std::vector<Matrix4x4>* bones = nullptr;
 };
 
 enum class ClearMode { Sky, SolidColor, DepthOnly, Nothing };

@@ -31,7 +31,19 @@ uniform vec4 u_baseMapST;
 uniform vec3 u_cameraRight;
 uniform vec3 u_cameraPos;
 #ifdef SKINNED
+#ifdef INSTANCED
+// Each copy's palette is one row of the palette texture: a bone is four texels, its columns.
+uniform highp sampler2D u_bonePalette;
+uniform int u_boneRow;
+mat4 Bone(float index) {
+    int x = int(index) * 4, y = u_boneRow + gl_InstanceID;
+    return mat4(texelFetch(u_bonePalette, ivec2(x, y), 0), texelFetch(u_bonePalette, ivec2(x + 1, y), 0),
+                texelFetch(u_bonePalette, ivec2(x + 2, y), 0), texelFetch(u_bonePalette, ivec2(x + 3, y), 0));
+}
+#else
 uniform mat4 u_bones[MAX_BONES];
+mat4 Bone(float index) { return u_bones[int(index)]; }
+#endif
 #endif
 #ifdef SHADOWS
 uniform mat4 u_shadowMatrix;
@@ -64,8 +76,8 @@ void main() {
     vec3 normal = a_normal;
     vec3 tangent = a_tangent.xyz;
 #ifdef SKINNED
-    mat4 skin = u_bones[int(a_boneIndex.x)] * a_boneWeight.x + u_bones[int(a_boneIndex.y)] * a_boneWeight.y +
-                u_bones[int(a_boneIndex.z)] * a_boneWeight.z + u_bones[int(a_boneIndex.w)] * a_boneWeight.w;
+    mat4 skin = Bone(a_boneIndex.x) * a_boneWeight.x + Bone(a_boneIndex.y) * a_boneWeight.y +
+                Bone(a_boneIndex.z) * a_boneWeight.z + Bone(a_boneIndex.w) * a_boneWeight.w;
     position = skin * position;
     normal = mat3(skin) * normal;
     tangent = mat3(skin) * tangent;
@@ -279,7 +291,19 @@ layout(location = 12) in vec4 a_model3;
 uniform mat4 u_model;
 uniform mat4 u_viewProj;
 #ifdef SKINNED
+#ifdef INSTANCED
+// Each copy's palette is one row of the palette texture: a bone is four texels, its columns.
+uniform highp sampler2D u_bonePalette;
+uniform int u_boneRow;
+mat4 Bone(float index) {
+    int x = int(index) * 4, y = u_boneRow + gl_InstanceID;
+    return mat4(texelFetch(u_bonePalette, ivec2(x, y), 0), texelFetch(u_bonePalette, ivec2(x + 1, y), 0),
+                texelFetch(u_bonePalette, ivec2(x + 2, y), 0), texelFetch(u_bonePalette, ivec2(x + 3, y), 0));
+}
+#else
 uniform mat4 u_bones[MAX_BONES];
+mat4 Bone(float index) { return u_bones[int(index)]; }
+#endif
 #endif
 void main() {
 #ifdef INSTANCED
@@ -289,8 +313,8 @@ void main() {
 #endif
     vec4 position = vec4(a_position, 1.0);
 #ifdef SKINNED
-    mat4 skin = u_bones[int(a_boneIndex.x)] * a_boneWeight.x + u_bones[int(a_boneIndex.y)] * a_boneWeight.y +
-                u_bones[int(a_boneIndex.z)] * a_boneWeight.z + u_bones[int(a_boneIndex.w)] * a_boneWeight.w;
+    mat4 skin = Bone(a_boneIndex.x) * a_boneWeight.x + Bone(a_boneIndex.y) * a_boneWeight.y +
+                Bone(a_boneIndex.z) * a_boneWeight.z + Bone(a_boneIndex.w) * a_boneWeight.w;
     position = skin * position;
 #endif
     gl_Position = u_viewProj * (model * position);

@@ -174,10 +174,18 @@ void TextMesh::Collect(const CameraContext&, std::vector<DrawItem>& out) {
         atlasBlock_.SetTexture("_BaseMap", font_->Atlas());
     DrawItem item = MakeItem(&mesh, 0, Transform().LocalToWorldMatrix());
     if (!item.material) return;
-    if (!item.block)
+    // Labels drawn from the font's atlas join the sprite batches of their material (labels of a
+    // block that brings a texture of its own are drawn alone).
+    item.batchBlock = item.block;
+    item.batchTexture = font_->Atlas().get();
+    if (!item.block) {
         item.block = &atlasBlock_;
-    else if (!item.block->HasTexture("_BaseMap"))
+    } else if (!item.block->HasTexture("_BaseMap")) {
         item.subBlock = &atlasBlock_;
+    } else {
+        item.batchTexture = nullptr;
+    }
+    if (item.subBlock && item.subBlock != &atlasBlock_) item.batchTexture = nullptr;
     out.push_back(item);
 }
 

@@ -5,6 +5,7 @@
 #include "GfxFixture.h"
 #include "kit/gfx/Light.h"
 #include "kit/gfx/Renderer.h"
+#include "kit/gfx/SkinnedMeshRenderer.h"
 
 namespace Kit::Gfx {
 namespace {
@@ -104,6 +105,60 @@ TEST(InstancingTest, InstancedDrawsShowTheSamePictureAsSingleOnes) {
     Testing::MaybeWrite(instanced, "instanced-scene");
     EXPECT_EQ(singleDraws, 13);
     EXPECT_EQ(Graphics::Stats().drawCalls, 1);  // the floor too: its colour is the material's
+    ASSERT_EQ(single.pixels.size(), instanced.pixels.size());
+    int off = 0;
+    for (size_t i = 0; i < single.pixels.size(); ++i)
+        off += std::abs(single.pixels[i] - instanced.pixels[i]) > 2;
+    EXPECT_EQ(off, 0);
+    SceneObject::DestroySceneObjects();
+}
+
+// Skinned copies each bend by their own bones: the palettes travel with the copies.
+TEST(InstancingTest, SkinnedCopiesEachFollowTheirOwnBones) {
+    ASSERT_TRUE(Testing::StartGl(160, 120));
+    Testing::MakeCamera({0, 4, -8}, {0, 0.5f, 0});
+    SceneObject& sun = SceneObject::Create("Sun");
+    sun.Transform().SetRotation(Quaternion::Euler(60, -20, 0));
+    Light& light = sun.AddComponent<Light>();
+    light.SetType(LightType::Directional);
+    light.SetShadows(LightShadows::Hard);
+    // A tall box whose upper half follows the second bone.
+    auto mesh = Mesh::CreatePrimitive(PrimitiveType::Cube);
+    std::vector<Vector3> positions = mesh->Vertices();
+    std::vector<BoneWeight> weights;
+    for (Vector3& p : positions) {
+        p.y = (p.y + 0.5f) * 2;
+        BoneWeight w;
+        w.bone = {p.y > 1 ? 1 : 0, 0, 0, 0};
+        w.weight = {1, 0, 0, 0};
+        weights.push_back(w);
+    }
+    mesh->SetVertices(positions);
+    mesh->SetBoneWeights(weights);
+    mesh->SetBindPoses({Matrix4x4::Identity(), Matrix4x4::Translate({0, -1, 0})});
+    auto lit = Material::Create(ShaderModel::Lit, "Lit");
+    for (int i = 0; i < 6; ++i) {
+        SceneObject& body = SceneObject::Create("Body");
+        body.Transform().SetPosition({-3.0f + 1.2f * i, 0, 0});
+        SceneObject& lower = SceneObject::Create("Lower", &body);
+        SceneObject& upper = SceneObject::Create("Upper", &lower);
+        upper.Transform().SetLocalPosition({0, 1, 0});
+        upper.Transform().SetLocalRotation(Quaternion::Euler(0, 0, 15.0f * i - 40.0f));
+        auto& skin = body.AddComponent<SkinnedMeshRenderer>(mesh, lit);
+        skin.SetBones({&lower.Transform(), &upper.Transform()});
+        skin.SetRootBone(&lower.Transform());
+        Tint(skin, {0.2f + 0.15f * i, 0.8f - 0.1f * i, 0.4f, 1});
+    }
+    Graphics::SetInstancing(false);
+    Graphics::RenderFrame();
+    EXPECT_EQ(Graphics::Stats().drawCalls, 6);
+    const Image single = Graphics::CaptureFrame();
+    Graphics::SetInstancing(true);
+    Graphics::RenderFrame();
+    EXPECT_EQ(Graphics::Stats().drawCalls, 1);
+    EXPECT_EQ(Graphics::Stats().shadowDraws, 1);
+    const Image instanced = Graphics::CaptureFrame();
+    Testing::MaybeWrite(instanced, "instanced-skins");
     ASSERT_EQ(single.pixels.size(), instanced.pixels.size());
     int off = 0;
     for (size_t i = 0; i < single.pixels.size(); ++i)
