@@ -13,6 +13,8 @@ namespace {
 
 struct Registry {
     std::vector<Animator*> all;
+    std::vector<Animator*> evaluating;  // the copy a pass walks, kept so a frame allocates nothing
+    bool running = false;
     Subscription hook;
 };
 
@@ -61,10 +63,24 @@ void Animator::OnEnable() {
 void Animator::OnDisable() { std::erase(R().all, this); }
 
 void Animator::EvaluateAll(float deltaTime) {
-    // A copy: listeners may add or remove animators.
-    const std::vector<Animator*> animators = R().all;
-    for (Animator* a : animators) {
-        if (std::find(R().all.begin(), R().all.end(), a) == R().all.end() || !a->eachFrame_) continue;
+    // A copy: listeners may add or remove animators. A pass started from inside a pass copies
+    // into storage of its own.
+    Registry& r = R();
+    std::vector<Animator*> nested;
+    const bool outer = !r.running;
+    std::vector<Animator*>& animators = outer ? r.evaluating : nested;
+    animators.assign(r.all.begin(), r.all.end());
+    r.running = true;
+    struct Leave {
+        Registry& r;
+        bool outer;
+        ~Leave() {
+            if (outer) r.running = false;
+        }
+    } leave{r, outer};
+    for (size_t i = 0; i < animators.size(); ++i) {
+        Animator* a = animators[i];
+        if (std::find(r.all.begin(), r.all.end(), a) == r.all.end() || !a->eachFrame_) continue;
         if (a->autoAdvance_ && a->mixer_) a->mixer_->Advance(deltaTime);
         a->Evaluate();
     }
@@ -72,6 +88,8 @@ void Animator::EvaluateAll(float deltaTime) {
 
 void Animator::Reset() {
     R().all.clear();
+    R().evaluating.clear();
+    R().running = false;
     R().hook.Reset();
 }
 

@@ -49,6 +49,7 @@ struct State {
     std::vector<TransparentKey> sortKeys;
     SpriteBatcher batcher;
     bool batching = true;
+    FrameSetup frame;  // kept: its lists keep their room
     DrawInstancer instancer;
     bool instancing = true;
     // Reflections of the procedural sky when no cube map is set, remade when the sky changes.
@@ -91,8 +92,12 @@ const CubeMap* SkyReflection(const Material* sky) {
     return s.skyReflection.get();
 }
 
-LightingSetup MakeLighting(const Camera* main) {
-    LightingSetup l;
+// Fills `l` anew (its point list keeps its room across frames).
+void MakeLighting(const Camera* main, LightingSetup& l) {
+    std::vector<LightingSetup::Point> points = std::move(l.points);
+    points.clear();
+    l = {};
+    l.points = std::move(points);
     const RenderSettingsState& rs = RenderSettings::State();
     const RenderQualityState& q = RenderQuality::State();
     Light* sun = RenderSettings::Sun();
@@ -148,7 +153,6 @@ LightingSetup MakeLighting(const Camera* main) {
     if (!l.reflection) l.reflection = SkyReflection(rs.skybox.get());
     l.reflectionIntensity = rs.reflectionIntensity;
     l.sky = rs.skybox.get();
-    return l;
 }
 
 // ---- culling ----
@@ -299,12 +303,12 @@ void Graphics::RenderFrame() {
             main = c;
             break;
         }
-    FrameSetup frame;
+    FrameSetup& frame = s.frame;
     frame.width = ScreenWidth();
     frame.height = ScreenHeight();
     frame.renderScale = RenderQuality::RenderScale();
     frame.msaa = RenderQuality::MsaaSamples();
-    frame.lighting = MakeLighting(main);
+    MakeLighting(main, frame.lighting);
     frame.post = PostProcessVolume::Current();
     s.passes.resize(cameras.size());
     s.batcher.BeginFrame();
