@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "kit/testing/ClickPoint.h"
@@ -16,6 +17,8 @@ namespace Kit::Testing {
 using namespace Kit::UI;
 
 namespace {
+
+constexpr std::string_view kMayCut = MayCutClass;
 
 // Half a unit of slack: layout rounds text boxes up to whole units.
 constexpr float kSlack = 0.5f;
@@ -86,16 +89,14 @@ private:
                    " box");
             return;
         }
-        if (r.truncated) {
+        // A text may end in an ellipsis only where the screen says a cut is meant (a long name).
+        if (r.truncated && !e.HasClass(kMayCut)) {
             size_t kept = 0, lines = 0;
             for (const TextLine& line : r.lines) kept += line.glyphCount, ++lines;
             kept = kept > lines ? kept - lines : 0;  // each cut line ends in one ellipsis glyph
-            const size_t total = CountCodePoints(shown);
-            if (kept * 2 < total) {
-                Report(DescribeElement(e) + " is cut to " + std::to_string(kept) + " of " +
-                       std::to_string(total) + " characters by an ellipsis");
-                return;
-            }
+            Report(DescribeElement(e) + " is cut to " + std::to_string(kept) + " of " +
+                   std::to_string(CountCodePoints(shown)) + " characters by an ellipsis");
+            return;
         }
         // Clipped by an ancestor that hides its overflow; a scroll view's content may scroll
         // into view, so the search ends there.

@@ -42,6 +42,7 @@ DogCard::DogCard(const HorseRacing::HorseDefinition* dog) : RunnerCard(dog, "dog
     number_->Style().backgroundColor = ToUi(colour);
     name_ = AddPart<Label>(*card, "dr-dog__name",
                            Kit::Text::ToUpperInvariant(Korvessa::Core::Loc::Runner(runner.Name())));
+    name_->AddClass("may-cut");  // a long name may end in an ellipsis on a narrow card
     tag_ = AddPart<Label>(*card, "dr-dog__tag");
     AddPart(*card, "dr-dog__colour")->Style().backgroundColor = ToUi(colour);
 }

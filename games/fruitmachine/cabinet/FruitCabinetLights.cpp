@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "games/fruitmachine/cabinet/FruitCabinetView.h"
 #include "games/fruitmachine/rules/FruitBets.h"
@@ -15,6 +16,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Element.h"
 #include "kit/ui/Query.h"
+#include "kit/ui/Text.h"
 #include "kit/ui/TextElement.h"
 #include "kit/ui/TextField.h"
 #include "platform/ui/GameArt.h"
@@ -42,6 +44,24 @@ void SetOpacity(Kit::UI::Element* e, float opacity) {
 
 void Tint(Kit::UI::Element* e, Color colour) {
     if (e) e->Style().backgroundTint = colour;
+}
+
+// The largest font from `size` down to `smallest` at which the text fits the box (on one line, or
+// wrapped when it may wrap), so a long message shrinks instead of losing its end.
+void FitText(Kit::UI::Label* label, Kit::UI::TextStyle look, float smallest, Kit::UI::Vec2 box) {
+    if (!label) return;
+    const float size = look.size;
+    if (!label->Text().empty()) {
+        for (; look.size > smallest; look.size -= 1) {
+            const Kit::UI::Vec2 need = Kit::UI::TextEngine::Measure(label->Text(), look, look.wrap ? box.x : -1);
+            if (need.x <= box.x && need.y <= box.y) break;
+        }
+    }
+    look.size = std::max(look.size, smallest);
+    if (look.size == size)
+        label->Style().fontSize.reset();
+    else
+        label->Style().fontSize = look.size;
 }
 
 std::optional<Color> ParseColour(const std::optional<std::string>& text) {
@@ -173,12 +193,18 @@ std::string FruitCabinetView::Short(int64_t value) {
     return std::to_string(value / unit) + suffix;
 }
 
+std::string FruitCabinetView::TenDigits(int64_t value, bool grouped) {
+    const int64_t magnitude = value < 0 ? (value == INT64_MIN ? INT64_MAX : -value) : value;
+    if (magnitude <= 9'999'999'999) return grouped ? Kit::Text::N0(value) : Digits(value);
+    return (value < 0 ? "-" : "") + Short(magnitude);
+}
+
 void FruitCabinetView::SetCredit(int64_t value) {
-    if (Root() && creditValue_) creditValue_->SetText(Digits(value));
+    if (Root() && creditValue_) creditValue_->SetText(TenDigits(std::max<int64_t>(0, value), false));
 }
 
 void FruitCabinetView::SetWin(int64_t value) {
-    if (Root() && winValue_) winValue_->SetText(Digits(value));
+    if (Root() && winValue_) winValue_->SetText(TenDigits(std::max<int64_t>(0, value), false));
 }
 
 void FruitCabinetView::SetChip(int64_t value) {
@@ -247,6 +273,15 @@ void FruitCabinetView::SetMessage(const std::optional<std::string>& text,
     ++messageVersion_;
     message_->SetText(text.value_or(""));
     if (subMessage_) subMessage_->SetText(sub.value_or(""));
+    // The looks of "fm-message__text" and "fm-message__sub" in their boxes of the centre field.
+    Kit::UI::TextStyle line;
+    line.size = 36;
+    line.style = Kit::UI::FontStyle::Bold;
+    line.wrap = false;
+    FitText(message_, line, 22, {MessageWidth, MessageHeight});
+    Kit::UI::TextStyle under;
+    under.size = 24;
+    FitText(subMessage_, under, 15, {SubMessageWidth, SubMessageHeight});
     if (!messagePanel_) return;
     static constexpr std::pair<const char*, const char*> kStyles[] = {{"win", "fm-message--win"},
                                                                       {"lose", "fm-message--lose"},

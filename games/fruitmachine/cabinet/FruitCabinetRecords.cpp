@@ -26,9 +26,9 @@ std::unique_ptr<Kit::UI::Element> FruitCabinetView::RecordRow(const FruitRuleset
     const int64_t unixMs = (e.timeTicks - Kit::Time::UnixEpochTicks) / 10'000;
     AddLabel(row.get(), "fm-record__time", Kit::Text::FormatLocal(unixMs, "HH:mm"));
     AddLabel(row.get(), "fm-record__result", Loc::T(FruitHistory::ResultName(rules, e)));
-    AddLabel(row.get(), "fm-record__stake", Loc::T("BET {0}", Kit::Text::N0(e.stake)));
+    AddLabel(row.get(), "fm-record__stake", Loc::T("BET {0}", TenDigits(e.stake, true)));
     const int64_t net = e.Net();
-    AddLabel(row.get(), "fm-record__net", (net >= 0 ? "+" : "") + Kit::Text::N0(net));
+    AddLabel(row.get(), "fm-record__net", (net >= 0 ? "+" : "") + TenDigits(net, true));
     return row;
 }
 

@@ -49,6 +49,10 @@ public:
     static constexpr float WideWidth = 1900, WideHeight = 1000;
     static constexpr float Tile = 112, Gap = 28, Pitch = Tile + Gap;
     static constexpr float TrackSize = 952, Inner = 140, RingSize = 168, ChipGroupWidth = 314;
+    // The message lines' boxes in the centre field (inside its 4-unit border), as the style sheet
+    // places "fm-message" and "fm-message__sub".
+    static constexpr float MessageWidth = TrackSize - 2 * Inner - 8 - 140, MessageHeight = 60;
+    static constexpr float SubMessageWidth = TrackSize - 2 * Inner - 8 - 80, SubMessageHeight = 40;
     static constexpr int32_t TrackLength = 24;
 
     static const Kit::Color LedOff, LedOn, LedDark;
@@ -124,6 +128,9 @@ public:
     static std::string Digits(int64_t value);
     // 999, 1.5K, 1.9K (rounded down), 10K, 1.2M, 1B ...
     static std::string Short(int64_t value);
+    // What a ten-digit display or column shows: the digits (grouped when `grouped`) up to ten of
+    // them, Short above that.
+    static std::string TenDigits(int64_t value, bool grouped);
 
     // ---- per frame and effects ----------------------------------------------------------------
     // time in seconds (the screen's), raySpeed in degrees a second, bulbMode 0 calm, 1 running, 2

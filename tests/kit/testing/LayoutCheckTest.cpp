@@ -52,6 +52,9 @@ TEST(LayoutCheckTest, FindsEachKindOfFaultAndNamesTheElement) {
         // An ellipsis leaves three letters of a title.
         {R"(<Label name="title" text="Horse Racing" style="width: 40px; white-space: nowrap; text-overflow: ellipsis; overflow: hidden"/>)",
          "Label #title \"Horse Racing\" is cut to"},
+        // Most of a title kept is still a cut title: only a text that may be cut is let through.
+        {R"(<Label name="title" text="Horse Racing" style="width: 80px; white-space: nowrap; text-overflow: ellipsis; overflow: hidden"/>)",
+         "Label #title \"Horse Racing\" is cut to"},
         // Negative margin pulls a sibling over another.
         {R"(<Element name="row" style="flex-direction: row">
               <Element name="a" style="width: 50px; height: 20px"/>
@@ -87,11 +90,11 @@ TEST(LayoutCheckTest, AcceptsWhatIsMeantToOverlapScrollOrHide) {
         // Content taller than the screen inside a scroll view.
         R"(<ScrollView style="height: 200px"><Element style="height: 900px; flex-shrink: 0"/>
              <Label text="Far below" style="flex-shrink: 0"/></ScrollView>)",
-        // Hidden and collapsed elements, and a title that keeps most of itself.
+        // Hidden and collapsed elements, and a name that may be cut.
         R"(<Element style="width: 300px">
              <Element style="display: none; width: 900px; height: 10px"/>
              <Label text="Never shown but far too long for it" style="visibility: hidden; width: 5px; white-space: nowrap"/>
-             <Label text="Horse Racing" style="width: 80px; white-space: nowrap; text-overflow: ellipsis; overflow: hidden"/>
+             <Label class="may-cut" text="Horse Racing" style="width: 40px; white-space: nowrap; text-overflow: ellipsis; overflow: hidden"/>
            </Element>)",
         // A decoration sliding out of a strip that clips it: only the part the strip shows counts.
         R"(<Element style="overflow: hidden; width: 400px; height: 40px">

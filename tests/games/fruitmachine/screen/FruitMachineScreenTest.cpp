@@ -9,13 +9,16 @@
 #include <deque>
 #include <memory>
 
+#include "games/fruitmachine/cabinet/FruitCabinetView.h"
 #include "games/fruitmachine/rules/FruitHistory.h"
 #include "games/fruitmachine/rules/FruitNames.h"
 #include "games/fruitmachine/screen/FruitMachineScenes.h"
 #include "games/fruitmachine/screen/FruitMachineScreen.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
+#include "kit/json/Json.h"
 #include "kit/testing/Driver.h"
+#include "kit/testing/LayoutCheck.h"
 #include "kit/testing/UiDriver.h"
 #include "kit/ui/TextElement.h"
 #include "platform/services/KeyValueStore.h"
@@ -173,6 +176,64 @@ TEST_F(FruitMachineScreenTest, LaysOutSoundlyOnEveryDeviceInBothLanguages) {
             ui.Click("fm-side-0");
         },
         "fruit_machine");
+}
+
+TEST_F(FruitMachineScreenTest, EveryMessageLineFitsWhole) {
+    using Korvessa::Core::Loc;
+    TestSupport::ForEachScreen(
+        ui, [&](const TestSupport::ScreenCase&) { ASSERT_TRUE(Open() && Open()->View()); },
+        [&](const TestSupport::ScreenCase& c) {
+            // The machine's longest lines, as the screen writes them in the case's language.
+            const std::pair<std::string, std::string> lines[] = {
+                {Loc::T("BET NOT PLACED"),
+                 Loc::T("Not placed: your picks wait for the next round. Press CONFIRM then.")},
+                {Loc::T("PLACE YOUR BETS"), Loc::T("Press the fruit buttons first, then CONFIRM.")},
+                {Loc::T("CANCELLED"),
+                 Loc::T("Your confirmed bets were taken back: {0} back to CREDIT.", "40")},
+                {Loc::T("MAX BET"),
+                 Loc::T("The most you can bet on one round is {0} points.", "9,999,999,999")},
+                {Loc::T("CANCELLED"), Loc::T("Press CANCEL again to take back the confirmed bets too.")},
+                {Loc::T("WIN {0}", "99,999,999,999"),
+                 Loc::T("Your win will be paid into your wallet the next time the machine opens.")},
+            };
+            FruitCabinetView* view = Kit::SceneObject::FindFirstComponent<FruitMachineScreen>()->View();
+            ASSERT_TRUE(view);
+            for (const auto& [text, sub] : lines) {
+                view->SetMessage(text, sub, std::nullopt);
+                ui.Step();
+                const auto problems = Kit::Testing::LayoutCheck(ui);
+                EXPECT_TRUE(problems.empty()) << c.Label() << " " << sub << ": " << problems.front();
+            }
+            if (const std::string folder = TestSupport::FramesFolder(); !folder.empty())
+                ui.SaveScreenshot(folder + "/fruit_machine_line_" + c.profile + "_" + c.languageCode +
+                                  ".png");
+        });
+}
+
+TEST_F(FruitMachineScreenTest, FiguresPastTenDigitsAreShortenedToTheirBoxes) {
+    ASSERT_TRUE(PlatformServices::Wallet().Credit(123'456'789'012, "test", "big").Success);
+    FruitHistoryEntry round;
+    round.id = "r1";
+    round.timeTicks = 638000000000000000;
+    round.stake = 12'345'678'901;
+    round.award = 99'999'999'999;
+    round.stop = 5;
+    FruitHistoryList list;
+    list.items = {round, round};
+    list.items[1].id = "r2";
+    list.items[1].award = 0;
+    store->SetString(FruitHistory::Key(account), Kit::Json::Write(list));
+    TestSupport::ExpectSoundOnEveryScreen(
+        ui,
+        [&](const TestSupport::ScreenCase&) {
+            FruitMachineScreen* screen = Open();
+            ASSERT_TRUE(screen && screen->View());
+            screen->View()->SetWin(98'765'432'109);
+        },
+        "fruit_machine_big");
+    EXPECT_EQ(FruitCabinetView::TenDigits(9'999'999'999, true), "9,999,999,999");
+    EXPECT_EQ(FruitCabinetView::TenDigits(123'456'789'012, false), "123B");
+    EXPECT_EQ(FruitCabinetView::TenDigits(-12'345'678'901, true), "-12B");
 }
 
 TEST_F(FruitMachineScreenTest, ALanguageChangeMidShowRebuildsTheCabinetWithItsLights) {
