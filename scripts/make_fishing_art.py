@@ -759,8 +759,14 @@ def table():
             v = n.fbm(x / 16, y / 16, 4)
             c.put(x, y, 0.32 + 0.12 * v, 0.17 + 0.07 * v, 0.09 + 0.04 * v, 1)
     c.save("Table/leather")
+    # The plate under seat tags, count chips and framed numbers: a deep-blue pill with a warm rim, so
+    # the pale and coloured words on it read clearly.
     c = Canvas(128, 48)
-    c.shape(lambda x, y: max(abs(x - 64) - 52, abs(y - 24) - 12) - 10, (0, 0, 128, 48), (1, 1, 1, 0.92))
+
+    def tag(x, y, d):
+        return (0.96, 0.78, 0.36, 0.95) if d > -2.5 else (0.04, 0.07, 0.18, 0.9)
+
+    c.shape(lambda x, y: max(abs(x - 64) - 52, abs(y - 24) - 12) - 10, (0, 0, 128, 48), tag)
     c.save("Table/ui_tag")
 
 

@@ -8,14 +8,19 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "games/fishing/FishingScreen.h"
 #include "games/fishing/protocol/FishingHud.h"
+#include "kit/core/Image.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/UiDriver.h"
+#include "kit/ui/TextElement.h"
 #include "platform/services/Backend.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/Loc.h"
@@ -247,6 +252,52 @@ namespace {
 
 // Whichever seat the player takes, on every screen shape, no key covers another seat's cannon as
 // the sea scene draws it.
+// The contrast of two colours as the web's readability rules measure it (1 to 21).
+double Contrast(Kit::Color a, Kit::Color b) {
+    const auto luminance = [](Kit::Color c) {
+        const auto lin = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(FishingScreenTest, TheWordsOnTagsAndChipsReadClearlyOnTheirPlate) {
+    std::ifstream file(std::string(KORVESSA_ASSETS_DIR) + "/Fishing/Table/ui_tag.png", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    const std::optional<Kit::Image> plate = Kit::Image::Decode(bytes);
+    ASSERT_TRUE(plate);
+    const uint8_t* p = plate->Pixel(plate->width / 2, plate->height / 2);
+    // The plate's middle over a mid-blue sea.
+    const float a = p[3] / 255.0f;
+    const Kit::Color sea{0.1f, 0.32f, 0.45f, 1};
+    const Kit::Color under{p[0] / 255.0f * a + sea.r * (1 - a), p[1] / 255.0f * a + sea.g * (1 - a),
+                           p[2] / 255.0f * a + sea.b * (1 - a), 1};
+    // The words as they stand (tags are built again when the seats change).
+    std::vector<std::pair<std::string, Kit::Color>> words;
+    const auto read = [&](Kit::UI::Element* holder) {
+        ASSERT_TRUE(holder);
+        for (const auto& child : holder->HierarchyChildren())
+            if (auto* word = dynamic_cast<const Kit::UI::TextElement*>(child.get()))
+                words.emplace_back(word->Text(), word->Resolved().color);
+    };
+    FishingScreen* screen = Open();
+    ASSERT_TRUE(screen);
+    read(ui.Find("seat-tag-0"));
+    ASSERT_TRUE(ui.Click("seat-tag-2"));
+    ASSERT_TRUE(ui.RunUntil([&] { return screen->Session()->Seat() == 2; }, 20));
+    ui.RunFor(0.3);
+    read(ui.Find("seat-tag-0"));
+    read(ui.Find("count"));
+    ASSERT_EQ(words.size(), 3u);
+    for (const auto& [text, colour] : words) {
+        EXPECT_GE(Contrast(colour, under), 4.5) << text;
+    }
+}
+
 TEST_F(FishingScreenTest, NoKeyCoversAnotherSeatsCannonOnAnyScreen) {
     FishingScreen::SetSeaFactory(nullptr);
     FishingScreen* screen = nullptr;
