@@ -86,6 +86,25 @@ void FishingReplies(const fs::path& folder) {
         R"("ev":89,"seat":0,"seats":[]})");
     Save(folder, "artlist.json",
          R"({"art":[{"slot":"bezel","url":"/art/bezel.png"},{"slot":"sea:landscape","url":""}]})");
+    // Sessions at the ends of the range: an enter, then the ticks that answer it, NUL between.
+    const auto enter = [](const std::string& balance) {
+        return R"({"sessionId":"s1","t":500000,"balance":)" + balance +
+               R"(,"config":{"world":{"w":1600,"h":900},"cannonMin":1,"cannonMax":100,"fireRate":8,)"
+               R"("tiers":[{"from":1,"cannons":2}],"weapons":[{"id":"lock","enabled":true,"free":true}]},)"
+               R"("table":{"no":4,"seat":0,"ev":3,"seats":[{"seat":0,"me":true}]},)"
+               R"("fish":[{"id":7,"mult":20,"x0":800,"y0":300}]})";
+    };
+    const auto tick = [](const std::string& balance) {
+        return R"({"t":500100,"balance":)" + balance + R"(,"shots":[{"n":1,"ok":true,"pay":)" + balance +
+               "}]}";
+    };
+    const std::string max = "9223372036854775807", min = "-9223372036854775808";
+    const std::pair<std::string, std::string> extremes[] = {{"-10", max}, {min, max}, {max, min},
+                                                            {max, "-10"}, {"0", max}, {min, "0"}};
+    int n = 0;
+    for (const auto& [from, to] : extremes)
+        Save(folder, "session-" + std::to_string(n++) + ".json",
+             enter(from) + std::string(1, '\0') + tick(to) + std::string(1, '\0') + tick(from));
 }
 
 // The poker table's states: a hand on the flop with the player to act and an offer of insurance,
@@ -110,6 +129,33 @@ void PokerReplies(const fs::path& folder) {
         R"([{"seat":5,"amount":2400}]},{"amount":1400,"winners":[{"seat":2,"amount":1400}]}],"shown":[{"seat":5,)"
         R"("name":"Three of a kind","hole":["9c","9d"],"best":["9c","9d","9s"]}]},"events":[{"seq":11,"k":"return",)"
         R"("at":1767225600000,"seat":2,"amount":500},{"seq":12,"k":"result","at":1767225600000,"contested":true}]})");
+    // Money at the ends of the range: pots, bets, stacks, limits and the insurance offer.
+    const std::string max = "9223372036854775807", min = "-9223372036854775808";
+    const std::pair<std::string, std::string> extremes[] = {
+        {max, "100"}, {max, max}, {min, "100"}, {"-10", max}, {max, min}, {"9200000000000000000", "-10"}};
+    int n = 0;
+    for (const auto& [big, other] : extremes)
+        Save(folder, "money-" + std::to_string(n++) + ".json",
+             R"({"seated":true,"now":1767225600000,"seq":9,"state":"playing","table":{"seats":6,"sb":)" +
+                 other + R"(,"bb":)" + other + R"(,"maxBuyIn":)" + big +
+                 R"(},"hand":{"id":7,"toAct":2,"board":["A♠","Q♠"],)"
+                 R"("collected":)" +
+                 big + R"(,"currentBet":)" + other +
+                 R"(,"turnEnd":1767225615000},)"
+                 R"("seats":[{"seat":2,"me":true,"stack":)" +
+                 big + R"(,"bet":)" + other +
+                 R"(,"inHand":true,"hole":["K♠","J♠"]}],"me":{"seat":2,"stack":)" + other + R"(,"balance":)" +
+                 big + R"(,"pending":)" + other + R"(,"options":{"seat":2,"raise":true,"call":)" + other +
+                 R"(,"minTo":)" + other + R"(,"maxTo":)" + big + R"(,"pot":)" + big + R"(,"currentBet":)" +
+                 other + R"(}},"insurance":{"seat":2,"outs":2,"odds":2.5,"max":)" + big + R"(,"pot":)" + big +
+                 R"(,"until":1767225660000},"result":{"id":7,"pots":[{"amount":)" + big +
+                 R"(,"winners":[{"seat":2,"amount":)" + big + R"(},{"seat":2,"amount":)" + other + "}]}]}}");
+    Save(folder, "lobby-extremes.json",
+         R"({"enabled":true,"balance":)" + max + R"(,"stakes":[{"id":"s1","sb":)" + max + R"(,"bb":)" + max +
+             R"(,"minBuyIn":)" + min + R"(,"maxBuyIn":)" + max +
+             R"(},{"id":"s2","sb":-10,"bb":-10,"minBuyIn":-10,)"
+             R"("maxBuyIn":)" +
+             min + R"(},{"id":"s3","sb":1,"bb":3,"minBuyIn":)" + min + R"(,"maxBuyIn":)" + max + "}]}");
 }
 
 void Documents(const fs::path& folder) {

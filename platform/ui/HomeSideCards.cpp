@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kit/core/Time.h"
+#include "kit/math/Checked.h"
 #include "kit/text/NumberFormat.h"
 #include "kit/text/Utf8.h"
 #include "platform/services/AccountPage.h"
@@ -288,7 +289,7 @@ void HomeScreen::RollStep() {
         const float q = 1.0f - static_cast<float>(p);
         const float ease = 1.0f - q * q;
         const double v = r.from + (r.to - r.from) * static_cast<double>(ease);
-        const std::string text = Compact(static_cast<int64_t>(std::nearbyint(v)));
+        const std::string text = Compact(Kit::Checked::SaturatingRound<int64_t>(v));
         if (label->Text() != text) label->SetText(text);
     }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/core/Time.h"
+#include "kit/math/Checked.h"
 #include "kit/text/NumberFormat.h"
 #include "platform/ui/GameArt.h"
 
@@ -96,7 +97,7 @@ void PointsBadge::Step() {
     }
     const double shown =
         static_cast<double>(from_) + e * (static_cast<double>(target_) - static_cast<double>(from_));
-    SetPoints(static_cast<int64_t>(std::nearbyint(shown)));
+    SetPoints(Kit::Checked::SaturatingRound<int64_t>(shown));
 }
 
 // ---- StatusPill ---------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "games/fishing/protocol/FishingText.h"
 #include "kit/core/Log.h"
 #include "kit/core/Time.h"
+#include "kit/math/Checked.h"
 #include "kit/text/NumberFormat.h"
 #include "platform/services/Backend.h"
 #include "platform/services/GameLoader.h"
@@ -16,6 +17,9 @@
 
 namespace Games::Fishing {
 
+using Kit::Checked::SaturatingAdd;
+using Kit::Checked::SaturatingCast;
+using Kit::Checked::SaturatingSubtract;
 using Korvessa::Services::Backend;
 using Korvessa::Services::BackendResult;
 using Korvessa::Services::GameLoader;
@@ -52,7 +56,7 @@ void Refuse(std::optional<Reply>& r, const std::optional<std::string>& why, cons
 
 int64_t Charges(const std::vector<ShotReq>& shots) {
     int64_t sum = 0;
-    for (const auto& s : shots) sum += s.cannon;
+    for (const auto& s : shots) sum = SaturatingAdd<int64_t>(sum, s.cannon);
     return sum;
 }
 
@@ -327,15 +331,20 @@ void TableSession::Frame() {
     UpdateStatus(now);
 }
 
+int64_t TableSession::RollStep(int64_t shown, int64_t balance) {
+    // Both figures come from the server and may sit at the ends of the range.
+    const int64_t d = SaturatingSubtract(balance, shown);
+    const int64_t step =
+        std::max<int64_t>(1, SaturatingCast<int64_t>(std::fabs(static_cast<double>(d)) * 0.18));
+    return d > 0 ? std::min(balance, SaturatingAdd(shown, step))
+                 : std::max(balance, SaturatingSubtract(shown, step));
+}
+
 void TableSession::RollBalance() {
     const double unscaled = Unscaled();
     bool paint = false;
     if (_shownBalance != _balance) {
-        const int64_t d = _balance - _shownBalance;
-        const int64_t step =
-            std::max<int64_t>(1, static_cast<int64_t>(std::fabs(static_cast<double>(d)) * 0.18));
-        _shownBalance =
-            d > 0 ? std::min(_balance, _shownBalance + step) : std::max(_balance, _shownBalance - step);
+        _shownBalance = RollStep(_shownBalance, _balance);
         if (_view) _view->Balance(_shownBalance);
         paint = _shownBalance == _balance || unscaled >= _nextSeatPaint;
     } else {
@@ -435,8 +444,8 @@ void TableSession::OnTickReply(const std::shared_ptr<TickTicket>& ticket, const 
 
 void TableSession::Recount() {
     int64_t pending = Charges(_shots);
-    for (const auto& [no, charge] : _outstanding) pending += charge;
-    _balance = _serverBalance - pending;
+    for (const auto& [no, charge] : _outstanding) pending = SaturatingAdd(pending, charge);
+    _balance = SaturatingSubtract(_serverBalance, pending);
     if (_view) _view->HudChanged();
 }
 

@@ -147,6 +147,8 @@ public:
     bool Seated() const { return _seat >= 0 && _sea && _sea->Mine().has_value(); }
     int64_t BalanceValue() const { return _balance; }
     int64_t ShownBalance() const { return _shownBalance; }
+    // One frame of the shown balance's roll towards the balance: 18 % of the gap, at least 1.
+    static int64_t RollStep(int64_t shown, int64_t balance);
     int64_t ServerBalance() const { return _serverBalance; }
     const ItemsDto& Items() const { return _items; }
     const StateDto& State() const { return _state; }

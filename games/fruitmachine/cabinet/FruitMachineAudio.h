@@ -76,7 +76,7 @@ class FruitMachineAudio : public Kit::Component {
 public:
     using Samples = std::vector<float>;
     using ClipPtr = Kit::Audio::ClipPtr;
-    using Notes = std::vector<std::pair<float, float>>;  // Hz, seconds
+    using Notes = std::vector<std::pair<float, double>>;  // Hz, seconds
 
     enum class State : int32_t { Idle = 0, Spinning = 1, Stopped = 2, Bonus = 3, Celebrating = 4 };
 
@@ -129,13 +129,13 @@ public:
     static bool Trace();
 
     // ---- recipes (22050 Hz mono, -1..1, mixed by adding) ----------------------------------
-    static Samples Buffer(float seconds);
-    static void Note(Samples& samples, int32_t at, float hz, float seconds, float peak);
-    static Samples Tone(float hz, float seconds, float peak);
+    static Samples Buffer(double seconds);
+    static void Note(Samples& samples, int32_t at, float hz, double seconds, float peak);
+    static Samples Tone(float hz, double seconds, float peak);
     static Samples Tune(const Notes& notes, float peak);
-    static Samples Buzz(float hz, float seconds);
-    static Samples Trill(float a, float b, float each, float seconds);
-    static Samples Chirp(float from, float to, float seconds);
+    static Samples Buzz(float hz, double seconds);
+    static Samples Trill(float a, float b, double each, double seconds);
+    static Samples Chirp(float from, float to, double seconds);
     static Samples BoomBurst();
     static Samples BuildUp(float seconds);
     static Samples StopBuzz();
@@ -143,7 +143,7 @@ public:
     static Samples Hum();
     static ClipPtr ToClip(const std::string& name, Samples samples);
     static std::vector<ClipPtr> Pitches(const std::string& name, const std::vector<float>& notes,
-                                        float seconds);
+                                        double seconds);
 
     static void Reset();
 

@@ -1,6 +1,7 @@
 // The machine's synthesised sounds: square-wave beeps and jingles, a buzzer, trills, a chirp, a
-// boom with noise, a charging build-up and a mains hum. Lengths are counted in float so that the
-// sample counts come out as the recipes state (0.05 s is 1102 samples, the half rounded to even).
+// boom with noise, a charging build-up and a mains hum. Lengths are written and counted in double so
+// that the sample counts come out as the recipes state (0.05 s is 1102 samples and 0.09 s 1984, the
+// half rounded to even; a float 0.09 is a little above and would give 1985).
 
 #include <algorithm>
 #include <cmath>
@@ -13,10 +14,11 @@ namespace Games::FruitMachine {
 
 namespace {
 
-constexpr float RateF = static_cast<float>(FruitMachineAudio::Rate);
 constexpr double TwoPi = 6.283185307179586;
 
-int32_t SampleCount(float seconds) { return static_cast<int32_t>(std::nearbyint(seconds * RateF)); }
+int32_t SampleCount(double seconds) {
+    return static_cast<int32_t>(std::nearbyint(seconds * FruitMachineAudio::Rate));
+}
 
 float Square(int64_t i, float hz, float amplitude) {
     const double cycles = static_cast<double>(i) * hz / FruitMachineAudio::Rate;
@@ -30,12 +32,12 @@ double Uniform(SeededFruitRandom& random) {
 
 }  // namespace
 
-FruitMachineAudio::Samples FruitMachineAudio::Buffer(float seconds) {
+FruitMachineAudio::Samples FruitMachineAudio::Buffer(double seconds) {
     const int32_t n = SampleCount(seconds);
     return Samples(static_cast<size_t>(n < 2 ? 1 : n), 0.f);
 }
 
-void FruitMachineAudio::Note(Samples& samples, int32_t at, float hz, float seconds, float peak) {
+void FruitMachineAudio::Note(Samples& samples, int32_t at, float hz, double seconds, float peak) {
     const int32_t n = SampleCount(seconds);
     if (n <= 0) return;
     const int32_t r = n / 3;
@@ -50,25 +52,25 @@ void FruitMachineAudio::Note(Samples& samples, int32_t at, float hz, float secon
     }
 }
 
-FruitMachineAudio::Samples FruitMachineAudio::Tone(float hz, float seconds, float peak) {
+FruitMachineAudio::Samples FruitMachineAudio::Tone(float hz, double seconds, float peak) {
     Samples samples = Buffer(seconds);
     Note(samples, 0, hz, seconds, peak);
     return samples;
 }
 
 FruitMachineAudio::Samples FruitMachineAudio::Tune(const Notes& notes, float peak) {
-    float total = 0;
+    double total = 0;
     for (const auto& note : notes) total += note.second;
-    Samples samples = Buffer(total + 0.02f);
+    Samples samples = Buffer(total + 0.02);
     int32_t at = 0;
     for (const auto& [hz, seconds] : notes) {
-        Note(samples, at, hz, seconds * 0.92f, peak);
+        Note(samples, at, hz, seconds * 0.92, peak);
         at += SampleCount(seconds);
     }
     return samples;
 }
 
-FruitMachineAudio::Samples FruitMachineAudio::Buzz(float hz, float seconds) {
+FruitMachineAudio::Samples FruitMachineAudio::Buzz(float hz, double seconds) {
     Samples samples = Buffer(seconds);
     for (size_t i = 0; i < samples.size(); ++i) {
         const double t = static_cast<double>(i) / Rate;
@@ -79,16 +81,16 @@ FruitMachineAudio::Samples FruitMachineAudio::Buzz(float hz, float seconds) {
     return samples;
 }
 
-FruitMachineAudio::Samples FruitMachineAudio::Trill(float a, float b, float each, float seconds) {
+FruitMachineAudio::Samples FruitMachineAudio::Trill(float a, float b, double each, double seconds) {
     Samples samples = Buffer(seconds);
     const int32_t step = SampleCount(each);
     if (step <= 0) return samples;
     for (int32_t at = 0; at < static_cast<int32_t>(samples.size()); at += step)
-        Note(samples, at, (at / step) % 2 == 0 ? a : b, each * 0.9f, 0.2f);
+        Note(samples, at, (at / step) % 2 == 0 ? a : b, each * 0.9, 0.2f);
     return samples;
 }
 
-FruitMachineAudio::Samples FruitMachineAudio::Chirp(float from, float to, float seconds) {
+FruitMachineAudio::Samples FruitMachineAudio::Chirp(float from, float to, double seconds) {
     Samples samples = Buffer(seconds);
     const auto n = static_cast<double>(samples.size());
     double phase = 0;
@@ -102,7 +104,7 @@ FruitMachineAudio::Samples FruitMachineAudio::Chirp(float from, float to, float 
 }
 
 FruitMachineAudio::Samples FruitMachineAudio::BoomBurst() {
-    Samples samples = Buffer(1.1f);
+    Samples samples = Buffer(1.1);
     SeededFruitRandom random(9);
     double noise = 0;
     for (size_t i = 0; i < samples.size(); ++i) {
@@ -132,19 +134,19 @@ FruitMachineAudio::Samples FruitMachineAudio::BuildUp(float seconds) {
 }
 
 FruitMachineAudio::Samples FruitMachineAudio::StopBuzz() {
-    Samples samples = Buffer(0.42f);
-    Note(samples, 0, 200.f, 0.4f, 0.22f);
-    Note(samples, 1102, 1840.f, 0.06f, 0.16f);
-    Note(samples, 4851, 1620.f, 0.06f, 0.16f);
+    Samples samples = Buffer(0.42);
+    Note(samples, 0, 200.f, 0.4, 0.22f);
+    Note(samples, 1102, 1840.f, 0.06, 0.16f);
+    Note(samples, 4851, 1620.f, 0.06, 0.16f);
     return samples;
 }
 
 FruitMachineAudio::Samples FruitMachineAudio::BigWin() {
-    Notes notes{{1960.f, 0.2f},  {1820.f, 0.16f}, {1620.f, 0.16f},
-                {1460.f, 0.14f}, {1300.f, 0.14f}, {1100.f, 0.12f}};
+    Notes notes{{1960.f, 0.2},  {1820.f, 0.16}, {1620.f, 0.16},
+                {1460.f, 0.14}, {1300.f, 0.14}, {1100.f, 0.12}};
     for (int run = 0; run < 3; ++run)
-        for (float hz : {2160.f, 1640.f, 1460.f, 1120.f, 920.f}) notes.emplace_back(hz, 0.06f);
-    notes.emplace_back(2460.f, 0.3f);
+        for (float hz : {2160.f, 1640.f, 1460.f, 1120.f, 920.f}) notes.emplace_back(hz, 0.06);
+    notes.emplace_back(2460.f, 0.3);
     return Tune(notes, 0.27f);
 }
 
@@ -167,7 +169,7 @@ FruitMachineAudio::ClipPtr FruitMachineAudio::ToClip(const std::string& name, Sa
 
 std::vector<FruitMachineAudio::ClipPtr> FruitMachineAudio::Pitches(const std::string& name,
                                                                    const std::vector<float>& notes,
-                                                                   float seconds) {
+                                                                   double seconds) {
     std::vector<ClipPtr> clips;
     for (size_t i = 0; i < notes.size(); ++i)
         clips.push_back(ToClip(name + std::to_string(i), Tone(notes[i], seconds, 0.24f)));
@@ -175,47 +177,45 @@ std::vector<FruitMachineAudio::ClipPtr> FruitMachineAudio::Pitches(const std::st
 }
 
 void FruitMachineAudio::Synthesise() {
-    tickClips_ = Pitches("tick", {1740, 3140, 1340, 2160, 2960, 1740}, 0.04f);
-    slowClips_ = Pitches("slowtick", {1960, 1820, 1620, 1460, 1300}, 0.075f);
-    countClips_ = Pitches("count", {2160, 1640, 1460, 1120, 920}, 0.034f);
+    tickClips_ = Pitches("tick", {1740, 3140, 1340, 2160, 2960, 1740}, 0.04);
+    slowClips_ = Pitches("slowtick", {1960, 1820, 1620, 1460, 1300}, 0.075);
+    countClips_ = Pitches("count", {2160, 1640, 1460, 1120, 920}, 0.034);
     clips_[FruitSound::Tick] = tickClips_[0];
     clips_[FruitSound::TrainStep] = tickClips_[0];
     clips_[FruitSound::SlowTick] = slowClips_[0];
     clips_[FruitSound::CountBlip] = countClips_[0];
-    clips_[FruitSound::Start] =
-        ToClip("start",
-               Tune({{2460, 0.13f}, {2180, 0.1f}, {1940, 0.12f}, {1840, 0.14f}, {1300, 0.16f}, {2100, 0.18f}},
-                    0.26f));
+    clips_[FruitSound::Start] = ToClip(
+        "start",
+        Tune({{2460, 0.13}, {2180, 0.1}, {1940, 0.12}, {1840, 0.14}, {1300, 0.16}, {2100, 0.18}}, 0.26f));
     clips_[FruitSound::Stop] = ToClip("stop", StopBuzz());
-    clips_[FruitSound::Win] = ToClip("win", Tune({{1960, 0.26f},
-                                                  {1820, 0.2f},
-                                                  {1620, 0.2f},
-                                                  {1460, 0.17f},
-                                                  {1300, 0.17f},
-                                                  {1100, 0.14f},
-                                                  {980, 0.11f},
-                                                  {920, 0.22f}},
+    clips_[FruitSound::Win] = ToClip("win", Tune({{1960, 0.26},
+                                                  {1820, 0.2},
+                                                  {1620, 0.2},
+                                                  {1460, 0.17},
+                                                  {1300, 0.17},
+                                                  {1100, 0.14},
+                                                  {980, 0.11},
+                                                  {920, 0.22}},
                                                  0.26f));
     clips_[FruitSound::BigWin] = ToClip("bigwin", BigWin());
-    clips_[FruitSound::NoWin] = ToClip("nowin", Tune({{1100, 0.1f}, {920, 0.16f}}, 0.22f));
-    clips_[FruitSound::Button] = ToClip("button", Tone(1840, 0.04f, 0.26f));
-    clips_[FruitSound::Bet] = ToClip("bet", Tone(2460, 0.05f, 0.28f));
-    clips_[FruitSound::Cancel] = ToClip("cancel", Tune({{1300, 0.07f}, {920, 0.11f}}, 0.26f));
-    clips_[FruitSound::Insufficient] = ToClip("insufficient", Buzz(200, 0.32f));
-    clips_[FruitSound::Lucky] = ToClip("lucky", Trill(3680, 2460, 0.04f, 0.9f));
-    clips_[FruitSound::BonusShot] = ToClip("shot", Chirp(1300, 3600, 0.12f));
-    clips_[FruitSound::BonusHit] = ToClip("hit", Tune({{2960, 0.08f}, {3680, 0.12f}}, 0.26f));
-    clips_[FruitSound::TrainWhistle] = ToClip("whistle", Trill(1640, 1300, 0.11f, 0.66f));
-    clips_[FruitSound::TrainDrop] = ToClip("drop", Tune({{2460, 0.06f}, {3140, 0.1f}}, 0.26f));
+    clips_[FruitSound::NoWin] = ToClip("nowin", Tune({{1100, 0.1}, {920, 0.16}}, 0.22f));
+    clips_[FruitSound::Button] = ToClip("button", Tone(1840, 0.04, 0.26f));
+    clips_[FruitSound::Bet] = ToClip("bet", Tone(2460, 0.05, 0.28f));
+    clips_[FruitSound::Cancel] = ToClip("cancel", Tune({{1300, 0.07}, {920, 0.11}}, 0.26f));
+    clips_[FruitSound::Insufficient] = ToClip("insufficient", Buzz(200, 0.32));
+    clips_[FruitSound::Lucky] = ToClip("lucky", Trill(3680, 2460, 0.04, 0.9));
+    clips_[FruitSound::BonusShot] = ToClip("shot", Chirp(1300, 3600, 0.12));
+    clips_[FruitSound::BonusHit] = ToClip("hit", Tune({{2960, 0.08}, {3680, 0.12}}, 0.26f));
+    clips_[FruitSound::TrainWhistle] = ToClip("whistle", Trill(1640, 1300, 0.11, 0.66));
+    clips_[FruitSound::TrainDrop] = ToClip("drop", Tune({{2460, 0.06}, {3140, 0.1}}, 0.26f));
     clips_[FruitSound::Boom] = ToClip("boom", BoomBurst());
-    clips_[FruitSound::BetsOpen] =
-        ToClip("betsopen",
-               Tune({{1292, 0.075f}, {1464, 0.075f}, {1637, 0.075f}, {1960, 0.075f}, {2455, 0.22f}}, 0.2f));
+    clips_[FruitSound::BetsOpen] = ToClip(
+        "betsopen", Tune({{1292, 0.075}, {1464, 0.075}, {1637, 0.075}, {1960, 0.075}, {2455, 0.22}}, 0.2f));
     clips_[FruitSound::NoMoreBets] =
-        ToClip("nomorebets", Tune({{2455, 0.09f}, {1960, 0.09f}, {1637, 0.09f}, {1312, 0.3f}}, 0.21f));
+        ToClip("nomorebets", Tune({{2455, 0.09}, {1960, 0.09}, {1637, 0.09}, {1312, 0.3}}, 0.21f));
     clips_[FruitSound::Charge] = ToClip("charge", BuildUp(2.1f));
-    clips_[FruitSound::AllFlash] = ToClip(
-        "flash", Tune({{1300, 0.05f}, {1640, 0.05f}, {1960, 0.05f}, {2460, 0.05f}, {3140, 0.12f}}, 0.26f));
+    clips_[FruitSound::AllFlash] =
+        ToClip("flash", Tune({{1300, 0.05}, {1640, 0.05}, {1960, 0.05}, {2460, 0.05}, {3140, 0.12}}, 0.26f));
     humClip_ = ToClip("hum", Hum());
 }
 

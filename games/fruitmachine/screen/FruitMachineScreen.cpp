@@ -10,6 +10,7 @@
 #include "kit/core/SceneObject.h"
 #include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
+#include "kit/math/Checked.h"
 #include "kit/math/HtmlColor.h"
 #include "kit/text/NumberFormat.h"
 #include "kit/ui/Events.h"
@@ -30,12 +31,6 @@ using Korvessa::Services::RemoteConfig;
 using Korvessa::Services::SceneFlow;
 
 namespace {
-
-int64_t SaturatingAdd(int64_t a, int64_t b) {
-    int64_t sum = 0;
-    if (!__builtin_add_overflow(a, b, &sum)) return sum;
-    return b > 0 ? INT64_MAX : INT64_MIN;
-}
 
 std::optional<std::string> CurrentAccount() {
     const auto* profile = PlatformServices::Auth().Current();
@@ -260,9 +255,9 @@ int64_t FruitMachineScreen::CreditShown() const {
     // Pressed coins leave CREDIT, a win still on BONUS-WIN is not in it yet, and a live win stays
     // in it until the server's balance holds it.
     const int64_t onBoard = BoardOpen() ? session_->Bets().Total() : 0;
-    int64_t credit = SaturatingAdd(PlatformServices::Wallet().Balance(), unpaidWin_);
-    credit = SaturatingAdd(credit, -onBoard);
-    credit = SaturatingAdd(credit, -winOnLeft_);
+    int64_t credit = Kit::Checked::SaturatingAdd(PlatformServices::Wallet().Balance(), unpaidWin_);
+    credit = Kit::Checked::SaturatingSubtract(credit, onBoard);
+    credit = Kit::Checked::SaturatingSubtract(credit, winOnLeft_);
     return std::max<int64_t>(0, credit);
 }
 

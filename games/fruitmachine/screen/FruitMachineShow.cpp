@@ -9,6 +9,7 @@
 #include "games/fruitmachine/screen/FruitMachineScreen.h"
 #include "kit/core/Log.h"
 #include "kit/core/Random.h"
+#include "kit/math/Checked.h"
 #include "kit/text/NumberFormat.h"
 #include "platform/services/Loc.h"
 #include "platform/services/PlatformServices.h"
@@ -22,7 +23,7 @@ using Korvessa::Services::PlatformServices;
 namespace {
 
 // Half to even, as every rounded count of the machine.
-int64_t Even(double value) { return static_cast<int64_t>(std::nearbyint(value)); }
+int64_t Even(double value) { return Kit::Checked::SaturatingRound<int64_t>(value); }
 
 std::string Fixed3(double value) {
     char text[32];

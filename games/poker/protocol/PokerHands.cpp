@@ -4,24 +4,29 @@
 #include <cstring>
 #include <map>
 
+#include "kit/text/Utf8.h"
+
 namespace Games::Poker {
 
 namespace {
 
 struct Card {
     int rank;
-    char suit;
+    char32_t suit;
 };
 
-int RankOf(char c) {
-    const char* at = std::strchr(PokerHands::Ranks, c);
-    return (c != '\0' && at) ? static_cast<int>(at - PokerHands::Ranks) : -1;
+int RankOf(char32_t c) {
+    if (c == 0 || c > 0x7F) return -1;
+    const char* at = std::strchr(PokerHands::Ranks, static_cast<char>(c));
+    return at ? static_cast<int>(at - PokerHands::Ranks) : -1;
 }
 
 void Read(const std::vector<std::string>* list, std::vector<Card>& out) {
     if (!list) return;
+    // Two characters, not two bytes: a suit such as "♠" takes three.
     for (const std::string& code : *list)
-        if (code.size() == 2) out.push_back({RankOf(code[0]), code[1]});
+        if (const std::u32string chars = Kit::Text::Decode(code); chars.size() == 2)
+            out.push_back({RankOf(chars[0]), chars[1]});
 }
 
 uint32_t Mask(const std::vector<int>& ranks) {
@@ -57,7 +62,7 @@ std::optional<std::string> PokerHands::Describe(const std::vector<std::string>* 
     if (cards.size() < 2) return std::nullopt;
 
     std::array<int, 13> counts{};
-    std::map<char, std::vector<int>> suits;  // in order of the suit character
+    std::map<char32_t, std::vector<int>> suits;  // in order of the suit character
     std::vector<int> all;
     for (const Card& c : cards) {
         if (c.rank < 0) continue;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <random>
 #include <vector>
 
+#include "kit/core/Random.h"
 #include "kit/core/StaticResets.h"
 #include "kit/math/Mathf.h"
 #include "kit/math/Perlin.h"
@@ -259,12 +259,11 @@ std::shared_ptr<Texture> PokerRoomTextures::Art(std::string_view path) {
 
 std::shared_ptr<Texture> PokerRoomTextures::LeatherGrain(int size) {
     constexpr int kCells = 18;
-    std::mt19937 generator(7);
-    std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
+    Kit::RandomStream uniform(7);
     std::vector<Kit::Vector2> points(kCells * kCells);
     for (int k = 0; k < kCells * kCells; ++k) {
-        const float r1 = uniform(generator);
-        const float r2 = uniform(generator);
+        const float r1 = uniform.Value();
+        const float r2 = uniform.Value();
         points[static_cast<size_t>(k)] = {(static_cast<float>(k % kCells) + r1) / kCells,
                                           (static_cast<float>(k / kCells) + r2) / kCells};
     }

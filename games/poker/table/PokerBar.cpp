@@ -7,17 +7,14 @@
 #include "games/poker/protocol/PokerApi.h"
 #include "games/poker/protocol/PokerText.h"
 #include "games/poker/table/PokerScreen.h"
+#include "kit/math/Checked.h"
 
 namespace Games::Poker {
 
 using namespace Kit::UI;
 
-namespace {
-int64_t SaturatingAdd(int64_t a, int64_t b) {
-    int64_t out = 0;
-    return __builtin_add_overflow(a, b, &out) ? (b < 0 ? INT64_MIN : INT64_MAX) : out;
-}
-}  // namespace
+using Kit::Checked::SaturatingAdd;
+using Kit::Checked::SaturatingRound;
 
 bool PokerScreen::MyTurn() const {
     return _state && _state->me && _state->me->options && Present(_state->hand);
@@ -339,9 +336,9 @@ void PokerScreen::SetRaise(int64_t to) {
 int64_t PokerScreen::PotRaiseOf(const OptionsDto& o, float part) {
     if (o.currentBet > 0) {
         const float product = static_cast<float>(SaturatingAdd(o.pot, o.call)) * part;
-        return SaturatingAdd(o.currentBet, static_cast<int64_t>(std::nearbyint(product)));
+        return SaturatingAdd(o.currentBet, SaturatingRound<int64_t>(product));
     }
-    return std::max(o.minTo, static_cast<int64_t>(std::nearbyint(static_cast<float>(o.pot) * part)));
+    return std::max(o.minTo, SaturatingRound<int64_t>(static_cast<float>(o.pot) * part));
 }
 
 int64_t PokerScreen::PotRaise(float part) const {
@@ -356,7 +353,7 @@ int64_t PokerScreen::SlideAmount(const OptionsDto& o, int64_t bb, float f) {
     const double a = std::nearbyint(static_cast<double>(f2) *
                                     (static_cast<double>(o.maxTo) - static_cast<double>(o.minTo)));
     const int64_t step = std::max<int64_t>(1, bb);
-    const int64_t sum = SaturatingAdd(o.minTo, static_cast<int64_t>(std::clamp(a, -9.0e18, 9.0e18)));
+    const int64_t sum = SaturatingAdd(o.minTo, SaturatingRound<int64_t>(a));
     return std::max(o.minTo, step * (sum / step));
 }
 

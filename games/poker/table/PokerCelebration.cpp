@@ -10,6 +10,7 @@
 #include "games/poker/table/PokerScreen.h"
 #include "kit/core/Random.h"
 #include "kit/core/Time.h"
+#include "kit/math/Checked.h"
 #include "kit/text/Utf8.h"
 
 namespace Games::Poker {
@@ -22,10 +23,7 @@ constexpr float Pi = 3.14159265f;
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 double Now() { return Kit::Time::UnscaledTime(); }
 
-int64_t SaturatingAdd(int64_t a, int64_t b) {
-    int64_t out = 0;
-    return __builtin_add_overflow(a, b, &out) ? (b < 0 ? INT64_MIN : INT64_MAX) : out;
-}
+using Kit::Checked::SaturatingAdd;
 
 std::string Upper(std::string text) {
     for (char& c : text)
@@ -69,8 +67,8 @@ int64_t PokerScreen::CountUp(int64_t amount, float t) {
     const float k = Clamp01(t / 1.3f);
     if (k >= 1) return amount;
     // The nearest whole number, an exact half to the even neighbour.
-    return static_cast<int64_t>(
-        std::nearbyint(static_cast<double>(EaseOut(k)) * static_cast<double>(amount)));
+    return Kit::Checked::SaturatingRound<int64_t>(static_cast<double>(EaseOut(k)) *
+                                                  static_cast<double>(amount));
 }
 
 std::string PokerScreen::CelebrationTitle(bool big, bool split,

@@ -6,6 +6,7 @@
 #include "games/poker/protocol/PokerApi.h"
 #include "games/poker/protocol/PokerText.h"
 #include "games/poker/table/PokerScreen.h"
+#include "kit/math/Checked.h"
 #include "platform/services/Backend.h"
 #include "platform/services/GameLoader.h"
 #include "platform/services/WalletSync.h"
@@ -26,11 +27,6 @@ struct BuyInSheet {
 };
 
 namespace {
-
-int64_t SaturatingTimes(int64_t a, int64_t b) {
-    int64_t out = 0;
-    return __builtin_mul_overflow(a, b, &out) ? (((a < 0) != (b < 0)) ? INT64_MIN : INT64_MAX) : out;
-}
 
 int64_t Clamped(int64_t v, int64_t minBuyIn, int64_t most) { return std::max(minBuyIn, std::min(most, v)); }
 
@@ -138,7 +134,7 @@ void PokerScreen::EnterTable() {
 
 int64_t PokerScreen::OpeningBuyIn(const StakeDto& stake, int64_t balance) {
     const int64_t most = std::min(stake.maxBuyIn, balance);
-    return std::min(most, std::max(stake.minBuyIn, SaturatingTimes(100, stake.bb)));
+    return std::min(most, std::max(stake.minBuyIn, Kit::Checked::SaturatingMultiply<int64_t>(100, stake.bb)));
 }
 
 int64_t PokerScreen::SliderValue(double t, const StakeDto& stake, int64_t most) {
@@ -150,7 +146,7 @@ int64_t PokerScreen::SliderValue(double t, const StakeDto& stake, int64_t most) 
     const double v = static_cast<double>(stake.minBuyIn) + r;
     const double lo = static_cast<double>(std::min(stake.minBuyIn, most));
     const double hi = static_cast<double>(std::max(stake.minBuyIn, most));
-    const auto whole = static_cast<int64_t>(std::clamp(v, lo, hi));
+    const auto whole = Kit::Checked::SaturatingCast<int64_t>(std::clamp(v, lo, hi));
     return (whole / stake.bb) * stake.bb;
 }
 

@@ -7,6 +7,7 @@
 #include "games/poker/protocol/PokerApi.h"
 #include "games/poker/protocol/PokerText.h"
 #include "games/poker/table/PokerScreen.h"
+#include "kit/math/Checked.h"
 #include "kit/text/NumberFormat.h"
 
 namespace Games::Poker {
@@ -29,7 +30,7 @@ int64_t PokerScreen::InsurancePayout(int64_t premium, float odds) {
     if (!ValidOdds(odds)) return 0;
     const double winnings = std::floor(static_cast<double>(premium) * static_cast<double>(odds));
     const double total = static_cast<double>(premium) + winnings;
-    return total >= 9.2e18 ? INT64_MAX : static_cast<int64_t>(total);
+    return Kit::Checked::SaturatingCast<int64_t>(total);
 }
 
 void PokerScreen::SyncInsurance(const StateDto& s) {

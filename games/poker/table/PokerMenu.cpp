@@ -8,6 +8,7 @@
 #include "games/poker/protocol/PokerApi.h"
 #include "games/poker/protocol/PokerText.h"
 #include "games/poker/table/PokerScreen.h"
+#include "kit/math/Checked.h"
 #include "kit/text/NumberFormat.h"
 #include "kit/ui/Query.h"
 #include "kit/ui/ScrollView.h"
@@ -21,10 +22,7 @@ namespace {
 
 using Korvessa::Services::WalletSync;
 
-int64_t SaturatingSub(int64_t a, int64_t b) {
-    int64_t out = 0;
-    return __builtin_sub_overflow(a, b, &out) ? (b < 0 ? INT64_MAX : INT64_MIN) : out;
-}
+using Kit::Checked::SaturatingSubtract;
 
 std::string Signed(int64_t v) { return (v > 0 ? "+" : "") + PokerScreen::Coins(v); }
 
@@ -154,7 +152,7 @@ void PokerScreen::SendEmoji(int id) {
 
 int64_t PokerScreen::TopUpMost(const StateDto& s) {
     if (!s.me) return 0;
-    const int64_t room = SaturatingSub(SaturatingSub(s.table.maxBuyIn, s.me->stack), s.me->pending);
+    const int64_t room = SaturatingSubtract(SaturatingSubtract(s.table.maxBuyIn, s.me->stack), s.me->pending);
     return std::min(room, s.me->balance);
 }
 
@@ -162,7 +160,7 @@ int64_t PokerScreen::TopUpPart(float fraction, int64_t most) {
     // Single precision, truncated toward zero, at least 1, never beyond what fits.
     const float product = fraction * static_cast<float>(most);
     if (!(product < 9.2e18f)) return most;
-    return std::clamp<int64_t>(static_cast<int64_t>(product), 1, std::max<int64_t>(most, 1));
+    return std::clamp<int64_t>(Kit::Checked::SaturatingCast<int64_t>(product), 1, std::max<int64_t>(most, 1));
 }
 
 struct TopUpSheet {

@@ -7,6 +7,7 @@
 #include "games/poker/protocol/CardCode.h"
 #include "games/poker/room/PokerWorld.h"
 #include "games/poker/table/PokerScreen.h"
+#include "kit/math/Checked.h"
 #include "kit/ui/Painter2D.h"
 
 namespace Games::Poker {
@@ -294,19 +295,13 @@ void PokerScreen::SetFace(El* card, const std::optional<std::string>& face) {
     SetImage(card, *path);
 }
 
-namespace {
-int64_t SaturatingTimes(int64_t a, int64_t b) {
-    int64_t out = 0;
-    return __builtin_mul_overflow(a, b, &out) ? INT64_MAX : out;
-}
-}  // namespace
-
 std::vector<std::string> PokerScreen::ChipsFor(int64_t amount, int64_t bb, int most) {
     std::vector<std::string> chips;
     if (amount <= 0) return chips;
     const int64_t unit = std::max<int64_t>(1, bb);
     for (size_t i = 0; i < ChipOrder.size() && static_cast<int>(chips.size()) < most; ++i) {
-        const int64_t value = std::max<int64_t>(1, SaturatingTimes(unit, ChipBb[i]));
+        const int64_t value =
+            std::max<int64_t>(1, Kit::Checked::SaturatingMultiply<int64_t>(unit, ChipBb[i]));
         int64_t count = 0;
         if (ChipBb[i] != 0)
             count = std::min<int64_t>(most - static_cast<int64_t>(chips.size()), amount / value);

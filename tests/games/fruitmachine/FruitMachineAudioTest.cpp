@@ -54,6 +54,23 @@ struct Recordings {
     }
 };
 
+TEST(FruitMachineAudioTest, TheNoMoreBetsNotesStartOnTheirRoundedSlots) {
+    Machine m;
+    m.Start();
+    const auto clip = m.audio->SynthClip(FruitSound::NoMoreBets);
+    ASSERT_NE(clip, nullptr);
+    std::vector<float> samples(static_cast<size_t>(clip->Samples()));
+    ASSERT_TRUE(clip->GetData(samples));
+    // 0.09 s is 1984.5 samples, rounded to the even 1984: a note is silent on its first sample and
+    // sounds from the next, after the quiet end of the note before.
+    for (const size_t start : {size_t{1984}, size_t{3968}, size_t{5952}}) {
+        SCOPED_TRACE(start);
+        EXPECT_EQ(samples[start - 1], 0.f);
+        EXPECT_EQ(samples[start], 0.f);
+        EXPECT_NE(samples[start + 1], 0.f);
+    }
+}
+
 TEST(FruitMachineAudioTest, TicksArePacedAndRotateThroughTheirPitches) {
     for (const auto& [frameGap, plays] : {std::pair{2, 1}, std::pair{3, 2}}) {
         Machine m;

@@ -16,7 +16,7 @@ TEST(FruitSynthTest, BuffersAreAtLeastOneSample) {
 }
 
 TEST(FruitSynthTest, ToneRisesOver36SamplesAndHalvesRoundToEven) {
-    const auto bet = A::Tone(2460, 0.05f, 0.28f);
+    const auto bet = A::Tone(2460, 0.05, 0.28f);
     ASSERT_EQ(bet.size(), 1102u);
     EXPECT_EQ(bet[0], 0.f);
     EXPECT_FLOAT_EQ(bet[36], 0.28f);

@@ -111,4 +111,18 @@ TEST(RandomTest, RangeStaysInsideAndCoversTheRange) {
     }
 }
 
+TEST(RandomTest, AStreamDrawsTheSameNumbersFromItsSeedEverywhere) {
+    Kit::RandomStream zero(0);
+    EXPECT_EQ(zero.NextUInt64(), 0xE220A8397B1DCDAFull);
+    EXPECT_EQ(zero.NextUInt64(), 0x6E789E6AA1B965F4ull);
+    EXPECT_EQ(zero.NextUInt64(), 0x06C45D188009454Full);
+    Kit::RandomStream a(7), b(7);
+    for (int i = 0; i < 1000; ++i) {
+        const float f = a.Value();
+        ASSERT_GE(f, 0.0f);
+        ASSERT_LT(f, 1.0f);
+        ASSERT_EQ(f, b.Value());
+    }
+}
+
 }  // namespace

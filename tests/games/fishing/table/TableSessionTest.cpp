@@ -110,6 +110,28 @@ protected:
     std::shared_ptr<TableSession> session;
 };
 
+// The roll meets the server's figures, which may sit anywhere in the range.
+TEST(TableSessionRollTest, TheShownBalanceRollsTowardsTheBalanceFromAnywhereInTheRange) {
+    constexpr int64_t Max = INT64_MAX, Min = INT64_MIN;
+    struct Case {
+        int64_t shown, balance, next;
+    };
+    const Case cases[] = {
+        {0, 100, 18},
+        {100, 0, 82},
+        {5, 6, 6},
+        {6, 5, 5},
+        {-10, Max, -10 + static_cast<int64_t>(static_cast<double>(Max) * 0.18)},
+        {Min, Max, Min + static_cast<int64_t>(static_cast<double>(Max) * 0.18)},
+        {Max, Min, Max - static_cast<int64_t>(static_cast<double>(Max) * 0.18)},
+        {Max, -10, Max - static_cast<int64_t>(static_cast<double>(Max) * 0.18)},
+        {Min, Min + 1, Min + 1},
+        {Max - 1, Max, Max},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TableSession::RollStep(c.shown, c.balance), c.next) << c.shown << " -> " << c.balance;
+}
+
 TEST_F(TableSessionTest, EnteringBeginsTheSessionFromTheAnswer) {
     Connect(/*sit=*/true);
     EXPECT_EQ(session->SessionId(), "s1");

@@ -48,6 +48,21 @@ TEST(PokerHandsTest, NamesTheListedCases) {
     EXPECT_EQ(PokerHands::Describe(nullptr, &pair).value_or(""), "One pair");
 }
 
+TEST(PokerHandsTest, SuitsAreCharactersWhateverTheirByteLength) {
+    struct Case {
+        Cards hole, board;
+        const char* name;
+    };
+    const Case cases[] = {
+        {{"A♠", "K♠"}, {"Q♠", "J♠", "T♠"}, "Royal flush"},
+        {{"2♥", "9♥"}, {"4♥", "K♥", "7♥", "3♣"}, "Flush"},
+        {{"A♠", "A♥"}, {}, "One pair"},
+        {{"A♠", "AX"}, {"Ab"}, "Three of a kind"},
+        {{"9♦", "9♦♦"}, {"T"}, "<none>"},  // three characters and one are no cards
+    };
+    for (const Case& c : cases) EXPECT_EQ(Describe(c.hole, c.board), c.name) << c.hole[0] << c.hole[1];
+}
+
 // The best category of any five of the cards (all of them when fewer than five).
 int PlainCategory(const Cards& cards) {
     auto rank = [](const std::string& c) {

@@ -83,6 +83,15 @@ TEST(PokerRoomTexturesTest, LeatherGrainTilesSeamlesslyAndRepeatsRedInAlpha) {
     EXPECT_TRUE(std::equal(tex->Pixels().begin(), tex->Pixels().end(), again->Pixels().begin()));
 }
 
+// The grain's feature points come from the kit's own seeded stream, so the picture is the same
+// whatever standard library built the program.
+TEST(PokerRoomTexturesTest, LeatherGrainIsTheSameOnEveryStandardLibrary) {
+    const auto tex = PokerRoomTextures::LeatherGrain(32);
+    uint64_t hash = 1469598103934665603ull;
+    for (const uint8_t byte : tex->Pixels()) hash = (hash ^ byte) * 1099511628211ull;
+    EXPECT_EQ(hash, 0ull);
+}
+
 TEST(PokerRoomTexturesTest, OwnArtStandsInForMissingPictures) {
     for (const char* path :
          {"Table/felt_top", "Table/felt_gray", "Table/wood", "Ui/shadow_blob", "Room/room"}) {

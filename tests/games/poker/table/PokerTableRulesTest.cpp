@@ -1,6 +1,7 @@
 // The table's rules of display: names, hashes, banners, the ring's colour and the raise amounts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "games/poker/table/PokerScreen.h"
@@ -84,6 +85,33 @@ TEST(PokerTableRulesTest, RaiseAmountsFollowTheSliderAndThePot) {
     EXPECT_EQ(PokerScreen::PotRaiseOf(open, 0.5f), 12);  // 12.5 to even
     open.pot = 27;
     EXPECT_EQ(PokerScreen::PotRaiseOf(open, 0.5f), 14);  // 13.5 to even
+}
+
+TEST(PokerTableRulesTest, PotKeysAndCountsSaturateOnAmountsAtTheEndsOfTheRange) {
+    constexpr int64_t Max = INT64_MAX, Min = INT64_MIN;
+    struct Case {
+        int64_t pot, call, currentBet, minTo;
+        float part;
+        int64_t raise;
+    };
+    const Case cases[] = {
+        {Max - 100, 0, 100, 1, 1.0f, Max},
+        {Max - 100, 0, 100, 1, 0.5f,
+         100 + static_cast<int64_t>(std::nearbyint(static_cast<float>(Max) * 0.5f))},
+        {Max, Max, 100, 1, 0.75f,
+         100 + static_cast<int64_t>(std::nearbyint(static_cast<float>(Max) * 0.75f))},
+        {Min, 0, 100, 1, 1.0f, Min + 100},
+        {Max, 0, 0, 1, 1.0f, Max},
+        {Min, 0, 0, 5, 1.0f, 5},
+    };
+    for (const Case& c : cases) {
+        OptionsDto o;
+        o.pot = c.pot, o.call = c.call, o.currentBet = c.currentBet, o.minTo = c.minTo;
+        EXPECT_EQ(PokerScreen::PotRaiseOf(o, c.part), c.raise) << c.pot << " x " << c.part;
+    }
+    EXPECT_EQ(PokerScreen::CountUp(Max, 1.2999f), Max);
+    EXPECT_EQ(PokerScreen::CountUp(Min, 1.2999f), Min);
+    EXPECT_EQ(PokerScreen::InsurancePayout(-(Max / 2), 1000.0f), Min);
 }
 
 TEST(PokerTableRulesTest, InsurancePaysThePremiumBackWithTheOddsRoundedDown) {

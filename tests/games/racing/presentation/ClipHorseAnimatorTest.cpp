@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "games/racing/presentation/ClipHorseAnimator.h"
 #include "games/racing/presentation/HorseVariationSystem.h"
@@ -68,6 +69,22 @@ TEST(ClipHorseAnimatorTest, GallopRateFollowsSpeedWithinItsBounds) {
     HorseModelSet slow;
     slow.raceSpeedReference = 0.2f;  // counts as 1
     EXPECT_NEAR(ClipHorseAnimator::GallopHzFor(slow, 1), 2.2f, 1e-6f);
+}
+
+TEST(ClipHorseAnimatorTest, GallopBoundsFromARecordOutOfOrderOrNotNumbersStillBound) {
+    const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float min, max, speed, hz;
+    };
+    const Case cases[] = {
+        {2.8f, 1.3f, 16, 2.2f}, {2.8f, 1.3f, 40, 2.8f}, {2.8f, 1.3f, 4, 1.3f},
+        {nan, 2.0f, 4, 1.3f},   {1.0f, inf, 40, 2.8f},  {1.0f, nan, 16, 2.2f},
+    };
+    for (const Case& c : cases) {
+        HorseModelSet set;
+        set.minGallopHz = c.min, set.maxGallopHz = c.max;
+        EXPECT_NEAR(ClipHorseAnimator::GallopHzFor(set, c.speed), c.hz, 1e-6f) << c.min << ".." << c.max;
+    }
 }
 
 TEST(ClipHorseAnimatorTest, FirstTickTakesTheTargetCadenceAndLaterTicksApproachIt) {
