@@ -29,6 +29,7 @@ struct Probe {
 
 struct State {
     bool running = false;
+    bool ended = false;  // a probe has run to its end
     double lastStart = -999;
     std::shared_ptr<Probe> probe;
 };
@@ -76,6 +77,7 @@ void Finish(const std::shared_ptr<Probe>& probe) {
     if (s.probe == probe) {
         s.probe.reset();
         s.running = false;
+        s.ended = true;
     }
     if (probe->done) std::exchange(probe->done, {})();
 }
@@ -123,6 +125,8 @@ void ServerPicker::Reset() {
 }
 
 bool ServerPicker::Running() { return S().running; }
+
+bool ServerPicker::Picked() { return !S().running && (S().ended || !ProbingApplies()); }
 
 bool ServerPicker::ProbingApplies() {
     return !ServerSettings::HasOverride() && ServerSettings::Candidates().size() > 1;

@@ -18,6 +18,8 @@ public:
     // After a network error or HTTP 502: probes when one applies, none runs and the last began 15 s ago.
     static void Failed();
     static bool Running();
+    // True once a probe has ended, or when none applies: the base address is then the one to use.
+    static bool Picked();
     // More than one candidate and no test override.
     static bool ProbingApplies();
 

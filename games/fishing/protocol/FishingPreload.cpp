@@ -14,11 +14,13 @@
 #include "kit/net/Fetch.h"
 #include "platform/services/Backend.h"
 #include "platform/services/RemoteArt.h"
+#include "platform/services/ServerPicker.h"
 #include "platform/services/ServerSettings.h"
 
 namespace Games::Fishing {
 
 using Korvessa::Services::RemoteArt;
+using Korvessa::Services::ServerPicker;
 using Korvessa::Services::ServerSettings;
 
 namespace {
@@ -108,6 +110,10 @@ Kit::Routine PreloadHost::Run() {
     co_await Kit::WaitRealSeconds(FishingPreload::FirstLookSeconds);
     while (true) {
         if (Korvessa::Services::Backend::Enabled()) {
+            // Until the pick has ended the base address may still be a configured server that is
+            // down, and a failed list costs the operator's art until the next look.
+            if (!ServerPicker::Picked()) ServerPicker::Pick(nullptr);
+            co_await Kit::WaitUntil([] { return !ServerPicker::Running(); });
             const Kit::Net::Response response =
                 co_await Get(ServerSettings::BaseUrl() + FishingPreload::ArtListPath,
                              FishingPreload::ListTimeoutSeconds, FishingPreload::ListMaxBytes);

@@ -1,9 +1,10 @@
 #pragma once
 // FishingPreload: keeps the fishing art store in line with the operator's art list. 1.5 s after the
-// first scene it fetches the list (when a server is configured) and downloads what changed, then
-// warms the packaged pictures once, and looks at the list again every 90 s for the life of the
-// process. A table that enters with art of its own waits for it through Ensure. Everything runs as
-// routines on one persistent host object; nothing is shown to the player when a download fails.
+// first scene, once the server pick has ended, it fetches the list (when a server is configured)
+// from the picked server and downloads what changed, then warms the packaged pictures once, and
+// looks at the list again every 90 s for the life of the process. A table that enters with art of its own
+// waits for it through Ensure. Everything runs as routines on one persistent host object; nothing is shown to
+// the player when a download fails.
 //
 // Art addresses are paths under the game server: one that does not begin with a single "/" could
 // name another host and is skipped. Downloads never carry the player's token and stay within the

@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "games/fishing/protocol/FishingAssets.h"
 #include "games/fishing/protocol/FishingPreload.h"
 #include "kit/core/Resources.h"
 #include "kit/gfx/Sprite.h"
 #include "kit/gfx/Texture.h"
+#include "kit/net/Http.h"
+#include "kit/store/Preferences.h"
 #include "kit/testing/Driver.h"
 #include "platform/services/Backend.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/PlatformServices.h"
+#include "platform/services/ServerPicker.h"
 #include "platform/services/ServerSettings.h"
 #include "tests/games/fishing/protocol/FishingArtFiles.h"
 #include "tests/support/FakeGameServer.h"
@@ -189,6 +196,39 @@ TEST_F(FishingPreloadTest, TwoRoutinesNeverDownloadOneSlotTwice) {
     ASSERT_TRUE(driver.RunUntil([&] { return done == 2; }));
     EXPECT_EQ(server.RequestsTo("/art/bezel.png").size(), 1u);
     EXPECT_TRUE(FishingPreload::Ready(&art));
+}
+
+// With a candidate list the configured server may be the sick one: the list waits for the pick.
+TEST_F(FishingPreloadTest, TheFirstListWaitsForTheServerPickAndComesFromThePickedServer) {
+    TestSupport::FakeGameServer sick, healthy;
+    sick.On("GET", "/healthz", Reply{.status = 503, .body = "down", .contentType = "text/plain"});
+    std::atomic<bool> answer{false};  // the healthy server answers its probe when the test says so
+    healthy.On("GET", "/healthz", [&answer](const TestSupport::RecordedRequest&) {
+        while (!answer) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return Reply{.status = 200, .body = "ok", .contentType = "text/plain"};
+    });
+    healthy.On("GET", FishingPreload::ArtListPath,
+               Reply{.body = R"({"art":[{"slot":"bezel","url":"/art/bezel.png"}]})"});
+    healthy.On("GET", "/art/bezel.png", PictureReply(40, 10));
+    Kit::Store::Preferences::Delete(ServerSettings::ChosenKey);
+    Kit::Store::Preferences::Delete(ServerSettings::ListKey);
+    TestSupport::TempDataFolder folder;
+    std::ofstream(folder.Path() / "ServerSettings.json")
+        << R"({"baseUrl":")" << sick.BaseUrl() << R"(","webBaseUrl":"","servers":[")" << healthy.BaseUrl()
+        << R"("]})";
+    Kit::Resources::SetOverlay(folder.Path());
+    ServerSettings::ForceForTests(std::nullopt, false);
+    ASSERT_EQ(ServerSettings::BaseUrl(), sick.BaseUrl());
+
+    Korvessa::Services::ServerPicker::Pick(nullptr);  // as the boot screen does
+    FishingPreload::Boot();
+    driver.RunFor(2);  // past the first look, the pick still running
+    answer = true;
+    ASSERT_TRUE(driver.RunUntil([] { return FishingPreload::Applied().size() == 1; }));
+    EXPECT_EQ(ServerSettings::BaseUrl(), healthy.BaseUrl());
+    EXPECT_TRUE(sick.RequestsTo(FishingPreload::ArtListPath).empty());
+    EXPECT_EQ(healthy.RequestsTo(FishingPreload::ArtListPath).size(), 1u);
+    Kit::Net::Http::Reset();  // close the client's connections before the servers stop
 }
 
 }  // namespace
