@@ -89,7 +89,7 @@ TEST(PokerRoomTexturesTest, LeatherGrainIsTheSameOnEveryStandardLibrary) {
     const auto tex = PokerRoomTextures::LeatherGrain(32);
     uint64_t hash = 1469598103934665603ull;
     for (const uint8_t byte : tex->Pixels()) hash = (hash ^ byte) * 1099511628211ull;
-    EXPECT_EQ(hash, 0ull);
+    EXPECT_EQ(hash, 4990674152889334743ull);
 }
 
 TEST(PokerRoomTexturesTest, OwnArtStandsInForMissingPictures) {
