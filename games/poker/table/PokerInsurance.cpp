@@ -267,11 +267,12 @@ void PokerScreen::FitInsurance() {
     const float w = _ui->Layout().width, h = _ui->Layout().height;
     const float pw = _insure->Layout().width, ph = _insure->Layout().height;
     if (!(w > 0) || !(h > 0) || !(pw > 0) || !(ph > 0)) return;
-    // The ribbon stands 40 units above the panel; its buttons must stay on the screen to be answered.
-    constexpr float Margin = 10, Ribbon = 40, Top = 176, Right = 30;
-    const float room = h - 2 * Margin - Ribbon;
+    // The ribbon stands 40 units above the panel and keeps below the top bar (8 + 64 units); the
+    // buttons must stay on the screen to be answered.
+    constexpr float Margin = 10, Ribbon = 40, Top = 176, Right = 30, BelowBar = 78;
+    const float room = h - BelowBar - Margin - Ribbon;
     const float fit = std::min({1.0f, room / ph, (w - 2 * Margin) / (pw + 2 * 26)});
-    const float top = std::clamp(Top, Margin + Ribbon * fit, h - Margin - ph * fit);
+    const float top = std::clamp(Top, BelowBar + Ribbon * fit, h - Margin - ph * fit);
     const float right = std::min(Right, std::max(Margin, (w - pw * fit) / 2));
     auto& st = _insure->Style();
     if (fit == _insureFit && st.top == Length::Px(top) && st.right == Length::Px(right)) return;
