@@ -487,7 +487,8 @@ void PokerDealer::Advance() {
             if (actionable <= 1) {
                 CollectBets();
                 const bool mine = seats_[MySeat].inHand && !seats_[MySeat].folded;
-                if (plan_.insurance && !insuranceDone_ && mine) {
+                // No offer the player could not pay for: the wallet bounds its largest premium.
+                if (plan_.insurance && !insuranceDone_ && mine && balance_ > 0) {
                     insuranceOpen_ = true;
                     toAct_ = -1;
                     Bump();
