@@ -53,7 +53,8 @@ void FitText(Kit::UI::Label* label, Kit::UI::TextStyle look, float smallest, Kit
     const float size = look.size;
     if (!label->Text().empty()) {
         for (; look.size > smallest; look.size -= 1) {
-            const Kit::UI::Vec2 need = Kit::UI::TextEngine::Measure(label->Text(), look, look.wrap ? box.x : -1);
+            const Kit::UI::Vec2 need =
+                Kit::UI::TextEngine::Measure(label->Text(), look, look.wrap ? box.x : -1);
             if (need.x <= box.x && need.y <= box.y) break;
         }
     }
