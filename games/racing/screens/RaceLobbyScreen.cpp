@@ -315,7 +315,7 @@ void RaceLobbyScreen::OnStartPressed() {
                    if (seed != 0)
                        RaceSession::Begin(configuration, RaceSeed::From(seed));
                    else
-                       RaceSession::Begin(configuration);
+                       RaceSession::Begin(configuration, kept);
                    Korvessa::Services::SceneFlow::GoTo(std::string(screen->game_.raceScene));
                });
 }
