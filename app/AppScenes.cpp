@@ -1,7 +1,7 @@
 #include "app/AppScenes.h"
 
 #include "games/dogracing/screens/DogRacingSceneSetup.h"
-#include "games/fishing/FishingScreen.h"
+#include "games/fishing/screen/FishingScreen.h"
 #include "games/fruitmachine/screen/FruitMachineScenes.h"
 #include "games/poker/table/PokerScenes.h"
 #include "games/racing/screens/HorseRacingLobbyScreen.h"

@@ -8,7 +8,7 @@
 
 #include "bench/AllocationCounter.h"
 #include "bench/BenchFolder.h"
-#include "games/fishing/FishingScreen.h"
+#include "games/fishing/screen/FishingScreen.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"

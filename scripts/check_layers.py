@@ -5,6 +5,7 @@
    and a game links no other game except dog racing on racing.
 2. Every #include of a project header in a library's sources names a folder that library links (directly or
    through what it links), so a wrong-way include fails here even where it would happen to link.
+3. A game's own folder holds only its rooms (games/<game>/<room>/): no source lies at games/<game>/ itself.
 
 Usage: scripts/check_layers.py [repository root]. Prints one line per fault and exits 1 when there is one.
 """
@@ -96,6 +97,12 @@ for target, own in folders.items():
                 continue
             if lib not in allowed:
                 faults.append(f"{source.relative_to(root)}: includes {inc} from {lib}, which {target} does not link")
+
+for game in sorted((root / "games").glob("*")):
+    if game.is_dir():
+        for source in sorted(game.glob("*")):
+            if source.suffix in (".cpp", ".h"):
+                faults.append(f"{source.relative_to(root)}: lies at the game's top folder, outside its rooms")
 
 for f in faults:
     print(f)

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "app/AppScenes.h"
-#include "games/fishing/FishingScreen.h"
 #include "games/fishing/protocol/FishingAudio.h"
 #include "games/fishing/protocol/FishingRecords.h"
 #include "games/fishing/protocol/FishingText.h"
+#include "games/fishing/screen/FishingScreen.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
 #include "kit/json/Json.h"

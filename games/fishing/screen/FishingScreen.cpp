@@ -1,10 +1,10 @@
-#include "games/fishing/FishingScreen.h"
+#include "games/fishing/screen/FishingScreen.h"
 
 #include <algorithm>
 
-#include "games/fishing/SeaOfWorld.h"
 #include "games/fishing/protocol/FishingHud.h"
 #include "games/fishing/protocol/FishingText.h"
+#include "games/fishing/screen/SeaOfWorld.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
 #include "kit/core/Time.h"

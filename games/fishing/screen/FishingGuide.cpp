@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "games/fishing/FishingScreen.h"
 #include "games/fishing/protocol/FishingAssets.h"
 #include "games/fishing/protocol/FishingText.h"
+#include "games/fishing/screen/FishingScreen.h"
 #include "kit/gfx/Sprite.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextElement.h"

@@ -2,10 +2,10 @@
 #include <cmath>
 #include <sstream>
 
-#include "games/fishing/FishingScreen.h"
 #include "games/fishing/protocol/FishingAssets.h"
 #include "games/fishing/protocol/FishingHud.h"
 #include "games/fishing/protocol/FishingText.h"
+#include "games/fishing/screen/FishingScreen.h"
 #include "games/fishing/table/KeyShapes.h"
 #include "kit/core/Time.h"
 #include "kit/text/NumberFormat.h"

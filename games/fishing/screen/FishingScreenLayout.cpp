@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "games/fishing/FishingScreen.h"
 #include "games/fishing/protocol/FishingHud.h"
 #include "games/fishing/protocol/FishingText.h"
+#include "games/fishing/screen/FishingScreen.h"
 #include "kit/device/Screen.h"
 #include "kit/gfx/Graphics.h"
 #include "kit/ui/TextElement.h"

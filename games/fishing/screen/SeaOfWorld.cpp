@@ -1,4 +1,4 @@
-#include "games/fishing/SeaOfWorld.h"
+#include "games/fishing/screen/SeaOfWorld.h"
 
 #include "kit/core/SceneObject.h"
 #include "kit/gfx/Camera.h"

@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "games/fishing/FishingScreen.h"
 #include "games/fishing/protocol/FishingHud.h"
+#include "games/fishing/screen/FishingScreen.h"
 #include "kit/core/Image.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
