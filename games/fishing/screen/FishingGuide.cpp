@@ -69,7 +69,7 @@ void FishingScreen::CloseGuide() {
 }
 
 void FishingScreen::BuildGuide() {
-    _guide = _stage->Add(std::unique_ptr<Element>(Box("fs-guide")));
+    _guide = _stage->Add(Box("fs-guide"));
     auto& g = _guide->Style();
     g.position = Position::Absolute;
     g.SetInset(0, 0, 0, 0);
@@ -78,7 +78,7 @@ void FishingScreen::BuildGuide() {
     _guide->RegisterCallback<ClickEvent>([this](ClickEvent& e) {
         if (e.Target() == _guide) CloseGuide();
     });
-    _guidePanel = _guide->Add(std::unique_ptr<Element>(Box("panel", "fs-pop")));
+    _guidePanel = _guide->Add(Box("panel", "fs-pop"));
     _guidePanel->Style().position = Position::Absolute;
     Texture(_guidePanel, "Table/ui_pop_frame");
 
@@ -93,26 +93,26 @@ void FishingScreen::BuildGuide() {
     _guideGrid->Style().flexDirection = FlexDirection::Row;
     _guideGrid->Style().flexWrap = Wrap::Wrap;
 
-    Element* tabs = _guidePanel->Add(std::unique_ptr<Element>(Box("tabs")));
+    Element* tabs = _guidePanel->Add(Box("tabs"));
     tabs->Style().position = Position::Absolute;
     tabs->Style().left = Length::Percent(-5.6f);
     tabs->Style().top = Length::Percent(14);
     tabs->Style().width = Length::Percent(6.4f);
     for (const auto& [id, caption] : Tabs) {
-        Element* tab = tabs->Add(std::unique_ptr<Element>(Box(std::string("tab-") + id, "fs-btn")));
+        Element* tab = tabs->Add(Box(std::string("tab-") + id, "fs-btn"));
         tab->AddClass("fs-tab");
         tab->Style().width = Length::Percent(100);
         tab->Style().marginBottom = 6;
         tab->Style().alignItems = Align::Center;
         tab->Style().justifyContent = Justify::Center;
-        auto* word = tab->AddNew<Label>(FishingText::T(caption));
+        // Its text is set by FillGuide, in the language of the moment.
+        auto* word = tab->AddNew<HudLabel>(FishingText::T(caption));
         word->SetName("word");
         word->AddClass("fs-label");
         word->SetPickingMode(PickingMode::Ignore);
         word->Style().fontStyle = FontStyle::Bold;
         word->Style().textAlign = TextAnchor::MiddleCenter;
         word->Style().textShadow = TextShadow{{0, 1.5f}, 2, {0, 0, 0, 0.6f}};
-        word->UserData() = std::string(caption);
         const std::string tabId = id;
         tab->RegisterCallback<ClickEvent>([this, tabId](ClickEvent&) {
             Play(FishSound::Click, 0.6f);
@@ -122,7 +122,7 @@ void FishingScreen::BuildGuide() {
         _guideTabs[id] = tab;
     }
 
-    Element* title = _guidePanel->Add(std::unique_ptr<Element>(Box("title")));
+    Element* title = _guidePanel->Add(Box("title"));
     title->SetPickingMode(PickingMode::Ignore);
     auto& ts = title->Style();
     ts.position = Position::Absolute;
@@ -134,7 +134,7 @@ void FishingScreen::BuildGuide() {
     ts.justifyContent = Justify::Center;
     title->AddClass("fs-plaque");
     Texture(title, "Table/ui_plaque");
-    _guideTitle = title->AddNew<Label>(FishingText::T("FISH GUIDE"));
+    _guideTitle = title->AddNew<HudLabel>(FishingText::T("FISH GUIDE"));
     _guideTitle->SetName("word");
     _guideTitle->AddClass("fs-label");
     _guideTitle->SetPickingMode(PickingMode::Ignore);
@@ -142,7 +142,7 @@ void FishingScreen::BuildGuide() {
     _guideTitle->Style().fontStyle = FontStyle::Bold;
     _guideTitle->Style().textShadow = TextShadow{{0, 2}, 4, {0.35f, 0.05f, 0.3f, 1}};
 
-    _guideClose = _guidePanel->Add(std::unique_ptr<Element>(Box("close", "fs-btn")));
+    _guideClose = _guidePanel->Add(Box("close", "fs-btn"));
     _guideClose->AddClass("fs-close");
     _guideClose->Style().position = Position::Absolute;
     _guideClose->Style().right = Length::Percent(-2.5f);
@@ -163,12 +163,12 @@ void FishingScreen::FillGuide() {
     _guideGrid->Clear();
     for (const auto& f : GuideFish(cfg->fish, _guideTab)) {
         const bool boss = f.kind == "boss";
-        Element* card = _guideGrid->Add(std::unique_ptr<Element>(Box("card-" + f.id, "fs-card")));
+        Element* card = _guideGrid->Add(Box("card-" + f.id, "fs-card"));
         if (boss) card->AddClass("fs-card--boss");
         card->Style().width = Length::Percent(19.2f);
         card->Style().marginLeft = card->Style().marginRight = Length::Percent(0.4f);
         Texture(card, boss ? "Table/ui_card_gold" : "Table/ui_card");
-        Element* picture = card->Add(std::unique_ptr<Element>(Box("fish")));
+        Element* picture = card->Add(Box("fish"));
         picture->SetPickingMode(PickingMode::Ignore);
         picture->Style().position = Position::Absolute;
         picture->Style().SetInset(Length::Percent(3), Length::Percent(-2), Length::Percent(3),
@@ -204,7 +204,7 @@ void FishingScreen::FillGuide() {
         tab->Style().backgroundImage = BackgroundImage{};
         Texture(tab, current ? "Table/ui_tab_on" : "Table/ui_tab_off");
         tab->EnableClass("fs-tab--on", current);
-        if (Label* word = Word(tab)) {
+        if (HudLabel* word = Word(tab)) {
             const std::string text = FishingText::T(caption);
             word->SetText(Loc::IsChinese() ? Upright(text) : text);
             word->Style().color = current ? Kit::Color{0.45f, 0.15f, 0, 1} : Kit::Color::White();
@@ -226,7 +226,7 @@ void FishingScreen::LayoutGuide(float fx, float fy, float fw, float fh) {
     if (_guideTitle) _guideTitle->Style().fontSize = 0.03f * pw;
     for (auto& [id, tab] : _guideTabs) {
         tab->Style().height = 0.2f * ph;
-        if (Label* w = Word(tab)) w->Style().fontSize = (Loc::IsChinese() ? 0.019f : 0.012f) * pw;
+        if (HudLabel* w = Word(tab)) w->Style().fontSize = (Loc::IsChinese() ? 0.019f : 0.012f) * pw;
     }
     const float o = 0.896f * 0.192f * pw;
     for (const auto& card : _guideGrid->HierarchyChildren()) {

@@ -90,8 +90,6 @@ void FishingScreen::OnBind(Element* root) {
     _stepKeys.clear();
     _domes.clear();
     _twinkles.clear();
-    _languageLabels.clear();
-    _scaled.clear();
     _skins.clear();
     _skinnedBegin = -1;
     _skinnedSeat = -2;

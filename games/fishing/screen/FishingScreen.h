@@ -23,14 +23,25 @@
 #include "games/fishing/table/TableSession.h"
 #include "kit/ui/Element.h"
 #include "kit/ui/Scheduler.h"
+#include "kit/ui/TextElement.h"
 #include "platform/ui/ScreenController.h"
 
 namespace Kit::UI {
-class Label;
 class Button;
 }  // namespace Kit::UI
 
 namespace Games::Fishing {
+
+// A HUD text. The tree owns it; what it carries lets the screen find it again by walking the tree
+// rather than through a list of pointers that must be kept in step with the tree.
+class HudLabel final : public Kit::UI::Label {
+public:
+    using Label::Label;
+    // The English source, shown again in the current language when it changes; empty: shown as set.
+    std::string english;
+    // The font size in sea units, scaled with the table; 0: sized by whoever placed it.
+    float seaSize = 0;
+};
 
 class FishingScreen : public Korvessa::UI::ScreenController, public TableView {
 public:
@@ -101,14 +112,16 @@ private:
         HudKeyDto k;
     };
     // ---- HUD (FishingScreenHud.cpp) ----
-    Kit::UI::Element* Box(const std::string& name, const std::string& cls = "");
-    void Texture(Kit::UI::Element* e, const std::string& path);
+    static std::unique_ptr<Kit::UI::Element> Box(const std::string& name, const std::string& cls = "");
+    static void Texture(Kit::UI::Element* e, const std::string& path);
     static void Place(Kit::UI::Element* e, float x, float y, float w, float h);
-    Kit::UI::Label* Text(const std::string& text, float size, Kit::Color colour);
-    Kit::UI::Label* SeaText(const std::string& text, float size, Kit::Color colour);
+    // A text in the HUD's look; a non-empty English text follows the language.
+    static std::unique_ptr<HudLabel> Text(const std::string& text, float size, Kit::Color colour);
+    // The same, its size in sea units.
+    static std::unique_ptr<HudLabel> SeaText(const std::string& text, float size, Kit::Color colour);
     Kit::UI::Element* Dome(const std::string& name, const std::string& colour, const std::string& word,
                            float x, float y, float d, float textSize, std::function<void()> click);
-    Kit::UI::Label* CountChip(Kit::UI::Element* button);
+    HudLabel* CountChip(Kit::UI::Element* button);
     void BuildTable();
     void BuildHud();
     void BuildLoading();
@@ -121,7 +134,9 @@ private:
     void SkinAll(const HudDto& hud, bool force);
     void SkinKey(Kit::UI::Element* b, const std::string& id, const HudKeyDto& k);
     void PaintKey(Kit::UI::Element* b, Kit::UI::Painter2D& painter);
-    Kit::UI::Label* Word(Kit::UI::Element* key) const;
+    static HudLabel* Word(Kit::UI::Element* key);
+    // Every HudLabel under the stage.
+    void EachHudLabel(const std::function<void(HudLabel&)>& fn) const;
     void ApplyFrame(const HudFrameDto& frame, float width);
     Kit::Vector2 SeaPoint(Kit::Vector2 panel) const;
     // ---- layout ----
@@ -140,13 +155,13 @@ private:
 
     Kit::UI::Element *_screen = nullptr, *_stage = nullptr, *_field = nullptr, *_glass = nullptr,
                      *_bezel = nullptr, *_hud = nullptr;
-    Kit::UI::Label *_banner = nullptr, *_hintLabel = nullptr, *_balanceLabel = nullptr,
-                   *_cannonLabel = nullptr, *_statusPill = nullptr, *_toast = nullptr,
-                   *_loadingText = nullptr, *_lockCount = nullptr, *_fireLabel = nullptr;
+    HudLabel *_banner = nullptr, *_hintLabel = nullptr, *_balanceLabel = nullptr, *_cannonLabel = nullptr,
+             *_statusPill = nullptr, *_toast = nullptr, *_loadingText = nullptr, *_lockCount = nullptr,
+             *_fireLabel = nullptr;
     Kit::UI::Element* _loading = nullptr;
     Kit::UI::Button *_retryButton = nullptr, *_backButton = nullptr;
     std::array<Kit::UI::Element*, 5> _weaponButtons{};
-    std::array<Kit::UI::Label*, 5> _weaponCounts{};
+    std::array<HudLabel*, 5> _weaponCounts{};
     Kit::UI::Element *_minusKey = nullptr, *_plusKey = nullptr, *_stepButton = nullptr,
                      *_lockButton = nullptr, *_autoButton = nullptr, *_guideButton = nullptr;
     std::vector<Kit::UI::Element*> _stepKeys, _domes, _seatTags;
@@ -155,8 +170,6 @@ private:
         float phase, speed;
     };
     std::vector<Twinkle> _twinkles;
-    std::map<Kit::UI::Label*, std::string> _languageLabels;
-    std::vector<std::pair<Kit::UI::Label*, float>> _scaled;
     std::map<Kit::UI::Element*, Skin> _skins;
     int _skinnedBegin = -1, _skinnedSeat = -2;
     // The table's HUD and the built-in one for its seats, kept for the session they came with.
@@ -176,7 +189,7 @@ private:
     std::string _tagsKey;
 
     Kit::UI::Element *_guide = nullptr, *_guidePanel = nullptr, *_guideGrid = nullptr, *_guideClose = nullptr;
-    Kit::UI::Label* _guideTitle = nullptr;
+    HudLabel* _guideTitle = nullptr;
     std::map<std::string, Kit::UI::Element*> _guideTabs;
     std::string _guideTab = "all";
 };

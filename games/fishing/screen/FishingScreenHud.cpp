@@ -27,11 +27,11 @@ Kit::Color Named(const std::string& colour, Kit::Color fallback) {
 
 }  // namespace
 
-Element* FishingScreen::Box(const std::string& name, const std::string& cls) {
+std::unique_ptr<Element> FishingScreen::Box(const std::string& name, const std::string& cls) {
     auto e = std::make_unique<Element>();
     e->SetName(name);
     if (!cls.empty()) e->AddClass(cls);
-    return e.release();
+    return e;
 }
 
 void FishingScreen::Texture(Element* e, const std::string& path) {
@@ -49,8 +49,8 @@ void FishingScreen::Place(Element* e, float x, float y, float w, float h) {
     s.height = Length::Percent(h / SeaH * 100);
 }
 
-Label* FishingScreen::Text(const std::string& text, float size, Kit::Color colour) {
-    auto* label = new Label(FishingText::T(text));
+std::unique_ptr<HudLabel> FishingScreen::Text(const std::string& text, float size, Kit::Color colour) {
+    auto label = std::make_unique<HudLabel>(FishingText::T(text));
     label->SetPickingMode(PickingMode::Ignore);
     label->AddClass("fs-label");
     auto& s = label->Style();
@@ -59,27 +59,38 @@ Label* FishingScreen::Text(const std::string& text, float size, Kit::Color colou
     s.textAlign = TextAnchor::MiddleCenter;
     s.fontStyle = FontStyle::Bold;
     s.textShadow = TextShadow{{0, 2}, 3, {0, 0, 0, 0.8f}};
-    if (!text.empty() && text != "0" && text != "1") _languageLabels[label] = text;
+    if (!text.empty() && text != "0" && text != "1") label->english = text;
     return label;
 }
 
-Label* FishingScreen::SeaText(const std::string& text, float size, Kit::Color colour) {
-    Label* label = Text(text, size, colour);
-    _scaled.emplace_back(label, size);
+std::unique_ptr<HudLabel> FishingScreen::SeaText(const std::string& text, float size, Kit::Color colour) {
+    auto label = Text(text, size, colour);
+    label->seaSize = size;
     return label;
 }
 
-Label* FishingScreen::Word(Element* key) const {
+HudLabel* FishingScreen::Word(Element* key) {
     if (!key) return nullptr;
     for (const auto& child : key->HierarchyChildren()) {
-        if (child->Name() == "word") return dynamic_cast<Label*>(child.get());
+        if (child->Name() == "word") return dynamic_cast<HudLabel*>(child.get());
     }
     return nullptr;
 }
 
+void FishingScreen::EachHudLabel(const std::function<void(HudLabel&)>& fn) const {
+    if (!_stage) return;
+    const auto walk = [&fn](const Element& e, const auto& self) -> void {
+        for (const auto& child : e.HierarchyChildren()) {
+            if (auto* label = dynamic_cast<HudLabel*>(child.get())) fn(*label);
+            self(*child, self);
+        }
+    };
+    walk(*_stage, walk);
+}
+
 Element* FishingScreen::Dome(const std::string& name, const std::string& colour, const std::string& word,
                              float x, float y, float d, float textSize, std::function<void()> click) {
-    Element* b = Box(name, "fs-btn");
+    Element* b = _hud->Add(Box(name, "fs-btn"));
     Place(b, x, y, d, d);
     Texture(b, "Cabinet/dome_" + colour);
     b->Style().alignItems = Align::Center;
@@ -94,14 +105,13 @@ Element* FishingScreen::Dome(const std::string& name, const std::string& colour,
     } else if (!Loc::IsChinese()) {
         size = std::min(textSize, d / std::max(3.0f, TableLayout::LongestPiece(word)));
     }
-    Label* label = SeaText(shown, size, Kit::Color::White());
+    HudLabel* label = b->Add(SeaText(shown, size, Kit::Color::White()));
     label->SetName("word");
     label->Style().textShadow = TextShadow{{0, 1.5f}, 3, {0, 0, 0, 0.85f}};
-    b->Add(std::unique_ptr<Element>(label));
     if (bars) {
         label->Style().display = Display::None;
         const auto bar = [&](float l, float t, float w, float h) {
-            Element* e = Box("bar");
+            Element* e = b->Add(Box("bar"));
             e->SetPickingMode(PickingMode::Ignore);
             e->Style().position = Position::Absolute;
             e->Style().left = Length::Percent(l);
@@ -112,7 +122,6 @@ Element* FishingScreen::Dome(const std::string& name, const std::string& colour,
             e->Style().minHeight = 2;
             e->Style().backgroundColor = Kit::Color::White();
             e->Style().SetBorderRadius(Length::Px(1));
-            b->Add(std::unique_ptr<Element>(e));
         };
         bar(25, 47, 50, 6);
         if (word == "CANNON +") bar(47, 25, 6, 50);
@@ -125,12 +134,11 @@ Element* FishingScreen::Dome(const std::string& name, const std::string& colour,
         });
     }
     b->SetPaint([this, b](Painter2D& painter) { PaintKey(b, painter); });
-    _hud->Add(std::unique_ptr<Element>(b));
     return b;
 }
 
-Label* FishingScreen::CountChip(Element* button) {
-    Element* chip = Box("count");
+HudLabel* FishingScreen::CountChip(Element* button) {
+    Element* chip = button->Add(Box("count"));
     chip->SetPickingMode(PickingMode::Ignore);
     auto& s = chip->Style();
     s.position = Position::Absolute;
@@ -145,15 +153,13 @@ Label* FishingScreen::CountChip(Element* button) {
     s.SetBorderColor({1, 0.8f, 0.35f, 1});
     s.SetBorderRadius(Length::Percent(50));
     Texture(chip, "Table/ui_tag");
-    Label* label = SeaText("0", 18, {1, 0.92f, 0.55f, 1});
+    HudLabel* label = chip->Add(SeaText("0", 18, {1, 0.92f, 0.55f, 1}));
     label->Style().whiteSpace = WhiteSpace::NoWrap;
-    chip->Add(std::unique_ptr<Element>(label));
-    button->Add(std::unique_ptr<Element>(chip));
     return label;
 }
 
 void FishingScreen::BuildTable() {
-    _field = _stage->Add(std::unique_ptr<Element>(Box("fs-field")));
+    _field = _stage->Add(Box("fs-field"));
     _field->Style().position = Position::Absolute;
     _field->Style().overflow = Overflow::Hidden;
     _field->RegisterCallback<PointerDownEvent>([this](PointerDownEvent& e) {
@@ -175,14 +181,14 @@ void FishingScreen::BuildTable() {
     _field->RegisterCallback<PointerCancelEvent>([this](PointerCancelEvent&) { _session->OnUp(); });
     _field->RegisterCallback<PointerLeaveEvent>([this](PointerLeaveEvent&) { _session->OnLeaveField(); });
 
-    _glass = _field->Add(std::unique_ptr<Element>(Box("fs-glass")));
+    _glass = _field->Add(Box("fs-glass"));
     _glass->SetPickingMode(PickingMode::Ignore);
     _glass->Style().position = Position::Absolute;
     _glass->Style().SetInset(0, 0, 0, 0);
     _glass->Style().opacity = 0.18f;
     Texture(_glass, "Table/glass");
 
-    _banner = Text("", 56, {1, 0.9f, 0.45f, 1});
+    _banner = _field->Add(Text("", 56, {1, 0.9f, 0.45f, 1}));
     _banner->SetName("fs-banner");
     _banner->AddClass("fs-banner");
     {
@@ -197,23 +203,21 @@ void FishingScreen::BuildTable() {
         s.textOutlineColor = {0.45f, 0.08f, 0.02f, 1};
         s.letterSpacing = 3;
     }
-    _field->Add(std::unique_ptr<Element>(_banner));
-    _hintLabel = Text("", 24, {1, 1, 1, 0.9f});
+    _hintLabel = _field->Add(Text("", 24, {1, 1, 1, 0.9f}));
     _hintLabel->SetName("fs-hint");
     _hintLabel->Style().position = Position::Absolute;
     _hintLabel->Style().left = 0;
     _hintLabel->Style().right = 0;
     _hintLabel->Style().bottom = Length::Percent(31);
-    _field->Add(std::unique_ptr<Element>(_hintLabel));
 
-    _bezel = _stage->Add(std::unique_ptr<Element>(Box("fs-bezel", "fs-bezel")));
+    _bezel = _stage->Add(Box("fs-bezel", "fs-bezel"));
     _bezel->SetPickingMode(PickingMode::Ignore);
     _bezel->Style().position = Position::Absolute;
     Texture(_bezel, "Table/ui_frame");
 }
 
 void FishingScreen::BuildHud() {
-    _hud = _stage->Add(std::unique_ptr<Element>(Box("fs-hud")));
+    _hud = _stage->Add(Box("fs-hud"));
     _hud->SetPickingMode(PickingMode::Ignore);
     _hud->Style().position = Position::Absolute;
     // Any fixed-seed generator will do: only the rule of placement along the edges matters.
@@ -228,7 +232,7 @@ void FishingScreen::BuildHud() {
                                 : i % 4 == 1 ? Kit::Vector2{1594, r * 900}
                                 : i % 4 == 2 ? Kit::Vector2{r * 1600, 894}
                                              : Kit::Vector2{6, r * 900};
-        Element* t = _hud->Add(std::unique_ptr<Element>(Box("twinkle")));
+        Element* t = _hud->Add(Box("twinkle"));
         t->SetPickingMode(PickingMode::Ignore);
         Place(t, at.x, at.y, 46, 46);
         Texture(t, "Fx/flare");
@@ -253,7 +257,7 @@ void FishingScreen::BuildHud() {
                  62, 16, [s, i] { s->OnWeapon(i); });
         _weaponCounts[static_cast<size_t>(i)] = CountChip(_weaponButtons[static_cast<size_t>(i)]);
     }
-    if (Label* w = Word(_weaponButtons[4])) {
+    if (HudLabel* w = Word(_weaponButtons[4])) {
         w->Style().color = Kit::Color::White();
         w->Style().fontSize = 13;
     }
@@ -280,7 +284,7 @@ void FishingScreen::BuildHud() {
     for (const int32_t v : TableSession::StepValues) {
         Element* k = Dome("step" + std::to_string(v), "red", "+" + std::to_string(v), 0, 0, 58, 22,
                           [s, v] { s->PickStep(v); });
-        if (Label* w = Word(k)) {
+        if (HudLabel* w = Word(k)) {
             w->Style().fontSize = v == 100 ? 19 : 23;
             w->Style().color = Kit::Color::White();
         }
@@ -295,17 +299,15 @@ void FishingScreen::BuildHud() {
     _autoButton = Dome("auto", "red", "AUTO", 1542, 812, 112, 25, [s] { s->ToggleAuto(); });
     _fireLabel = Word(_autoButton);
     for (Element* k : {_lockButton, _autoButton}) {
-        if (Label* w = Word(k)) w->Style().whiteSpace = WhiteSpace::NoWrap;
+        if (HudLabel* w = Word(k)) w->Style().whiteSpace = WhiteSpace::NoWrap;
     }
 
-    _balanceLabel = SeaText("0", 36, {1, 0.9f, 0.3f, 1});
+    _balanceLabel = _hud->Add(SeaText("0", 36, {1, 0.9f, 0.3f, 1}));
     _balanceLabel->Style().display = Display::None;
-    _hud->Add(std::unique_ptr<Element>(_balanceLabel));
-    _cannonLabel = Text("1", 1, {0, 0, 0, 0});
+    _cannonLabel = _hud->Add(Text("1", 1, {0, 0, 0, 0}));
     _cannonLabel->Style().display = Display::None;
-    _hud->Add(std::unique_ptr<Element>(_cannonLabel));
 
-    _statusPill = SeaText("", 22, {0.8f, 0.95f, 1, 1});
+    _statusPill = _hud->Add(SeaText("", 22, {0.8f, 0.95f, 1, 1}));
     _statusPill->SetName("fs-status");
     {
         auto& st = _statusPill->Style();
@@ -318,9 +320,8 @@ void FishingScreen::BuildHud() {
         st.SetBorderRadius(Length::Px(14));
         st.paddingTop = st.paddingBottom = 4;
     }
-    _hud->Add(std::unique_ptr<Element>(_statusPill));
 
-    _toast = Text("", 26, Kit::Color::White());
+    _toast = _stage->Add(Text("", 26, Kit::Color::White()));
     _toast->SetName("fs-toast");
     {
         auto& st = _toast->Style();
@@ -336,7 +337,6 @@ void FishingScreen::BuildHud() {
         st.SetBorderRadius(Length::Px(16));
         st.opacity = 0;
     }
-    _stage->Add(std::unique_ptr<Element>(_toast));
     BuildLoading();
 
     SkinAll(FishingHud::Defaults({}), true);
@@ -346,7 +346,7 @@ void FishingScreen::BuildHud() {
 }
 
 void FishingScreen::BuildLoading() {
-    _loading = _stage->Add(std::unique_ptr<Element>(Box("fs-loading")));
+    _loading = _stage->Add(Box("fs-loading"));
     auto& s = _loading->Style();
     s.position = Position::Absolute;
     s.SetInset(0, 0, 0, 0);
@@ -358,12 +358,11 @@ void FishingScreen::BuildLoading() {
         s.backgroundScaleMode = ScaleMode::ScaleAndCrop;
         s.backgroundTint = {0.42f, 0.5f, 0.6f, 1};
     }
-    _loadingText = Text(_session->LoadingMessage(), 32, {1, 0.88f, 0.5f, 1});
+    // The loading message is an error text, translated its own way (RefreshLanguage).
+    _loadingText = _loading->Add(Text("", 32, {1, 0.88f, 0.5f, 1}));
     _loadingText->SetName("fs-loading-text");
-    _languageLabels.erase(_loadingText);
     _loadingText->SetText(FishingText::Error(_session->LoadingMessage()));
     _loadingText->Style().maxWidth = Length::Percent(80);
-    _loading->Add(std::unique_ptr<Element>(_loadingText));
     _retryButton = _loading->AddNew<Button>(FishingText::T("TRY AGAIN"));
     _retryButton->SetName("fs-retry");
     _retryButton->AddClass("fs-action");
@@ -462,7 +461,7 @@ void FishingScreen::SkinKey(Element* b, const std::string& id, const HudKeyDto& 
         if (child->Name() == "bar")
             child->Style().display = icon && (id == "minus" || id == "plus") ? Display::Flex : Display::None;
     }
-    if (Label* word = Word(b)) {
+    if (HudLabel* word = Word(b)) {
         word->Style().display = icon ? Display::None : Display::Flex;
         if (id != "step" && id != "auto") {
             for (const auto& kw : KeyWords) {
@@ -471,11 +470,11 @@ void FishingScreen::SkinKey(Element* b, const std::string& id, const HudKeyDto& 
                     const bool bars = id == "minus" || id == "plus";
                     if (!bars) {
                         word->SetText(FishingText::T(kw[1]));
-                        _languageLabels[word] = kw[1];
+                        word->english = kw[1];
                     }
                 } else {
                     word->SetText(k.text);
-                    _languageLabels.erase(word);
+                    word->english.clear();
                 }
             }
         }
@@ -515,7 +514,7 @@ void FishingScreen::RefreshHud() {
     _cannonLabel->SetText(Kit::Text::N0(int64_t{s.CannonValue()}));
     for (int i = 0; i < 5; ++i) {
         Element* key = _weaponButtons[static_cast<size_t>(i)];
-        Label* count = _weaponCounts[static_cast<size_t>(i)];
+        HudLabel* count = _weaponCounts[static_cast<size_t>(i)];
         if (!key || !count) continue;
         const WeaponDto* w = s.Weapon(TableSession::WeaponIds[i]);
         const int32_t held = s.Items().Get(TableSession::WeaponIds[i]);
@@ -537,7 +536,7 @@ void FishingScreen::RefreshHud() {
 }
 
 void FishingScreen::RefreshSteps() {
-    if (Label* w = Word(_stepButton)) w->SetText("+" + std::to_string(_session->Step()));
+    if (HudLabel* w = Word(_stepButton)) w->SetText("+" + std::to_string(_session->Step()));
     for (size_t j = 0; j < _stepKeys.size(); ++j) {
         Element* k = _stepKeys[j];
         const bool current = TableSession::StepValues[j] == _session->Step();
@@ -606,7 +605,9 @@ void FishingScreen::RefreshLanguage() {
     _languageMoved = false;
     if (Loc::IsChinese() == _lastChinese) return;
     _lastChinese = Loc::IsChinese();
-    for (auto& [label, english] : _languageLabels) label->SetText(FishingText::T(english));
+    EachHudLabel([](HudLabel& label) {
+        if (!label.english.empty()) label.SetText(FishingText::T(label.english));
+    });
     _retryButton->SetText(FishingText::T("TRY AGAIN"));
     _backButton->SetText(FishingText::T("BACK"));
     _hintLabel->SetText(FishingText::T(_session->HintText()));

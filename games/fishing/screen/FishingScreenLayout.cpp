@@ -78,7 +78,9 @@ void FishingScreen::ApplyLayout() {
     _bezel->Style().sliceScale = _fit.frame / 40;
     ApplyFrame(frame, _fit.frame);
     const float u = _fit.fw / SeaW;
-    for (auto& [label, size] : _scaled) label->Style().fontSize = std::max(u * size, 8.0f);
+    EachHudLabel([u](HudLabel& label) {
+        if (label.seaSize > 0) label.Style().fontSize = std::max(u * label.seaSize, 8.0f);
+    });
     _banner->Style().fontSize = std::max(u * 64, 20.0f);
     _hintLabel->Style().fontSize = std::max(u * 24, 12.0f);
     _toast->Style().fontSize = std::max(u * 26, 13.0f);
@@ -99,7 +101,7 @@ void FishingScreen::ApplyLayout() {
 void FishingScreen::PlaceControl(Element* e, Kit::Vector2 at, float w, float h) {
     if (!e || e->Style().display == Display::None) return;
     Place(e, at.x, at.y, w, h);
-    if (Label* word = Word(e); word && word->Style().display != Display::None) {
+    if (HudLabel* word = Word(e); word && word->Style().display != Display::None) {
         const float hudW = _hud ? _hud->Layout().width : 0;
         const float u = hudW > 0 ? hudW / SeaW : 1;
         const float c = std::max(3.0f, TableLayout::LongestPiece(word->Text()));
@@ -214,15 +216,7 @@ void FishingScreen::BuildSeatTags() {
         key += (st.player ? "m" : st.taken ? "t" + st.name : std::string("f")) + ",";
     if (key == _tagsKey) return;
     _tagsKey = key;
-    for (Element* tag : _seatTags) {
-        for (const auto& child : tag->HierarchyChildren()) {
-            auto* label = dynamic_cast<Label*>(child.get());
-            if (!label) continue;
-            _languageLabels.erase(label);
-            std::erase_if(_scaled, [label](const auto& p) { return p.first == label; });
-        }
-        tag->RemoveFromHierarchy();
-    }
+    for (Element* tag : _seatTags) tag->RemoveFromHierarchy();
     _seatTags.clear();
     _tagBounds.clear();
     PlaceCannonKeys();
@@ -236,7 +230,7 @@ void FishingScreen::BuildSeatTags() {
         const Kit::Rect rect =
             TableLayout::TagRect({HudPoint(st.cannon), st.angle}, _fit, _tagBounds, _controlBounds, occupied);
         _tagBounds.push_back(rect);
-        Element* tag = Box("seat-tag-" + std::to_string(st.index), seated ? "" : "fs-btn");
+        Element* tag = _hud->InsertFirst(Box("seat-tag-" + std::to_string(st.index), seated ? "" : "fs-btn"));
         tag->AddClass("fs-seat-tag");
         tag->SetPickingMode(seated ? PickingMode::Ignore : PickingMode::Position);
         float shift = 0;
@@ -252,13 +246,12 @@ void FishingScreen::BuildSeatTags() {
         tag->Style().alignItems = Align::Center;
         tag->Style().justifyContent = Justify::Center;
         tag->Style().opacity = seated ? 0.8f : 1.0f;
-        Label* label = seated ? SeaText("WAITING", 22, {1, 0.88f, 0.55f, 1})
-                              : SeaText("TAP TO SIT", 24, {0.55f, 1, 0.6f, 1});
+        HudLabel* label = tag->Add(seated ? SeaText("WAITING", 22, {1, 0.88f, 0.55f, 1})
+                                          : SeaText("TAP TO SIT", 24, {0.55f, 1, 0.6f, 1}));
         label->Style().maxWidth = Length::Percent(92);
         label->Style().whiteSpace = WhiteSpace::NoWrap;
         label->Style().overflow = Overflow::Hidden;
         label->Style().textOverflow = TextOverflow::Ellipsis;
-        tag->Add(std::unique_ptr<Element>(label));
         if (!seated) {
             const int index = st.index;
             tag->RegisterCallback<ClickEvent>([this, index](ClickEvent& e) {
@@ -268,7 +261,6 @@ void FishingScreen::BuildSeatTags() {
             });
             tag->RegisterCallback<PointerDownEvent>([](PointerDownEvent& e) { e.StopPropagation(); });
         }
-        _hud->InsertFirst(std::unique_ptr<Element>(tag));
         _seatTags.push_back(tag);
     }
     ApplyLayout();

@@ -211,6 +211,33 @@ TEST_F(FishingScreenTest, OfflineItSaysTheGameNeedsTheServer) {
     EXPECT_NE(Kit::SceneObject::Find("HomeStandIn"), nullptr);
 }
 
+// The words follow a change of language on the open table, the seat tags built again on sitting
+// down included, and a key's own text from the table is left as it is.
+TEST_F(FishingScreenTest, TheHudsWordsFollowTheLanguageOnTheOpenTable) {
+    FishingScreen* screen = Seated();
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(ui.Text("seat-tag-0"), "WAITING");
+    const auto word = [&](const char* key) -> std::string {
+        Kit::UI::Element* k = ui.Find(key);
+        if (!k) return "(no key)";
+        for (const auto& child : k->HierarchyChildren())
+            if (auto* text = dynamic_cast<Kit::UI::TextElement*>(child.get());
+                text && child->Name() == "word")
+                return text->Text();
+        return "(no word)";
+    };
+    EXPECT_EQ(word("w1"), "SAME TYPE");
+    Korvessa::Core::Loc::Set(Korvessa::Core::Language::Chinese);
+    ui.RunFor(0.1);
+    EXPECT_EQ(ui.Text("seat-tag-0"), "等待中");
+    EXPECT_EQ(word("w1"), "同类炸弹");
+    EXPECT_EQ(word("exit"), "退出");
+    Korvessa::Core::Loc::Set(Korvessa::Core::Language::English);
+    ui.RunFor(0.1);
+    EXPECT_EQ(ui.Text("seat-tag-0"), "WAITING");
+    EXPECT_EQ(word("exit"), "EXIT");
+}
+
 TEST_F(FishingScreenTest, LaysOutSoundlyOnEveryDeviceInBothLanguages) {
     TestSupport::ExpectSoundOnEveryScreen(
         ui, [&](const TestSupport::ScreenCase&) { ASSERT_TRUE(Seated()); }, "fishing_table");
