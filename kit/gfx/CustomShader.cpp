@@ -8,6 +8,7 @@ CustomShader::CustomShader(std::string name, std::string vertex, std::string fra
     : name_(std::move(name)), vertex_(std::move(vertex)), fragment_(std::move(fragment)) {
     static uint64_t next = 1;
     id_ = next++;
+    usesTime_ = vertex_.find("u_time") != std::string::npos || fragment_.find("u_time") != std::string::npos;
 }
 
 std::shared_ptr<CustomShader> CustomShader::Load(std::string_view path) {

@@ -37,6 +37,8 @@ public:
     const std::string& Vertex() const { return vertex_; }
     const std::string& Fragment() const { return fragment_; }
     uint64_t Id() const { return id_; }
+    // Whether a stage reads u_time: what it draws then changes every frame.
+    bool UsesTime() const { return usesTime_; }
 
     // A vertex stage that passes v_uv (tiled by u_baseMapST), v_color (linear), v_world and
     // v_normal: custom fragment stages can pair with it.
@@ -45,6 +47,7 @@ public:
 private:
     std::string name_, vertex_, fragment_;
     uint64_t id_;
+    bool usesTime_ = false;
 };
 
 }  // namespace Kit::Gfx

@@ -18,6 +18,7 @@
 #include "kit/gfx/PostProcessVolume.h"
 #include "kit/gfx/RenderSettings.h"
 #include "kit/gfx/Renderer.h"
+#include "kit/gfx/SceneState.h"
 #include "kit/gfx/SpriteBatcher.h"
 
 namespace Kit::Gfx {
@@ -35,8 +36,10 @@ struct State {
     std::unique_ptr<RenderBackend> backend;
     BackendKind kind = BackendKind::Null;
     Subscription renderHook, presentHook;
-    Subscription changed, due;  // the 3D scene's part of the redraw rule
-    size_t lastCameras = 0;
+    Subscription changed;     // the 3D scene's part of the redraw rule
+    uint64_t drawnScene = 0;  // the scene as the last drawn frame showed it (see FoldScene)
+    std::function<bool()> coveredQuery;
+    bool covered = false;  // this frame, something opaque lies over the whole scene
     std::vector<CameraPass> passes;
     RenderStats empty;
     int width = 1280, height = 720;
@@ -272,30 +275,34 @@ void Graphics::Start(BackendKind kind) {
         s.backend = std::make_unique<NullBackend>();
     s.renderHook = FrameHooks::At(FrameStage::Render).Subscribe([] { RenderFrame(); });
     s.presentHook = FrameHooks::At(FrameStage::Present).Subscribe([] { Present(); });
-    // A camera's picture is drawn anew every frame: the 3D scenes (races, reels, the sea) move
-    // nearly all the time, and what moves them is not tracked. The frame after the last camera
-    // went draws too, to clear its picture away.
+    // The scene has news when what its cameras would show folds to another number than at the
+    // last drawn frame (the frame after the last camera went too, to clear its picture away).
+    // Under something opaque that covers the whole screen it shows nothing, and is not drawn.
     s.changed = Redraw::Changed().Subscribe([](bool& changed) {
         State& st = S();
+        st.covered = st.coveredQuery && st.coveredQuery();
+        if (st.covered) {
+            st.drawnScene = 0;  // uncovered, it is drawn again
+            return;
+        }
         Camera::AllCameras(st.cameras);
-        const size_t cameras = st.cameras.size();
-        changed |= cameras > 0 || cameras != st.lastCameras || st.screenshot.has_value();
-        st.lastCameras = cameras;
-    });
-    s.due = Redraw::Due().Subscribe([](double& seconds) {
-        State& st = S();
-        Camera::AllCameras(st.cameras);
-        if (!st.cameras.empty()) seconds = 0;
+        const uint64_t scene = FoldScene(st.cameras);
+        changed |= scene != st.drawnScene || st.screenshot.has_value();
+        st.drawnScene = scene;
     });
 }
 
 bool Graphics::Started() { return S().backend != nullptr; }
+
+void Graphics::SetCoveredQuery(std::function<bool()> covered) { S().coveredQuery = std::move(covered); }
+bool Graphics::SceneCovered() { return S().covered; }
 BackendKind Graphics::Kind() { return S().kind; }
 
 void Graphics::RenderFrame() {
     State& s = S();
     if (!s.backend) return;
     Camera::AllCameras(s.cameras);
+    if (s.covered) s.cameras.clear();  // nothing of it would show
     const std::vector<Camera*>& cameras = s.cameras;
     Camera* main = nullptr;
     for (Camera* c : cameras)
@@ -369,8 +376,9 @@ void Graphics::Reset() {
     s.renderHook.Reset();
     s.presentHook.Reset();
     s.changed.Reset();
-    s.due.Reset();
-    s.lastCameras = 0;
+    s.drawnScene = 0;
+    s.coveredQuery = nullptr;
+    s.covered = false;
     s.backend.reset();
     s.kind = BackendKind::Null;
     s.passes.clear();

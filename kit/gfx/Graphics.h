@@ -6,6 +6,7 @@
 // FrameStage::Present it takes any asked-for screenshot and presents the frame.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,12 @@ public:
     static void Start(BackendKind kind);
     static bool Started();
     static BackendKind Kind();
+
+    // The layer drawn over the scene (the UI) tells whether something opaque covers the whole
+    // screen: the scene is then neither drawn nor a reason to draw. Asked once a frame.
+    static void SetCoveredQuery(std::function<bool()> covered);
+    // Whether the running frame found the scene covered.
+    static bool SceneCovered();
 
     // Draws one frame now (the Render hook calls this).
     static void RenderFrame();

@@ -135,4 +135,10 @@ void ParticleSystem::Collect(const CameraContext& camera, std::vector<DrawItem>&
     if (item.material) out.push_back(item);
 }
 
+void ParticleSystem::FoldOwnState(StateHash& hash) const {
+    // Living particles move every frame; none left, nothing does.
+    hash.Add(static_cast<uint64_t>(particles_.size()));
+    if (!particles_.empty()) hash.Add(static_cast<uint64_t>(Time::FrameCount()));
+}
+
 }  // namespace Kit::Gfx

@@ -58,6 +58,7 @@ public:
 
 protected:
     void Update() override;
+    void FoldOwnState(StateHash& hash) const override;
 
 private:
     int maxParticles_ = 1000;

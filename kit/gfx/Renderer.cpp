@@ -4,6 +4,8 @@
 
 #include "kit/core/SceneObject.h"
 #include "kit/core/StaticResets.h"
+#include "kit/core/Time.h"
+#include "kit/gfx/CustomShader.h"
 
 namespace Kit::Gfx {
 namespace {
@@ -13,7 +15,57 @@ std::vector<Renderer*>& Registry() {
     return all;
 }
 
+void FoldTexture(StateHash& hash, const Texture* texture) {
+    hash.Add(texture ? texture->Id() : 0);
+    if (texture) hash.Add(texture->Version());
+}
+
+// A block is copied in whole, so its own edit count says nothing: fold what it holds.
+void FoldBlock(StateHash& hash, const MaterialProperties& block) {
+    for (const auto& [name, value] : block.Floats())
+        hash.Add(std::hash<std::string>{}(name)), hash.Add(value);
+    for (const auto& [name, v] : block.Vectors())
+        hash.Add(std::hash<std::string>{}(name)), hash.Add(v.x), hash.Add(v.y), hash.Add(v.z), hash.Add(v.w);
+    for (const auto& [name, texture] : block.Textures())
+        hash.Add(std::hash<std::string>{}(name)), FoldTexture(hash, texture.get());
+}
+
+void FoldMaterial(StateHash& hash, const Material* m) {
+    if (!m) return hash.Add(uint64_t{0});
+    hash.Add(m->Id());
+    hash.Add(m->Version());
+    hash.Add(static_cast<int>(m->Model()));
+    hash.Add(static_cast<int>(m->Blend()));
+    hash.Add(m->DepthTest());
+    hash.Add(m->DoubleSided());
+    hash.Add(m->Queue());
+    for (const auto& entry : m->Textures()) FoldTexture(hash, entry.second.get());
+    // A shader that reads the time draws something new every frame.
+    if (m->Shader() && m->Shader()->UsesTime()) hash.Add(static_cast<float>(Time::ScaledTime()));
+}
+
 }  // namespace
+
+void Renderer::FoldState(StateHash& hash) const {
+    hash.Add(static_cast<const void*>(this));
+    hash.Add(Transform().Version());
+    hash.Add(layer_);
+    hash.Add(sortingOrder_);
+    hash.Add(castShadows_);
+    hash.Add(receiveShadows_);
+    hash.Add(static_cast<uint64_t>(materials_.size()));
+    for (const auto& m : materials_) FoldMaterial(hash, m.get());
+    if (block_) FoldBlock(hash, *block_);
+    for (const auto& [subMesh, block] : subBlocks_) hash.Add(subMesh), FoldBlock(hash, block);
+    FoldOwnState(hash);
+}
+
+void Renderer::FoldOwnState(StateHash& hash) const { hash.Add(static_cast<uint64_t>(Time::FrameCount())); }
+
+void MeshRenderer::FoldOwnState(StateHash& hash) const {
+    hash.Add(static_cast<const void*>(mesh_.get()));
+    if (mesh_) hash.Add(mesh_->Version());
+}
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
     if (materials_.empty())

@@ -16,6 +16,7 @@
 #include "kit/gfx/Material.h"
 #include "kit/gfx/Mesh.h"
 #include "kit/gfx/RenderTypes.h"
+#include "kit/gfx/StateHash.h"
 
 namespace Kit::Gfx {
 
@@ -67,6 +68,10 @@ public:
     // Adds this renderer's draws for one camera (after culling).
     virtual void Collect(const CameraContext& camera, std::vector<DrawItem>& out) = 0;
 
+    // Folds everything this renderer shows into `hash` (for the redraw rule): the transform,
+    // materials, blocks, layer, order and shadow flags, then its own kind's state.
+    void FoldState(StateHash& hash) const;
+
     // Every renderer currently enabled on an active object.
     static const std::vector<Renderer*>& All();
     static void Reset();
@@ -75,6 +80,9 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void Unregister();
+    // Adds the state of this kind of renderer. A kind that does not tell is taken to change
+    // every frame, so that nothing it draws ever stands still by mistake.
+    virtual void FoldOwnState(StateHash& hash) const;
     // Fills the common fields of a draw of sub-mesh `subMesh`.
     DrawItem MakeItem(const Mesh* mesh, int subMesh, const Matrix4x4& model) const;
 
@@ -101,6 +109,9 @@ public:
 
     Bounds WorldBounds() const override;
     void Collect(const CameraContext& camera, std::vector<DrawItem>& out) override;
+
+protected:
+    void FoldOwnState(StateHash& hash) const override;
 
 private:
     std::shared_ptr<Mesh> mesh_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kit/core/SceneObject.h"
+
 namespace Kit::Gfx {
 
 SkinnedMeshRenderer::SkinnedMeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
@@ -135,6 +137,18 @@ void SkinnedMeshRenderer::Collect(const CameraContext&, std::vector<DrawItem>& o
         item.bones = palette;
         if (item.material) out.push_back(item);
     }
+}
+
+void SkinnedMeshRenderer::FoldOwnState(StateHash& hash) const {
+    hash.Add(static_cast<const void*>(mesh_.get()));
+    if (mesh_) hash.Add(mesh_->Version());
+    // Bones move without this object's transform: each one's own counts.
+    for (const auto& bone : bones_) {
+        const SceneObject* b = bone.Get();
+        hash.Add(b ? b->Transform().Version() : 0);
+    }
+    if (const SceneObject* root = rootBone_.Get()) hash.Add(root->Transform().Version());
+    for (float w : shapeWeights_) hash.Add(w);
 }
 
 }  // namespace Kit::Gfx

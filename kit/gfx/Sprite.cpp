@@ -240,4 +240,20 @@ void SpriteRenderer::Collect(const CameraContext&, std::vector<DrawItem>& out) {
     out.push_back(item);
 }
 
+void SpriteRenderer::FoldOwnState(StateHash& hash) const {
+    hash.Add(static_cast<const void*>(sprite_.get()));
+    if (sprite_) {
+        hash.Add(sprite_->Version());
+        const Texture* texture = sprite_->GetTexture().get();
+        hash.Add(texture ? texture->Id() : 0);
+        if (texture) hash.Add(texture->Version());
+    }
+    hash.Add(color_);
+    hash.Add(flipX_);
+    hash.Add(flipY_);
+    hash.Add(static_cast<int>(drawMode_));
+    hash.Add(size_.x), hash.Add(size_.y);
+    for (const Vector4& d : {data0_, data1_}) hash.Add(d.x), hash.Add(d.y), hash.Add(d.z), hash.Add(d.w);
+}
+
 }  // namespace Kit::Gfx

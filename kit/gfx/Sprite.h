@@ -96,6 +96,9 @@ public:
     Bounds WorldBounds() const override;
     void Collect(const CameraContext& camera, std::vector<DrawItem>& out) override;
 
+protected:
+    void FoldOwnState(StateHash& hash) const override;
+
 private:
     void Rebuild();
 

@@ -1,6 +1,7 @@
 #include "kit/gfx/TextMesh.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "kit/text/Utf8.h"
 
@@ -187,6 +188,18 @@ void TextMesh::Collect(const CameraContext&, std::vector<DrawItem>& out) {
     }
     if (item.subBlock && item.subBlock != &atlasBlock_) item.batchTexture = nullptr;
     out.push_back(item);
+}
+
+void TextMesh::FoldOwnState(StateHash& hash) const {
+    hash.Add(static_cast<uint64_t>(std::hash<std::string>{}(text_)));
+    hash.Add(fontSize_);
+    hash.Add(characterSize_);
+    hash.Add(static_cast<int>(anchor_));
+    hash.Add(static_cast<int>(alignment_));
+    hash.Add(lineSpacing_);
+    hash.Add(color_);
+    hash.Add(static_cast<const void*>(font_.get()));
+    if (font_) hash.Add(font_->Version());
 }
 
 }  // namespace Kit::Gfx

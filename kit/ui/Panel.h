@@ -148,6 +148,9 @@ public:
     // The UI's part of the redraw rule: true when a panel came or went, needs an update, or
     // changed what it shows (a focused field's caret blinking included) since the last call.
     static bool ConsumeVisualChange();
+    // True when some shown element paints the whole screen opaque (square, unrotated, at full
+    // opacity), so that nothing drawn behind the panels can be seen.
+    static bool CoversScreen();
     // Milliseconds until the UI next changes by itself: a running transition (0), a scheduled
     // item, a caret blink; infinity when only input can change it.
     static double MsUntilDue();

@@ -219,7 +219,15 @@ struct StyleEngine::Scratch {
     // storage from element to element instead of being allocated for each one.
     ComputedStyle style;
     VarList vars;
+    // An ancestor of the element being resolved shows nothing (display: none or no opacity).
+    bool hidden = false;
 };
+
+namespace {
+
+bool ShowsNothing(const ComputedStyle& s) { return s.display == Display::None || s.opacity <= 0; }
+
+}  // namespace
 
 bool StyleEngine::Animatable(PropertyId id) {
     switch (id) {
@@ -319,7 +327,9 @@ void StyleEngine::ResolveOne(Element& e, const Element* parent, Scratch& scratch
     const ComputedStyle& before = e.computed_;
     const StyleDiff diff = Diff(before, s);
     if (!e.styledOnce_ || diff.any) {
-        visualChanged = true;
+        // What no one can see changing (under a hidden ancestor, or hidden before and after) asks
+        // for no picture: a drift on hidden glows must not redraw the screen.
+        const bool wasShown = e.styledOnce_ && !ShowsNothing(e.shown_);
         inheritedChanged |= diff.inherited;
         layoutChanged |= diff.layout;
         bool started = false;
@@ -333,6 +343,7 @@ void StyleEngine::ResolveOne(Element& e, const Element* parent, Scratch& scratch
         } else {
             e.shown_ = e.computed_;
         }
+        if (!scratch.hidden && (wasShown || !ShowsNothing(e.shown_))) visualChanged = true;
     }
 }
 
@@ -343,6 +354,7 @@ void StyleEngine::ResolveTree(Element& e, const Element* parent, bool force, Scr
     for (const auto& sheet : e.StyleSheets()) scratch.scope.push_back(sheet.get());
     const uint8_t flags = e.dirty_;
     bool forceChildren = force || (flags & Element::DirtySubtreeStyle);
+    const bool hiddenAbove = scratch.hidden;
     if (force || (flags & Element::DirtyStyle)) {
         bool inheritedChanged = false, layoutChanged = false;
         ResolveOne(e, parent, scratch, stats, animating, inheritedChanged, layoutChanged, anyVisual);
@@ -353,8 +365,10 @@ void StyleEngine::ResolveTree(Element& e, const Element* parent, bool force, Scr
     e.dirty_ &=
         static_cast<uint8_t>(~(Element::DirtyStyle | Element::DirtySubtreeStyle | Element::DirtyChildStyle));
     if (forceChildren || (flags & Element::DirtyChildStyle)) {
+        scratch.hidden = hiddenAbove || ShowsNothing(e.shown_);
         for (const auto& child : e.HierarchyChildren())
             ResolveTree(*child, &e, forceChildren, scratch, stats, animating, anyVisual);
+        scratch.hidden = hiddenAbove;
     }
     scratch.scope.resize(scopeSize);
 }
@@ -362,6 +376,7 @@ void StyleEngine::ResolveTree(Element& e, const Element* parent, bool force, Scr
 void StyleEngine::Resolve(Element& root, PanelStats& stats, std::vector<Kit::Weak<Element>>& animating) {
     static Scratch scratch;
     scratch.scope.clear();
+    scratch.hidden = false;
     // Sheets on ancestors of root (none for a panel root) would be gathered here.
     bool anyVisual = false;
     ResolveTree(root, root.HierarchyParent(), false, scratch, stats, animating, anyVisual);

@@ -228,6 +228,7 @@ void UiRenderer::Start(UiBackendKind kind) {
         changed |= Panels::ScreenSize() != screen;
         changed |= Panels::ConsumeVisualChange();
     });
+    Kit::Gfx::Graphics::SetCoveredQuery([] { return Panels::CoversScreen(); });
     r.due = Kit::Redraw::Due().Subscribe(
         [](double& seconds) { seconds = std::min(seconds, Panels::MsUntilDue() / 1000.0); });
 }
@@ -259,6 +260,7 @@ void UiRenderer::Reset() {
     r.hook.Reset();
     r.changed.Reset();
     r.due.Reset();
+    if (r.started) Kit::Gfx::Graphics::SetCoveredQuery(nullptr);
     r.gl.reset();
     r.started = false;
     r.kind = UiBackendKind::Null;
