@@ -38,6 +38,7 @@ struct State {
     std::map<std::string, std::string> applied;
     std::set<std::string> loading;
     bool warm = false;
+    bool warming = false;
     uint64_t generation = 0;  // routines of an earlier generation leave the state alone
 };
 
@@ -129,10 +130,6 @@ Kit::Routine PreloadHost::Run() {
                 Kit::Log::Info("FishingPreload: no art list this time (status " +
                                std::to_string(response.status) + ")");
         }
-        if (!S().warm) {
-            co_await FishingPreload::WarmBuiltIn();
-            S().warm = true;
-        }
         co_await Kit::WaitRealSeconds(FishingPreload::LookEverySeconds);
     }
 }
@@ -153,6 +150,20 @@ void FishingPreload::Boot() {
     Kit::SceneObject& object = Kit::SceneObject::Create("FishingPreload");
     object.KeepAcrossLoads();
     S().host = &object.AddComponent<PreloadHost>();
+}
+
+void FishingPreload::WarmWhenOpened() {
+    Boot();
+    State& s = S();
+    if (s.warm || s.warming) return;
+    s.warming = true;
+    s.host->StartRoutine([]() -> Kit::Routine {
+        const uint64_t generation = S().generation;
+        co_await WarmBuiltIn();
+        if (generation != S().generation) co_return;
+        S().warm = true;
+        S().warming = false;
+    });
 }
 
 bool FishingPreload::Ready(const std::vector<ArtDto>* art) {

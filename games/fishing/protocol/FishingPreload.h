@@ -1,10 +1,11 @@
 #pragma once
 // FishingPreload: keeps the fishing art store in line with the operator's art list. 1.5 s after the
 // first scene, once the server pick has ended, it fetches the list (when a server is configured)
-// from the picked server and downloads what changed, then warms the packaged pictures once, and
-// looks at the list again every 90 s for the life of the process. A table that enters with art of its own
-// waits for it through Ensure. Everything runs as routines on one persistent host object; nothing is shown to
-// the player when a download fails.
+// from the picked server and downloads what changed, and looks at the list again every 90 s for the
+// life of the process. The packaged pictures are loaded only once the game is opened (WarmWhenOpened):
+// a run that never fishes never holds them. A table that enters with art of its own waits for it
+// through Ensure. Everything runs as routines on one persistent host object; nothing is shown to the
+// player when a download fails.
 //
 // Art addresses are paths under the game server: one that does not begin with a single "/" could
 // name another host and is skipped. Downloads never carry the player's token and stay within the
@@ -42,6 +43,8 @@ public:
     static Kit::Routine Apply(std::vector<ArtDto> art);
     // Loads the packaged pictures ahead of use, a few a frame.
     static Kit::Routine WarmBuiltIn();
+    // The game was opened: warms the packaged pictures on the host, once a run.
+    static void WarmWhenOpened();
 
     // slot -> url of the art now applied there.
     static const std::map<std::string, std::string>& Applied();

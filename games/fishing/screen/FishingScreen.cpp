@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "games/fishing/protocol/FishingHud.h"
+#include "games/fishing/protocol/FishingPreload.h"
 #include "games/fishing/protocol/FishingText.h"
 #include "games/fishing/screen/SeaOfWorld.h"
 #include "kit/core/SceneObject.h"
@@ -63,6 +64,7 @@ FishingScreen::~FishingScreen() = default;
 
 void FishingScreen::OnBind(Element* root) {
     GameLoader::Hold();
+    FishingPreload::WarmWhenOpened();  // the packaged pictures load only for a run that fishes
     _screen = root;
     if (Element* found = Query::First(*root, [](Element& e) { return e.Name() == "fs-screen"; }))
         _screen = found;

@@ -90,7 +90,6 @@ TEST_F(FishingPreloadTest, TheListIsFetchedOneAndAHalfSecondsInWithoutTheTokenAn
     ASSERT_NE(koi, nullptr);
     EXPECT_EQ(koi->Frames.size(), 4u);
     EXPECT_EQ(koi->Fps, 6);
-    ASSERT_TRUE(driver.RunUntil([] { return FishingPreload::Warm(); }));
 
     // Every 90 s it looks again; unchanged art is not downloaded again.
     driver.FastForward(90);
@@ -105,7 +104,8 @@ TEST_F(FishingPreloadTest, AListPastOneMegabyteOrUnreadableChangesNothing) {
     server.OnSequence("GET", FishingPreload::ArtListPath,
                       {Reply{.body = big}, Reply{.body = R"({"art":{"slot":1}})"}});
     FishingPreload::Boot();
-    ASSERT_TRUE(driver.RunUntil([] { return FishingPreload::Warm(); }));
+    ASSERT_TRUE(driver.RunUntil([&] { return server.RequestsTo(FishingPreload::ArtListPath).size() == 1; }));
+    driver.RunFor(0.5);
     driver.FastForward(90);
     ASSERT_TRUE(driver.RunUntil([&] { return server.RequestsTo(FishingPreload::ArtListPath).size() == 2; }));
     driver.RunFor(0.5);
@@ -113,13 +113,15 @@ TEST_F(FishingPreloadTest, AListPastOneMegabyteOrUnreadableChangesNothing) {
     EXPECT_TRUE(server.RequestsTo("/art/bezel.png").empty());
 }
 
-TEST_F(FishingPreloadTest, OfflineNothingIsAskedAndThePackagedPicturesWarm) {
+TEST_F(FishingPreloadTest, OfflineNothingIsAskedAndThePackagedPicturesWaitForTheGameToOpen) {
     ServerSettings::ForceForTests("", true);
     TestSupport::TempDataFolder art;
     FishingTest::WritePicture(art.Path(), "Fishing/Table/bezel", 12, 12);
     FishingPreload::Boot();
-    driver.RunFor(1.4);
+    driver.RunFor(3);
     EXPECT_FALSE(FishingPreload::Warm());
+    FishingPreload::WarmWhenOpened();
+    FishingPreload::WarmWhenOpened();  // opened again while warming: one warm-up
     ASSERT_TRUE(driver.RunUntil([] { return FishingPreload::Warm(); }, 2));
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_EQ(WidthOf("Table/bezel"), 12);
