@@ -2,11 +2,14 @@
 # What a shown screen costs: runs korvessa in a real window under Xvfb (Mesa's llvmpipe) and, for
 # a stretch of seconds on each screen, reports the CPU used (% of one core), the frames drawn and
 # run, and the process's peak memory. Screens: the boot screen (animated every frame until it
-# hands over), the language choice and the home screen (both over a moving backdrop). Not a test:
-# run it on demand after a build.
+# hands over), the language choice, each tab of home, and the first screen of every game (both
+# race lobbies, the fruit machine, and offline the fishing table's notice and poker's overlay).
+# Then, headless, the CPU time and peak memory of a walk from a fresh start through a whole
+# offline horse race and back to its lobby. Not a test: run it on demand after a build.
 #
 #   bench/screen_cost.sh [path/to/korvessa]      (default: build/ci/korvessa)
 #   SCREEN_SECONDS=10 WINDOW=1280x720 bench/screen_cost.sh
+#   SCREENS="home horse" bench/screen_cost.sh    (a subset; "walk" is the headless race)
 #
 # Needs Xvfb, which the project itself does not: on Debian, `apt-get install xvfb`.
 set -euo pipefail
@@ -51,8 +54,9 @@ ticks_per_second="$(getconf CLK_TCK)"
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
 
 # measure NAME SCENE STEPS...: runs the app on a fresh data folder with a UI script of the given
-# steps (which end on the screen, usually with a wait); the stretch starts when SCENE has loaded
-# and ends with the app.
+# steps (which end on the screen, usually with a wait); the stretch starts SETTLE seconds (0 by
+# default) after SCENE has loaded, so that a game's opening is left out, and ends with the app.
+# Frames are counted from the scene's loading.
 measure() {
   local name="$1" scene="$2"
   shift 2
@@ -71,6 +75,7 @@ measure() {
     local line
     line="$(grep -m 1 "korvessa: scene $scene loaded" "$log" || true)"
     if [ -n "$line" ]; then
+      sleep "${SETTLE:-0}"
       start_ticks="$(cpu_ticks "$pid")"
       start_ns="$(date +%s%N)"
       start_frames="$(sed -E 's/.* at frame ([0-9]+), ([0-9]+) drawn.*/\1/' <<<"$line")"
@@ -105,9 +110,49 @@ measure() {
       }'
 }
 
+# walk NAME STEPS...: the same script headless, timed whole (CPU and peak memory).
+walk() {
+  local name="$1"
+  shift
+  local script="$work/$name.script" log="$work/$name.log" times="$work/$name.time"
+  printf '%s\n' "$@" "exit 0" >"$script"
+  local code=0
+  SDL_VIDEODRIVER=offscreen /usr/bin/time -v -o "$times" "$bin" --headless --data "$work/data-$name" \
+    --size "$window" --script "$script" >"$log" 2>&1 || code=$?
+  if [ "$code" != 0 ]; then
+    echo "screen_cost: $name: the walk failed ($code); the app said:" >&2
+    tail -n 20 "$log" >&2
+    return 1
+  fi
+  awk -F': ' -v name="$name" '/User time/ { u = $2 } /System time/ { s = $2 }
+    /Elapsed \(wall clock\)/ { w = $2 } /Maximum resident set size/ { r = $2 }
+    END { printf "%-14s headless: CPU %6.1f s (wall %s)  peak %6.1f MB\n", name, u + s, w, r / 1024 }' "$times"
+}
+
+wanted() { [ -z "${SCREENS:-}" ] || [[ " $SCREENS " == *" $1 "* ]]; }
+
 echo "korvessa at $window under Xvfb, $seconds s a screen ($(nproc) cores)"
-sign_in=("wait-for english-button 60" "click english-button" "wait-for name-field 30" "type name-field Bench Player"
-         "click continue-button" "wait-for game-horse-racing 30" "wait 1.5")
-measure boot Boot "wait-for english-button 60"
-measure language Language "wait-for english-button 60" "wait $seconds"
-measure home Home "${sign_in[@]}" "wait $seconds"
+sign_in=("wait-for english-button 60" "click english-button" "wait-for guest-button 30" "click guest-button"
+         "wait-for game-horse-racing 30" "wait 1.5")
+# open GAME FIRST: from home into a game, waiting for an element of its first screen.
+open() { printf '%s\n' "scroll-to game-$1" "wait 0.3" "click game-$1" "wait-for $2 60" "wait 4"; }
+mapfile -t horse < <(open horse-racing runner-3)
+mapfile -t dog < <(open dog-racing runner-3)
+mapfile -t fruit < <(open fruit-machine fm-backdrop)
+mapfile -t fishing < <(open fishing fs-stage)
+mapfile -t poker < <(open poker pk-overlay-back)
+if wanted boot; then measure boot Boot "wait-for english-button 60"; fi
+if wanted language; then measure language Language "wait-for english-button 60" "wait $seconds"; fi
+if wanted home; then measure home Home "${sign_in[@]}" "wait $seconds"; fi
+if wanted records; then measure records Home "${sign_in[@]}" "click nav-history" "wait 1.5" "wait $seconds"; fi
+if wanted profile; then measure profile Home "${sign_in[@]}" "click nav-profile" "wait 1.5" "wait $seconds"; fi
+if wanted horse; then SETTLE=4 measure horse HorseRacing_Lobby "${sign_in[@]}" "${horse[@]}" "wait $seconds"; fi
+if wanted dog; then SETTLE=4 measure dog DogRacing_Lobby "${sign_in[@]}" "${dog[@]}" "wait $seconds"; fi
+if wanted fruit; then SETTLE=4 measure fruit FruitMachine "${sign_in[@]}" "${fruit[@]}" "wait $seconds"; fi
+if wanted fishing; then SETTLE=4 measure fishing Fishing "${sign_in[@]}" "${fishing[@]}" "wait $seconds"; fi
+if wanted poker; then SETTLE=4 measure poker Poker "${sign_in[@]}" "${poker[@]}" "wait $seconds"; fi
+if wanted walk; then
+  walk horse-race "${sign_in[@]}" "${horse[@]}" "click runner-3" "click stake-25" "click start-button" \
+    "wait-shown results-button 240" "click results-button" "wait-for again-button 20" "click again-button" \
+    "wait-for stake-25 20"
+fi
