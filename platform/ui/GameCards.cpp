@@ -110,7 +110,9 @@ void GameBackground::SetTone(std::string_view tone) {
 void GameBackground::StartMotion() {
     if (drift_) drift_.Pause();
     if (streakMotion_) streakMotion_.Pause();
-    drift_ = Schedule([this] { Drift(); }).Every(125);
+    // The glows are soft and dim and move a few pixels a second: a step a second looks the same
+    // and lets a still screen sleep between steps instead of redrawing eight times a second.
+    drift_ = Schedule([this] { Drift(); }).Every(1000);
     streakMotion_ = Schedule([this] { MoveStreaks(); }).Every(33);
     Drift();
     MoveStreaks();
