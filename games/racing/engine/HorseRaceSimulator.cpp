@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -64,6 +65,9 @@ HorseRaceSimulator::HorseRaceSimulator(const RaceConfiguration& configuration, R
     startDistances_.assign(count, 0.0);
     finishers_.reserve(count);
     order_.resize(count);
+    byStart_.resize(count);
+    for (size_t i = 0; i < count; ++i) byStart_[i] = static_cast<int>(i);
+    drafting_.assign(count, 0);
     for (size_t i = 0; i < count; ++i) order_[i] = static_cast<int>(i);
     UpdateOrder();
     snapshots_.reserve(static_cast<size_t>(std::min<int64_t>(stepLimit_ / stepsPerSnapshot_ + 2, 4096)));
@@ -90,6 +94,7 @@ void HorseRaceSimulator::Step() {
     }
     const double now = dt_ * static_cast<double>(state_.StepCount);
     for (size_t i = 0; i < state_.Horses.size(); ++i) startDistances_[i] = state_.Horses[i].Distance;
+    UpdateDrafting();
 
     finishers_.clear();
     for (size_t i = 0; i < state_.Horses.size(); ++i) {
@@ -212,17 +217,8 @@ bool HorseRaceSimulator::Advance(HorseSimulationState& h, double now) {
     h.Speed = newSpeed;
 
     // Drafting reads only start-of-step distances; finished and waiting runners count too.
-    bool drafting = false;
     const size_t self = static_cast<size_t>(&h - state_.Horses.data());
-    const double mine = startDistances_[self];
-    for (size_t j = 0; j < startDistances_.size(); ++j) {
-        if (j == self) continue;
-        const double gap = startDistances_[j] - mine;
-        if (gap > 0 && gap <= M::DraftRange) {
-            drafting = true;
-            break;
-        }
-    }
+    const bool drafting = drafting_[self] != 0;
 
     const double g = M::CruisePace - newSpeed / a.TopSpeed;
     const double rel = (newSpeed / k.classTop) / M::CruisePace;
@@ -240,6 +236,34 @@ bool HorseRaceSimulator::Advance(HorseSimulationState& h, double now) {
         return true;
     }
     return false;
+}
+
+// A runner drafts when another is ahead of it by at most the draft range. The gap is rounded, but
+// rounding keeps a positive difference positive and grows with the other's distance, so the
+// nearest runner strictly ahead decides it: sorted by distance, one pass finds every runner's.
+void HorseRaceSimulator::UpdateDrafting() {
+    // Insertion sort over the previous step's order: runners rarely pass each other.
+    for (size_t i = 1; i < byStart_.size(); ++i) {
+        const int key = byStart_[i];
+        const double distance = startDistances_[static_cast<size_t>(key)];
+        size_t j = i;
+        while (j > 0 && distance < startDistances_[static_cast<size_t>(byStart_[j - 1])]) {
+            byStart_[j] = byStart_[j - 1];
+            --j;
+        }
+        byStart_[j] = key;
+    }
+    double ahead = std::numeric_limits<double>::infinity();  // the nearest distance strictly above
+    for (size_t k = byStart_.size(); k-- > 0;) {
+        const auto i = static_cast<size_t>(byStart_[k]);
+        const double mine = startDistances_[i];
+        if (k + 1 < byStart_.size()) {
+            const double next = startDistances_[static_cast<size_t>(byStart_[k + 1])];
+            if (next > mine) ahead = next;
+        }
+        const double gap = ahead - mine;
+        drafting_[i] = gap > 0 && gap <= M::DraftRange;
+    }
 }
 
 void HorseRaceSimulator::PullUp(HorseSimulationState& h) const {

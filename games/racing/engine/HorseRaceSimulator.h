@@ -129,6 +129,7 @@ private:
     Constants ConstantsOf(const HorseAttributes& a) const;
 
     bool Advance(HorseSimulationState& horse, double now);
+    void UpdateDrafting();
     void PullUp(HorseSimulationState& horse) const;
     void RecordFinishers();
     void UpdateOrder();
@@ -152,6 +153,8 @@ private:
     RaceSimulationState state_;
     std::vector<double> startDistances_;
     std::vector<int> order_;
+    std::vector<int> byStart_;       // field indices by start-of-step distance, nearest the gate first
+    std::vector<uint8_t> drafting_;  // field order, for the step being taken
     std::vector<int> finishers_;
     std::vector<RaceSnapshot> snapshots_;
     std::vector<RaceEvent> events_;
