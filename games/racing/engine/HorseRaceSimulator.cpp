@@ -1,6 +1,7 @@
 #include "games/racing/engine/HorseRaceSimulator.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -27,6 +28,35 @@ bool FinishesBefore(const HorseSimulationState& a, const HorseSimulationState& b
     return a.Number < b.Number;
 }
 
+// The least distance at or beyond which `reaches` holds. `reaches` must be monotone in the
+// distance, as a chain of rounded divisions and subtractions by positive constants is, so that
+// comparing a distance with the result gives the same answer as evaluating `reaches` on it.
+template <class Reaches>
+double LeastDistance(double guess, Reaches reaches) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    double d = guess;
+    for (int walk = 0; walk < 64; ++walk) {
+        if (reaches(d)) {
+            const double below = std::nextafter(d, 0.0);
+            if (below == d || !reaches(below)) return d;
+            d = below;
+        } else {
+            d = std::nextafter(d, infinity);
+        }
+    }
+    // The guess was far off: bisect the ordered bit patterns of the non-negative doubles.
+    uint64_t low = 0, high = std::bit_cast<uint64_t>(infinity);
+    while (low < high) {
+        const uint64_t mid = low + (high - low) / 2;
+        if (reaches(std::bit_cast<double>(mid))) {
+            high = mid;
+        } else {
+            low = mid + 1;
+        }
+    }
+    return std::bit_cast<double>(low);
+}
+
 }  // namespace
 
 HorseRaceSimulator::HorseRaceSimulator(const RaceConfiguration& configuration, RaceSeed seed,
@@ -46,6 +76,20 @@ HorseRaceSimulator::HorseRaceSimulator(const RaceConfiguration& configuration, R
     for (size_t i = 0; i < jumps_.size(); ++i) jumps_[i] = M::JumpFractions[i] * length_;
     formBlend_ = std::min(1.0, dt_ * M::FormResponse);
     drainRate_ = drainScale_ * M::DrainPerSecond;
+    // The fraction of the track run decides only these comparisons until the sprint ramp: they
+    // are made on the distance itself, against the distances where the rounded fraction crosses.
+    const auto fractionReaches = [this](double fraction) {
+        return [this, fraction](double d) { return d / length_ >= fraction; };
+    };
+    breakDistance_ =
+        LeastDistance(M::BreakDistanceFraction * length_, fractionReaches(M::BreakDistanceFraction));
+    switchDistance_ =
+        LeastDistance(M::StyleSwitchFraction * length_, fractionReaches(M::StyleSwitchFraction));
+    sprintDistance_ =
+        LeastDistance(M::SprintStartFraction * length_, fractionReaches(M::SprintStartFraction));
+    rampFullDistance_ = LeastDistance(
+        (M::SprintStartFraction + M::SprintRampFraction) * length_,
+        [this](double d) { return (d / length_ - M::SprintStartFraction) / M::SprintRampFraction >= 1; });
 
     state_.Horses.reserve(horses.size());
     for (const auto& horse : horses) {
@@ -178,11 +222,12 @@ bool HorseRaceSimulator::Advance(HorseSimulationState& h, double now) {
     // Shortened in the step it begins, too.
     if (h.StumbleLeft > 0) h.StumbleLeft = h.StumbleLeft - dt;
 
-    const double f = d0 / length_;
-    double pace = f < M::BreakDistanceFraction ? M::BreakPace : M::CruisePace;
+    double pace = d0 < breakDistance_ ? M::BreakPace : M::CruisePace;
 
-    if (f >= M::SprintStartFraction) {
-        const double ramp = Clamp01((f - M::SprintStartFraction) / M::SprintRampFraction);
+    if (d0 >= sprintDistance_) {
+        const double ramp = d0 >= rampFullDistance_
+                                ? 1.0
+                                : Clamp01((d0 / length_ - M::SprintStartFraction) / M::SprintRampFraction);
         const double bonus = Clamp01(h.Energy / M::SprintEnergyNeeded) * (ramp * k.sprintScale);
         pace = pace + bonus;
         if (!h.SprintAnnounced && bonus >= 0.02) {
@@ -191,7 +236,7 @@ bool HorseRaceSimulator::Advance(HorseSimulationState& h, double now) {
         }
     }
 
-    pace = pace * (f < M::StyleSwitchFraction ? k.styleEarly : k.styleLate);
+    pace = pace * (d0 < switchDistance_ ? k.styleEarly : k.styleLate);
 
     const double e = h.Energy;
     double accelerationLoss = 0;

@@ -149,6 +149,7 @@ private:
     std::array<double, 5> jumps_{};
     double formBlend_;
     double drainRate_;
+    double breakDistance_, switchDistance_, sprintDistance_, rampFullDistance_;
     std::vector<Constants> constants_;  // field order
     RaceSimulationState state_;
     std::vector<double> startDistances_;
