@@ -18,10 +18,10 @@
 
 namespace Games::HorseRacing {
 
-// One runner during a run.
+// One runner during a run, as it stands after the last step.
 struct HorseSimulationState {
-    HorseSimulationState(HorseDefinition horse, HorseAttributes attributes, uint64_t streamSeed)
-        : Horse(std::move(horse)), Attributes(attributes), Number(Horse.Number()), Rng(streamSeed) {}
+    HorseSimulationState(HorseDefinition horse, HorseAttributes attributes)
+        : Horse(std::move(horse)), Attributes(attributes), Number(Horse.Number()) {}
 
     HorseDefinition Horse;
     HorseAttributes Attributes;
@@ -32,18 +32,6 @@ struct HorseSimulationState {
     double FinishTime = -1;
     int32_t Position = 0;
     int32_t Number;
-
-    // Internal to the model.
-    DeterministicRandom Rng;
-    double Form = 0;
-    double FormTarget = 0;
-    double NextFormChange = 0;
-    double DipLeft = 0;
-    double DipMultiplier = 1;
-    double StumbleLeft = 0;
-    double StumbleMultiplier = 1;
-    int32_t NextJump = 0;
-    bool SprintAnnounced = false;
 };
 
 struct RaceSimulationState {
@@ -122,40 +110,66 @@ public:
     const SimulationSettings& Settings() const { return settings_; }
 
 private:
-    struct Constants {
-        double formAmplitude, dipChance, cleanJump, sprintScale, styleEarly, styleLate, fatigueResistance;
-        double classCruise, classTop, drainBase, baseRecovery;
-    };
-    Constants ConstantsOf(const HorseAttributes& a) const;
+    // What one step reads and writes of a runner, kept together and apart from the public state,
+    // with the parts of the formulas that depend on its attributes alone formed once.
+    struct Runner {
+        explicit Runner(uint64_t streamSeed) : Rng(streamSeed) {}
 
-    bool Advance(HorseSimulationState& horse, double now);
+        DeterministicRandom Rng;
+        double Distance = 0;
+        double Speed = 0;
+        double Energy = 1;
+        double Form = 0;
+        double FormTarget = 0;
+        double NextFormChange = 0;
+        double DipLeft = 0;
+        double DipMultiplier = 1;
+        double StumbleLeft = 0;
+        double StumbleMultiplier = 1;
+        double NextJumpDistance = 0;  // infinite once every jump is taken
+        double Bonus = 0;             // the sprint bonus of the step being taken
+        double FinishTime = -1;
+        int32_t Number = 0;
+        int32_t NextJump = 0;
+        bool IsFinished = false;
+        bool SprintAnnounced = false;
+        bool Drafting = false;  // for the step being taken
+
+        double StartReaction = 0, Acceleration = 0, TopSpeed = 0, Recovery = 0;
+        double FormAmplitude = 0, DipChance = 0, CleanJump = 0, SprintScale = 0, StyleEarly = 0,
+               StyleLate = 0, FatigueResistance = 0, ClassCruise = 0, ClassTop = 0, DrainBase = 0,
+               BaseRecovery = 0;
+    };
+    // The settings-derived numbers of a step, copied into the stepping code as values.
+    struct Course {
+        double dt, length, formBlend, drainRate, decelerationStep, pullUpStep;
+        double breakDistance, switchDistance, sprintDistance, rampFullDistance;
+    };
+    void SetConstants(Runner& runner, const HorseAttributes& a) const;
+
+    void Advance();  // one step of the whole field, leaving the public state behind
+    void Prepare(Runner& runner, const Course& course, double now);
     void UpdateDrafting();
-    void PullUp(HorseSimulationState& horse) const;
     void RecordFinishers();
     void UpdateOrder();
     void UpdateLead(double time);
+    void Publish();
     void TakeSnapshot();
-    bool IsAhead(int a, int b) const;
+    void AddEvent(double time, RaceEventType type, const Runner& runner, double value);
     HorseRaceResult BuildResult(bool release);
 
     RaceConfiguration configuration_;
     SimulationSettings settings_;
     RaceSeed seed_;
-    double dt_;
-    double length_;
-    double drainScale_;
+    Course course_{};
     int32_t stepsPerSnapshot_;
     int64_t stepLimit_;
     std::array<double, 5> jumps_{};
-    double formBlend_;
-    double drainRate_;
-    double breakDistance_, switchDistance_, sprintDistance_, rampFullDistance_;
-    std::vector<Constants> constants_;  // field order
     RaceSimulationState state_;
-    std::vector<double> startDistances_;
-    std::vector<int> order_;
-    std::vector<int> byStart_;       // field indices by start-of-step distance, nearest the gate first
-    std::vector<uint8_t> drafting_;  // field order, for the step being taken
+    std::vector<Runner> runners_;  // field order
+    std::vector<int> running_;     // out of the gate and not finished, in field order
+    int32_t waiting_ = 0;          // still in the gate
+    std::vector<int> order_;       // the finished by finish, then the rest by distance
     std::vector<int> finishers_;
     std::vector<RaceSnapshot> snapshots_;
     std::vector<RaceEvent> events_;
