@@ -205,6 +205,27 @@ std::vector<std::string> CheckKnownValues() {
          0x3ABEB1B64F3C91EDull},
     };
     for (const auto& race : races) CheckRace(f, race);
+
+    // One digest over a spread of races: every field size up to 13, gaps and negatives among the
+    // numbers, the three tracks and odd lengths, steps and snapshot intervals, so a change that
+    // moves a bit only on some course or in some rare turn of a race shows.
+    const SimulationSettings courses[] = {SimulationSettings::Horse(),
+                                          SimulationSettings::Dog(),
+                                          SimulationSettings::Default(),
+                                          SimulationSettings(97.5, 0.01, 0.05),
+                                          SimulationSettings(2500, 0.1, 0.3, 400),
+                                          SimulationSettings(5, 0.05, 0.2)};
+    Digester spread;
+    for (int i = 0; i < 48; ++i) {
+        std::vector<HorseDefinition> field;
+        const int count = 1 + (i * 5) % 13;
+        for (int k = 0; k < count; ++k) field.emplace_back(i % 4 == 0 ? k * 37 - 100 : k + 1, "Runner");
+        const RaceConfiguration configuration(std::string("spread"), field, field.front(), 10, std::nullopt,
+                                              std::nullopt);
+        const auto seed = RaceSeed(static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ull);
+        spread.Add(Digest(HorseRaceSimulator::Simulate(configuration, seed, courses[i % 6])));
+    }
+    f.Hex("spread of races digest", spread.Value(), 0xC9A2205676476855ull);
     return f.lines;
 }
 
