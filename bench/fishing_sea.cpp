@@ -1,7 +1,8 @@
 // A busy fishing sea on the null renderer: 80 fish, 400 particles, 30 bullets, 10 nets and eight
 // stations; one frame's CPU cost (the sea's step and the draw list). Counters: draw calls and
-// sprites drawn a frame, and allocations a frame for a sea where nothing is born or dies; each with
-// sprite batches and without.
+// sprites drawn a frame, and allocations a frame once warmed, for the busy sea and for one where
+// nothing is born or dies; each with sprite batches and without. The sea runs on the driver's
+// fixed steps, so it is as busy however fast a frame is.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
@@ -35,14 +36,20 @@ ConfigDto EightSeats() {
     return c;
 }
 
+// The kit's statics start afresh before the driver takes the clock (a reset after it would hand
+// the sea the wall clock).
+struct FreshStatics {
+    FreshStatics() { Kit::StaticResets::RunAll(); }
+};
+
 struct BusySea {
+    FreshStatics fresh;
     Kit::Testing::Driver driver{1.0 / 60.0};
     FishingWorld* world = nullptr;
     double clock = 0;
     int32_t shot = 0;
 
     explicit BusySea(bool moving, bool gl = false, int fishCount = 80) {
-        Kit::StaticResets::RunAll();
         gl = gl && Kit::Gfx::GlContext::Create({.width = 1280, .height = 720});
         Kit::Gfx::Graphics::Start(gl ? Kit::Gfx::BackendKind::Gl : Kit::Gfx::BackendKind::Null);
         Kit::Gfx::Graphics::SetScreenSize(1280, 720);
@@ -94,10 +101,19 @@ struct BusySea {
 void BM_BusySeaFrame(benchmark::State& state) {
     BusySea sea(true);
     Kit::Gfx::Graphics::SetSpriteBatching(state.range(0) != 0);
-    for (auto _ : state) {
+    // Warmed: nets have opened and every kind of effect has been born and has died a few times.
+    for (int i = 0; i < 1800; ++i) {
         sea.TopUp();
         sea.Frame();
     }
+    const int64_t before = Bench::AllocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        sea.TopUp();
+        sea.Frame();
+        ++frames;
+    }
+    state.counters["allocs/frame"] = double(Bench::AllocationCount() - before) / double(frames ? frames : 1);
     state.counters["draws"] = Kit::Gfx::Graphics::Stats().drawCalls;
     state.counters["bullets"] = static_cast<double>(sea.world->Bullets().size());
     state.counters["particles"] = static_cast<double>(sea.world->Particles().size());

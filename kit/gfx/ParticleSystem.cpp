@@ -1,8 +1,10 @@
 #include "kit/gfx/ParticleSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kit/core/Time.h"
+#include "kit/gfx/Sprite.h"
 
 namespace Kit::Gfx {
 
@@ -21,8 +23,20 @@ void ParticleSystem::SetMaxParticles(int count) {
 }
 
 void ParticleSystem::Emit(Vector3 position, Vector3 velocity, float size, float lifetime, Color color) {
-    if (static_cast<int>(particles_.size()) >= maxParticles_ || !(lifetime > 0.0f)) return;
-    particles_.push_back({position, velocity, size, lifetime, 0.0f, color});
+    Emit({position, velocity, size, lifetime, 0.0f, color});
+}
+
+bool ParticleSystem::Emit(const Particle& particle) {
+    if (static_cast<int>(particles_.size()) >= maxParticles_ || !(particle.lifetime > 0.0f)) return false;
+    particles_.push_back(particle);
+    return true;
+}
+
+void ParticleSystem::SetFrames(std::vector<std::shared_ptr<Sprite>> frames) {
+    frames_ = std::move(frames);
+    const std::shared_ptr<Texture> texture = frames_.empty() ? nullptr : frames_[0]->GetTexture();
+    textureBlock_ = {};
+    if (texture) textureBlock_.SetTexture("_BaseMap", texture);
 }
 
 void ParticleSystem::Simulate(float seconds) {
@@ -92,8 +106,44 @@ const std::shared_ptr<Material>& ParticleSystem::AdditiveMaterial() {
     return material;
 }
 
+namespace {
+
+// Where a frame's quad reaches from the particle's position, in widths: x0..x1 across, y0..y1 up,
+// and its texture rectangle.
+struct FrameShape {
+    float x0 = -0.5f, x1 = 0.5f, y0 = -0.5f, y1 = 0.5f;
+    Vector2 uv0{0, 0}, uv1{1, 1};
+};
+
+FrameShape ShapeOf(const Sprite* sprite) {
+    FrameShape f;
+    if (!sprite) return f;
+    const Rect r = sprite->TextureRect();
+    const Vector2 pivot = sprite->Pivot();
+    const float aspect = r.width > 0 ? r.height / r.width : 1.0f;
+    f.x0 = -pivot.x, f.x1 = 1 - pivot.x;
+    f.y0 = -pivot.y * aspect, f.y1 = (1 - pivot.y) * aspect;
+    const auto& texture = sprite->GetTexture();
+    const float tw = texture ? static_cast<float>(texture->Width()) : 1.0f;
+    const float th = texture ? static_cast<float>(texture->Height()) : 1.0f;
+    f.uv0 = {r.x / tw, r.y / th};
+    f.uv1 = {(r.x + r.width) / tw, (r.y + r.height) / th};
+    return f;
+}
+
+}  // namespace
+
 Bounds ParticleSystem::WorldBounds() const {
     if (particles_.empty()) return {Transform().Position(), {}};
+    // The farthest a quad reaches from its particle, in widths, whatever its turn.
+    float reach = 0.75f;
+    for (const auto& frame : frames_) {
+        const FrameShape f = ShapeOf(frame.get());
+        reach = std::max(reach,
+                         std::sqrt(std::max(f.x0 * f.x0, f.x1 * f.x1) + std::max(f.y0 * f.y0, f.y1 * f.y1)));
+    }
+    float grow = 1.0f;
+    for (const LifeKey& k : sizeKeys_) grow = std::max(grow, k.value);
     Vector3 lo = particles_[0].position, hi = lo;
     float big = 0;
     for (const Particle& p : particles_) {
@@ -101,38 +151,69 @@ Bounds ParticleSystem::WorldBounds() const {
         hi = Vector3::Max(hi, p.position);
         big = std::max(big, p.size);
     }
-    const Vector3 pad{big, big, big};
-    return Bounds::FromMinMax(lo - pad, hi + pad);
+    const float r = big * grow * reach;
+    const Bounds local = Bounds::FromMinMax(lo - Vector3{r, r, r}, hi + Vector3{r, r, r});
+    return space_ == ParticleSpace::Local ? local.Transformed(Transform().LocalToWorldMatrix()) : local;
 }
 
 void ParticleSystem::Collect(const CameraContext& camera, std::vector<DrawItem>& out) {
     if (particles_.empty() || SharedMaterials().empty()) return;
     const size_t n = particles_.size();
+    const bool local = space_ == ParticleSpace::Local;
     positions_.resize(n * 4);
-    normals_.assign(n * 4, -camera.forward);
+    normals_.assign(n * 4, local ? Vector3{0, 0, -1} : -camera.forward);
     uv_.resize(n * 4);
     colors_.resize(n * 4);
     indices_.resize(n * 6);
+    const size_t frames = frames_.size();
+    // The shape of the last frame asked for, kept while particles ask for the same one.
+    size_t shaped = SIZE_MAX;
+    FrameShape f = ShapeOf(nullptr);
     for (size_t i = 0; i < n; ++i) {
         const Particle& p = particles_[i];
+        if (frames > 0) {
+            const size_t k = static_cast<size_t>(
+                ((p.frame % static_cast<int>(frames)) + static_cast<int>(frames)) % static_cast<int>(frames));
+            if (k != shaped) f = ShapeOf(frames_[k].get()), shaped = k;
+        }
         const float t = p.age / p.lifetime;
-        const float half = 0.5f * p.size * Evaluate(sizeKeys_, t);
+        const float width = p.size * Evaluate(sizeKeys_, t);
         const Color c = p.color.WithAlpha(p.color.a * Evaluate(alphaKeys_, t));
-        const Vector3 r = camera.right * half, u = camera.up * half;
-        positions_[i * 4] = p.position - r - u;
-        positions_[i * 4 + 1] = p.position - r + u;
-        positions_[i * 4 + 2] = p.position + r + u;
-        positions_[i * 4 + 3] = p.position + r - u;
-        uv_[i * 4] = {0, 0}, uv_[i * 4 + 1] = {0, 1}, uv_[i * 4 + 2] = {1, 1}, uv_[i * 4 + 3] = {1, 0};
+        Vector3 right = camera.right * width, up = camera.up * width;
+        if (local) {
+            // Turned about the facing axis as a transform's z angle turns a sprite.
+            const float a = p.rotation * 0.017453292f;
+            const float cs = std::cos(a) * width, sn = std::sin(a) * width;
+            right = {cs, sn, 0};
+            up = {-sn, cs, 0};
+        }
+        positions_[i * 4] = p.position + right * f.x0 + up * f.y0;
+        positions_[i * 4 + 1] = p.position + right * f.x0 + up * f.y1;
+        positions_[i * 4 + 2] = p.position + right * f.x1 + up * f.y1;
+        positions_[i * 4 + 3] = p.position + right * f.x1 + up * f.y0;
+        uv_[i * 4] = f.uv0, uv_[i * 4 + 1] = {f.uv0.x, f.uv1.y}, uv_[i * 4 + 2] = f.uv1,
+                uv_[i * 4 + 3] = {f.uv1.x, f.uv0.y};
         for (int k = 0; k < 4; ++k) colors_[i * 4 + k] = c;
         const uint32_t b = static_cast<uint32_t>(i * 4);
         const uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
         std::copy(quad, quad + 6, indices_.begin() + static_cast<std::ptrdiff_t>(i * 6));
     }
-    mesh_.SetIndexFormat(n * 4 > 65535 ? IndexFormat::UInt32 : IndexFormat::UInt16);
+    // Wide indices before a mesh grows past them, narrow ones only once it has shrunk.
+    const bool wide = n * 4 > 65535;
+    if (wide) mesh_.SetIndexFormat(IndexFormat::UInt32);
     mesh_.SwapStreams(positions_, normals_, uv_, colors_, indices_, false);
-    DrawItem item = MakeItem(&mesh_, 0, Matrix4x4::Identity());
-    if (item.material) out.push_back(item);
+    if (!wide && mesh_.GetIndexFormat() != IndexFormat::UInt16) mesh_.SetIndexFormat(IndexFormat::UInt16);
+    DrawItem item = MakeItem(&mesh_, 0, local ? Transform().LocalToWorldMatrix() : Matrix4x4::Identity());
+    if (!item.material) return;
+    if (!textureBlock_.Empty()) {
+        // The frames' texture reaches the material as a sprite's does: through the renderer's
+        // block unless that block names a base map of its own.
+        if (!item.block)
+            item.block = &textureBlock_;
+        else if (!item.block->HasTexture("_BaseMap"))
+            item.subBlock = &textureBlock_;
+    }
+    out.push_back(item);
 }
 
 void ParticleSystem::FoldOwnState(StateHash& hash) const {

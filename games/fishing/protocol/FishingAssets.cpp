@@ -30,6 +30,8 @@ struct State {
     std::map<std::string, SpritePtr> sprites;    // nullptr: known to be missing
     std::map<std::string, TexturePtr> textures;  // nullptr: known to be missing
     std::map<std::string, std::vector<SpritePtr>> frames;
+    // Effect pictures by their short name: asked for by every spark, so found without building a key.
+    std::map<std::string, SpritePtr, std::less<>> fx;
     bool loaded = false;
     std::shared_ptr<Material> alpha, additive, swim, sea;
 };
@@ -40,6 +42,7 @@ State& S() {
 }
 
 void DropSpritesUnder(const std::string& path) {
+    S().fx.clear();
     auto& sprites = S().sprites;
     for (auto it = sprites.begin(); it != sprites.end();) {
         if (it->first.starts_with(path))
@@ -198,7 +201,9 @@ SpritePtr FishingAssets::Picture(const std::string& path, std::optional<Kit::Vec
 }
 
 SpritePtr FishingAssets::Fx(const std::string& name) {
-    return Picture("Fx/" + name, Kit::Vector2{0.5f, 0.5f});
+    auto& fx = S().fx;
+    if (auto it = fx.find(name); it != fx.end()) return it->second;
+    return fx[name] = Picture("Fx/" + name, Kit::Vector2{0.5f, 0.5f});
 }
 
 SpritePtr FishingAssets::Cannon(int barrels) {

@@ -7,6 +7,7 @@
 #include "games/fishing/sea/FishingWorld.h"
 #include "games/fishing/sea/SeaMath.h"
 #include "kit/core/SceneObject.h"
+#include "kit/gfx/ParticleSystem.h"
 #include "kit/gfx/Sprite.h"
 
 namespace Games::Fishing {
@@ -18,14 +19,21 @@ const std::array<Kit::Color, 3>& FishingWorld::ColoursOfSeat(int index) {
 }
 
 std::vector<FishingWorld::Vec2> FishingWorld::BulletPath(Vec2 turret, Vec2 aim, bool bounce) const {
+    std::vector<Vec2> path;
+    BulletPath(turret, aim, bounce, path);
+    return path;
+}
+
+void FishingWorld::BulletPath(Vec2 turret, Vec2 aim, bool bounce, std::vector<Vec2>& path) const {
     Vec2 d = aim - turret;
     if (d.SqrMagnitude() < 1) d = {0, -1};
     const float len = d.Magnitude();
     d = len > 0.00001f ? d / len : Vec2{0, 0};
-    std::vector<Vec2> path{turret + d * MuzzleReach};
+    path.clear();
+    path.push_back(turret + d * MuzzleReach);
     if (!bounce) {
         path.push_back(aim);
-        return path;
+        return;
     }
     const float speed = _cfg ? _cfg->bulletSpeed : 0;
     float budget = 4 * speed - MuzzleReach;
@@ -48,7 +56,6 @@ std::vector<FishingWorld::Vec2> FishingWorld::BulletPath(Vec2 turret, Vec2 aim, 
         else
             d.y = -d.y;
     }
-    return path;
 }
 
 float FishingWorld::PathLength(const std::vector<Vec2>& path) {
@@ -100,12 +107,34 @@ void FishingWorld::OnShotResult(const ShotRes& r) {
 
 FishingWorld::Bullet& FishingWorld::NewBullet(int32_t n, Vec2 turret, Vec2 aim, int32_t cannonValue,
                                               bool bounce, Seat* owner) {
-    auto bullet = std::make_unique<Bullet>();
+    std::unique_ptr<Bullet> bullet;
+    if (!_spareBullets.empty()) {
+        // An ended shot's record, path room and hidden picture, made new.
+        bullet = std::move(_spareBullets.back());
+        _spareBullets.pop_back();
+        std::vector<Vec2> path = std::move(bullet->Path);
+        Kit::SceneObject* t = bullet->T;
+        SR* kept = bullet->R;
+        *bullet = Bullet{};
+        bullet->Path = std::move(path);
+        bullet->T = t;
+        bullet->R = kept;
+    } else {
+        bullet = std::make_unique<Bullet>();
+    }
     Bullet& b = *bullet;
-    b.Path = BulletPath(turret, aim, bounce);
+    BulletPath(turret, aim, bounce, b.Path);
     SpritePtr sprite = FishingAssets::Fx("bullet2");
     if (!sprite) sprite = FishingAssets::Fx("bullet");
-    SR* r = NewSprite("bullet", sprite, OrderBullet, true);
+    SR* r = b.R;
+    if (r) {
+        r->SetSprite(sprite);
+        r->SetColor(Kit::Color::White());
+        SetAngle(r->Owner(), 0);
+        r->Owner().SetActive(true);
+    } else {
+        r = NewSprite("bullet", sprite, OrderBullet, true);
+    }
     const float k = owner ? 0.85f : 1;
     const float s = Look() && Look()->bulletSize > 0 ? Look()->bulletSize : 1;
     const float width = k * (std::min(static_cast<float>(cannonValue) / 16, 34.0f) + 46) * s;
@@ -122,6 +151,7 @@ FishingWorld::Bullet& FishingWorld::NewBullet(int32_t n, Vec2 turret, Vec2 aim, 
     const Vec2 start = o + (aim - o).Normalized() * m;
     r->Owner().Transform().SetLocalPosition(L(start));
     b.T = &r->Owner();
+    b.R = r;
     b.N = n;
     b.From = b.Path[0];
     b.To = aim;
@@ -162,16 +192,16 @@ void FishingWorld::StepBullets(float dt) {
                 if (Rand() < 0.7f) {
                     const Kit::Color c =
                         Rand() < 0.5f ? Kit::Color{1, 0.45f, 0.8f, 0.9f} : Kit::Color{1, 0.85f, 0.45f, 0.9f};
-                    Particle& spark = NewParticle(FishingAssets::Fx("spark"), p + InsideUnitCircle() * 6,
-                                                  dir * -40, 0.28f, 22, 4, c, true);
-                    spark.R->SetSortingOrder(209);
+                    NewParticle(FishingAssets::Fx("spark"), p + InsideUnitCircle() * 6, dir * -40, 0.28f, 22,
+                                4, c, true, 209);
                 }
             }
         } else if (!b.Done && Now() - b.ArrivedAt > 1.4) {
             ResolveBullet(b);
         }
         if (b.Done) {
-            if (b.T) b.T->Destroy();
+            if (b.T) b.T->SetActive(false);
+            _spareBullets.push_back(std::move(_bullets[i]));
             _bullets.erase(_bullets.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
@@ -207,13 +237,9 @@ void FishingWorld::ResolveBullet(Bullet& b) {
 
 void FishingWorld::OpenNet(Vec2 at, int32_t cannonValue, const Seat* shooter) {
     const int tier = TierOf(cannonValue);
-    std::vector<Kit::Color> palette;
-    if (shooter) {
-        const auto& c = ColoursOfSeat(shooter->Index);
-        palette.assign(c.begin(), c.end());
-    } else {
-        palette = BlastColours[static_cast<size_t>(_energy ? 2 : tier)];
-    }
+    const std::span<const Kit::Color> palette =
+        shooter ? std::span<const Kit::Color>(ColoursOfSeat(shooter->Index))
+                : std::span<const Kit::Color>(BlastColours[static_cast<size_t>(_energy ? 2 : tier)]);
     const size_t n = palette.size();
     const Kit::Color c0 = palette[0], c1 = palette[1 % n], c2 = palette[2 % n];
     const float D = 2 * (_cfg ? _cfg->netRadius : 0) * (_energy ? 1.4f : 1);
@@ -236,13 +262,12 @@ void FishingWorld::OpenNet(Vec2 at, int32_t cannonValue, const Seat* shooter) {
     };
     const double now = Now();
     for (const Layer& layer : layers) {
-        SR* r = NewSprite("blast", FishingAssets::Fx(layer.picture), layer.order, layer.additive);
-        r->SetColor({layer.colour.r, layer.colour.g, layer.colour.b, layer.delay > 0 ? 0 : layer.alpha});
-        r->Owner().Transform().SetLocalPosition(L(at));
-        SetAngle(r->Owner(), spin);
         NetFx fx;
-        fx.T = &r->Owner();
-        fx.R = r;
+        const SpritePtr picture = FishingAssets::Fx(layer.picture);
+        fx.E = EmitterFor({&picture, 1}, layer.order, layer.additive);
+        fx.At = at;
+        fx.Colour = layer.colour;
+        fx.Angle = spin;
         fx.Born = now + layer.delay;
         fx.Life = layer.life;
         fx.Spin = layer.turn;
@@ -250,8 +275,9 @@ void FishingWorld::OpenNet(Vec2 at, int32_t cannonValue, const Seat* shooter) {
         fx.Alpha = layer.alpha;
         fx.Ease = layer.ease;
         fx.Start = layer.start;
-        fx.Size = D * layer.size / UnitWidth(r, 3.84f);
-        SetUniformScale(*fx.T, layer.delay > 0 ? 0 : fx.Size * fx.Start);
+        fx.Size = D * layer.size;
+        // Shown as it opens until the next frame's step draws it (a delayed layer is not yet shown).
+        if (layer.delay <= 0) DrawNet(fx, fx.Size * fx.Start, fx.Alpha);
         _nets.push_back(fx);
     }
     const int sparks = 4 * tier + 14;
@@ -276,23 +302,26 @@ void FishingWorld::OpenNet(Vec2 at, int32_t cannonValue, const Seat* shooter) {
 
 void FishingWorld::StepNets(float dt) {
     const double now = Now();
-    for (size_t i = _nets.size(); i-- > 0;) {
+    size_t kept = 0;
+    for (size_t i = 0; i < _nets.size(); ++i) {
         NetFx& fx = _nets[i];
         const float u = static_cast<float>((now - fx.Born) / fx.Life);
-        if (u >= 1) {
-            if (fx.T) fx.T->Destroy();
-            _nets.erase(_nets.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
+        if (u >= 1) continue;
+        if (u >= 0) {
+            const float grow = Clamp01(1 - std::pow(1 - u, fx.Ease));
+            fx.Angle += fx.Spin * dt;
+            DrawNet(fx, fx.Size * (fx.Start + (1 - fx.Start) * grow),
+                    u < fx.FadeAt ? fx.Alpha : fx.Alpha * (1 - (u - fx.FadeAt) / (1 - fx.FadeAt)));
         }
-        if (u < 0) {
-            SetUniformScale(*fx.T, 0);
-            continue;
-        }
-        const float grow = Clamp01(1 - std::pow(1 - u, fx.Ease));
-        SetUniformScale(*fx.T, fx.Size * (fx.Start + (1 - fx.Start) * grow));
-        SetAlpha(fx.R, u < fx.FadeAt ? fx.Alpha : fx.Alpha * (1 - (u - fx.FadeAt) / (1 - fx.FadeAt)));
-        SetAngle(*fx.T, AngleOf(*fx.T) + fx.Spin * dt);
+        if (kept != i) _nets[kept] = fx;
+        ++kept;
     }
+    _nets.resize(kept);
+}
+
+void FishingWorld::DrawNet(const NetFx& fx, float width, float alpha) const {
+    if (fx.E && alpha > 0 && width > 0)
+        fx.E->Emit({L(fx.At), {}, width, 1, 0, fx.Colour.WithAlpha(alpha), fx.Angle});
 }
 
 }  // namespace Games::Fishing

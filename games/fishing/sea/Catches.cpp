@@ -46,9 +46,8 @@ void FishingWorld::StartDeath(FishView& v, Vec2 coinsTo) {
         Blaze(v.Pos + InsideUnitCircle() * (1.1f * v.Size), (i % 2 ? 1.5f : 1.2f) * v.Size,
               0.7f + 0.12f * static_cast<float>(i),
               i % 2 ? Kit::Color::White() : Kit::Color{1, 0.55f, 0.85f, 1});
-    Particle& firework = NewParticle(FishingAssets::Fx("firework"), v.Pos, {}, 1.1f, 0.6f * v.Size,
-                                     3.4f * v.Size, Kit::Color::White(), true);
-    firework.R->SetSortingOrder(258);
+    NewParticle(FishingAssets::Fx("firework"), v.Pos, {}, 1.1f, 0.6f * v.Size, 3.4f * v.Size,
+                Kit::Color::White(), true, 258);
 }
 
 void FishingWorld::Catch(const CaughtDto& c) {

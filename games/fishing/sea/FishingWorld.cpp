@@ -11,6 +11,7 @@
 #include "kit/gfx/Camera.h"
 #include "kit/gfx/Graphics.h"
 #include "kit/gfx/Material.h"
+#include "kit/gfx/ParticleSystem.h"
 #include "kit/gfx/Sprite.h"
 #include "kit/gfx/Texture.h"
 
@@ -48,8 +49,10 @@ void FishingWorld::OnDestroy() {
     _plantSlices.clear();
     _fish.clear();
     _bullets.clear();
+    _spareBullets.clear();
     _nets.clear();
     _particles.clear();
+    _emitters.clear();
     _popups.clear();
     _flips.clear();
     _seats.clear();
@@ -82,13 +85,15 @@ void FishingWorld::TearDown() {
     // Everything a build made goes, so a second entry never leaves ghost cannons or labels.
     Clear();
     ReleasePlants();
-    for (auto& b : _bullets)
-        if (b->T) b->T->Destroy();
-    _bullets.clear();
-    for (auto& n : _nets)
-        if (n.T) n.T->Destroy();
+    for (auto* list : {&_bullets, &_spareBullets}) {
+        for (auto& b : *list)
+            if (b->T) b->T->Destroy();
+        list->clear();
+    }
     _nets.clear();
     _particles.clear();
+    for (const Emitter& e : _emitters) e.E->Owner().Destroy();
+    _emitters.clear();
     _popups.clear();
     _flips.clear();
     for (SR*& m : _masks) {
@@ -268,6 +273,8 @@ void FishingWorld::Update() {
     StepCannon(dt, t);
     StepAimDots();
     StepBullets(dt);
+    // The effects' emitters are drawn anew from here; what opened earlier this frame is redrawn.
+    ClearEmitters();
     StepNets(dt);
     if (_ambient) SpawnAmbient();
     StepParticles(dt);

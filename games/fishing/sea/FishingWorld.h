@@ -36,6 +36,7 @@ class SceneObject;
 }
 namespace Kit::Gfx {
 class Camera;
+class ParticleSystem;
 class Sprite;
 class SpriteRenderer;
 }  // namespace Kit::Gfx
@@ -53,6 +54,9 @@ public:
                          OrderFx = 250, OrderOverlay = 400, OrderMask = 600;
     static constexpr float WindowY = -44, MuzzleReach = 127, SeatPlateW = 360, SeatPlateH = 96,
                            PlateDrop = 120;
+    // The most effects one emitter draws at once (room made when it is made, so none is ever
+    // allocated on the way); beyond them an effect lives on unseen.
+    static constexpr int MaxEffectsPerEmitter = 2048;
     // However the table sizes a bouncing shot, its path stops after this many reflections.
     static constexpr int MaxReflections = 64;
 
@@ -120,6 +124,7 @@ public:
         Vec2 From, To, DrawOffset;
         double Start = 0;
         Kit::SceneObject* T = nullptr;
+        Kit::Gfx::SpriteRenderer* R = nullptr;
         std::optional<ShotRes> Result;
         bool Arrived = false, Done = false;
         double ArrivedAt = 0;
@@ -129,18 +134,21 @@ public:
         Seat* Owner = nullptr;
     };
 
+    // One layer of an opening net, drawn by the emitter of its picture (none without one).
     struct NetFx {
-        Kit::SceneObject* T = nullptr;
-        Kit::Gfx::SpriteRenderer* R = nullptr;
+        Kit::Gfx::ParticleSystem* E = nullptr;
+        Vec2 At;
+        Kit::Color Colour = Kit::Color::White();
         double Born = 0;
-        float Life = 0, Size = 0, Start = 0.35f, Spin = 25, FadeAt = 0.6f, Alpha = 0.95f, Ease = 3;
+        float Life = 0, Size = 0, Start = 0.35f, Spin = 25, FadeAt = 0.6f, Alpha = 0.95f, Ease = 3, Angle = 0;
     };
 
+    // A spark, coin, ring, bubble or mote, drawn by the emitter of its picture (none without one).
     struct Particle {
-        Kit::Gfx::SpriteRenderer* R = nullptr;
-        Vec2 Pos, Vel, Accel;
+        Kit::Gfx::ParticleSystem* E = nullptr;
+        Vec2 Pos, Vel;
         double Born = 0;
-        float Life = 0, Size0 = 0, Size1 = 0, Spin = 0, Rot = 0;
+        float Life = 0, Size0 = 0, Size1 = 0;
         Kit::Color Color = Kit::Color::White();
         bool Coin = false;
         Vec2 Target;
@@ -266,6 +274,8 @@ public:
     void OnShotResult(const ShotRes& r);
     Bullet& NewBullet(int32_t n, Vec2 turret, Vec2 aim, int32_t cannonValue, bool bounce, Seat* owner);
     std::vector<Vec2> BulletPath(Vec2 turret, Vec2 aim, bool bounce) const;
+    // The same into `path`, reusing its room.
+    void BulletPath(Vec2 turret, Vec2 aim, bool bounce, std::vector<Vec2>& path) const;
     static float PathLength(const std::vector<Vec2>& path);
     static Vec2 PointOnPath(const std::vector<Vec2>& path, float d, Vec2* dir = nullptr);
     void ResolveBullet(Bullet& b);
@@ -279,7 +289,11 @@ public:
 
     // ---- effects ---------------------------------------------------------------------------------
     Particle& NewParticle(const SpritePtr& sprite, Vec2 pos, Vec2 vel, float life, float size0, float size1,
-                          Kit::Color color, bool additive);
+                          Kit::Color color, bool additive, int order = OrderFx);
+    // The one renderer that draws every effect of a picture (or of the coin's frames) at a sorting
+    // order and blend: made on first use, kept for the sea's life; nullptr without a picture.
+    Kit::Gfx::ParticleSystem* EmitterFor(std::span<const SpritePtr> frames, int order, bool additive);
+    size_t EmitterCount() const { return _emitters.size(); }
     void Burst(Vec2 at, int coins, bool big, Vec2 to);
     void Blaze(Vec2 at, float size, float life, std::optional<Kit::Color> tint = std::nullopt);
     void ShowWin(Vec2 at, int64_t pay, bool big);
@@ -340,6 +354,8 @@ private:
     void StepBullets(float dt);
     void StepNets(float dt);
     void StepParticles(float dt);
+    void ClearEmitters();
+    void DrawNet(const NetFx& fx, float width, float alpha) const;
     void StepFlips();
     void StepPopups();
     void StepFlash(float dt);
@@ -375,8 +391,17 @@ private:
     std::set<int32_t> _groupLabelled;
     std::vector<FreezeDto> _freezes;
     std::vector<std::unique_ptr<Bullet>> _bullets;
+    // Ended shots, their pictures hidden, taken up again by the next ones fired.
+    std::vector<std::unique_ptr<Bullet>> _spareBullets;
     std::vector<NetFx> _nets;
     std::vector<Particle> _particles;
+    struct Emitter {
+        const Kit::Gfx::Sprite* Key = nullptr;  // the first frame
+        int Order = 0;
+        bool Additive = false;
+        Kit::Gfx::ParticleSystem* E = nullptr;
+    };
+    std::vector<Emitter> _emitters;
     std::vector<Popup> _popups;
     std::vector<Flip> _flips;
     std::vector<Plant> _plants;

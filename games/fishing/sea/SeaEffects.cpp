@@ -6,6 +6,7 @@
 #include "games/fishing/sea/FishingWorld.h"
 #include "games/fishing/sea/SeaMath.h"
 #include "kit/core/SceneObject.h"
+#include "kit/gfx/ParticleSystem.h"
 #include "kit/gfx/Sprite.h"
 
 namespace Games::Fishing {
@@ -25,9 +26,10 @@ std::string Thousands(int64_t v) {
 }  // namespace
 
 FishingWorld::Particle& FishingWorld::NewParticle(const SpritePtr& sprite, Vec2 pos, Vec2 vel, float life,
-                                                  float size0, float size1, Kit::Color color, bool additive) {
+                                                  float size0, float size1, Kit::Color color, bool additive,
+                                                  int order) {
     Particle p;
-    p.R = NewSprite("p", sprite, OrderFx, additive);
+    p.E = EmitterFor({&sprite, 1}, order, additive);
     p.Pos = pos;
     p.Vel = vel;
     p.Life = life;
@@ -35,10 +37,34 @@ FishingWorld::Particle& FishingWorld::NewParticle(const SpritePtr& sprite, Vec2 
     p.Size1 = size1;
     p.Color = color;
     p.Born = Now();
-    p.R->Owner().Transform().SetLocalPosition(L(pos));
-    p.R->SetColor({color.r, color.g, color.b, 0});
     _particles.push_back(p);
     return _particles.back();
+}
+
+Kit::Gfx::ParticleSystem* FishingWorld::EmitterFor(std::span<const SpritePtr> frames, int order,
+                                                   bool additive) {
+    if (frames.empty() || !frames[0]) return nullptr;
+    const Kit::Gfx::Sprite* key = frames[0].get();
+    for (const Emitter& e : _emitters)
+        if (e.Key == key && e.Order == order && e.Additive == additive) return e.E;
+    auto& o = Kit::SceneObject::Create("effects", _root ? _root : &Owner());
+    auto& r = o.AddComponent<Kit::Gfx::ParticleSystem>();
+    r.SetSpace(Kit::Gfx::ParticleSpace::Local);
+    r.SetPlaying(false);
+    r.SetMaxParticles(MaxEffectsPerEmitter);
+    r.SetFrames({frames.begin(), frames.end()});
+    r.SetSortingOrder(order);
+    auto material = additive ? FishingAssets::Additive() : FishingAssets::Alpha();
+    if (!material)
+        material = additive ? Kit::Gfx::SpriteRenderer::AdditiveMaterial()
+                            : Kit::Gfx::SpriteRenderer::DefaultMaterial();
+    r.SetSharedMaterial(material);
+    _emitters.push_back({key, order, additive, &r});
+    return &r;
+}
+
+void FishingWorld::ClearEmitters() {
+    for (const Emitter& e : _emitters) e.E->Clear();
 }
 
 void FishingWorld::Burst(Vec2 at, int coins, bool big, Vec2 to) {
@@ -46,12 +72,12 @@ void FishingWorld::Burst(Vec2 at, int coins, bool big, Vec2 to) {
         for (int i = 0; i < coins; ++i) {
             const Vec2 u = RandomDirection();
             const float v = (big ? 360.0f : 220.0f) * Rand() + 120;
-            Particle& p =
-                NewParticle(_coin[0], at, u * v, 0.9f + 0.4f * Rand(), 46, 46, Kit::Color::White(), false);
+            Particle& p = NewParticle(nullptr, at, u * v, 0.9f + 0.4f * Rand(), 46, 46, Kit::Color::White(),
+                                      false, 270);
+            p.E = EmitterFor(_coin, 270, false);
             p.Coin = p.Seek = true;
             p.Target = to;
             p.Frame = static_cast<int>(Rand() * 8) % 8;
-            p.R->SetSortingOrder(270);
         }
     }
     for (int i = 0, n = big ? 14 : 6; i < n; ++i)
@@ -91,9 +117,7 @@ void FishingWorld::ShowText(Vec2 at, const std::string& text, float height) {
 }
 
 void FishingWorld::Explode(Vec2 at, float size, Kit::Color color, bool heavy) {
-    Particle& ring =
-        NewParticle(FishingAssets::Fx("ring"), at, {}, heavy ? 0.8f : 0.5f, 20, 1.8f * size, color, true);
-    ring.R->SetSortingOrder(255);
+    NewParticle(FishingAssets::Fx("ring"), at, {}, heavy ? 0.8f : 0.5f, 20, 1.8f * size, color, true, 255);
     NewParticle(FishingAssets::Fx("glow"), at, {}, heavy ? 0.6f : 0.35f, 0.5f * size, 1.6f * size,
                 {color.r, color.g, color.b, 0.8f}, true);
     if (!heavy) return;
@@ -113,16 +137,14 @@ void FishingWorld::SpawnAmbient() {
         const float r0 = Rand(), r1 = Rand(), r2 = Rand(), r3 = Rand();
         Particle& p =
             NewParticle(FishingAssets::Fx("bubble"), {r0 * _w, _h + 20}, {(r1 - 0.5f) * 20, -(60 + 90 * r2)},
-                        6, 12 + 22 * r3, 0, {1, 1, 1, 0.45f}, false);
-        p.R->SetSortingOrder(230);
+                        6, 12 + 22 * r3, 0, {1, 1, 1, 0.45f}, false, 230);
         p.Fade = 0.5f;
     }
     if (Rand() < 0.16f) {
         const float r0 = Rand(), r1 = Rand(), r2 = Rand(), r3 = Rand(), r4 = Rand();
         Particle& p =
             NewParticle(FishingAssets::Fx("speck"), {r0 * _w, r1 * _h}, {18 + 22 * r2, (r3 - 0.5f) * 14},
-                        6 + 4 * r4, 4 + 5 * r4, 3, {0.75f, 1, 0.95f, 0.4f}, true);
-        p.R->SetSortingOrder(8);
+                        6 + 4 * r4, 4 + 5 * r4, 3, {0.75f, 1, 0.95f, 0.4f}, true, 8);
         p.Fade = 0.5f;
     }
     if (!_plants.empty() && Rand() < 0.07f) {
@@ -131,23 +153,23 @@ void FishingWorld::SpawnAmbient() {
         if (plant.T) {
             Particle& p = NewParticle(FishingAssets::Fx("bubble"), plant.Base + InsideUnitCircle() * 20,
                                       InsideUnitCircle() * 25, 1.4f + 0.8f * Rand(), 5, 18 + 10 * Rand(),
-                                      {1, 1, 1, 0.6f}, false);
-            p.R->SetSortingOrder(9);
+                                      {1, 1, 1, 0.6f}, false, 9);
             p.Fade = 0.6f;
         }
     }
     if (Rand() < 0.03f) {
         const float r0 = Rand(), r1 = Rand();
         Particle& p = NewParticle(FishingAssets::Fx("flare"), {r0 * _w, r1 * _h}, {}, 0.8f, 8, 30,
-                                  {0.85f, 1, 1, 0.55f}, true);
-        p.R->SetSortingOrder(7);
+                                  {0.85f, 1, 1, 0.55f}, true, 7);
         p.Fade = 0.5f;
     }
 }
 
 void FishingWorld::StepParticles(float dt) {
     const double now = Now();
-    for (size_t i = _particles.size(); i-- > 0;) {
+    // Kept in the order born (the older drawn first), the ended ones closed up in one pass.
+    size_t kept = 0;
+    for (size_t i = 0; i < _particles.size(); ++i) {
         Particle& p = _particles[i];
         const float age = static_cast<float>(now - p.Born);
         const float u = age / p.Life;
@@ -156,10 +178,9 @@ void FishingWorld::StepParticles(float dt) {
                 _coinSoundAt = now;
                 PlaySound(FishSound::Coin, 0.35f, 1 + 0.2f * Rand());
             }
-            p.R->Owner().Destroy();
-            _particles.erase(_particles.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
+        int frame = 0;
         if (p.Coin && p.Seek) {
             if (u < 0.35f) {
                 p.Pos = p.Pos + p.Vel * dt;
@@ -167,20 +188,17 @@ void FishingWorld::StepParticles(float dt) {
             } else {
                 p.Pos = p.Pos + (p.Target - p.Pos) * Clamp01((10 * u + 4) * dt);
             }
-            if (!_coin.empty())
-                p.R->SetSprite(
-                    _coin[static_cast<size_t>(p.Frame + static_cast<int>(14 * age)) % _coin.size()]);
+            frame = p.Frame + static_cast<int>(14 * age);
         } else {
             p.Pos = p.Pos + p.Vel * dt;
         }
-        auto& o = p.R->Owner();
-        o.Transform().SetLocalPosition(L(p.Pos));
         const float size = p.Size0 + (p.Size1 - p.Size0) * Clamp01(u);
-        SetUniformScale(
-            o, p.R->GetSprite() ? size / std::max(p.R->GetSprite()->TextureRect().width / 100, 0.01f) : 1);
-        const float alpha = u < 0.7f ? 1 : 1 - (u - 0.7f) / 0.3f;
-        p.R->SetColor({p.Color.r, p.Color.g, p.Color.b, alpha * p.Fade * p.Color.a});
+        const float alpha = (u < 0.7f ? 1 : 1 - (u - 0.7f) / 0.3f) * p.Fade * p.Color.a;
+        if (p.E && alpha > 0) p.E->Emit({L(p.Pos), {}, size, 1, 0, p.Color.WithAlpha(alpha), 0, frame});
+        if (kept != i) _particles[kept] = p;
+        ++kept;
     }
+    _particles.resize(kept);
 }
 
 void FishingWorld::StepFlips() {

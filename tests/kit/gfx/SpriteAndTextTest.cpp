@@ -185,6 +185,88 @@ TEST(ParticleSystemTest, ParticlesLiveTheirLifetimeAndRespectTheMaximum) {
     EXPECT_EQ(particles.ParticleCount(), 1);  // room again after they died
 }
 
+// A flat scene's particle stands where a sprite of the same frame stands under a transform of the
+// same place, turn and width: same corners, same texture rectangle.
+TEST(ParticleSystemTest, ALocalParticleDrawsTheQuadOfItsSprite) {
+    std::vector<uint8_t> pixels(64 * 32 * 4, 255);
+    auto atlas = Texture::FromPixels(64, 32, pixels);
+    auto frame = Sprite::Create(atlas, Rect{16, 8, 32, 16}, {0.25f, 0.7f});
+    SceneObject& root = SceneObject::Create("Root");
+    root.Transform().SetPosition({3, -2, 1});
+    root.Transform().SetLocalScale({2, 2, 1});
+    SceneObject& placed = SceneObject::Create("Sprite", &root);
+    placed.Transform().SetLocalPosition({0.4f, 0.9f, 0});
+    placed.Transform().SetLocalEulerAngles({0, 0, 35});
+    const float width = 1.5f;
+    placed.Transform().SetLocalScale({width / 0.32f, width / 0.32f, 1});
+    auto& sprite = placed.AddComponent<SpriteRenderer>(frame);
+    SceneObject& holder = SceneObject::Create("Effects", &root);
+    auto& particles = holder.AddComponent<ParticleSystem>();
+    particles.SetSpace(ParticleSpace::Local);
+    particles.SetPlaying(false);
+    particles.SetFrames({Sprite::Create(atlas), frame});
+    ASSERT_TRUE(particles.Emit({{0.4f, 0.9f, 0}, {}, width, 1, 0, Color::White(), 35, 3}));
+
+    std::vector<DrawItem> drawn, expected;
+    particles.Collect({}, drawn);
+    sprite.Collect({}, expected);
+    ASSERT_EQ(drawn.size(), 1u);
+    ASSERT_EQ(expected.size(), 1u);
+    EXPECT_EQ(drawn[0].block->GetTexture("_BaseMap"), atlas);
+    const Mesh& got = *drawn[0].mesh;
+    const Mesh& want = *expected[0].mesh;
+    ASSERT_EQ(got.VertexCount(), 4);
+    ASSERT_EQ(want.VertexCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        int match = -1;
+        for (int j = 0; j < 4; ++j)
+            if ((got.Uv()[i] - want.Uv()[j]).Magnitude() < 1e-5f) match = j;
+        ASSERT_GE(match, 0) << i;
+        const Vector3 a = drawn[0].model.MultiplyPoint(got.Vertices()[i]);
+        const Vector3 b = expected[0].model.MultiplyPoint(want.Vertices()[match]);
+        EXPECT_LT((a - b).Magnitude(), 1e-4f) << i;
+    }
+    // Both face the same way.
+    auto facing = [](const DrawItem& item) {
+        const auto& t = item.mesh->Triangles();
+        const auto& v = item.mesh->Vertices();
+        const Vector3 a = item.model.MultiplyPoint(v[t[0]]), b = item.model.MultiplyPoint(v[t[1]]),
+                      c = item.model.MultiplyPoint(v[t[2]]);
+        return Vector3::Cross(b - a, c - a).z;
+    };
+    EXPECT_GT(facing(drawn[0]) * facing(expected[0]), 0);
+    EXPECT_TRUE(particles.WorldBounds().Contains(drawn[0].model.MultiplyPoint(got.Vertices()[2])));
+}
+
+// However many particles it holds, a system is one draw, ordered among the other transparent
+// draws by its sorting order; it shrinks from wide indices to narrow ones without failing.
+TEST(ParticleSystemTest, AllParticlesAreOneDrawInTheTransparentOrder) {
+    Graphics::Start(BackendKind::Null);
+    OrthoCamera();
+    auto& below = AddSprite("Below", Solid(255, 0, 0), {0, 0, 0}, 1);
+    auto& above = AddSprite("Above", Solid(0, 0, 255), {0, 0, 0}, 5);
+    SceneObject& holder = SceneObject::Create("Sparks");
+    auto& particles = holder.AddComponent<ParticleSystem>();
+    particles.SetSortingOrder(3);
+    particles.SetPlaying(false);
+    particles.SetMaxParticles(20000);
+    for (int i = 0; i < 17000; ++i)
+        particles.Emit({0.0001f * static_cast<float>(i), 0, 0}, {}, 0.1f, 1, Color::White());
+    Graphics::RenderFrame();
+    EXPECT_EQ(Graphics::Stats().drawCalls, 3);
+    EXPECT_EQ(Graphics::Stats().vertices, 4 * 17000 + 8);
+    particles.Clear();
+    for (int i = 0; i < 40; ++i)
+        particles.Emit({0, 0.01f * static_cast<float>(i), 0}, {}, 0.1f, 1, Color::White());
+    ASSERT_NO_THROW(Graphics::RenderFrame());
+    EXPECT_EQ(Graphics::Stats().drawCalls, 3);
+    const auto& list = Graphics::LastPasses().at(0).transparent;
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].sortingOrder, below.SortingOrder());
+    EXPECT_EQ(list[1].mesh->VertexCount(), 160);
+    EXPECT_EQ(list[2].sortingOrder, above.SortingOrder());
+}
+
 TEST(ParticleSystemTest, SizeAndAlphaFollowTheirKeys) {
     EXPECT_FLOAT_EQ(ParticleSystem::Evaluate({}, 0.3f), 1.0f);
     const std::vector<LifeKey> keys = {{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.2f}};

@@ -7,6 +7,7 @@
 #include "games/fishing/protocol/FishingLimits.h"
 #include "games/fishing/sea/FishingWorld.h"
 #include "kit/core/Resources.h"
+#include "kit/gfx/ParticleSystem.h"
 #include "kit/gfx/Sprite.h"
 #include "tests/games/fishing/protocol/FishingArtFiles.h"
 #include "tests/games/fishing/sea/SeaFixture.h"
@@ -265,6 +266,39 @@ TEST_F(FishingWorldTest, NetTiersChangeAt1000) {
         EXPECT_EQ(sea.world->Particles().size(), static_cast<size_t>(particles)) << value;
         EXPECT_EQ(sea.world->Nets().size(), 7u);
     }
+}
+
+// Effects are drawn by one renderer a picture and ended shots are taken up again: a busy sea
+// makes no scene object for a net, a coin or a shot once each kind has been seen.
+TEST_F(FishingWorldTest, NetsCoinsAndShotsMakeNoNewSceneObjects) {
+    SeaTest::Sea sea;
+    sea.Init(SeaTest::FourSeats());
+    sea.world->SetAmbient(false);
+    sea.world->SetMySeat(0);
+    auto effects = [&] {
+        int drawn = 0;
+        for (size_t i = 0; i < sea.world->Root()->ChildCount(); ++i)
+            if (auto* e = sea.world->Root()->Child(i).GetComponent<Kit::Gfx::ParticleSystem>())
+                drawn += e->ParticleCount();
+        return drawn;
+    };
+    auto busy = [&](int32_t shot) {
+        sea.world->OpenNet({800, 400}, 100, nullptr);
+        sea.world->Burst({800, 400}, 12, false, {400, 860});
+        sea.world->Fire(shot, {800, 300}, 10, false);
+    };
+    busy(1);
+    sea.Run(600);  // the net and coins gone, the shot flown, waited for and netted
+    ASSERT_TRUE(sea.world->Bullets().empty());
+    ASSERT_TRUE(sea.world->Particles().empty());
+    EXPECT_EQ(effects(), 0);
+    const size_t settled = sea.host->DescendantCount();
+    busy(2);
+    sea.Run(1);
+    EXPECT_EQ(sea.host->DescendantCount(), settled);
+    // Only the glow and the coin have pictures here: two glow layers of the net and the coins.
+    EXPECT_EQ(effects(), 2 + 12);
+    EXPECT_EQ(sea.world->Bullets().size(), 1u);
 }
 
 TEST_F(FishingWorldTest, CoinsFollowTheMultiplier) {

@@ -6,6 +6,7 @@
 #include "games/fishing/protocol/FishingAssets.h"
 #include "games/fishing/sea/FishingWorld.h"
 #include "kit/core/Image.h"
+#include "kit/core/Random.h"
 #include "kit/gfx/GlContext.h"
 #include "kit/gfx/Graphics.h"
 #include "tests/games/fishing/sea/SeaFixture.h"
@@ -83,6 +84,7 @@ void PlayFourSeats(int width, int height, bool turned, const std::string& name) 
     sea.frames.SetStepSeconds(1 / 30.0);
     sea.clockMs = 5000;
     sea.Init(Table());
+    Kit::Random::Seed(1234);
     sea.world->SetAmbient(true);
     const float w = turned ? static_cast<float>(height) : static_cast<float>(width);
     const float h = turned ? static_cast<float>(width) : static_cast<float>(height);
@@ -145,7 +147,8 @@ void PlayFourSeats(int width, int height, bool turned, const std::string& name) 
     const Kit::Image shown = Kit::Gfx::Graphics::CaptureFrame();
     const int batchedDraws = Kit::Gfx::Graphics::Stats().drawCalls;
     Write(shown, name);
-    // Sprite batches draw the same sea as one draw per sprite, in far fewer draws.
+    // Sprite batches draw the same sea as one draw per sprite, in far fewer draws (the effects are
+    // one draw a picture either way).
     Kit::Gfx::Graphics::SetSpriteBatching(false);
     Kit::Gfx::Graphics::RenderFrame();
     const Kit::Image single = Kit::Gfx::Graphics::CaptureFrame();
@@ -155,7 +158,7 @@ void PlayFourSeats(int width, int height, bool turned, const std::string& name) 
     size_t off = 0;
     for (size_t i = 0; i < shown.pixels.size(); ++i) off += std::abs(shown.pixels[i] - single.pixels[i]) > 8;
     EXPECT_LE(off, shown.pixels.size() / 2000) << name;
-    EXPECT_LT(batchedDraws * 3, singleDraws) << name;
+    EXPECT_LT(batchedDraws * 2, singleDraws) << name;
     standing.T->SetActive(false);
     Kit::Gfx::Graphics::RenderFrame();
     const Kit::Image hidden = Kit::Gfx::Graphics::CaptureFrame();
