@@ -212,6 +212,10 @@ void HorseRacingRaceScreen::OnBind(Element* root) {
     if (cameraToggle_)
         cameraToggle_->OnClicked([this] {
             if (cameraMenu_) cameraMenu_->ToggleClass("hr-cam__menu--open");
+            // The player found the camera bar: the sideways hint would stand over the open menu.
+            if (Element* hint =
+                    Kit::UI::Query::First(*Root(), [](Element& e) { return e.Name() == "sideways-hint"; }))
+                hint->RemoveFromHierarchy();
         });
     BindBalance(Require<Korvessa::UI::PointsBadge>("hud-points"));
     // The handlers live with the buttons, which go with the tree when the screen unbinds.

@@ -249,17 +249,48 @@ TEST_F(RaceScreenTest, WithoutARoundTheScreenLeadsBackToTheLobby) {
     EXPECT_FALSE(ui.Exists("race-status"));
 }
 
+// The shown elements of the camera bar that the element's box overlaps.
+std::vector<std::string> CoveredInCameraBar(const Kit::Testing::UiDriver& ui, const Kit::UI::Element& over) {
+    std::vector<std::string> covered;
+    const Kit::UI::Element* bar = ui.Find("camera-bar");
+    if (!bar) return covered;
+    const Kit::UI::RectF a = over.WorldBound();
+    auto displayed = [bar](const Kit::UI::Element* e) {
+        for (; e && e != bar; e = e->Parent())
+            if (!e->IsDisplayed()) return false;
+        return true;
+    };
+    for (const Kit::UI::Element* e :
+         Kit::UI::Query::Where(*const_cast<Kit::UI::Element*>(bar), [](Kit::UI::Element&) { return true; })) {
+        if (e == bar || e->Name().empty() || !displayed(e)) continue;
+        const Kit::UI::RectF b = e->WorldBound();
+        if (b.width <= 0 || b.height <= 0) continue;
+        if (a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height)
+            covered.push_back(e->Name());
+    }
+    return covered;
+}
+
 TEST_F(RaceScreenTest, TheRaceHudLaysOutSoundlyOnEveryDeviceInBothLanguages) {
     TestSupport::ForEachScreen(
         ui,
-        [&](const TestSupport::ScreenCase&) {
+        [&](const TestSupport::ScreenCase& c) {
             ASSERT_NO_FATAL_FAILURE(FreshPlayer());
+            HorseRacingRaceScreen::Reset();  // the portrait hint shows in every case
             ASSERT_NO_FATAL_FAILURE(StartRaceHere(5, 10));
             ASSERT_TRUE(ui.RunUntil([&] { return Director()->Phase() == RacePhase::Running; }, 30));
+            // The one-time portrait hint stands clear of the camera pill and the sound buttons.
+            ui.RunFor(0.1);
+            if (const auto* hint = ui.Find("sideways-hint")) {
+                EXPECT_THAT(CoveredInCameraBar(ui, *hint), testing::IsEmpty()) << c.Label();
+            }
             if (auto* toggle = ui.Find<Kit::UI::Button>("camera-toggle")) toggle->Click();  // the menu open
         },
         [&](const TestSupport::ScreenCase& c) {
             EXPECT_THAT(Kit::Testing::LayoutCheck(ui), testing::IsEmpty());
+            if (const auto* hint = ui.Find("sideways-hint")) {
+                EXPECT_THAT(CoveredInCameraBar(ui, *hint), testing::IsEmpty()) << c.Label() << " (menu open)";
+            }
             if (const std::string dir = TestSupport::FramesFolder(); !dir.empty())
                 ui.SaveScreenshot(dir + "/race_" + c.profile + "_" + c.languageCode + ".png");
         },
