@@ -1,5 +1,10 @@
 #include "platform/services/GameDefinition.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
 #include "kit/core/Log.h"
 #include "kit/core/Resources.h"
 #include "kit/gfx/Texture.h"
@@ -8,7 +13,7 @@ namespace Korvessa::Services {
 
 KIT_JSON_RECORD(GameDefinitionRecord, id, displayName, description, accentColor, icon, sortOrder, isAvailable,
                 artStyle, heroTagline, heroInfo, heroCallToAction, entrySceneName, wideCard, wideIcon,
-                landscapeOnly)
+                landscapeOnly, art)
 
 GameDefinition::GameDefinition(GameDefinitionRecord record) : record_(std::move(record)) {}
 
@@ -51,6 +56,89 @@ std::shared_ptr<Kit::Gfx::Texture> GameDefinition::Icon() const { return LoadPic
 
 std::shared_ptr<Kit::Gfx::Texture> GameDefinition::WideIcon() const {
     return LoadPicture(record_.wideIcon, wideIcon_);
+}
+
+namespace {
+
+struct ArtSize {
+    float width = 0, height = 0;
+};
+
+// "<shape>_<w>x<h>" read as its size; nothing for any other name.
+std::optional<ArtSize> ReadArtSize(std::string_view name, const std::vector<std::string_view>& shapes) {
+    const std::size_t under = name.rfind('_');
+    if (under == std::string_view::npos) return std::nullopt;
+    if (!shapes.empty() && std::find(shapes.begin(), shapes.end(), name.substr(0, under)) == shapes.end())
+        return std::nullopt;
+    const std::string_view size = name.substr(under + 1);
+    const std::size_t x = size.find('x');
+    if (x == std::string_view::npos) return std::nullopt;
+    int w = 0, h = 0;
+    const std::string_view ws = size.substr(0, x), hs = size.substr(x + 1);
+    const auto [we, wc] = std::from_chars(ws.data(), ws.data() + ws.size(), w);
+    const auto [he, hc] = std::from_chars(hs.data(), hs.data() + hs.size(), h);
+    if (wc != std::errc() || hc != std::errc() || we != ws.data() + ws.size() ||
+        he != hs.data() + hs.size() || w <= 0 || h <= 0)
+        return std::nullopt;
+    return ArtSize{static_cast<float>(w), static_cast<float>(h)};
+}
+
+}  // namespace
+
+std::optional<std::string> GameDefinition::PickArt(const std::vector<std::string>& names, float widthPx,
+                                                   float heightPx,
+                                                   const std::vector<std::string_view>& shapes) {
+    if (!(widthPx > 0) || !(heightPx > 0)) return std::nullopt;
+    const float aspect = std::log(widthPx / heightPx);
+    // Proportions within 2 % count as the same shape.
+    float nearest = std::numeric_limits<float>::infinity();
+    for (const std::string& name : names)
+        if (auto s = ReadArtSize(name, shapes))
+            nearest = std::fmin(nearest, std::fabs(std::log(s->width / s->height) - aspect));
+    const std::string* covering = nullptr;
+    const std::string* biggest = nullptr;
+    float coveringArea = std::numeric_limits<float>::infinity(), biggestArea = -1;
+    for (const std::string& name : names) {
+        const auto s = ReadArtSize(name, shapes);
+        if (!s || std::fabs(std::log(s->width / s->height) - aspect) > nearest + 0.02f) continue;
+        const float area = s->width * s->height;
+        if (s->width >= widthPx && s->height >= heightPx && area < coveringArea) {
+            covering = &name;
+            coveringArea = area;
+        }
+        if (area > biggestArea) {
+            biggest = &name;
+            biggestArea = area;
+        }
+    }
+    if (covering) return *covering;
+    if (biggest) return *biggest;
+    return std::nullopt;
+}
+
+std::shared_ptr<Kit::Gfx::Texture> GameDefinition::Art(float widthPx, float heightPx, ArtUse use) const {
+    if (!record_.art || record_.art->empty()) return nullptr;
+    if (!artNames_) artNames_ = Kit::Resources::List(*record_.art);
+    static const std::vector<std::string_view> card = {"tile", "wide"}, screen = {"banner", "tall"};
+    const std::optional<std::string> name =
+        PickArt(*artNames_, widthPx, heightPx, use == ArtUse::Card ? card : screen);
+    if (!name) return nullptr;
+    const std::string path = *record_.art + "/" + *name;
+    for (const auto& [loaded, texture] : artLoaded_)
+        if (loaded == path) return texture;
+    Kit::Gfx::TextureOptions options;
+    options.mipmaps = true;
+    auto texture = Kit::Gfx::Texture::Load(path, options);
+    if (!texture) Kit::Log::Warning("GameDefinition: no picture at '" + path + "'");
+    artLoaded_.emplace_back(path, texture);
+    return texture;
+}
+
+bool GameDefinition::IsArt(const Kit::Gfx::Texture* texture) const {
+    if (!texture) return false;
+    for (const auto& [path, loaded] : artLoaded_)
+        if (loaded.get() == texture) return true;
+    return false;
 }
 
 }  // namespace Korvessa::Services

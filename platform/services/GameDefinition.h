@@ -2,10 +2,12 @@
 // GameDefinition: the editor-set record of one game the lobby shows, read from a JSON asset
 // ("Games/Poker"). Pictures are resource paths in the file and load on first use.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kit/json/Json.h"
@@ -34,6 +36,9 @@ struct GameDefinitionRecord {
     bool wideCard = false;
     std::optional<std::string> wideIcon;  // resource path of the wide card's picture
     bool landscapeOnly = false;
+    // Resource folder of the pictures drawn for the sizes they are shown at, each named
+    // "<shape>_<width>x<height>" ("Games/Art/Poker" holds "tile_1280x800", ...).
+    std::optional<std::string> art;
 };
 KIT_JSON_DECLARE(GameDefinitionRecord);
 
@@ -66,6 +71,20 @@ public:
     std::shared_ptr<Kit::Gfx::Texture> WideIcon() const;
     const std::optional<std::string>& WideIconPath() const { return record_.wideIcon; }
     bool LandscapeOnly() const { return record_.landscapeOnly; }
+    // Where a drawn picture is shown: on a card or tile ("tile" and "wide" pictures), or over the
+    // whole screen ("banner" and "tall" pictures, composed around the loader's texts).
+    enum class ArtUse : uint8_t { Card, FullScreen };
+    // The drawn picture for an element shown at width x height pixels (see PickArt), mipmapped and
+    // kept for the process; null when the game has no drawn art or none is readable.
+    std::shared_ptr<Kit::Gfx::Texture> Art(float widthPx, float heightPx, ArtUse use = ArtUse::Card) const;
+    // The file to show at width x height pixels among names "<shape>_<w>x<h>" of the given shapes
+    // (any when empty): the proportions nearest the element's, then the smallest size that covers
+    // it, else the biggest of them. Empty when no name reads as a size.
+    static std::optional<std::string> PickArt(const std::vector<std::string>& names, float widthPx,
+                                              float heightPx,
+                                              const std::vector<std::string_view>& shapes = {});
+    // True when the texture is one of this game's drawn pictures.
+    bool IsArt(const Kit::Gfx::Texture* texture) const;
 
     const GameDefinitionRecord& Record() const { return record_; }
 
@@ -80,6 +99,8 @@ private:
     GameDefinitionRecord record_;
     mutable Picture icon_;
     mutable Picture wideIcon_;
+    mutable std::optional<std::vector<std::string>> artNames_;
+    mutable std::vector<std::pair<std::string, std::shared_ptr<Kit::Gfx::Texture>>> artLoaded_;
 };
 
 }  // namespace Korvessa::Services

@@ -13,6 +13,7 @@
 #include "kit/ui/Painter2D.h"
 #include "kit/ui/TextElement.h"
 #include "kit/ui/UiDocument.h"
+#include "platform/services/DrawnArt.h"
 #include "platform/services/Loc.h"
 #include "platform/services/OrientationLock.h"
 
@@ -224,6 +225,7 @@ void GameLoader::Build(const Kit::UI::PanelSettings& settings) {
         s.backgroundScaleMode = Kit::UI::ScaleMode::ScaleAndCrop;
         s.opacity = 0.85f;
         art->SetPickingMode(PickingMode::Ignore);
+        DrawnArt::Follow(*art, game_, picture, GameDefinition::ArtUse::FullScreen);
     }
     if (S().decorate) S().decorate(*art, game_->Id());
     art_ = stage_->Add(std::move(art));

@@ -7,6 +7,7 @@
 #include "kit/core/Time.h"
 #include "kit/text/Utf8.h"
 #include "kit/ui/Events.h"
+#include "platform/services/DrawnArt.h"
 #include "platform/services/RemoteArt.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/ui/AppTheme.h"
@@ -15,6 +16,7 @@
 namespace Korvessa::UI {
 
 using namespace Kit::UI;
+using Korvessa::Services::DrawnArt;
 using Korvessa::Services::RemoteArt;
 using Korvessa::Services::RemoteConfig;
 
@@ -150,6 +152,7 @@ GameCard::GameCard(GameRef game) : game_(std::move(game)) {
 
     Element* art = AddPart(*this, "kv-card__art");
     SetPicture(*art, GameArt::ForGame(g));
+    DrawnArt::Follow(*art, game_, GameArt::ForGame(g));
     SetPicture(*AddPart(*art, "kv-card__scrim"), GameArt::Scrim());
     AddPart(*art, "kv-card__accent")->Style().backgroundColor = ToColorF(g.AccentColor());
     AddLabel(*art, "kv-card__title", Title(g));
@@ -181,7 +184,9 @@ GameHeroCard::GameHeroCard(GameRef game) : game_(std::move(game)) {
     const auto& g = *game_;
     AddClass("kv-hero");
     EnableClass("kv-hero--night", IsNight(g));
-    SetPicture(*AddPart(*this, "kv-hero__art"), GameArt::ForGame(g));
+    Element* art = AddPart(*this, "kv-hero__art");
+    SetPicture(*art, GameArt::ForGame(g));
+    DrawnArt::Follow(*art, game_, GameArt::ForGame(g));
     SetPicture(*AddPart(*this, "kv-hero__scrim"), GameArt::Scrim());
     Element* content = AddPart(*this, "kv-hero__content");
     AddLabel(*content, "kv-hero__kicker", IsNight(g) ? "NIGHT RACING" : "FEATURED GAME");
@@ -225,6 +230,7 @@ GameTile::GameTile(GameRef game, bool big, bool placeholder, std::optional<std::
     if (!fallback) fallback = game_ ? GameArt::ForGame(*game_) : GameArt::TileSoon(1);
     if (!game_ || !RemoteArt::HasCached(game_->Id())) SetPicture(*art, fallback);
     if (game_) {
+        DrawnArt::Follow(*art, game_, fallback);
         const std::string id = game_->Id();
         art->RegisterCallback<GeometryChangedEvent>([art, id](GeometryChangedEvent& e) {
             RemoteArt::ApplyShaped(art, id, e.newRect.width, e.newRect.height);

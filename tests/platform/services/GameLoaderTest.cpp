@@ -81,8 +81,12 @@ TEST_F(GameLoaderFlowTest, PokerLoadsUnderTheOverlayWhichClosesByItselfAndTheGam
                                                           ->SortingOrder() +
                                                       100);
     ASSERT_NE(loader->Art()->InlineStyle().backgroundImage, std::nullopt);
-    EXPECT_EQ(loader->Art()->InlineStyle().backgroundImage->texture,
-              GameRegistry::Load()->GetGames()[3]->Icon());
+    // The game's full-screen picture, drawn for a screen of this shape and at least its size.
+    const auto& shown = loader->Art()->InlineStyle().backgroundImage->texture;
+    EXPECT_TRUE(GameRegistry::Load()->GetGames()[3]->IsArt(shown.get()));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_GT(shown->Width(), shown->Height());
+    EXPECT_GE(shown->Width(), 1280);
 
     // Two frames pass before the load starts (the clicks above ran them); the home scene stays
     // until it is done.

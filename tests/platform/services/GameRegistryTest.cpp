@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "kit/core/Log.h"
 #include "kit/core/Resources.h"
@@ -84,12 +85,54 @@ TEST(GameRegistryTest, PackagedRegistryHoldsTheFiveGamesWithIconsAndEntryScenes)
         EXPECT_EQ(game->Icon()->Width(), 128);
         ASSERT_TRUE(game->EntrySceneName().has_value());
         EXPECT_FALSE(game->EntrySceneName()->empty());
+        // Drawn art for the tiles, a wide card and the full-screen loader in both orientations.
+        using Use = GameDefinition::ArtUse;
+        std::vector<std::tuple<float, float, Use>> shown = {{1200, 750, Use::Card},
+                                                            {560, 580, Use::Card},
+                                                            {1920, 1080, Use::FullScreen},
+                                                            {1080, 1920, Use::FullScreen}};
+        if (game->WideCard()) shown.emplace_back(1900, 480, Use::Card);
+        for (auto [w, h, use] : shown) {
+            const auto art = game->Art(w, h, use);
+            ASSERT_NE(art, nullptr) << w << "x" << h;
+            EXPECT_GE(static_cast<float>(art->Width()), w);
+            EXPECT_GE(static_cast<float>(art->Height()), h);
+            EXPECT_TRUE(game->IsArt(art.get()));
+        }
+        EXPECT_FALSE(game->IsArt(game->Icon().get()));
     }
     GameDefinitionRef poker;
     ASSERT_TRUE(registry->TryGet("poker", poker));
     EXPECT_TRUE(poker->LandscapeOnly());
     // Loaded once per path: the home screen's registry and the stand-ins share the definitions.
     EXPECT_EQ(GameRegistry::Load().get(), registry.get());
+}
+
+TEST(GameRegistryTest, ArtIsPickedByShapeThenTheSmallestSizeCoveringTheElement) {
+    const std::vector<std::string> names = {
+        "tile_640x400",   "tile_1280x800", "wide_1024x256", "wide_2048x512", "banner_1920x1080",
+        "tall_1080x1920", "notes",         "tile_x400",     "tile_0x400",    "tile_640x400extra"};
+    struct Case {
+        float w, h;
+        std::optional<std::string> picked;
+    };
+    for (const Case& c :
+         {Case{600, 380, "tile_640x400"}, Case{640, 400, "tile_640x400"}, Case{1000, 600, "tile_1280x800"},
+          Case{560, 580, "tile_1280x800"}, Case{1600, 1000, "tile_1280x800"},
+          Case{1650, 330, "wide_2048x512"}, Case{1000, 250, "wide_1024x256"},
+          Case{2400, 1080, "banner_1920x1080"}, Case{1080, 2400, "tall_1080x1920"},
+          Case{0, 100, std::nullopt}, Case{100, -1, std::nullopt}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_EQ(GameDefinition::PickArt(names, c.w, c.h), c.picked);
+    }
+    EXPECT_EQ(GameDefinition::PickArt({"notes", "tile_x"}, 100, 100), std::nullopt);
+    // Limited to some shapes: a square card takes a card's picture, never the full-screen ones.
+    EXPECT_EQ(GameDefinition::PickArt(names, 500, 600, {"tile", "wide"}), "tile_1280x800");
+    EXPECT_EQ(GameDefinition::PickArt(names, 500, 600), "tall_1080x1920");
+    EXPECT_EQ(GameDefinition::PickArt(names, 600, 300, {"banner"}), "banner_1920x1080");
+    EXPECT_EQ(GameDefinition::PickArt(names, 600, 300, {"round"}), std::nullopt);
+    // No drawn art: nothing, and the screens keep their fallback.
+    EXPECT_EQ(Def("x", "x", 0)->Art(640, 400), nullptr);
 }
 
 TEST(GameRegistryTest, MissingOrUnreadableEntriesAreSkipped) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "kit/core/Scenes.h"
+#include "kit/gfx/Texture.h"
+#include "kit/ui/Panel.h"
 #include "kit/ui/ScrollView.h"
 #include "platform/services/Loc.h"
 #include "platform/services/ServerClock.h"
@@ -297,6 +299,32 @@ TEST_F(HomeScreenTest, EveryTabIsSoundOnEveryScreenOffline) {
             },
             std::string("home_") + tab);
     }
+}
+
+// Every picture on the packaged games' tiles has at least the pixels it covers on every screen: a
+// picture stretched past 15 % shows its steps.
+TEST_F(HomeScreenTest, EveryTileShowsArtDrawnForItsSize) {
+    Korvessa::UI::PlatformScenes::RegisterHome(Korvessa::Services::GameRegistry::Load());
+    SignInOffline();
+    TestSupport::ForEachScreen(
+        ui, [&](const TestSupport::ScreenCase&) { ui.BindScene("Home"); },
+        [&](const TestSupport::ScreenCase& c) {
+            const auto arts = ui.FindByClass("hl-tile__art");
+            ASSERT_GE(arts.size(), 5u) << c.Label();
+            for (Kit::UI::Element* art : arts) {
+                const auto& image = art->InlineStyle().backgroundImage;
+                ASSERT_TRUE(image && image->texture) << c.Label();
+                const float scale = art->GetPanel()->Scale();
+                const Kit::UI::RectF box = art->WorldBound();
+                const auto& texture = *image->texture;
+                const float stretch = std::max(box.width * scale / static_cast<float>(texture.Width()),
+                                               box.height * scale / static_cast<float>(texture.Height()));
+                EXPECT_LE(stretch, 1.15f) << c.Label() << " " << texture.Name() << " shown at "
+                                          << box.width * scale << "x" << box.height * scale;
+                EXPECT_NE(texture.Name().find("Games/Art/"), std::string::npos)
+                    << c.Label() << " " << texture.Name();
+            }
+        });
 }
 
 TEST_F(HomeScreenTest, EveryTabIsSoundOnEveryScreenOnline) {
