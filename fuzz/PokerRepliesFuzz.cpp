@@ -1,6 +1,7 @@
 // The poker table's replies: reading never throws, what reads back writes a text that reads again to
 // the same record, and the table's rules (winner line, table name, avatars, raise amounts, the
-// insurance payout, the hand hint) take whatever numbers and seats a state carries.
+// insurance payout, the hand hint) and its money figures (count-ups, chip piles, top-ups, buy-ins)
+// take whatever numbers and seats a state or lobby carries.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,12 +31,27 @@ void Rules(const StateDto& s) {
     ShowDto::Of(&s.table);
     if (s.result) {
         PokerScreen::WinnerText(*s.result, s);
-        for (const PotDto& pot : s.result->pots)
-            for (const WinnerDto& w : pot.winners) PokerScreen::IsWinner(s, w.seat);
+        for (const PotDto& pot : s.result->pots) {
+            for (const float t : {0.0f, 0.6f, 1.2999f, 2.0f}) PokerScreen::CountUp(pot.amount, t);
+            PokerScreen::BigWin(pot.amount, s.table.bb, 30, false);
+            PokerScreen::ChipsFor(pot.amount, s.table.bb, 8);
+            for (const WinnerDto& w : pot.winners) {
+                PokerScreen::IsWinner(s, w.seat);
+                PokerScreen::CountUp(w.amount, 0.9f);
+            }
+        }
+    }
+    const int64_t most = PokerScreen::TopUpMost(s);
+    for (const float part : {0.0f, 0.25f, 0.5f, 1.0f}) {
+        const int64_t amount = PokerScreen::TopUpPart(part, most);
+        if (most >= 1 && (amount < 1 || amount > most)) __builtin_trap();
     }
     const std::vector<std::string>* board = s.hand ? &s.hand->board : nullptr;
     for (const SeatDto& seat : s.seats) {
-        if (PokerScreen::Hash(seat.name) < 0) __builtin_trap();
+        // Non-negative, but for the one value that has no positive twin.
+        const int32_t hash = PokerScreen::Hash(seat.name);
+        if (hash < 0 && hash != INT32_MIN) __builtin_trap();
+        PokerScreen::ChipsFor(seat.bet, s.table.bb, 8);
         PokerScreen::ActionWord(seat.last);
         if (seat.hole) PokerHands::Describe(&*seat.hole, board);
     }
@@ -59,7 +75,11 @@ void Rules(const StateDto& s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (const auto state = RoundTrip<StateDto>(text)) Rules(*state);
-    RoundTrip<LobbyDto>(text);
+    if (const auto lobby = RoundTrip<LobbyDto>(text))
+        for (const StakeDto& stake : lobby->stakes) {
+            const int64_t most = PokerScreen::OpeningBuyIn(stake, lobby->balance);
+            for (const double t : {0.0, 0.3, 0.99, 1.0}) PokerScreen::SliderValue(t, stake, most);
+        }
     RoundTrip<JoinDto>(text);
     RoundTrip<HistoryDto>(text);
     RoundTrip<StatsDto>(text);

@@ -313,11 +313,13 @@ void PokerScreen::OnRaise() {
 
 float PokerScreen::KnobPercent(const OptionsDto& o, int64_t to) {
     if (o.minTo >= o.maxTo) return 100;
-    // Differences in double: a hostile state's limits can be far enough apart to overflow 64 bits.
-    const double from = static_cast<double>(o.minTo);
-    const float share =
-        static_cast<float>((static_cast<double>(to) - from) / (static_cast<double>(o.maxTo) - from));
-    return 100 * std::sqrt(std::clamp(share, 0.0f, 1.0f));
+    // Distances from the bottom in unsigned 64 bits: exact however far apart a hostile state's limits
+    // are, where the limits themselves in double can round to one value (and the share to 0/0).
+    const int64_t at = std::clamp(to, o.minTo, o.maxTo);
+    const auto bottom = static_cast<uint64_t>(o.minTo);
+    const double span = static_cast<double>(static_cast<uint64_t>(o.maxTo) - bottom);
+    const double along = static_cast<double>(static_cast<uint64_t>(at) - bottom);
+    return 100 * std::sqrt(static_cast<float>(along / span));
 }
 
 void PokerScreen::SetRaise(int64_t to) {

@@ -76,6 +76,12 @@ TEST(PokerTableRulesTest, RaiseAmountsFollowTheSliderAndThePot) {
     wide.minTo = std::numeric_limits<int64_t>::min() + 1, wide.maxTo = std::numeric_limits<int64_t>::max();
     EXPECT_NEAR(PokerScreen::KnobPercent(wide, wide.maxTo), 100.0f, 1e-4);
     EXPECT_NEAR(PokerScreen::KnobPercent(wide, wide.minTo), 0.0f, 1e-4);
+    // Limits one apart at the top of the range are one value in double.
+    OptionsDto top;
+    top.minTo = std::numeric_limits<int64_t>::max() - 1, top.maxTo = std::numeric_limits<int64_t>::max();
+    EXPECT_EQ(PokerScreen::KnobPercent(top, top.maxTo), 100.0f);
+    EXPECT_EQ(PokerScreen::KnobPercent(top, top.minTo), 0.0f);
+    EXPECT_EQ(PokerScreen::KnobPercent(top, std::numeric_limits<int64_t>::min()), 0.0f);
     o.pot = 300, o.call = 100, o.currentBet = 100;
     EXPECT_EQ(PokerScreen::PotRaiseOf(o, 0.5f), 300);
     OptionsDto open;
