@@ -753,7 +753,10 @@ std::string PokerDealer::TableJson(int since) const {
         const Insurance& i = *plan_.insurance;
         InsuranceDto& o = s.insurance.emplace();
         o.seat = MySeat, o.outs = static_cast<int32_t>(i.cards.size()), o.odds = i.odds;
-        o.max = std::min(i.max, balance_), o.pot = collected_, o.until = Now + 60000, o.cards = i.cards;
+        // A minute from the table's clock, which stands still: each hand's offer a millisecond later, as
+        // the screen tells a new offer from the one it has answered by its deadline.
+        o.max = std::min(i.max, balance_), o.pot = collected_, o.cards = i.cards;
+        o.until = Now + 60000 + handId_;
     }
     if (tamper_) tamper_(s);
     return Kit::Json::Write(s);

@@ -223,6 +223,27 @@ TEST_F(PokerPlayTest, AnAllInLeaderBuysInsuranceAndIsPaidWhenAnOutComes) {
     EXPECT_EQ(Screen()->InsurancePanel(), nullptr);
 }
 
+TEST_F(PokerPlayTest, TheNextHandsOfferOpensAgainAfterTheLastWasAnswered) {
+    SitDown();
+    // Each hand the player calls Mia's all-in ahead of her and is offered insurance.
+    for (int hand = 1; hand <= 2; ++hand) {
+        dealer.SeatOthers({{0, "Mia", 1500}, {5, "Sam", 800}});
+        Deal({.board = {"Qh", "7s", "2d", "5h", "3c"},
+              .hole = {{0, {"Qc", "Qd"}}, {2, {"Ah", "Ac"}}},
+              .plays = {{5, {"fold"}}, {0, {"allin"}}},
+              .ranking = {2, 0},
+              .insurance = Dealer::Insurance{.max = 500, .odds = 2.5f, .cards = {"Qh", "Qs"}}});
+        ASSERT_TRUE(Send("pk-key-call", "act"));
+        ASSERT_TRUE(StepUntil([&] { return ui.IsShown("pk-insure-decline"); }, 3)) << "hand " << hand;
+        ui.RunFor(0.4);  // the panel's fade
+        ASSERT_TRUE(Send("pk-insure-decline", "insure"));
+        EXPECT_FALSE(dealer.HandOn());
+        ui.RunFor(3.5);  // the pots are paid
+    }
+    ASSERT_EQ(dealer.SentTo("insure").size(), 2u);
+    EXPECT_EQ(dealer.SentTo("insure")[1].body, R"({"premium":0})");
+}
+
 TEST_F(PokerPlayTest, ATickedPreActionIsSentByItselfWhenTheTurnComes) {
     SitDown();
     struct Case {
