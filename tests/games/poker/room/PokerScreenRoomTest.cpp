@@ -117,13 +117,15 @@ TEST_F(PokerScreenRoomTest, AResizeMidHandRebuildsTheSeatsAndKeepsThePlayers) {
     std::vector<const Games::Poker::PokerPersonRig*> people;
     for (const auto& seat : world->Seats()) people.push_back(seat.Person.Get());
     const auto characters = screen->Characters();
-    const auto* oldPlate = screen->Views()[1].Plate;
+    // Held weakly: a new plate may take the freed one's address.
+    const Kit::Weak<PokerScreen::El> oldPlate(screen->Views()[1].Plate);
     const Vec2 oldHead = screen->Views()[1].Head;
 
     ui.SetScreenSize(1280, 800);
     ui.RunFor(0.2);  // the fit, then the re-measure 60 ms later
     ASSERT_EQ(screen->Views().size(), 6u);
-    EXPECT_NE(screen->Views()[1].Plate, oldPlate);  // the seat UI was built again
+    EXPECT_FALSE(oldPlate);  // the seat UI was built again
+    EXPECT_NE(screen->Views()[1].Plate, nullptr);
     EXPECT_GT(
         std::fabs(screen->Views()[1].Head.x - oldHead.x) + std::fabs(screen->Views()[1].Head.y - oldHead.y),
         1.0f);
