@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,24 @@ using M = HorseRaceSimulator::Model;
 
 double Clamp01(double v) { return v < 0 ? 0.0 : (v > 1 ? 1.0 : v); }
 
+// Two lanes of doubles and their comparison masks (the compiler's vector types: SSE2 on x86-64,
+// NEON on arm64). Every operation is the IEEE operation of each lane alone, so a lane's bits are
+// those of the scalar formula; the helpers keep the scalar forms' operand order and ties.
+using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+
+inline Pair Both(double v) { return Pair{v, v}; }
+inline Pair Load(const double* p) {
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void Store(double* p, Pair v) { std::memcpy(p, &v, sizeof v); }
+inline Pair Min(Pair a, Pair b) { return b < a ? b : a; }  // std::min(a, b), lane by lane
+inline Pair Max(Pair a, Pair b) { return a < b ? b : a; }  // std::max(a, b), lane by lane
+// Clamp01 lane by lane: a value below 0 stays below 0 under the upper bound, so the bounds can be
+// taken one after the other.
+inline Pair Clamp01(Pair v) { return Max(Min(v, Both(1.0)), Both(0.0)); }
+
 // Shortest round-trip text of a double, culture-independent ("240", "0.5").
 std::string NumberText(double value) {
     char buffer[64];
@@ -26,12 +45,6 @@ std::string NumberText(double value) {
 template <class R>
 bool FinishesBefore(const R& a, const R& b) {
     if (a.FinishTime != b.FinishTime) return a.FinishTime < b.FinishTime;
-    return a.Number < b.Number;
-}
-
-template <class R>
-bool RunsAhead(const R& a, const R& b) {
-    if (a.Distance != b.Distance) return a.Distance > b.Distance;
     return a.Number < b.Number;
 }
 
@@ -79,6 +92,7 @@ HorseRaceSimulator::HorseRaceSimulator(const RaceConfiguration& configuration, R
     c.length = settings_.TrackLength();
     const double drainScale = M::DrainReferenceLength / c.length;
     stepsPerSnapshot_ = settings_.StepsPerSnapshot();
+    untilSnapshot_ = stepsPerSnapshot_;
     const double limit = std::ceil(settings_.MaxSeconds() / c.dt);
     stepLimit_ = limit >= 2147483647.0 ? 2147483647 : static_cast<int64_t>(limit);
     for (size_t i = 0; i < jumps_.size(); ++i) jumps_[i] = M::JumpFractions[i] * c.length;
@@ -86,8 +100,8 @@ HorseRaceSimulator::HorseRaceSimulator(const RaceConfiguration& configuration, R
     c.drainRate = drainScale * M::DrainPerSecond;
     c.decelerationStep = c.dt * M::Deceleration;
     c.pullUpStep = c.dt * M::PullUpDeceleration;
-    // The fraction of the track run decides only these comparisons until the sprint ramp: they
-    // are made on the distance itself, against the distances where the rounded fraction crosses.
+    // The fraction of the track run decides only these comparisons until the sprint ramp: they are
+    // made on the distance itself, against the distances where the rounded fraction crosses.
     const double length = c.length;
     const auto fractionReaches = [length](double fraction) {
         return [length, fraction](double d) { return d / length >= fraction; };
@@ -102,8 +116,20 @@ HorseRaceSimulator::HorseRaceSimulator(const RaceConfiguration& configuration, R
         (M::SprintStartFraction + M::SprintRampFraction) * length,
         [length](double d) { return (d / length - M::SprintStartFraction) / M::SprintRampFraction >= 1; });
 
-    state_.Horses.reserve(horses.size());
-    runners_.reserve(horses.size());
+    const size_t count = horses.size();
+    groups_ = (count + GroupWidth - 1) / GroupWidth;
+    // Every lane starts standing: no speed, full energy, nothing gained or drained, so a move
+    // leaves it as it is; lanes past the field stay so.
+    lanes_.assign(groups_ * static_cast<size_t>(Column::Count) * GroupWidth, 0.0);
+    for (size_t i = 0; i < groups_ * GroupWidth; ++i) {
+        At(Column::Energy, i) = 1;
+        At(Column::Slowdown, i) = c.decelerationStep;
+        At(Column::DrainFactor, i) = 1;
+        At(Column::TopSpeed, i) = 1;
+        At(Column::ClassTop, i) = 1;
+    }
+    state_.Horses.reserve(count);
+    runners_.reserve(count);
     for (const auto& horse : horses) {
         const int32_t number = horse.Number();
         for (const auto& seen : state_.Horses) {
@@ -117,10 +143,9 @@ HorseRaceSimulator::HorseRaceSimulator(const RaceConfiguration& configuration, R
         auto& runner = runners_.emplace_back(seed_.Derive(stream));
         runner.Number = number;
         runner.NextJumpDistance = jumps_[0];
-        SetConstants(runner, attributes);
+        SetConstants(runners_.size() - 1, attributes);
     }
 
-    const size_t count = runners_.size();
     waiting_ = static_cast<int32_t>(count);
     running_.reserve(count);
     finishers_.reserve(count);
@@ -153,12 +178,10 @@ void HorseRaceSimulator::Step() {
 
 // The parts of the model's formulas that depend on a runner's attributes alone, formed once with
 // exactly the operations of the formulas, so that every step gets the same bits it would compute.
-void HorseRaceSimulator::SetConstants(Runner& k, const HorseAttributes& a) const {
+void HorseRaceSimulator::SetConstants(size_t i, const HorseAttributes& a) {
     const double dt = course_.dt;
+    Runner& k = runners_[i];
     k.StartReaction = a.StartReactionSeconds;
-    k.Acceleration = a.Acceleration;
-    k.TopSpeed = a.TopSpeed;
-    k.Recovery = a.Recovery;
     k.DipChance = dt * ((1.4 - a.Consistency) * M::DipRatePerSecond);
     k.FormAmplitude =
         ((a.SpeedVariation * M::FormVariationAmplitude) * (1.25 - a.Consistency)) + M::FormBaseAmplitude;
@@ -170,183 +193,190 @@ void HorseRaceSimulator::SetConstants(Runner& k, const HorseAttributes& a) const
     const double classFactor = (a.DayClass * M::ClassSpread) + 1;
     const double cruise = ((a.TopSpeed - M::ReferenceSpeed) * M::TopSpeedCruiseWeight) + M::ReferenceSpeed;
     k.ClassCruise = classFactor * cruise;
-    k.ClassTop = classFactor * a.TopSpeed;
+    k.TopSpeed = a.TopSpeed;
+    k.Acceleration = a.Acceleration;
     k.DrainBase = M::StaminaDrainBase - a.Stamina * M::StaminaDrainRange;
+    k.Recovery = a.Recovery;
     k.BaseRecovery = a.Recovery * M::RecoveryBase;
+    At(Column::TopSpeed, i) = a.TopSpeed;
+    At(Column::ClassTop, i) = classFactor * a.TopSpeed;
 }
-
-namespace {
-
-// The second half of a runner's step: pace, speed, energy and distance, from its start-of-step
-// state and this step's draws. Factors that do not apply are 1, which leaves a product's bits as
-// they are, so the arithmetic runs straight through. True when the runner crossed the line.
-template <class R, class C>
-inline bool Move(R& h, const C& c, double now) {
-    const double dt = c.dt;
-    const double d0 = h.Distance;
-
-    double pace = d0 < c.breakDistance ? M::BreakPace : M::CruisePace;
-    pace = pace + h.Bonus;
-    pace = pace * (d0 < c.switchDistance ? h.StyleEarly : h.StyleLate);
-
-    const double e = h.Energy;
-    const bool tired = e < M::FatigueStart;
-    const double level = (M::FatigueStart - e) / M::FatigueStart;
-    pace = pace * (tired ? 1 - ((level * M::MaxFatigueSlowdown) * h.FatigueResistance) : 1.0);
-    const double accelerationLoss = tired ? level * 0.25 : 0.0;
-
-    pace = pace * (h.Form + 1);
-    pace = pace * (h.DipLeft > 0 ? h.DipMultiplier : 1.0);
-    pace = pace * (h.StumbleLeft > 0 ? h.StumbleMultiplier : 1.0);
-
-    const double target = std::min(h.TopSpeed, Clamp01(pace) * h.ClassCruise);
-
-    const double oldSpeed = h.Speed;
-    const double rising = std::min(target, oldSpeed + ((1 - accelerationLoss) * h.Acceleration) * dt);
-    const double falling = std::max(target, oldSpeed - c.decelerationStep);
-    const double newSpeed = target > oldSpeed ? rising : falling;
-    h.Speed = newSpeed;
-
-    const double g = M::CruisePace - newSpeed / h.TopSpeed;
-    const double rel = (newSpeed / h.ClassTop) / M::CruisePace;
-    const double drain = h.DrainBase * (rel * (rel * (c.drainRate * rel)));
-    const double gain = g > 0 ? h.Recovery * ((g * M::RecoveryEasing) + M::RecoveryBase) : h.BaseRecovery;
-    const double loss = h.Drafting ? drain * M::DraftDrainMultiplier : drain;
-    h.Energy = Clamp01(e + dt * (gain - loss));
-
-    const double d1 = d0 + ((oldSpeed + newSpeed) * 0.5) * dt;
-    h.Distance = d1;
-    if (c.length <= d1) {
-        h.IsFinished = true;
-        h.FinishTime = (dt * ((c.length - d0) / (d1 - d0))) + now;
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 void HorseRaceSimulator::Advance() {
     if (state_.StepCount >= stepLimit_) {
         throw std::logic_error("Race did not finish within " + NumberText(settings_.MaxSeconds()) +
                                " simulated seconds.");
     }
-    const Course course = course_;
-    const double now = course.dt * static_cast<double>(state_.StepCount);
+    const double now = course_.dt * static_cast<double>(state_.StepCount);
 
-    UpdateDrafting();  // before anyone moves: it reads start-of-step distances only
-    for (int32_t k = 0; k < state_.FinishedCount; ++k) {
-        Runner& h = runners_[static_cast<size_t>(order_[static_cast<size_t>(k)])];
-        const double oldSpeed = h.Speed;
-        const double newSpeed = std::max(0.0, oldSpeed - course.pullUpStep);
-        h.Distance = h.Distance + ((oldSpeed + newSpeed) * 0.5) * course.dt;
-        h.Speed = newSpeed;
-    }
     if (waiting_ > 0) {  // the gate opens for each runner at its reaction time
         running_.clear();
         waiting_ = 0;
         for (size_t i = 0; i < runners_.size(); ++i) {
             const Runner& h = runners_[i];
             if (h.IsFinished) continue;
-            if (h.StartReaction <= now) {
-                running_.push_back(static_cast<int>(i));
-            } else {
+            if (h.StartReaction > now) {
                 waiting_ += 1;
+                continue;
             }
+            running_.push_back(static_cast<int>(i));
+            At(Column::DrainBase, i) = h.DrainBase;
+            At(Column::Recovery, i) = h.Recovery;
+            At(Column::BaseRecovery, i) = h.BaseRecovery;
         }
     }
 
-    // Each runner's draws and events in field order, then the movement of all of them: a move
-    // draws nothing and reads no other runner, so the field's moves overlap one another.
-    for (int i : running_) Prepare(runners_[static_cast<size_t>(i)], course, now);
+    // Each runner's draws, events and pace in field order, then the moves of the whole field, which
+    // draw nothing and read no other runner; the finished pull up in the same moves.
+    Prepare(now);
     finishers_.clear();
-    for (int i : running_) {
-        if (Move(runners_[static_cast<size_t>(i)], course, now)) finishers_.push_back(i);
-    }
+    Move(now);
     RecordFinishers();
 
     state_.StepCount += 1;
-    state_.Time = course.dt * static_cast<double>(state_.StepCount);
-    UpdateOrder();
+    state_.Time = course_.dt * static_cast<double>(state_.StepCount);
+    UpdateOrder();  // and the drafting of the next step, from the distances it starts from
     state_.IsComplete = state_.FinishedCount == static_cast<int32_t>(runners_.size());
     UpdateLead(state_.Time);
-    if (state_.IsComplete || state_.StepCount % stepsPerSnapshot_ == 0) TakeSnapshot();
+    if (--untilSnapshot_ == 0 || state_.IsComplete) {
+        untilSnapshot_ = stepsPerSnapshot_;
+        TakeSnapshot();
+    }
 }
 
-void HorseRaceSimulator::AddEvent(double time, RaceEventType type, const Runner& runner, double value) {
-    events_.push_back({time, type, runner.Number, runner.Distance, value});
+[[gnu::noinline]] void HorseRaceSimulator::AddEvent(double time, RaceEventType type, size_t i, double value) {
+    events_.push_back({time, type, runners_[i].Number, At(Column::Distance, i), value});
 }
 
-// The first half of a runner's step: every draw and event, in the model's order, and the sprint
-// bonus, all from its start-of-step state.
-void HorseRaceSimulator::Prepare(Runner& h, const Course& c, double now) {
-    DeterministicRandom& r = h.Rng;
+// The first part of each running runner's step, in field order: every draw and event, in the
+// model's order, then its target speed and speed gain, all from its start-of-step state.
+void HorseRaceSimulator::Prepare(double now) {
+    const Course c = course_;
+    for (const int index : running_) {
+        const auto i = static_cast<size_t>(index);
+        Runner& h = runners_[i];
+        DeterministicRandom& r = h.Rng;
+        double* const lane = &lanes_[Slot(Column::Distance, i)];  // a runner's columns lie a group apart
+        const auto column = [lane](Column which) -> double& {
+            return lane[static_cast<size_t>(which) * GroupWidth];
+        };
+        const double d0 = column(Column::Distance);
+        const double e = column(Column::Energy);
 
-    // Form target: two draws when due (the first advance always is).
-    if (now >= h.NextFormChange) {
-        const double amp = h.FormAmplitude;
-        h.FormTarget = r.NextRange(-amp, amp);
-        h.NextFormChange = r.NextRange(1.2, 3.5) + now;
-    }
-    h.Form = h.Form + (h.FormTarget - h.Form) * c.formBlend;
-
-    // Slow dip: a running dip counts down; otherwise one draw decides whether one starts.
-    if (h.DipLeft > 0) {
-        h.DipLeft = h.DipLeft - c.dt;
-    } else if (r.NextDouble() < h.DipChance) {
-        h.DipMultiplier = r.NextRange(M::MinDipMultiplier, M::MaxDipMultiplier);
-        h.DipLeft = r.NextRange(M::MinDipSeconds, M::MaxDipSeconds);
-        AddEvent(now, RaceEventType::SlowDip, h, h.DipMultiplier);
-    }
-
-    // Jump points passed by the start-of-step distance, each taken in turn.
-    while (h.Distance >= h.NextJumpDistance) {
-        if (!(r.NextDouble() < h.CleanJump)) {
-            h.StumbleMultiplier = r.NextRange(M::MinStumbleMultiplier, M::MaxStumbleMultiplier);
-            h.StumbleLeft = r.NextRange(M::MinStumbleSeconds, M::MaxStumbleSeconds);
-            AddEvent(now, RaceEventType::Stumble, h, h.StumbleMultiplier);
+        // Form target: two draws when due (the first advance always is).
+        if (now >= h.NextFormChange) {
+            const double amp = h.FormAmplitude;
+            h.FormTarget = r.NextRange(-amp, amp);
+            h.NextFormChange = r.NextRange(1.2, 3.5) + now;
         }
-        h.NextJump += 1;
-        h.NextJumpDistance = h.NextJump < static_cast<int32_t>(jumps_.size())
-                                 ? jumps_[static_cast<size_t>(h.NextJump)]
-                                 : std::numeric_limits<double>::infinity();
-    }
-    // Shortened in the step it begins, too.
-    if (h.StumbleLeft > 0) h.StumbleLeft = h.StumbleLeft - c.dt;
+        h.Form = h.Form + (h.FormTarget - h.Form) * c.formBlend;
 
-    // Before the sprint the bonus is 0, and adding 0 leaves the pace's bits as they are.
-    const double d0 = h.Distance;
-    if (d0 < c.sprintDistance) {
-        h.Bonus = 0;
-        return;
-    }
-    const double ramp = d0 >= c.rampFullDistance
-                            ? 1.0
-                            : Clamp01((d0 / c.length - M::SprintStartFraction) / M::SprintRampFraction);
-    const double bonus = Clamp01(h.Energy / M::SprintEnergyNeeded) * (ramp * h.SprintScale);
-    h.Bonus = bonus;
-    if (!h.SprintAnnounced && bonus >= 0.02) {
-        h.SprintAnnounced = true;
-        AddEvent(now, RaceEventType::SprintStart, h, bonus);
+        // Slow dip: a running dip counts down; otherwise one draw decides whether one starts.
+        if (h.DipLeft > 0) {
+            h.DipLeft = h.DipLeft - c.dt;
+        } else if (r.NextDouble() < h.DipChance) {
+            h.DipMultiplier = r.NextRange(M::MinDipMultiplier, M::MaxDipMultiplier);
+            h.DipLeft = r.NextRange(M::MinDipSeconds, M::MaxDipSeconds);
+            AddEvent(now, RaceEventType::SlowDip, i, h.DipMultiplier);
+        }
+
+        // Jump points passed by the start-of-step distance, each taken in turn.
+        while (d0 >= h.NextJumpDistance) {
+            if (!(r.NextDouble() < h.CleanJump)) {
+                h.StumbleMultiplier = r.NextRange(M::MinStumbleMultiplier, M::MaxStumbleMultiplier);
+                h.StumbleLeft = r.NextRange(M::MinStumbleSeconds, M::MaxStumbleSeconds);
+                AddEvent(now, RaceEventType::Stumble, i, h.StumbleMultiplier);
+            }
+            h.NextJump += 1;
+            h.NextJumpDistance = h.NextJump < static_cast<int32_t>(jumps_.size())
+                                     ? jumps_[static_cast<size_t>(h.NextJump)]
+                                     : std::numeric_limits<double>::infinity();
+        }
+        // Shortened in the step it begins, too.
+        if (h.StumbleLeft > 0) h.StumbleLeft = h.StumbleLeft - c.dt;
+
+        double pace = d0 < c.breakDistance ? M::BreakPace : M::CruisePace;
+        if (d0 >= c.sprintDistance) {
+            const double ramp =
+                d0 >= c.rampFullDistance
+                    ? 1.0
+                    : Clamp01((d0 / c.length - M::SprintStartFraction) / M::SprintRampFraction);
+            const double bonus = Clamp01(e / M::SprintEnergyNeeded) * (ramp * h.SprintScale);
+            pace = pace + bonus;
+            if (!h.SprintAnnounced && bonus >= 0.02) {
+                h.SprintAnnounced = true;
+                AddEvent(now, RaceEventType::SprintStart, i, bonus);
+            }
+        }
+
+        pace = pace * (d0 < c.switchDistance ? h.StyleEarly : h.StyleLate);
+
+        double accelerationLoss = 0;
+        if (e < M::FatigueStart) {
+            const double level = (M::FatigueStart - e) / M::FatigueStart;
+            pace = pace * (1 - ((level * M::MaxFatigueSlowdown) * h.FatigueResistance));
+            accelerationLoss = level * 0.25;
+        }
+
+        pace = pace * (h.Form + 1);
+        if (h.DipLeft > 0) pace = pace * h.DipMultiplier;
+        if (h.StumbleLeft > 0) pace = pace * h.StumbleMultiplier;
+
+        column(Column::Target) = std::min(h.TopSpeed, Clamp01(pace) * h.ClassCruise);
+        column(Column::Rise) = ((1 - accelerationLoss) * h.Acceleration) * c.dt;
     }
 }
 
-// A runner drafts when another is ahead of it by at most the draft range, finished and waiting
-// runners included. The gap is rounded, but rounding keeps a positive difference positive and
-// grows with the other's distance, so the nearest runner strictly ahead decides it. The order
-// holds the finished first, all beyond the line, then the rest by distance: one pass finds it.
-void HorseRaceSimulator::UpdateDrafting() {
-    const size_t finished = static_cast<size_t>(state_.FinishedCount);
-    double above = std::numeric_limits<double>::infinity();  // the distance of the runner above
-    for (size_t k = 0; k < finished; ++k)
-        above = std::min(above, runners_[static_cast<size_t>(order_[k])].Distance);
-    double ahead = above;  // the nearest distance strictly above
-    for (size_t k = finished; k < order_.size(); ++k) {
-        Runner& runner = runners_[static_cast<size_t>(order_[k])];
-        const double mine = runner.Distance;
-        if (above > mine) ahead = above;
-        above = mine;
-        runner.Drafting = ahead - mine <= M::DraftRange;
+// The second part, group by group: speed, energy and distance. A standing lane has no target, no
+// speed and no gain or drain, a finished one no target, the pull-up's slowdown and no gain or
+// drain, so the same arithmetic leaves the one as it is and pulls the other up, each with the bits
+// of its own formula (a sum with 0 and a product with 1 leave a number's bits as they are).
+void HorseRaceSimulator::Move(double now) {
+    const Course c = course_;
+    const Pair dt = Both(c.dt);
+    constexpr size_t columns = static_cast<size_t>(Column::Count);
+    const auto at = [](const double* group, Column which) {
+        return Load(group + static_cast<size_t>(which) * GroupWidth);
+    };
+    for (size_t group = 0; group < groups_; ++group) {
+        double* const g0 = &lanes_[group * columns * GroupWidth];
+        const Pair d0 = at(g0, Column::Distance);
+        const Pair e = at(g0, Column::Energy);
+        const Pair target = at(g0, Column::Target);
+
+        const Pair oldSpeed = at(g0, Column::Speed);
+        const Pair rising = Min(target, oldSpeed + at(g0, Column::Rise));
+        const Pair falling = Max(target, oldSpeed - at(g0, Column::Slowdown));
+        const Pair newSpeed = target > oldSpeed ? rising : falling;
+
+        const Pair g = M::CruisePace - newSpeed / at(g0, Column::TopSpeed);
+        const Pair rel = (newSpeed / at(g0, Column::ClassTop)) / M::CruisePace;
+        const Pair drain = at(g0, Column::DrainBase) * (rel * (rel * (c.drainRate * rel)));
+        const Pair gain = g > 0.0 ? at(g0, Column::Recovery) * ((g * M::RecoveryEasing) + M::RecoveryBase)
+                                  : at(g0, Column::BaseRecovery);
+        const Pair loss = drain * at(g0, Column::DrainFactor);
+        const Pair newEnergy = Clamp01(e + dt * (gain - loss));
+        const Pair d1 = d0 + ((oldSpeed + newSpeed) * 0.5) * dt;
+
+        Store(g0 + static_cast<size_t>(Column::Speed) * GroupWidth, newSpeed);
+        Store(g0 + static_cast<size_t>(Column::Energy) * GroupWidth, newEnergy);
+        Store(g0 + static_cast<size_t>(Column::Distance) * GroupWidth, d1);
+
+        if (!(c.length <= d1[0] || c.length <= d1[1])) continue;
+        for (size_t lane = 0; lane < GroupWidth; ++lane) {
+            const size_t i = group * GroupWidth + lane;
+            if (i >= runners_.size() || !(c.length <= d1[lane])) continue;
+            Runner& h = runners_[i];
+            if (h.IsFinished) continue;
+            h.IsFinished = true;
+            h.FinishTime = (c.dt * ((c.length - d0[lane]) / (d1[lane] - d0[lane]))) + now;
+            finishers_.push_back(static_cast<int>(i));
+            At(Column::Target, i) = 0;
+            At(Column::Slowdown, i) = c.pullUpStep;
+            At(Column::DrainBase, i) = 0;
+            At(Column::Recovery, i) = 0;
+            At(Column::BaseRecovery, i) = 0;
+        }
     }
 }
 
@@ -372,52 +402,87 @@ void HorseRaceSimulator::RecordFinishers() {
 // insertion-sorted, so the step is nearly linear.
 void HorseRaceSimulator::UpdateOrder() {
     size_t finished = static_cast<size_t>(state_.FinishedCount);
+    const auto finishesBefore = [&](int a, int b) {
+        return FinishesBefore(runners_[static_cast<size_t>(a)], runners_[static_cast<size_t>(b)]);
+    };
     for (int index : finishers_) {
-        auto at = std::find(order_.begin() + static_cast<ptrdiff_t>(finished), order_.end(), index);
-        auto into = std::upper_bound(
-            order_.begin(), order_.begin() + static_cast<ptrdiff_t>(finished), index, [&](int a, int b) {
-                return FinishesBefore(runners_[static_cast<size_t>(a)], runners_[static_cast<size_t>(b)]);
-            });
-        std::rotate(into, at, at + 1);
+        const auto start = order_.begin() + static_cast<ptrdiff_t>(finished);
+        const auto at = std::find(start, order_.end(), index);
+        std::rotate(std::upper_bound(order_.begin(), start, index, finishesBefore), at, at + 1);
         finished += 1;
     }
     state_.FinishedCount = static_cast<int32_t>(finished);
-    for (size_t i = finished + 1; i < order_.size(); ++i) {
-        const int key = order_[i];
-        const Runner& runner = runners_[static_cast<size_t>(key)];
-        size_t j = i;
-        while (j > finished && RunsAhead(runner, runners_[static_cast<size_t>(order_[j - 1])])) {
-            order_[j] = order_[j - 1];
-            --j;
+
+    const auto runsAhead = [&](int a, int b) {
+        const double da = At(Column::Distance, static_cast<size_t>(a));
+        const double db = At(Column::Distance, static_cast<size_t>(b));
+        if (da != db) return da > db;
+        return runners_[static_cast<size_t>(a)].Number < runners_[static_cast<size_t>(b)].Number;
+    };
+    if (!Draft(finished)) {  // someone passed someone: sort, then look again
+        for (size_t i = finished + 1; i < order_.size(); ++i) {
+            const int key = order_[i];
+            size_t j = i;
+            while (j > finished && runsAhead(key, order_[j - 1])) {
+                order_[j] = order_[j - 1];
+                --j;
+            }
+            order_[j] = key;
         }
-        order_[j] = key;
+        Draft(finished);
     }
+}
+
+// A runner drafts when another is ahead of it by at most the draft range, finished and waiting
+// runners included. The gap is rounded, but rounding keeps a positive difference positive and grows
+// with the other's distance, so the nearest runner strictly ahead decides it. The order holds the
+// finished first, all beyond the line, then the rest by distance: one pass over the rest finds it.
+// False, and the pass left unfinished, when the rest is out of order.
+bool HorseRaceSimulator::Draft(size_t finished) {
+    double above = std::numeric_limits<double>::infinity();  // the distance of the runner above
+    for (size_t k = 0; k < finished; ++k)
+        above = std::min(above, At(Column::Distance, static_cast<size_t>(order_[k])));
+    double ahead = above;  // the nearest distance strictly above
+    for (size_t k = finished; k < order_.size(); ++k) {
+        const auto i = static_cast<size_t>(order_[k]);
+        const double mine = At(Column::Distance, i);
+        if (above > mine) {
+            ahead = above;
+        } else if (k > finished && !(above == mine && runners_[static_cast<size_t>(order_[k - 1])].Number <
+                                                          runners_[i].Number)) {
+            return false;
+        }
+        above = mine;
+        At(Column::DrainFactor, i) = ahead - mine <= M::DraftRange ? M::DraftDrainMultiplier : 1.0;
+    }
+    return true;
 }
 
 void HorseRaceSimulator::UpdateLead(double time) {
     const int c = order_.front();
-    const auto& first = runners_[static_cast<size_t>(c)];
+    const double first = At(Column::Distance, static_cast<size_t>(c));
     if (leader_ < 0) {
-        if (first.Distance >= M::FirstLeadDistance) leader_ = c;
+        if (first >= M::FirstLeadDistance) leader_ = c;
         return;
     }
     if (c == leader_) return;
     const auto& leader = runners_[static_cast<size_t>(leader_)];
-    if (!leader.IsFinished && first.Distance - leader.Distance <= M::LeadChangeMargin) return;
-    events_.push_back(
-        {time, RaceEventType::LeadChange, first.Number, first.Distance, static_cast<double>(leader.Number)});
+    if (!leader.IsFinished &&
+        first - At(Column::Distance, static_cast<size_t>(leader_)) <= M::LeadChangeMargin)
+        return;
+    events_.push_back({time, RaceEventType::LeadChange, runners_[static_cast<size_t>(c)].Number, first,
+                       static_cast<double>(leader.Number)});
     leader_ = c;
 }
 
 void HorseRaceSimulator::Publish() {
     for (size_t i = 0; i < runners_.size(); ++i) {
-        const Runner& runner = runners_[i];
         HorseSimulationState& horse = state_.Horses[i];
-        horse.Distance = runner.Distance;
-        horse.Speed = runner.Speed;
-        horse.Energy = runner.Energy;
-        horse.IsFinished = runner.IsFinished;
-        horse.FinishTime = runner.FinishTime;
+        horse.Distance = At(Column::Distance, i);
+        horse.Speed = At(Column::Speed, i);
+        horse.Energy = At(Column::Energy, i);
+        horse.IsFinished = runners_[i].IsFinished;
+        horse.FinishTime = runners_[i].FinishTime;
     }
     for (size_t k = 0; k < order_.size(); ++k) {
         state_.Horses[static_cast<size_t>(order_[k])].Position = static_cast<int32_t>(k + 1);
@@ -428,8 +493,11 @@ void HorseRaceSimulator::TakeSnapshot() {
     RaceSnapshot snapshot;
     snapshot.Time = state_.Time;
     snapshot.Horses.reserve(runners_.size());
-    for (const auto& h : runners_)
-        snapshot.Horses.push_back({h.Number, h.Distance, h.Speed, h.Energy, 0, h.IsFinished});
+    for (size_t i = 0; i < runners_.size(); ++i) {
+        const Runner& h = runners_[i];
+        snapshot.Horses.push_back({h.Number, At(Column::Distance, i), At(Column::Speed, i),
+                                   At(Column::Energy, i), 0, h.IsFinished});
+    }
     snapshot.Order.reserve(order_.size());
     for (size_t k = 0; k < order_.size(); ++k) {
         const auto index = static_cast<size_t>(order_[k]);

@@ -110,15 +110,30 @@ public:
     const SimulationSettings& Settings() const { return settings_; }
 
 private:
-    // What one step reads and writes of a runner, kept together and apart from the public state,
-    // with the parts of the formulas that depend on its attributes alone formed once.
+    // The numbers of the moves, a runner a lane, lanes in groups (field order, the last group
+    // padded), each group's columns together: the moves of a group's runners are computed at once,
+    // each lane with exactly the operations a runner alone would get.
+    enum class Column : size_t {
+        Distance,
+        Speed,
+        Energy,
+        Target,       // this step's target speed
+        Rise,         // this step's speed gain while below it
+        Slowdown,     // the speed lost while above it; the pull-up's once finished
+        DrainFactor,  // 1, or the draft's multiplier while drafting
+        TopSpeed,
+        ClassTop,
+        DrainBase,  // this and the two below are 0 while a runner stands or has finished
+        Recovery,
+        BaseRecovery,
+        Count
+    };
+    static constexpr size_t GroupWidth = 2;
+    // The rest of a runner: its draws and what decides them, its pace, and its finish.
     struct Runner {
         explicit Runner(uint64_t streamSeed) : Rng(streamSeed) {}
 
         DeterministicRandom Rng;
-        double Distance = 0;
-        double Speed = 0;
-        double Energy = 1;
         double Form = 0;
         double FormTarget = 0;
         double NextFormChange = 0;
@@ -127,35 +142,41 @@ private:
         double StumbleLeft = 0;
         double StumbleMultiplier = 1;
         double NextJumpDistance = 0;  // infinite once every jump is taken
-        double Bonus = 0;             // the sprint bonus of the step being taken
+        double FormAmplitude = 0, DipChance = 0, CleanJump = 0, SprintScale = 0, StyleEarly = 0,
+               StyleLate = 0, FatigueResistance = 0, ClassCruise = 0, TopSpeed = 0, Acceleration = 0;
+        double DrainBase = 0, Recovery = 0, BaseRecovery = 0;
         double FinishTime = -1;
+        double StartReaction = 0;
         int32_t Number = 0;
         int32_t NextJump = 0;
         bool IsFinished = false;
         bool SprintAnnounced = false;
-        bool Drafting = false;  // for the step being taken
-
-        double StartReaction = 0, Acceleration = 0, TopSpeed = 0, Recovery = 0;
-        double FormAmplitude = 0, DipChance = 0, CleanJump = 0, SprintScale = 0, StyleEarly = 0,
-               StyleLate = 0, FatigueResistance = 0, ClassCruise = 0, ClassTop = 0, DrainBase = 0,
-               BaseRecovery = 0;
     };
     // The settings-derived numbers of a step, copied into the stepping code as values.
     struct Course {
         double dt, length, formBlend, drainRate, decelerationStep, pullUpStep;
         double breakDistance, switchDistance, sprintDistance, rampFullDistance;
     };
-    void SetConstants(Runner& runner, const HorseAttributes& a) const;
+
+    static size_t Slot(Column column, size_t runner) {
+        return (runner / GroupWidth * static_cast<size_t>(Column::Count) + static_cast<size_t>(column)) *
+                   GroupWidth +
+               runner % GroupWidth;
+    }
+    double& At(Column column, size_t runner) { return lanes_[Slot(column, runner)]; }
+    double At(Column column, size_t runner) const { return lanes_[Slot(column, runner)]; }
+    void SetConstants(size_t index, const HorseAttributes& a);
 
     void Advance();  // one step of the whole field, leaving the public state behind
-    void Prepare(Runner& runner, const Course& course, double now);
-    void UpdateDrafting();
+    void Prepare(double now);
+    void Move(double now);
     void RecordFinishers();
     void UpdateOrder();
+    bool Draft(size_t finished);
     void UpdateLead(double time);
     void Publish();
     void TakeSnapshot();
-    void AddEvent(double time, RaceEventType type, const Runner& runner, double value);
+    void AddEvent(double time, RaceEventType type, size_t index, double value);
     HorseRaceResult BuildResult(bool release);
 
     RaceConfiguration configuration_;
@@ -163,13 +184,16 @@ private:
     RaceSeed seed_;
     Course course_{};
     int32_t stepsPerSnapshot_;
+    int32_t untilSnapshot_ = 0;
     int64_t stepLimit_;
     std::array<double, 5> jumps_{};
     RaceSimulationState state_;
     std::vector<Runner> runners_;  // field order
-    std::vector<int> running_;     // out of the gate and not finished, in field order
-    int32_t waiting_ = 0;          // still in the gate
-    std::vector<int> order_;       // the finished by finish, then the rest by distance
+    size_t groups_ = 0;
+    std::vector<double> lanes_;  // group by group, column by column
+    std::vector<int> running_;   // out of the gate and not finished, in field order
+    int32_t waiting_ = 0;        // still in the gate
+    std::vector<int> order_;     // the finished by finish, then the rest by distance
     std::vector<int> finishers_;
     std::vector<RaceSnapshot> snapshots_;
     std::vector<RaceEvent> events_;
