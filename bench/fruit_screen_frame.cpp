@@ -1,7 +1,7 @@
 // The fruit machine screen on the null renderer, wide cabinet with the default effects: one
 // frame's CPU cost (the screen's step, style, layout and the draw list) while it waits for a
 // round, during a chase and during a win's count-up. Counters: allocations per frame once warmed
-// (the goal is none) and UI batches.
+// (the goal is none), the share of frames that allocated at all, and UI batches.
 #include <benchmark/benchmark.h>
 
 #include <deque>
@@ -91,7 +91,10 @@ void Run(benchmark::State& state, Phase a, Phase b) {
     Kit::UI::UiRenderStats stats;
     machine.WarmUp();
     machine.ReachPhase(a, b);
-    int64_t allocations = 0, frames = 0;
+    // The draw list and the renderer's caches grow in their first frames, as a screen's do.
+    for (int i = 0; i < 3; ++i) UiFrame(list, stats, machine.driver);
+    machine.ReachPhase(a, b);
+    int64_t allocations = 0, frames = 0, allocating = 0;
     for (auto _ : state) {
         if (machine.screen->CurrentPhase() != a && machine.screen->CurrentPhase() != b) {
             state.PauseTiming();
@@ -100,11 +103,15 @@ void Run(benchmark::State& state, Phase a, Phase b) {
         }
         const int64_t before = Bench::AllocationCount();
         UiFrame(list, stats, machine.driver);
-        allocations += Bench::AllocationCount() - before;
+        const int64_t made = Bench::AllocationCount() - before;
+        allocations += made;
+        allocating += made > 0;
         benchmark::DoNotOptimize(list.vertices.data());
         ++frames;
     }
     state.counters["allocs/frame"] = double(allocations) / double(frames ? frames : 1);
+    // Frames that allocated at all (a text that changes lays out anew).
+    state.counters["allocating%"] = 100.0 * double(allocating) / double(frames ? frames : 1);
     state.counters["batches"] = static_cast<double>(list.commands.size());
 }
 

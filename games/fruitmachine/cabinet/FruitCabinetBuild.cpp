@@ -340,6 +340,10 @@ void FruitCabinetView::BuildCentre(Element* track) {
 }
 
 void FruitCabinetView::BuildLineLeds(Element* centre) {
+    // The lamps hang from a holder of their own, so that a lamp's restyle walks its siblings and
+    // not every other child of the centre field.
+    Element* holder = Box("fm-party", centre);
+    holder->SetPickingMode(PickingMode::Ignore);
     int32_t index = 0;
     for (size_t i = 0; i < Rings.size(); ++i) {
         const Vec2 p = Rings[i].centre;
@@ -351,7 +355,7 @@ void FruitCabinetView::BuildLineLeds(Element* centre) {
         for (int32_t m = 0; m < n; ++m) {
             const float t =
                 std::clamp((l * static_cast<float>(m) / static_cast<float>(n - 1) + 86.96f) / d, 0.f, 1.f);
-            lineLeds_.push_back(AddLamp(centre, {p.x + dx * t, p.y + dy * t}, 15, 46, index++));
+            lineLeds_.push_back(AddLamp(holder, {p.x + dx * t, p.y + dy * t}, 15, 46, index++));
         }
     }
 }
@@ -375,6 +379,8 @@ FruitCabinetView::Lamp FruitCabinetView::AddLamp(Element* parent, Vec2 at, float
 }
 
 void FruitCabinetView::BuildMarquee(Element* root, Vec2 size) {
+    Element* holder = Box("fm-party", root);  // as for the line lamps
+    holder->SetPickingMode(PickingMode::Ignore);
     const std::array<Vec2, 4> corners{Vec2{13, 13}, Vec2{size.x - 13, 13}, Vec2{size.x - 13, size.y - 13},
                                       Vec2{13, size.y - 13}};
     int32_t index = 0;
@@ -385,7 +391,7 @@ void FruitCabinetView::BuildMarquee(Element* root, Vec2 size) {
         for (int32_t m = 0; m < n; ++m) {
             const float t = static_cast<float>(m) / static_cast<float>(n);
             marquee_.push_back(
-                AddLamp(root, {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}, 11, 34, index++));
+                AddLamp(holder, {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}, 11, 34, index++));
         }
     }
 }

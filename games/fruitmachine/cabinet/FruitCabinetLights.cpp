@@ -34,17 +34,31 @@ Color TowardWhite(Color c, float f) {
 }
 Color Hsv(float h, float s, float v) { return Color::HSVToRGB(h, s, v); }
 
+// Writes one inline property only when its value changes: every write asks for a restyle of the
+// element, and the lamps are rewritten at every step of their patterns and the pulses every frame.
+template <typename T>
+void Put(Kit::UI::Element* e, std::optional<T> Kit::UI::StyleDeclarations::*field, const T& value) {
+    if (!e) return;
+    const std::optional<T>& current = e->InlineStyle().*field;
+    if (current && *current == value) return;
+    e->Style().*field = value;
+}
+
 void SetScale(Kit::UI::Element* e, float scale) {
-    if (e) e->Style().scale = Kit::UI::ScaleXY{scale, scale};
+    Put(e, &Kit::UI::StyleDeclarations::scale, Kit::UI::ScaleXY{scale, scale});
 }
 
-void SetOpacity(Kit::UI::Element* e, float opacity) {
-    if (e) e->Style().opacity = opacity;
+void SetOpacity(Kit::UI::Element* e, float opacity) { Put(e, &Kit::UI::StyleDeclarations::opacity, opacity); }
+
+void Tint(Kit::UI::Element* e, Color colour) { Put(e, &Kit::UI::StyleDeclarations::backgroundTint, colour); }
+
+void Paint(Kit::UI::Element* e, Color colour) {
+    Put(e, &Kit::UI::StyleDeclarations::backgroundColor, colour);
 }
 
-void Tint(Kit::UI::Element* e, Color colour) {
-    if (e) e->Style().backgroundTint = colour;
-}
+void Turn(Kit::UI::Element* e, float degrees) { Put(e, &Kit::UI::StyleDeclarations::rotate, degrees); }
+
+void Move(Kit::UI::Element* e, Kit::UI::Translate by) { Put(e, &Kit::UI::StyleDeclarations::translate, by); }
 
 // The largest font from `size` down to `smallest` at which the text fits the box (on one line, or
 // wrapped when it may wrap), so a long message shrinks instead of losing its end.
@@ -104,9 +118,8 @@ void FruitCabinetView::ShowLed(int32_t tile, float level) {
     const auto k = static_cast<size_t>(tile);
     if (!led_[k]) return;
     const float t = Clamp01(level);
-    led_[k]->Style().backgroundColor =
-        Color{LedOff.r + (ledOn_.r - LedOff.r) * t, LedOff.g + (ledOn_.g - LedOff.g) * t,
-              LedOff.b + (ledOn_.b - LedOff.b) * t, LedOff.a + (ledOn_.a - LedOff.a) * t};
+    Paint(led_[k], Color{LedOff.r + (ledOn_.r - LedOff.r) * t, LedOff.g + (ledOn_.g - LedOff.g) * t,
+                         LedOff.b + (ledOn_.b - LedOff.b) * t, LedOff.a + (ledOn_.a - LedOff.a) * t});
     SetOpacity(ledGlow_[k], level);
     SetOpacity(ledCore_[k], level);
     SetOpacity(lit_[k], level);
@@ -374,13 +387,13 @@ void FruitCabinetView::BackgroundEffects(Color background, const std::string& st
     raw->Schedule([layerAlive, raysAlive, sheenAlive, width] {
            if (!layerAlive) return;
            const auto t = static_cast<float>(Kit::Time::RealTimeSinceStartup());
-           if (Element* r = raysAlive.Get()) r->Style().rotate = std::fmod(t * 3.2f, 360.f);
+           Turn(raysAlive.Get(), std::fmod(t * 3.2f, 360.f));
            Element* s = sheenAlive.Get();
            if (!s) return;
            const float c = std::fmod(t, 8.f) / 8;
            const float a = Clamp01(c / 0.45f);
-           s->Style().translate = Kit::UI::Translate{Length::Px(2 * width * a), Length::Px(0)};
-           s->Style().opacity = c < 0.45f ? 0.5f * std::sin(3.14159265f * a) : 0.f;
+           Move(s, Kit::UI::Translate{Length::Px(2 * width * a), Length::Px(0)});
+           SetOpacity(s, c < 0.45f ? 0.5f * std::sin(3.14159265f * a) : 0.f);
        })
         .Every(40)
         .Until([layerAlive] { return !layerAlive || !layerAlive->GetPanel() || !layerAlive->IsDisplayed(); });
@@ -398,7 +411,7 @@ void FruitCabinetView::Animate(float time, float raySpeed, int32_t bulbMode) {
         ShowLed(k, bright ? 1.f : 0.15f);
         SetScale(symbols_[i], bright ? 1.12f : 1.f);
     }
-    if (!performance_ && rays_) rays_->Style().rotate = std::fmod(time * raySpeed, 360.f);
+    if (!performance_) Turn(rays_, std::fmod(time * raySpeed, 360.f));
     if (ringOn_ != LuckyKind::NotLucky)
         if (Element* ring = RingOf(ringOn_)) SetScale(ring, 1 + 0.07f * (0.5f + 0.5f * std::sin(8 * time)));
     Party(time, bulbMode);
@@ -419,7 +432,7 @@ void FruitCabinetView::Party(float time, int32_t mode) {
         const int32_t k = mode == 1 ? (step + i) % 3 : mode == 2 ? (step / 2 + i) % 3 : (step / 3 + i) % 3;
         const bool lit = mode == 1 ? true : mode == 2 ? step % 2 == 0 : (step + i) % 3 != 2;
         const Color colour = Rgb[static_cast<size_t>((k + 3) % 3)];
-        lamp.dot->Style().backgroundColor = lit ? TowardWhite(colour, 0.25f) : LedDark;
+        Paint(lamp.dot, lit ? TowardWhite(colour, 0.25f) : LedDark);
         Tint(lamp.glow, colour);
         SetOpacity(lamp.glow, lit ? 0.9f : 0.f);
     }
@@ -439,7 +452,7 @@ void FruitCabinetView::Party(float time, int32_t mode) {
             colour = {1, 0.8f, 0.35f, 1};
             lit = h % 6 == 0 || h % 6 == 1;
         }
-        lamp.dot->Style().backgroundColor = lit ? TowardWhite(colour, 0.3f) : LedDark;
+        Paint(lamp.dot, lit ? TowardWhite(colour, 0.3f) : LedDark);
         Tint(lamp.glow, colour);
         SetOpacity(lamp.glow, lit ? 0.85f : 0.f);
     }
@@ -497,23 +510,22 @@ void FruitCabinetView::Shake(float amount) {
     Element* root = Root();
     if (!root) return;
     if (amount <= 0) {
-        root->Style().translate = Kit::UI::Translate{};
+        Move(root, Kit::UI::Translate{});
         return;
     }
     const float x = Kit::Random::Range(-amount, amount);
     const float y = Kit::Random::Range(-amount, amount);
-    root->Style().translate = Kit::UI::Translate{Length::Px(x), Length::Px(y)};
+    Move(root, Kit::UI::Translate{Length::Px(x), Length::Px(y)});
 }
 
 void FruitCabinetView::ShakeCredit(float amount) {
     if (!Root() || !creditPanel_) return;
     if (amount <= 0) {
-        creditPanel_->Style().translate = Kit::UI::Translate{};
+        Move(creditPanel_, Kit::UI::Translate{});
         creditPanel_->RemoveClass("fm-led--alert");
         return;
     }
-    creditPanel_->Style().translate =
-        Kit::UI::Translate{Length::Px(Kit::Random::Range(-amount, amount)), Length::Px(0)};
+    Move(creditPanel_, Kit::UI::Translate{Length::Px(Kit::Random::Range(-amount, amount)), Length::Px(0)});
     creditPanel_->AddClass("fm-led--alert");
 }
 

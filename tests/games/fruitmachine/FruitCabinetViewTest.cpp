@@ -325,6 +325,24 @@ TEST_F(CabinetTest, LampPatternsRestyleOnlyWhenTheStepOrModeChanges) {
     EXPECT_EQ(lit, 56);
 }
 
+// A frame between steps restyles only what moves (the turning rays); a step of the calm pattern
+// restyles the lamps that light or go dark (a third of the marquee, dot and glow) and the line
+// lamps that change, never every lamp.
+TEST_F(CabinetTest, ALampStepRestylesOnlyTheLampsThatChange) {
+    Place(L::Wide);
+    Kit::UI::Panel& panel = *view->Root()->GetPanel();
+    view->Animate(0.0f, 7, 0);
+    panel.Update();
+    view->Animate(0.1f, 7, 0);  // the same step of four a second
+    panel.Update();
+    EXPECT_EQ(panel.Stats().styled, 1);
+    view->Animate(0.3f, 7, 0);
+    panel.Update();
+    const int marquee = 2 * 56, lines = 2 * 12 + 18;
+    EXPECT_GT(panel.Stats().styled, marquee);
+    EXPECT_LE(panel.Stats().styled, 1 + marquee + lines);
+}
+
 TEST_F(CabinetTest, TheAmountFieldKeepsDigitsAndReportsPositiveAmounts) {
     Place(L::Tall);
     std::vector<int64_t> typed;
