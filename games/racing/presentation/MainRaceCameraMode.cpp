@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "games/racing/engine/RaceFraming.h"
 #include "games/racing/presentation/CameraMath.h"
@@ -35,6 +36,53 @@ CameraPose MainRaceCameraPlanner::FromFocus(Kit::Vector3 focus, float distance, 
     return pose;
 }
 
+CameraPose MainRaceCameraPlanner::Fit(const CameraPose& pose, const Kit::Vector3* feet, size_t count,
+                                      float verticalFov, float aspect) {
+    if (count == 0 || !(aspect > 0)) return pose;
+    // With the turn fixed, "inside the view" is a set of linear bounds on the camera's position along
+    // its own right, up and forward axes: each side of the view touches the runner farthest out.
+    const Kit::Vector3 r = pose.Rotation * Kit::Vector3::Right();
+    const Kit::Vector3 u = pose.Rotation * Kit::Vector3::Up();
+    const Kit::Vector3 f = pose.Rotation * Kit::Vector3::Forward();
+    const float tanV = std::tan(verticalFov * 0.5f * 0.01745329f), tanH = tanV * aspect;
+    // Across: the field within +-Fill; upright: within -Fill-Low .. Fill-Low (room ahead above).
+    constexpr float Low = 0.1f;
+    const float kx = Fill * tanH, kt = (Fill - Low) * tanV, kb = (Fill + Low) * tanV;
+    constexpr float Far = std::numeric_limits<float>::infinity();
+    float right = -Far, left = -Far, top = -Far, bottom = -Far, nearest = Far, ground = 0;
+    for (size_t i = 0; i < count; ++i) {
+        ground += feet[i].y / static_cast<float>(count);
+        for (float up : {0.0f, RunnerHeight}) {
+            const Kit::Vector3 p = feet[i] + Kit::Vector3{0, up, 0};
+            const float a = Kit::Vector3::Dot(p, r), b = Kit::Vector3::Dot(p, u), c = Kit::Vector3::Dot(p, f);
+            right = std::max(right, a - kx * c);
+            left = std::max(left, -a - kx * c);
+            top = std::max(top, b - kt * c);
+            bottom = std::max(bottom, -b - kb * c);
+            nearest = std::min(nearest, c);
+        }
+    }
+    // The nearest position that holds both ways and keeps the last runner from looming, centred in
+    // what is left over.
+    const float along =
+        std::min({-(right + left) / (2 * kx), -(top + bottom) / (kt + kb), nearest - NearestDepth});
+    const float across = (right - left) / 2;
+    const float height = ((top + kt * along) + (-bottom - kb * along)) / 2;
+    Kit::Vector3 position = r * across + u * height + f * along;
+    // The focus is where the view's axis meets the runners' ground; never nearer than MinDistance.
+    const float down = std::max(-f.y, 0.05f);
+    float distance = (position.y - ground) / down;
+    if (distance < MinDistance) {
+        position = position - f * (MinDistance - distance);
+        distance = MinDistance;
+    }
+    CameraPose fitted = pose;
+    fitted.Position = position;
+    fitted.Focus = position + f * distance;
+    fitted.Distance = distance;
+    return fitted;
+}
+
 float MainRaceCameraPlanner::YawOf(Kit::Vector3 forward) {
     return std::atan2(forward.x, forward.z) * 57.29578f;
 }
@@ -47,9 +95,13 @@ void MainRaceCameraMode::Tick(RaceCameraContext& context, float deltaTime) {
     Kit::Vector3 leaderPoint, forward, lastPoint, lastForward;
     path.Centerline(leader.S, leaderPoint, forward);
     path.Centerline(last.S, lastPoint, lastForward);
-    const CameraPose target =
+    const CameraPose planned =
         MainRaceCameraPlanner::Plan(leaderPoint, lastPoint, forward, path.TrackWidth(),
                                     context.Camera->FieldOfView(), context.Camera->Aspect(), pitch_, ahead_);
+    feet_.clear();
+    for (const HorseWorldPose& horse : context.Horses) feet_.push_back(horse.Position);
+    const CameraPose target = MainRaceCameraPlanner::Fit(
+        planned, feet_.data(), feet_.size(), context.Camera->FieldOfView(), context.Camera->Aspect());
 
     if (!hasPose_ || deltaTime > CameraMath::SnapFrameTime) {
         focus_ = target.Focus;
@@ -61,7 +113,11 @@ void MainRaceCameraMode::Tick(RaceCameraContext& context, float deltaTime) {
         distance_ = CameraMath::SmoothDamp(distance_, target.Distance, distanceVelocity_, 0.9f, deltaTime);
         yaw_ = CameraMath::SmoothDampAngle(yaw_, target.Yaw, yawVelocity_, 0.45f, deltaTime);
     }
-    lastPose_ = MainRaceCameraPlanner::FromFocus(focus_, distance_, yaw_, pitch_);
+    // The smoothed pose turns and travels gently; fitting it again keeps the whole field in the
+    // picture while the turn is still under way.
+    lastPose_ = MainRaceCameraPlanner::Fit(MainRaceCameraPlanner::FromFocus(focus_, distance_, yaw_, pitch_),
+                                           feet_.data(), feet_.size(), context.Camera->FieldOfView(),
+                                           context.Camera->Aspect());
     context.Camera->Transform().SetPosition(lastPose_.Position);
     context.Camera->Transform().SetRotation(lastPose_.Rotation);
 }

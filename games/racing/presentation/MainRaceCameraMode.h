@@ -1,6 +1,8 @@
 #pragma once
-// The broadcast view: the whole field from the last runner to the leader, framed on the track's
-// centre line from behind and above.
+// The broadcast view: the whole field from the last runner to the leader, from behind and above,
+// looking along the track and fitted so the runners fill the view.
+
+#include <vector>
 
 #include "games/racing/presentation/CameraTypes.h"
 #include "games/racing/presentation/IRaceCameraMode.h"
@@ -18,6 +20,19 @@ public:
                            float trackWidth, float verticalFov, float aspect, float pitchDegrees,
                            float aheadOfField);
     static CameraPose FromFocus(Kit::Vector3 focus, float distance, float yawDegrees, float pitchDegrees);
+    // The share of the view's limiting side the field fills once fitted, the field's height above
+    // its runners' feet, and the closest the camera comes.
+    static constexpr float Fill = 0.72f;
+    static constexpr float RunnerHeight = 2.4f;
+    static constexpr float MinDistance = 8;
+    // No runner comes nearer the lens than this, along the view: the last one never looms.
+    static constexpr float NearestDepth = 10;
+    // The pose moved, keeping its turn, to the nearest place (never nearer than MinDistance to its
+    // focus, nor NearestDepth to a runner) from
+    // which the runners' feet and heads fill `Fill` of the view, centred across and a little below
+    // the middle (room ahead of the leader).
+    static CameraPose Fit(const CameraPose& pose, const Kit::Vector3* feet, size_t count, float verticalFov,
+                          float aspect);
     static float YawOf(Kit::Vector3 forward);
 };
 
@@ -42,6 +57,7 @@ private:
     float distance_ = 0, distanceVelocity_ = 0;
     float yaw_ = 0, yawVelocity_ = 0;
     CameraPose lastPose_;
+    std::vector<Kit::Vector3> feet_;  // kept: a frame allocates nothing once warmed
 };
 
 }  // namespace Games::HorseRacing

@@ -1,14 +1,18 @@
 // The cameras keep the race in the picture: through the pinned races, from the stalls to the end
 // of the pull-up, the followed runner projects inside the view of each camera, no camera stands in
 // the starting gate or looks at its runner through the gate's bars, and the pulled-up field stays
-// out of the gate. On the null renderer, in a landscape and an upright screen's shape.
+// out of the gate; the broadcast keeps the whole field large in the middle of the view. On the null
+// renderer, in a landscape and an upright screen's shape.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "games/racing/engine/StartingGate.h"
+#include "games/racing/presentation/MainRaceCameraMode.h"
 #include "games/racing/venue/TrackFrame.h"
 #include "tests/games/racing/presentation/RaceShowFixture.h"
 
@@ -61,26 +65,59 @@ struct Race {
     int playerLane;
 };
 
+// An upright screen is filled across by the field; a wide one by a field strung out along the
+// track only as far as the nearest runner allows.
 struct Shape {
     const char* name;
     float aspect;
+    float fill;
 };
 
 std::string Moment(double t) { return "t=" + std::to_string(t); }
 
+// The broadcast's view of the whole field: every runner's feet and head inside the view, the field
+// filling at least `fill` of it one way or the other, its middle in the middle third upright.
+// Empty when so; else what is wrong.
+std::string BroadcastProblem(const RaceShow& show, float fill) {
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (const auto& horse : show.context->Horses)
+        for (float up : {0.0f, 2.4f}) {
+            const Vector3 v = show.camera.WorldToViewportPoint(horse.Position + Vector3{0, up, 0});
+            if (v.z <= 0) return "a runner is behind the camera";
+            x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+        }
+    const std::string box = " (field from " + std::to_string(x0) + "," + std::to_string(y0) + " to " +
+                            std::to_string(x1) + "," + std::to_string(y1) + ")";
+    if (x0 < 0 || x1 > 1 || y0 < 0 || y1 > 1) return "a runner is out of the view" + box;
+    if (std::max(x1 - x0, y1 - y0) < fill) return "the field is small in the view" + box;
+    if ((y0 + y1) / 2 < 0.33f || (y0 + y1) / 2 > 0.67f) return "the field is off the middle" + box;
+    return "";
+}
+
 TEST(RaceCameraFramingTest, EveryCameraKeepsTheFollowedRunnerInViewAndClearOfTheGate) {
     constexpr Race races[] = {{20240601, 8, 2}, {7, 10, 9}};
-    constexpr Shape shapes[] = {{"landscape", 16.0f / 9.0f}, {"upright", 9.0f / 19.5f}};
+    constexpr Shape shapes[] = {{"landscape", 16.0f / 9.0f, 0.25f}, {"upright", 9.0f / 19.5f, 0.45f}};
+    // The horses' cameras, and the dog race's lower, closer broadcast (games/dogracing DogCameraSet).
+    struct Camera {
+        K kind;
+        std::shared_ptr<IRaceCameraMode> mode;
+    };
+    const Camera cameras[] = {{K::MainRace, nullptr},
+                              {K::HorseFollow, nullptr},
+                              {K::Finish, nullptr},
+                              {K::MainRace, std::make_shared<MainRaceCameraMode>(25.0f, 5.0f, 0.28f)}};
     for (const Race& race : races)
         for (const Shape& shape : shapes)
-            for (K kind : {K::MainRace, K::HorseFollow, K::Finish}) {
+            for (const Camera& camera : cameras) {
+                const K kind = camera.kind;
                 SCOPED_TRACE("seed " + std::to_string(race.seed) + " " + shape.name + " camera " +
-                             std::to_string(static_cast<int>(kind)));
+                             std::to_string(static_cast<int>(kind)) + (camera.mode ? " (dogs)" : ""));
                 Kit::SceneObject::DestroySceneObjects();
                 RaceShow show(race.seed, race.runners, true, race.playerLane);
                 show.camera.SetAspect(shape.aspect);
                 const GateBox gate(show.path);
                 show.rig.SetTransitionScale(0);
+                if (camera.mode) show.rig.Register(camera.mode);
                 ASSERT_TRUE(show.rig.SetMode(kind));
                 const double end = show.playback.Duration() + show.playback.SettleDuration();
                 int failures = 0;
@@ -111,7 +148,11 @@ TEST(RaceCameraFramingTest, EveryCameraKeepsTheFollowedRunnerInViewAndClearOfThe
                                     t > StartingGateState::OpenSeconds);
                     EXPECT_FALSE(blocked)
                         << Moment(t) << ": the gate stands between the camera and the runner";
-                    if (!inView || gate.Inside(eye) || blocked) ++failures;
+                    // Once the broadcast has settled on the moving field it keeps it whole and large.
+                    const std::string broadcast =
+                        kind == K::MainRace && t >= 1 ? BroadcastProblem(show, shape.fill) : "";
+                    EXPECT_EQ(broadcast, "") << Moment(t);
+                    if (!inView || gate.Inside(eye) || blocked || !broadcast.empty()) ++failures;
                 }
             }
 }

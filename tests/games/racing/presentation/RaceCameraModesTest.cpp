@@ -37,14 +37,33 @@ TEST(RaceCameraModesTest, TheBroadcastViewFramesALevelFieldFromBehindAndAbove) {
 
     Vector3 centre, forward;
     f.path.Centerline(f.context.Horses[0].S, centre, forward);
-    EXPECT_TRUE(Vector3::ApproxEqual(pose.Focus, centre + forward * 7, 1e-4f));
-    const float expected = RaceFraming::CameraDistance(6 + 1.5f, 7 + 5, 60, 16.0f / 9.0f, 44);
-    EXPECT_FLOAT_EQ(pose.Distance, expected);
-    EXPECT_GE(pose.Distance, 8);
+    // The plan looks 7 ahead of the field from as far as the track's width needs...
+    const CameraPose planned =
+        MainRaceCameraPlanner::Plan(centre, centre, forward, 12, 60, 16.0f / 9.0f, 27, 7);
+    EXPECT_TRUE(Vector3::ApproxEqual(planned.Focus, centre + forward * 7, 1e-4f));
+    EXPECT_FLOAT_EQ(planned.Distance, RaceFraming::CameraDistance(6 + 1.5f, 7 + 5, 60, 16.0f / 9.0f, 44));
+    // ...and the fit comes as near as the eight abreast allow: across they fill most of the view,
+    // in its middle, nobody is cut, and nobody comes nearer than the nearest depth.
+    float x0 = 1, x1 = 0;
+    for (const auto& horse : f.context.Horses)
+        for (float up : {0.0f, MainRaceCameraPlanner::RunnerHeight}) {
+            const Vector3 seen = f.camera.WorldToViewportPoint(horse.Position + Vector3{0, up, 0});
+            x0 = std::min(x0, seen.x), x1 = std::max(x1, seen.x);
+            EXPECT_GT(seen.y, 0.05f);
+            EXPECT_LT(seen.y, 0.95f);
+        }
+    EXPECT_LE(x1 - x0, MainRaceCameraPlanner::Fill + 0.01f);
+    EXPECT_GT(x1 - x0, 0.5f);
+    for (const auto& horse : f.context.Horses)
+        EXPECT_GE(Vector3::Dot(horse.Position - f.object.Transform().Position(), CameraForward(f)),
+                  MainRaceCameraPlanner::NearestDepth - 1e-3f);
+    EXPECT_NEAR((x0 + x1) / 2, 0.5f, 0.01f);
+    EXPECT_GE(pose.Distance, MainRaceCameraPlanner::MinDistance);
     // Looking along the track, 27 degrees down, from above the ground.
     EXPECT_NEAR(std::asin(-CameraForward(f).y) * 57.29578f, 27, 1e-3f);
     EXPECT_GT(Vector3::Dot(CameraForward(f), forward), 0.8f);
-    EXPECT_NEAR(f.object.Transform().Position().y, std::sin(27 / 57.29578f) * pose.Distance, 1e-3f);
+    EXPECT_NEAR(f.object.Transform().Position().y - pose.Focus.y, std::sin(27 / 57.29578f) * pose.Distance,
+                1e-3f);
     EXPECT_EQ(f.camera.FieldOfView(), 60);
 }
 
