@@ -928,6 +928,13 @@ vec3 SrgbToLinear(vec3 c) {
         Composite(base, post, bloom);
     }
 
+    bool PlainColour(const CameraPass& pass) const {
+        const CameraView& v = pass.view;
+        return !v.overlay && pass.opaque.empty() && pass.transparent.empty() &&
+               v.clear == ClearMode::SolidColor && !(v.postProcess && frame->post.enabled) &&
+               v.viewport.x == 0 && v.viewport.y == 0 && v.viewport.width == 1 && v.viewport.height == 1;
+    }
+
     void RenderFrame(const FrameSetup& f, const std::vector<CameraPass>& passes) {
         stats = {};
         if (!GlContext::Active()) return;
@@ -937,10 +944,15 @@ vec3 SrgbToLinear(vec3 c) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, f.width, f.height);
         glDepthMask(GL_TRUE);
-        glClearColor(0, 0, 0, 1);
+        // A lone camera with nothing to draw shows only its colour: the frame is cleared to it,
+        // without a scene target, a resolve and a full-screen composite.
+        const bool plain = passes.size() == 1 && PlainColour(passes[0]);
+        const Color bg = plain ? passes[0].view.background : Color(0, 0, 0, 1);
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        if (plain) ++stats.cameras;
         const CameraView* base = nullptr;
-        for (size_t i = 0; i < passes.size(); ++i) {
+        for (size_t i = 0; i < passes.size() && !plain; ++i) {
             const CameraPass& pass = passes[i];
             if (pass.view.overlay && !base) continue;  // nothing to stack on
             if (!pass.view.overlay) {

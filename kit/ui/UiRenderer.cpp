@@ -2,6 +2,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <array>
+
 #include "kit/core/FrameHooks.h"
 #include "kit/core/Log.h"
 #include "kit/core/Redraw.h"
@@ -51,8 +53,10 @@ void main() {
     vec4 c = vColor;
     if (vTextured > 0.5) {
         vec4 t = texture(uTex, vUv);
+#ifdef ENCODE_IN_SHADER
         // sRGB pictures are decoded by the sampler; the frame holds encoded colours.
         if (uSrgb > 0.5) t.rgb = Encode(t.rgb);
+#endif
         c *= t;
     }
     fragColor = c;
@@ -62,11 +66,16 @@ void main() {
 class GlUiBackend {
 public:
     bool Init() {
-        if (!program_.Build(kVertex, kFragment)) return false;
+        // Without raw reads of sRGB pictures the shader encodes them again; a software renderer
+        // runs that power for every pixel of every quad, so it is left out where it is not needed.
+        skipDecode_ = Kit::Gfx::GlContext::HasExtension("GL_EXT_texture_sRGB_decode");
+        if (!program_.Build(kVertex, kFragment, skipDecode_ ? "" : "#define ENCODE_IN_SHADER 1"))
+            return false;
         glGenVertexArrays(1, &vao_);
         glGenBuffers(1, &vbo_);
         glGenBuffers(1, &ibo_);
         generation_ = Kit::Gfx::GlContext::Generation();
+        samplers_.fill(0);
         return true;
     }
 
@@ -75,6 +84,8 @@ public:
             glDeleteBuffers(1, &vbo_);
             glDeleteBuffers(1, &ibo_);
             glDeleteVertexArrays(1, &vao_);
+            for (GLuint& sampler : samplers_)
+                if (sampler) glDeleteSamplers(1, &sampler);
         }
     }
 
@@ -117,6 +128,7 @@ public:
                               reinterpret_cast<void*>(offsetof(UiVertex, textured)));
         glActiveTexture(GL_TEXTURE0);
         GLuint boundTexture = UINT32_MAX;
+        GLuint boundSampler = 0;
         float boundSrgb = -1;
         for (const UiDrawCommand& c : list.commands) {
             if (c.indexCount == 0) continue;
@@ -132,14 +144,23 @@ public:
             }
             GLuint name = 0;
             float srgb = 0;
+            GLuint sampler = 0;
             if (c.texture) {
                 name = c.texture->GlName();
-                srgb = c.texture->Format() == Kit::Gfx::TextureFormat::Rgba8 && !c.texture->Linear() ? 1.0f
-                                                                                                     : 0.0f;
+                const bool encoded =
+                    c.texture->Format() == Kit::Gfx::TextureFormat::Rgba8 && !c.texture->Linear();
+                if (encoded && skipDecode_)
+                    sampler = RawSampler(*c.texture);
+                else if (encoded)
+                    srgb = 1.0f;
             }
             if (name != boundTexture) {
                 glBindTexture(GL_TEXTURE_2D, name);
                 boundTexture = name;
+            }
+            if (sampler != boundSampler) {
+                glBindSampler(0, sampler);
+                boundSampler = sampler;
             }
             if (srgb != boundSrgb) {
                 glUniform1f(srgbLoc, srgb);
@@ -172,6 +193,7 @@ public:
                            reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
             ++stats.drawCalls;
         }
+        if (boundSampler) glBindSampler(0, 0);
         glDisable(GL_STENCIL_TEST);
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -180,6 +202,42 @@ public:
     }
 
 private:
+    // The frame holds encoded colours, so an sRGB picture is read as it is stored, without the
+    // decode the sampler would do and the shader would undo for every pixel (a power per channel,
+    // most of a software renderer's time on a screen of pictures). One sampler per filter and wrap.
+    GLuint RawSampler(const Kit::Gfx::Texture& texture) {
+        const bool mips = texture.HasMipmaps();
+        const size_t index = static_cast<size_t>(texture.Filter()) * 4 +
+                             (texture.Wrap() == Kit::Gfx::WrapMode::Repeat ? 2 : 0) + (mips ? 1 : 0);
+        GLuint& sampler = samplers_[index];
+        if (sampler) return sampler;
+        GLint minFilter = GL_LINEAR, magFilter = GL_LINEAR;
+        switch (texture.Filter()) {
+            case Kit::Gfx::FilterMode::Point:
+                minFilter = mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
+                magFilter = GL_NEAREST;
+                break;
+            case Kit::Gfx::FilterMode::Bilinear:
+                minFilter = mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
+                break;
+            case Kit::Gfx::FilterMode::Trilinear:
+                minFilter = mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+                break;
+        }
+        const GLint wrap = texture.Wrap() == Kit::Gfx::WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glGenSamplers(1, &sampler);
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magFilter);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
+        glSamplerParameteri(sampler, kSrgbDecode, kSkipDecode);
+        return sampler;
+    }
+
+    static constexpr GLenum kSrgbDecode = 0x8A48;  // GL_TEXTURE_SRGB_DECODE_EXT
+    static constexpr GLint kSkipDecode = 0x8A4A;   // GL_SKIP_DECODE_EXT
+    std::array<GLuint, 12> samplers_{};
+    bool skipDecode_ = false;
     Kit::Gfx::GlProgram program_;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     uint64_t generation_ = 0;

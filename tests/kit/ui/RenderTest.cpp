@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "kit/core/Image.h"
 #include "kit/core/SceneObject.h"
@@ -196,3 +198,43 @@ TEST(RenderTest, BackgroundsLieUnderBorders) {
 }
 
 }  // namespace
+
+// The frame holds encoded colours: a picture's mid tones and a lone camera's plain colour come out
+// as they were given, for every kind of sampling a picture may ask for.
+TEST(RenderTest, MidTonesOfPicturesAndTheCameraColourShowAsGiven) {
+    ASSERT_TRUE(Kit::Gfx::GlContext::Create({.width = 120, .height = 40}));
+    Kit::Gfx::Graphics::Start(Kit::Gfx::BackendKind::Gl);
+    Kit::SceneObject& cam = Kit::SceneObject::Create("Camera");
+    auto& camera = cam.AddComponent<Kit::Gfx::Camera>();
+    camera.SetClearFlags(Kit::Gfx::ClearMode::SolidColor);
+    camera.SetBackgroundColor(Kit::Color(0.2f, 0.4f, 0.6f, 1));
+    UiRenderer::Start(UiBackendKind::Gl);
+    struct Case {
+        Kit::Gfx::FilterMode filter;
+        Kit::Gfx::WrapMode wrap;
+        bool mipmaps;
+    };
+    const Case cases[] = {{Kit::Gfx::FilterMode::Point, Kit::Gfx::WrapMode::Clamp, false},
+                          {Kit::Gfx::FilterMode::Bilinear, Kit::Gfx::WrapMode::Repeat, false},
+                          {Kit::Gfx::FilterMode::Trilinear, Kit::Gfx::WrapMode::Clamp, true}};
+    const uint8_t mid[] = {64, 128, 200, 255, 64, 128, 200, 255, 64, 128, 200, 255, 64, 128, 200, 255};
+    Panel panel;
+    std::vector<std::shared_ptr<Kit::Gfx::Texture>> pictures;
+    float x = 0;
+    for (const Case& c : cases) {
+        Kit::Gfx::TextureOptions options;
+        options.filter = c.filter;
+        options.wrap = c.wrap;
+        options.mipmaps = c.mipmaps;
+        pictures.push_back(Kit::Gfx::Texture::FromTopDownPixels(2, 2, mid, options));
+        BackgroundImage picture;
+        picture.texture = pictures.back();
+        Abs(panel.Root(), x, 0, 30, 30)->Style().backgroundImage = picture;
+        x += 36;
+    }
+    Kit::Gfx::Graphics::RenderFrame();
+    UiRenderer::RenderFrame();
+    const Kit::Image frame = Kit::Gfx::Graphics::CaptureFrame();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Near(At(frame, 15 + 36 * i, 15), {64, 128, 200}, 2)) << i;
+    EXPECT_TRUE(Near(At(frame, 115, 35), {51, 102, 153}, 2));
+}
