@@ -111,21 +111,18 @@ void GameBackground::SetTone(std::string_view tone) {
 
 void GameBackground::StartMotion() {
     if (drift_) drift_.Pause();
-    if (streakMotion_) streakMotion_.Pause();
-    // The glows are soft and dim and move a few pixels a second: a step a second looks the same
-    // and lets a still screen sleep between steps instead of redrawing eight times a second.
-    drift_ = Schedule([this] { Drift(); }).Every(1000);
-    streakMotion_ = Schedule([this] { MoveStreaks(); }).Every(33);
+    // The glows and the hall's streaks are soft, dim and slow: a step every few seconds looks the
+    // same as a smooth drift, and a still screen sleeps between steps instead of redrawing whole.
+    drift_ = Schedule([this] { Drift(); }).Every(DriftStepMs);
     Drift();
-    MoveStreaks();
 }
 
 void GameBackground::OnDetachFromPanel() {
     if (drift_) drift_.Pause();
-    if (streakMotion_) streakMotion_.Pause();
 }
 
 void GameBackground::Drift() {
+    MoveStreaks();
     const float t = static_cast<float>(Kit::Time::RealTimeSinceStartup());
     glowA_->Style().translate = Translate{Length(40 * std::sin(0.18f * t)), Length(30 * std::cos(0.13f * t))};
     glowB_->Style().translate = Translate{Length(36 * std::cos(0.15f * t)), Length(44 * std::sin(0.11f * t))};

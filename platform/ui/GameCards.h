@@ -38,6 +38,9 @@ public:
     // Tones the painted backdrop; leaves one that the screen replaced alone.
     void SetTone(std::string_view tone);
 
+    // How often the glows and streaks take a step.
+    static constexpr int64_t DriftStepMs = 4000;
+
     Kit::UI::Element* GlowA() const { return glowA_; }
     Kit::UI::Element* GlowB() const { return glowB_; }
     const std::array<Kit::UI::Element*, 4>& Streaks() const { return streaks_; }
@@ -57,7 +60,7 @@ private:
     std::array<Kit::UI::Element*, 4> streaks_{};
     std::string variant_ = "home";
     std::string tone_ = "midnight";
-    Kit::UI::ScheduledItem drift_, streakMotion_;
+    Kit::UI::ScheduledItem drift_;
 };
 
 class GameCard : public Kit::UI::Element {

@@ -209,7 +209,7 @@ private:
     Kit::Weak<Kit::UI::Button> languageButton_;
     Kit::Weak<PlatformButton> signOutButton_;
     Kit::UI::Label* announce_ = nullptr;
-    Kit::UI::ScheduledItem poll_, noticeTimer_, liveTick_, floorPoll_;
+    Kit::UI::ScheduledItem poll_, noticeTimer_, liveTick_, floorPoll_, rollTick_;
     std::map<std::string, Kit::Weak<GameTile>> liveTiles_;
     std::optional<Services::ApiLiveIndex> liveIndex_;
     Kit::Weak<Services::LivePoller> livePoll_;

@@ -207,10 +207,12 @@ std::unique_ptr<Element> HomeScreen::BuildFloorCard() {
                      })
                      .StartingIn(8000)
                      .Every(8000);
-    card->Schedule([self] {
-            if (HomeScreen* s = self.Get(); s && s->Root()) s->RollStep();
-        })
-        .Every(33);
+    // Runs only while a figure rolls (Roll resumes it), so a still home is not woken 30 times a second.
+    rollTick_ = card->Schedule([self] {
+                        if (HomeScreen* s = self.Get(); s && s->Root()) s->RollStep();
+                    })
+                    .Every(33);
+    rollTick_.Pause();
     return card;
 }
 
@@ -279,19 +281,22 @@ void HomeScreen::Roll(Label* label, double value) {
         from = (!digits.empty() && end && *end == '\0') ? parsed : target * 0.92;
     }
     rolling_[label] = Rolling{from, target, static_cast<float>(Kit::Time::RealTimeSinceStartup())};
+    if (!rollTick_.IsActive()) rollTick_.Resume();
 }
 
 void HomeScreen::RollStep() {
-    if (rolling_.empty()) return;
     const double t = Kit::Time::RealTimeSinceStartup();
+    bool moving = false;
     for (const auto& [label, r] : std::map<Label*, Rolling>(rolling_)) {
         const double p = std::clamp((t - r.start) / 1.1, 0.0, 1.0);
+        moving |= p < 1.0;
         const float q = 1.0f - static_cast<float>(p);
         const float ease = 1.0f - q * q;
         const double v = r.from + (r.to - r.from) * static_cast<double>(ease);
         const std::string text = Compact(Kit::Checked::SaturatingRound<int64_t>(v));
         if (label->Text() != text) label->SetText(text);
     }
+    if (!moving) rollTick_.Pause();
 }
 
 }  // namespace Korvessa::UI

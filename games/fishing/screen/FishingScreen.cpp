@@ -141,7 +141,9 @@ void FishingScreen::Update() {
     if (!_session || !_screen) return;
     RefreshLanguage();
     _session->Frame();
-    AnimateHud();
+    // Under the loading panel (opaque over the whole stage) the HUD's pulses cannot be seen, and
+    // would redraw a still message every frame.
+    if (!_loading || _loading->Resolved().display == Display::None) AnimateHud();
     const double t = Kit::Time::ScaledTime();
     if (_toastShown && t >= _toastUntil) {
         _toastShown = false;

@@ -738,10 +738,12 @@ void TableSession::Use(const std::string& kind, int32_t target) {
 }
 
 void TableSession::StopActions() {
+    const bool acting = _holdDir != 0 || _holding || _auto || _lockMode || !_pendingBomb.empty();
     _holdDir = 0;
     _holding = _auto = _lockMode = false;
     _pendingBomb.clear();
-    if (_view) _view->FireChanged();
+    // Asked again at every layout while unseated: nothing stopped, nothing to show anew.
+    if (acting && _view) _view->FireChanged();
 }
 
 // ---- cannon -------------------------------------------------------------------------------------

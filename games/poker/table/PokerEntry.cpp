@@ -89,7 +89,8 @@ void PokerScreen::Begin() {
     if (!Korvessa::Services::Backend::Enabled()) {
         // Offline there is nothing to wait for: say so at once, with BACK as the only way on.
         GameLoader::Ready();
-        _loading->Style().backgroundColor = ColorF{0.02f, 0.03f, 0.04f, 0.9f};  // no table to see behind it
+        // No table to see behind it: opaque, so the room under it is neither drawn nor redrawn.
+        _loading->Style().backgroundColor = ColorF{0.02f, 0.03f, 0.04f, 1};
         _loadingText->SetText(PokerText::T("Poker needs the game server."));
         Show(_retryBtn, false);
         Show(_loading, true);

@@ -83,7 +83,10 @@ ColorF PokerScreen::RingColour(float p) {
 
 void PokerScreen::Tick() {
     const double t = Now();
-    if (_dealer) _dealer->Style().scale = ScaleXY{1, 1 + 0.006f * static_cast<float>(std::sin(1.6 * t))};
+    // The dealer breathes unless a message stands over the table, which a still screen would then
+    // redraw every frame for nothing to see.
+    if (_dealer && !(_loading && Shown(_loading)))
+        _dealer->Style().scale = ScaleXY{1, 1 + 0.006f * static_cast<float>(std::sin(1.6 * t))};
     if (!_state) return;
     const StateDto& s = *_state;
     const int64_t now = ServerNow();

@@ -273,7 +273,8 @@ TEST(GameBackgroundTest, GlowsDriftOnlyWhileOnAPanelAndFollowTheClock) {
     driver.RunFor(0.5);
     auto where = [&] { return bg->GlowA()->InlineStyle().translate.value_or(Kit::UI::Translate{}); };
     const float t = static_cast<float>(Kit::Time::RealTimeSinceStartup());
-    EXPECT_NEAR(where().x.value, 40 * std::sin(0.18f * t), 40 * 0.18f * 1.05f);  // a step a second
+    EXPECT_NEAR(where().x.value, 40 * std::sin(0.18f * t),
+                40 * 0.18f * 1.05f);  // it stepped when it was shown
     const auto streakLeft = bg->Streaks()[0]->InlineStyle().left;
     ASSERT_TRUE(streakLeft);
     EXPECT_EQ(streakLeft->unit, Kit::UI::LengthUnit::Percent);

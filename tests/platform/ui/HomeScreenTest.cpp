@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/core/Redraw.h"
 #include "kit/core/Scenes.h"
 #include "kit/gfx/Texture.h"
 #include "kit/ui/Panel.h"
@@ -279,6 +280,19 @@ TEST_F(HomeScreenTest, PollsStopWhenTheScreenUnbinds) {
     EXPECT_TRUE(server.RequestsTo("/api/live").empty());
     EXPECT_TRUE(server.RequestsTo("/api/me/notices").empty());
     EXPECT_TRUE(server.RequestsTo("/api/floor").empty());
+}
+
+TEST_F(HomeScreenTest, AStillTabDrawsOnlyWhenTheBackdropTakesAStep) {
+    SignInOffline();
+    Bind();
+    for (const char* tab : {"nav-home", "nav-history", "nav-profile"}) {
+        SCOPED_TRACE(tab);
+        ASSERT_TRUE(ui.Click(tab));
+        ui.RunFor(1);
+        const int64_t drawn = Kit::Redraw::DrawnFrames();
+        ui.RunFor(8);  // two steps of the glows and streaks, each one frame
+        EXPECT_LE(Kit::Redraw::DrawnFrames() - drawn, 2);
+    }
 }
 
 TEST_F(HomeScreenTest, EveryTabIsSoundOnEveryScreenOffline) {

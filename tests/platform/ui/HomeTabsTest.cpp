@@ -224,8 +224,10 @@ TEST_F(HomeTabsTest, TheLiveDotBlinks) {
     Bind();
     Element* dot = ui.FindByClass("fl-live__dot").front();
     const bool before = dot->HasClass("fl-live__dot--dim");
-    ui.RunFor(0.75);
+    // A hard blink: the dot shows its new state in the frame it toggles, one frame drawn, no fade.
+    for (int frame = 0; frame < 60 && dot->HasClass("fl-live__dot--dim") == before; ++frame) ui.Step();
     EXPECT_NE(dot->HasClass("fl-live__dot--dim"), before);
+    EXPECT_FLOAT_EQ(dot->Resolved().opacity, before ? 1.0f : 0.25f);
 }
 
 // ---- profile ----
