@@ -3,10 +3,13 @@
 // step and poses the rig from the dog gait model.
 
 #include "games/dogracing/presentation/DogMotion.h"
-#include "games/dogracing/presentation/DogRig.h"
+#include "games/dogracing/presentation/DogSkeleton.h"
 #include "games/racing/presentation/IHorseAnimator.h"
+#include "games/racing/presentation/RunnerRig.h"
 
 namespace Games::DogRacing {
+
+using DogRig = HorseRacing::RunnerRig<DogSkeleton>;
 
 class DogAnimator : public HorseRacing::IHorseAnimator {
 public:
@@ -21,7 +24,7 @@ public:
     float Phase() const { return phase_; }
     float CycleHz() const { return cycleHz_; }
     float Acceleration() const { return motion_.Acceleration(); }
-    const DogPose& LastPose() const { return lastPose_; }
+    const HorseRacing::RunnerPose& LastPose() const { return lastPose_; }
 
 private:
     DogRig rig_;
@@ -29,7 +32,7 @@ private:
     float phase_ = 0;
     float cycleHz_ = 0;
     HorseRacing::HorseAnimState state_ = HorseRacing::HorseAnimState::Idle;
-    DogPose lastPose_;
+    HorseRacing::RunnerPose lastPose_;
 };
 
 }  // namespace Games::DogRacing

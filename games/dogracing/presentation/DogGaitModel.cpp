@@ -15,10 +15,10 @@ float DogGaitModel::CycleHz(float speed) {
     return MinRunHz + (MaxCycleHz - MinRunHz) * HorseGaitModel::Speed01(speed);
 }
 
-DogPose DogGaitModel::Evaluate(HorseAnimState state, float phase, float speed, float energy) {
+HorseRacing::RunnerPose DogGaitModel::Evaluate(HorseAnimState state, float phase, float speed, float energy) {
     constexpr float Tau = 2 * Kit::Mathf::PI;
     const float f = phase - std::floor(phase);
-    DogPose pose;
+    HorseRacing::RunnerPose pose;
     if (state == HorseAnimState::Idle || state == HorseAnimState::Finished) {
         const float breath = std::sin(Tau * f);
         pose.BodyBob = 0.004f * breath;
@@ -40,15 +40,15 @@ DogPose DogGaitModel::Evaluate(HorseAnimState state, float phase, float speed, f
     for (int32_t n = 0; n < 4; ++n) {
         const float theta = Tau * (f + Offsets[static_cast<size_t>(n)]);
         const float lift = std::max(0.0f, -std::sin(theta));
-        DogLegPose& leg = pose.Leg(n);
+        HorseRacing::RunnerLegPose& leg = pose.Leg(n);
         if (n < 2) {
             leg.Upper = 4 * sp + frontAmplitude * std::cos(theta);
             leg.Lower = -flex * lift;
-            leg.Paw = -0.35f * leg.Lower;
+            leg.Foot = -0.35f * leg.Lower;
         } else {
             leg.Upper = hindAmplitude * std::cos(theta) - 6 * sp;
             leg.Lower = 0.75f * flex * lift;
-            leg.Paw = -0.45f * leg.Lower;
+            leg.Foot = -0.45f * leg.Lower;
         }
     }
     pose.BodyBob = (0.5f - 0.5f * c) * 0.075f * sp * (1 + 0.3f * tired) - 0.03f * sp;

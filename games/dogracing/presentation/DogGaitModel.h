@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "games/dogracing/presentation/DogPose.h"
 #include "games/racing/presentation/HorseGaitModel.h"
+#include "games/racing/presentation/RunnerPose.h"
 
 namespace Games::DogRacing {
 
@@ -21,7 +21,8 @@ public:
     // Strides per second: 0.3 below 0.5 m/s, else 1.4 to 3.0 with the speed.
     static float CycleHz(float speed);
     // phase in cycles (only its fraction counts); speed in m/s; energy 0..1.
-    static DogPose Evaluate(HorseRacing::HorseAnimState state, float phase, float speed, float energy);
+    static HorseRacing::RunnerPose Evaluate(HorseRacing::HorseAnimState state, float phase, float speed,
+                                            float energy);
 };
 
 }  // namespace Games::DogRacing

@@ -39,6 +39,7 @@ public:
     static const std::array<int32_t, Count> Parents;
     static const std::array<Kit::Vector3, Count> Positions;
     // Upper bone of front left, front right, hind left, hind right; lower and paw follow it.
+    static constexpr int32_t Spine = Front;  // flexes against the body
     static constexpr std::array<int32_t, 4> LegUpper = {FlUpper, FrUpper, HlUpper, HrUpper};
 
     // One per bone: the translation by minus its rest position.

@@ -30,10 +30,10 @@ float HorseGaitModel::CycleHz(float speed) {
     return 0.9f + 1.5f * Speed01(speed);
 }
 
-GaitPose HorseGaitModel::Evaluate(HorseAnimState state, float phase, float speed, float energy) {
+RunnerPose HorseGaitModel::Evaluate(HorseAnimState state, float phase, float speed, float energy) {
     using Kit::Mathf::Clamp01;
     const float phi = phase - std::floor(phase);
-    GaitPose pose;
+    RunnerPose pose;
     const bool standing = state == HorseAnimState::Idle || state == HorseAnimState::Finished;
     if (standing) {
         pose.BodyBob = 0.006f * Sn(phi);
@@ -55,12 +55,12 @@ GaitPose HorseGaitModel::Evaluate(HorseAnimState state, float phase, float speed
     }
 
     const float amplitude = 6 + 34 * Clamp01(s);
-    LegPose* legs[4] = {&pose.FrontLeft, &pose.FrontRight, &pose.HindLeft, &pose.HindRight};
+    RunnerLegPose* legs[4] = {&pose.FrontLeft, &pose.FrontRight, &pose.HindLeft, &pose.HindRight};
     for (int i = 0; i < 4; ++i) {
         const float sw = Sn(phi + Offsets[static_cast<size_t>(i)]);
         const float cw = Cs(phi + Offsets[static_cast<size_t>(i)]);
         const float lift = Clamp01(-sw) * (8 + 54 * Clamp01(s));
-        LegPose& leg = *legs[i];
+        RunnerLegPose& leg = *legs[i];
         if (i < 2) {
             leg.Upper = 6 * s + amplitude * cw;
             leg.Lower = -lift;
@@ -68,7 +68,7 @@ GaitPose HorseGaitModel::Evaluate(HorseAnimState state, float phase, float speed
             leg.Upper = 0.9f * amplitude * cw - 4 * s;
             leg.Lower = 0.7f * lift;
         }
-        leg.Hoof = -0.4f * leg.Lower;
+        leg.Foot = -0.4f * leg.Lower;
     }
 
     pose.BodyPitch = 2.5f * s * Cs(phi);

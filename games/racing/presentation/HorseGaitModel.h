@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "games/racing/presentation/RunnerPose.h"
+
 namespace Games::HorseRacing {
 
 enum class HorseAnimState : int32_t {
@@ -17,37 +19,6 @@ enum class HorseAnimState : int32_t {
     Fatigued = 4,
     Finishing = 5,
     Finished = 6,
-};
-
-// Degrees.
-struct LegPose {
-    float Upper = 0;
-    float Lower = 0;
-    float Hoof = 0;
-};
-
-struct GaitPose {
-    float BodyBob = 0;  // scene units, up
-    float BodyPitch = 0;
-    float NeckPitch = 0;
-    float HeadPitch = 0;
-    float TailPitch = 0;
-    float TailYaw = 0;
-    LegPose FrontLeft, FrontRight, HindLeft, HindRight;
-
-    // 0 front left, 1 front right, 2 hind left, anything else hind right.
-    const LegPose& Leg(int32_t index) const {
-        switch (index) {
-            case 0:
-                return FrontLeft;
-            case 1:
-                return FrontRight;
-            case 2:
-                return HindLeft;
-            default:
-                return HindRight;
-        }
-    }
 };
 
 class HorseGaitModel {
@@ -66,7 +37,7 @@ public:
     // Strides per second: a slow breathing cycle at a standstill, 0.9 to 2.4 when running.
     static float CycleHz(float speed);
     // phase in cycles (only its fraction counts).
-    static GaitPose Evaluate(HorseAnimState state, float phase, float speed, float energy);
+    static RunnerPose Evaluate(HorseAnimState state, float phase, float speed, float energy);
 };
 
 }  // namespace Games::HorseRacing

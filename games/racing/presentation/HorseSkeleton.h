@@ -38,6 +38,7 @@ public:
     static const std::array<int32_t, Count> Parents;
     static const std::array<Kit::Vector3, Count> Positions;
     // Upper bone of front left, front right, hind left, hind right; lower and hoof follow it.
+    static constexpr int32_t Spine = -1;  // the legs hang from the root: no spine to flex
     static constexpr std::array<int32_t, 4> LegUpper = {FlUpper, FrUpper, HlUpper, HrUpper};
 
     // One per bone: the translation by minus its rest position.

@@ -2,10 +2,13 @@
 // Animates a procedural horse: smooths the runner's acceleration, classifies its gait, advances
 // the stride phase with the real frame step and poses the rig from the shared gait model.
 
-#include "games/racing/presentation/HorseRig.h"
+#include "games/racing/presentation/HorseSkeleton.h"
 #include "games/racing/presentation/IHorseAnimator.h"
+#include "games/racing/presentation/RunnerRig.h"
 
 namespace Games::HorseRacing {
+
+using HorseRig = RunnerRig<HorseSkeleton>;
 
 class ProceduralHorseAnimator : public IHorseAnimator {
 public:
@@ -19,7 +22,7 @@ public:
     float Phase() const { return phase_; }
     float SmoothedAcceleration() const { return acceleration_; }
     float CycleHz() const { return cycleHz_; }
-    const GaitPose& LastPose() const { return lastPose_; }
+    const RunnerPose& LastPose() const { return lastPose_; }
 
 private:
     HorseRig rig_;
@@ -29,7 +32,7 @@ private:
     bool hasPrevious_ = false;
     HorseAnimState state_ = HorseAnimState::Idle;
     float cycleHz_ = 0;
-    GaitPose lastPose_;
+    RunnerPose lastPose_;
 };
 
 }  // namespace Games::HorseRacing

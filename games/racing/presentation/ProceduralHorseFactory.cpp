@@ -7,7 +7,6 @@
 #include "games/racing/presentation/HorseAnimatorHost.h"
 #include "games/racing/presentation/HorseLooks.h"
 #include "games/racing/presentation/HorseMeshBuilder.h"
-#include "games/racing/presentation/HorseRig.h"
 #include "games/racing/presentation/ProceduralHorseAnimator.h"
 #include "games/racing/presentation/RunnerParts.h"
 #include "games/racing/venue/RaceVisualUtil.h"
@@ -88,7 +87,7 @@ HorseVisual& ProceduralHorseFactory::Create(const HorseDefinition& horse, Kit::C
                       {{0, 1.1f, 0.2f}, {1.2f, 1.3f, 1.8f}}, kinds, colours, look);
 
     auto animator = std::make_unique<ProceduralHorseAnimator>(std::move(rig));
-    GaitPose standing;
+    RunnerPose standing;
     standing.NeckPitch = 4;
     standing.HeadPitch = 6;
     standing.TailPitch = -8;

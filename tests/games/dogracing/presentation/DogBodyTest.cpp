@@ -3,15 +3,16 @@
 #include <cmath>
 #include <set>
 
+#include "games/dogracing/presentation/DogAnimator.h"
 #include "games/dogracing/presentation/DogLooks.h"
 #include "games/dogracing/presentation/DogMeshBuilder.h"
-#include "games/dogracing/presentation/DogRig.h"
 #include "games/dogracing/presentation/DogSkeleton.h"
 #include "kit/core/SceneObject.h"
 
 namespace {
 
 using namespace Games::DogRacing;
+using Games::HorseRacing::RunnerPose;
 using Kit::Color;
 using Kit::Vector3;
 
@@ -119,7 +120,7 @@ struct RigFixture {
 TEST(DogRigTest, TheZeroPoseIsTheRestPoseAndLegAnglesTurnTheOtherWay) {
     RigFixture f;
     DogRig rig(f.bones);
-    DogPose bent;
+    RunnerPose bent;
     bent.BodyBob = 0.05f;
     bent.SpineFlex = 7;
     bent.HindLeft = {20, -30, 10};
@@ -135,7 +136,7 @@ TEST(DogRigTest, TheZeroPoseIsTheRestPoseAndLegAnglesTurnTheOtherWay) {
                                        Kit::Quaternion::Euler(-10, 0, 0)),
                 0, 1e-3f);
 
-    rig.Apply(DogPose{});
+    rig.Apply(RunnerPose{});
     for (size_t i = 0; i < DogSkeleton::Count; ++i) {
         const int32_t parent = DogSkeleton::Parents[i];
         const Vector3 rest = DogSkeleton::Positions[i] -

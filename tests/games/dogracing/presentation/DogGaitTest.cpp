@@ -12,6 +12,7 @@ namespace {
 using namespace Games::DogRacing;
 using Games::HorseRacing::HorseAnimState;
 using Games::HorseRacing::HorseFrame;
+using Games::HorseRacing::RunnerPose;
 using Kit::Quaternion;
 
 HorseFrame Frame(double speed, double energy = 1, bool finished = false) {
@@ -32,7 +33,7 @@ TEST(DogGaitModelTest, CycleRateRisesFromTheBreathToTheFullGallop) {
 
 TEST(DogGaitModelTest, AStandingDogOnlyBreathes) {
     for (const HorseAnimState state : {HorseAnimState::Idle, HorseAnimState::Finished}) {
-        const DogPose pose = DogGaitModel::Evaluate(state, 0.25f, 12, 0.1f);  // speed ignored
+        const RunnerPose pose = DogGaitModel::Evaluate(state, 0.25f, 12, 0.1f);  // speed ignored
         EXPECT_NEAR(pose.BodyBob, 0.004f, 1e-6f);
         EXPECT_NEAR(pose.NeckPitch, 7.5f, 1e-5f);
         EXPECT_NEAR(pose.TailYaw, 4, 1e-5f);
@@ -43,14 +44,14 @@ TEST(DogGaitModelTest, AStandingDogOnlyBreathes) {
         for (int n = 0; n < 4; ++n) {
             EXPECT_EQ(pose.Leg(n).Upper, 0);
             EXPECT_EQ(pose.Leg(n).Lower, 0);
-            EXPECT_EQ(pose.Leg(n).Paw, 0);
+            EXPECT_EQ(pose.Leg(n).Foot, 0);
         }
     }
 }
 
 TEST(DogGaitModelTest, TheGallopAtKnownPhases) {
     // Full speed, phase 0: c = 1; front left at theta 0, hind left half a cycle on.
-    const DogPose run = DogGaitModel::Evaluate(HorseAnimState::Running, 3, 18, 1);
+    const RunnerPose run = DogGaitModel::Evaluate(HorseAnimState::Running, 3, 18, 1);
     EXPECT_NEAR(run.FrontLeft.Upper, 4 + 46, 1e-4f);
     EXPECT_NEAR(run.FrontLeft.Lower, 0, 1e-4f);
     EXPECT_NEAR(run.HindLeft.Upper, -52 - 6, 1e-4f);
@@ -60,22 +61,22 @@ TEST(DogGaitModelTest, TheGallopAtKnownPhases) {
     EXPECT_NEAR(run.NeckPitch, 12 - 5, 1e-5f);
     EXPECT_NEAR(run.TailPitch, 6 + 22 - 8, 1e-5f);
     // A quarter on the front left leg is lifted: lower folds by the full flex, the paw follows.
-    const DogPose lifted = DogGaitModel::Evaluate(HorseAnimState::Accelerating, 0.75f, 18, 1);
+    const RunnerPose lifted = DogGaitModel::Evaluate(HorseAnimState::Accelerating, 0.75f, 18, 1);
     EXPECT_NEAR(lifted.FrontLeft.Lower, -78, 1e-3f);
-    EXPECT_NEAR(lifted.FrontLeft.Paw, 0.35f * 78, 1e-3f);
+    EXPECT_NEAR(lifted.FrontLeft.Foot, 0.35f * 78, 1e-3f);
     EXPECT_NEAR(lifted.NeckPitch, 12 + 8, 1e-4f);
     EXPECT_NEAR(lifted.BodyBob, 0.5f * 0.075f - 0.03f, 1e-6f);
-    const DogPose braking = DogGaitModel::Evaluate(HorseAnimState::Decelerating, 0.75f, 18, 1);
+    const RunnerPose braking = DogGaitModel::Evaluate(HorseAnimState::Decelerating, 0.75f, 18, 1);
     EXPECT_NEAR(braking.NeckPitch, 12 - 6, 1e-4f);
 }
 
 TEST(DogGaitModelTest, AFatiguedDogRunsAtMostOfItsSpeedWithTheTiredTermsInFull) {
-    const DogPose tired = DogGaitModel::Evaluate(HorseAnimState::Fatigued, 0, 18, 1);
+    const RunnerPose tired = DogGaitModel::Evaluate(HorseAnimState::Fatigued, 0, 18, 1);
     EXPECT_NEAR(tired.FrontLeft.Upper, 4 * 0.88f + 10 + 36 * 0.88f, 1e-4f);
     EXPECT_NEAR(tired.NeckPitch, 10 + 12 * 0.88f - 5 * 0.88f, 1e-4f);
     EXPECT_NEAR(tired.BodyBob, -0.03f * 0.88f, 1e-6f);
     // Low energy while still running: half the tired terms at energy 0.
-    const DogPose spent = DogGaitModel::Evaluate(HorseAnimState::Running, 0, 18, 0);
+    const RunnerPose spent = DogGaitModel::Evaluate(HorseAnimState::Running, 0, 18, 0);
     EXPECT_NEAR(spent.NeckPitch, 5 + 12 - 5, 1e-4f);
     EXPECT_NEAR(spent.HeadPitch, 3 + 3 * std::sin(2 * 3.14159265f * 0.15f), 1e-4f);
 }

@@ -34,7 +34,7 @@ TEST(HorseGaitModelTest, CycleRateFollowsSpeed) {
 }
 
 TEST(HorseGaitModelTest, FullSpeedRunningPose) {
-    const GaitPose p = HorseGaitModel::Evaluate(S::Running, 3.0f, 18, 1);
+    const RunnerPose p = HorseGaitModel::Evaluate(S::Running, 3.0f, 18, 1);
     const float tolerance = 1e-3f;
     EXPECT_NEAR(p.BodyBob, 0.04f, tolerance);
     EXPECT_NEAR(p.BodyPitch, 2.5f, tolerance);
@@ -47,7 +47,7 @@ TEST(HorseGaitModelTest, FullSpeedRunningPose) {
     EXPECT_NEAR(p.FrontLeft.Lower, 0, tolerance);
     EXPECT_NEAR(p.FrontRight.Upper, -26.3607f, tolerance);
     EXPECT_NEAR(p.FrontRight.Lower, -36.4427f, tolerance);
-    EXPECT_NEAR(p.FrontRight.Hoof, 14.5771f, tolerance);
+    EXPECT_NEAR(p.FrontRight.Foot, 14.5771f, tolerance);
     EXPECT_NEAR(p.HindLeft.Upper, 32, tolerance);
     EXPECT_NEAR(p.HindRight.Upper, 0.9f * 40 * 0.728969f - 4, tolerance);
     EXPECT_EQ(&p.Leg(1), &p.FrontRight);
@@ -55,27 +55,27 @@ TEST(HorseGaitModelTest, FullSpeedRunningPose) {
 }
 
 TEST(HorseGaitModelTest, StatesShiftTheirPoses) {
-    const GaitPose running = HorseGaitModel::Evaluate(S::Running, 0, 18, 1);
-    const GaitPose accelerating = HorseGaitModel::Evaluate(S::Accelerating, 0, 18, 1);
-    const GaitPose decelerating = HorseGaitModel::Evaluate(S::Decelerating, 0, 18, 1);
-    const GaitPose finishing = HorseGaitModel::Evaluate(S::Finishing, 0, 18, 1);
+    const RunnerPose running = HorseGaitModel::Evaluate(S::Running, 0, 18, 1);
+    const RunnerPose accelerating = HorseGaitModel::Evaluate(S::Accelerating, 0, 18, 1);
+    const RunnerPose decelerating = HorseGaitModel::Evaluate(S::Decelerating, 0, 18, 1);
+    const RunnerPose finishing = HorseGaitModel::Evaluate(S::Finishing, 0, 18, 1);
     EXPECT_NEAR(accelerating.BodyPitch - running.BodyPitch, 3, 1e-4f);
     EXPECT_NEAR(accelerating.NeckPitch - running.NeckPitch, 6, 1e-4f);
     EXPECT_NEAR(decelerating.NeckPitch - running.NeckPitch, -8, 1e-4f);
     EXPECT_NEAR(finishing.TailPitch - running.TailPitch, -6, 1e-4f);
 
     // Tired: the head drops and the stride shortens to 85 %.
-    const GaitPose fatigued = HorseGaitModel::Evaluate(S::Fatigued, 0, 18, 0.1f);
+    const RunnerPose fatigued = HorseGaitModel::Evaluate(S::Fatigued, 0, 18, 0.1f);
     EXPECT_NEAR(fatigued.NeckPitch, 8.5f + 7 * 0.85f * 0.587785f + 14, 1e-3f);
     EXPECT_NEAR(fatigued.HindLeft.Upper, 0.9f * (6 + 34 * 0.85f) - 4 * 0.85f, 1e-3f);
     // Low energy weighs on a running horse too: half the fatigue at energy 0.
-    const GaitPose spent = HorseGaitModel::Evaluate(S::Running, 0, 18, 0);
+    const RunnerPose spent = HorseGaitModel::Evaluate(S::Running, 0, 18, 0);
     EXPECT_NEAR(spent.HeadPitch - running.HeadPitch, 3, 1e-3f);
 }
 
 TEST(HorseGaitModelTest, StandingHorsesBreathe) {
     for (S state : {S::Idle, S::Finished}) {
-        const GaitPose p = HorseGaitModel::Evaluate(state, 5.25f, 12, 0.1f);
+        const RunnerPose p = HorseGaitModel::Evaluate(state, 5.25f, 12, 0.1f);
         EXPECT_NEAR(p.BodyBob, 0.006f, 1e-6f);
         EXPECT_NEAR(p.NeckPitch, 5.5f, 1e-5f);
         EXPECT_EQ(p.HeadPitch, 6);

@@ -150,7 +150,7 @@ TEST(ProceduralHorseFactoryTest, RunnerHasItsSkeletonSkinColoursLabelsAndAnchors
 
     // At rest the skin sits where the mesh was modelled, scaled by the proportions.
     visual.Owner().Transform().SetPosition({10, 0, 5});
-    GaitPose rest;
+    RunnerPose rest;
     auto* host = root.GetComponent<HorseAnimatorHost>();
     ASSERT_NE(host, nullptr);
     auto* animator = dynamic_cast<ProceduralHorseAnimator*>(host->Animator());
@@ -283,7 +283,7 @@ TEST(ProceduralHorseAnimatorTest, ZeroStepKeepsPhaseAndAccelerationButPosesAgain
     animator.Tick(Frame(20), 0);
     EXPECT_EQ(animator.Phase(), phase);
     EXPECT_EQ(animator.SmoothedAcceleration(), acceleration);
-    const GaitPose want = HorseGaitModel::Evaluate(animator.State(), phase, 20, 1);
+    const RunnerPose want = HorseGaitModel::Evaluate(animator.State(), phase, 20, 1);
     EXPECT_EQ(animator.LastPose().FrontLeft.Upper, want.FrontLeft.Upper);
     EXPECT_TRUE(Kit::Quaternion::Dot(leg.LocalRotation(),
                                      Kit::Quaternion::Euler(-want.FrontLeft.Upper, 0, 0)) > 0.99999f);
@@ -295,7 +295,7 @@ TEST(ProceduralHorseAnimatorTest, RigPosesBodyNeckTailAndEveryLegJoint) {
     auto& rig =
         dynamic_cast<ProceduralHorseAnimator*>(visual.Owner().GetComponent<HorseAnimatorHost>()->Animator())
             ->Rig();
-    GaitPose pose;
+    RunnerPose pose;
     pose.BodyBob = 0.05f;
     pose.BodyPitch = 3;
     pose.NeckPitch = 10;
