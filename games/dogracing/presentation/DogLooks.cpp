@@ -1,5 +1,7 @@
 #include "games/dogracing/presentation/DogLooks.h"
 
+#include "games/racing/presentation/RunnerLooks.h"
+
 namespace Games::DogRacing {
 namespace {
 
@@ -14,23 +16,13 @@ const std::array<Kit::Color, 10> DogLooks::Coats = {
 };
 
 float DogLooks::Variation(int32_t dogNumber, uint32_t salt) {
-    // Unsigned arithmetic wraps the same way everywhere.
-    uint32_t h = salt * 40503u + static_cast<uint32_t>(dogNumber) * 0x9E3779B1u;
-    h ^= h >> 15;
-    h *= 0x85EBCA77u;
-    h ^= h >> 13;
-    return (static_cast<float>(h & 0xFFFFu) / 65535.0f * 2 - 1) * MaxProportionVariation;
+    return HorseRacing::RunnerLooks::Variation(dogNumber, salt, MaxProportionVariation);
 }
 
 DogLooks DogLooks::For(int32_t dogNumber, Kit::Color jacket) {
-    int64_t row = (static_cast<int64_t>(dogNumber) - 1) % 10;
-    if (row < 0) row += 10;
-    const Kit::Color coat = Coats[static_cast<size_t>(row)];
-    const Kit::Color toward{0.07f, 0.06f, 0.06f, 1};
-    const Kit::Color muzzle{coat.r + (toward.r - coat.r) * 0.55f, coat.g + (toward.g - coat.g) * 0.55f,
-                            coat.b + (toward.b - coat.b) * 0.55f, coat.a + (toward.a - coat.a) * 0.55f};
+    const Kit::Color coat = Coats[HorseRacing::RunnerLooks::Row(dogNumber, 10)];
     return {coat,
-            muzzle,
+            HorseRacing::RunnerLooks::Toward(coat, {0.07f, 0.06f, 0.06f, 1}, 0.55f),
             {0.05f, 0.05f, 0.06f, 1},
             jacket,
             {1 + Variation(dogNumber, 1), 1 + Variation(dogNumber, 2), 1 + Variation(dogNumber, 3)}};

@@ -1,5 +1,7 @@
 #include "games/racing/presentation/HorseLooks.h"
 
+#include "games/racing/presentation/RunnerLooks.h"
+
 namespace Games::HorseRacing {
 namespace {
 
@@ -21,24 +23,14 @@ const std::array<HorseLooks::CoatRow, HorseLooks::CoatCount> HorseLooks::Coats =
 }};
 
 float HorseLooks::Variation(int32_t horseNumber, uint32_t salt) {
-    // Unsigned arithmetic wraps the same way everywhere.
-    uint32_t h = salt * 40503u + static_cast<uint32_t>(horseNumber) * 2654435761u;
-    h ^= h >> 15;
-    h *= 2246822519u;
-    h ^= h >> 13;
-    return (static_cast<float>(h & 0xFFFFu) / 65535.0f * 2 - 1) * MaxProportionVariation;
+    return RunnerLooks::Variation(horseNumber, salt, MaxProportionVariation);
 }
 
 HorseLooks HorseLooks::For(int32_t horseNumber, Kit::Color silks) {
-    int64_t row = (static_cast<int64_t>(horseNumber) - 1) % CoatCount;
-    if (row < 0) row += CoatCount;
-    const CoatRow& coat = Coats[static_cast<size_t>(row)];
-    const Kit::Color dark{0.1f, 0.08f, 0.07f, 1};
-    const Kit::Color c = coat.coat;
-    const Kit::Color muzzle{c.r + (dark.r - c.r) * 0.55f, c.g + (dark.g - c.g) * 0.55f,
-                            c.b + (dark.b - c.b) * 0.55f, c.a + (dark.a - c.a) * 0.55f};
+    const CoatRow& coat = Coats[RunnerLooks::Row(horseNumber, CoatCount)];
     return HorseLooks(
-        coat.coat, coat.mane, {0.12f, 0.1f, 0.09f, 1}, muzzle, silks,
+        coat.coat, coat.mane, {0.12f, 0.1f, 0.09f, 1},
+        RunnerLooks::Toward(coat.coat, {0.1f, 0.08f, 0.07f, 1}, 0.55f), silks,
         {1 + Variation(horseNumber, 1), 1 + Variation(horseNumber, 2), 1 + Variation(horseNumber, 3)});
 }
 
