@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "kit/core/Log.h"
-#include "kit/core/Resources.h"
+#include "games/racing/presentation/PackagedModelSet.h"
 #include "kit/core/StaticResets.h"
 #include "kit/json/Json.h"
 
@@ -29,35 +28,22 @@ KIT_JSON_RECORD(DogModelRecord, model, coat, furCards, idle, walk, run, modelLen
 
 namespace {
 
-std::shared_ptr<DogModelSet> g_set;
-bool g_looked = false;
+namespace Packaged = HorseRacing::PackagedModels;
 
-std::shared_ptr<Kit::Gfx::Material> MaterialAt(const std::string& path) {
-    return path.empty() ? nullptr : Kit::Gfx::Material::Load(path);
-}
+Packaged::Slot<DogModelSet> g_slot;
 
 std::shared_ptr<DogModelSet> LoadPackaged() {
-    const auto text = Kit::Resources::LoadText(DogModelSet::ResourceName);
-    if (!text) return nullptr;
-    const auto record = Kit::Json::Read<DogModelRecord>(*text);
-    if (!record) {
-        Kit::Log::Warning("DogModelSet: the packaged record is unreadable; using the procedural dogs");
-        return nullptr;
-    }
+    const auto record = Packaged::ReadRecord<DogModelRecord>(
+        DogModelSet::ResourceName,
+        "DogModelSet: the packaged record is unreadable; using the procedural dogs");
+    if (!record) return nullptr;
     auto set = std::make_shared<DogModelSet>();
-    if (!record->model.empty())
-        if (auto model = Kit::Anim::Model::Load(record->model))
-            set->model = std::make_shared<const Kit::Anim::Model>(std::move(*model));
-    set->coat = MaterialAt(record->coat);
-    set->furCards = MaterialAt(record->furCards);
-    if (set->model) {
-        const auto clip = [&](const std::string& name) {
-            return name.empty() ? nullptr : set->model->Clip(name);
-        };
-        set->idle = clip(record->idle);
-        set->walk = clip(record->walk);
-        set->run = clip(record->run);
-    }
+    set->model = Packaged::LoadModel(record->model);
+    set->coat = Packaged::LoadMaterial(record->coat);
+    set->furCards = Packaged::LoadMaterial(record->furCards);
+    set->idle = Packaged::ClipOf(set->model.get(), record->idle);
+    set->walk = Packaged::ClipOf(set->model.get(), record->walk);
+    set->run = Packaged::ClipOf(set->model.get(), record->run);
     set->modelLength = record->modelLength;
     set->noseZ = record->noseZ;
     set->raceLength = record->raceLength;
@@ -73,22 +59,13 @@ std::shared_ptr<DogModelSet> LoadPackaged() {
 }  // namespace
 
 const DogModelSet* DogModelSet::Current() {
-    if (!g_looked) {
-        g_looked = true;
-        g_set = LoadPackaged();
-    }
-    return g_set && g_set->model && g_set->run ? g_set.get() : nullptr;
+    const auto& set = g_slot.Get(LoadPackaged);
+    return set && set->model && set->run ? set.get() : nullptr;
 }
 
-void DogModelSet::Override(std::shared_ptr<DogModelSet> set) {
-    g_set = std::move(set);
-    g_looked = true;
-}
+void DogModelSet::Override(std::shared_ptr<DogModelSet> set) { g_slot.Override(std::move(set)); }
 
-void DogModelSet::Reset() {
-    g_set.reset();
-    g_looked = false;
-}
+void DogModelSet::Reset() { g_slot.Reset(); }
 
 KIT_STATIC_RESET(DogModelSet::Reset)
 

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "kit/core/Log.h"
-#include "kit/core/Resources.h"
+#include "games/racing/presentation/PackagedModelSet.h"
 #include "kit/core/StaticResets.h"
 #include "kit/json/Json.h"
 
@@ -34,40 +33,28 @@ KIT_JSON_RECORD(HorseModelRecord, model, coat, hair, horseshoe, saddle, cornea, 
 
 namespace {
 
-std::shared_ptr<HorseModelSet> g_set;
-bool g_looked = false;
+namespace Packaged = PackagedModels;
+
+Packaged::Slot<HorseModelSet> g_slot;
 bool g_proceduralOnly = false;
 
-std::shared_ptr<Kit::Gfx::Material> MaterialAt(const std::string& path) {
-    return path.empty() ? nullptr : Kit::Gfx::Material::Load(path);
-}
-
 std::shared_ptr<HorseModelSet> LoadPackaged() {
-    const auto text = Kit::Resources::LoadText(HorseModelSet::ResourceName);
-    if (!text) return nullptr;
-    const auto record = Kit::Json::Read<HorseModelRecord>(*text);
-    if (!record) {
-        Kit::Log::Warning("HorseModelSet: the packaged record is unreadable; using the procedural horses");
-        return nullptr;
-    }
+    const auto record = Packaged::ReadRecord<HorseModelRecord>(
+        HorseModelSet::ResourceName,
+        "HorseModelSet: the packaged record is unreadable; using the procedural horses");
+    if (!record) return nullptr;
     auto set = std::make_shared<HorseModelSet>();
-    if (!record->model.empty())
-        if (auto model = Kit::Anim::Model::Load(record->model))
-            set->model = std::make_shared<const Kit::Anim::Model>(std::move(*model));
-    set->coat = MaterialAt(record->coat);
-    set->hair = MaterialAt(record->hair);
-    set->horseshoe = MaterialAt(record->horseshoe);
-    set->saddle = MaterialAt(record->saddle);
-    set->cornea = MaterialAt(record->cornea);
-    for (const std::string& path : record->saddleByHorse) set->saddleByHorse.push_back(MaterialAt(path));
-    if (set->model) {
-        const auto clip = [&](const std::string& name) {
-            return name.empty() ? nullptr : set->model->Clip(name);
-        };
-        set->idle = clip(record->idle);
-        set->walk = clip(record->walk);
-        set->gallop = clip(record->gallop);
-    }
+    set->model = Packaged::LoadModel(record->model);
+    set->coat = Packaged::LoadMaterial(record->coat);
+    set->hair = Packaged::LoadMaterial(record->hair);
+    set->horseshoe = Packaged::LoadMaterial(record->horseshoe);
+    set->saddle = Packaged::LoadMaterial(record->saddle);
+    set->cornea = Packaged::LoadMaterial(record->cornea);
+    for (const std::string& path : record->saddleByHorse)
+        set->saddleByHorse.push_back(Packaged::LoadMaterial(path));
+    set->idle = Packaged::ClipOf(set->model.get(), record->idle);
+    set->walk = Packaged::ClipOf(set->model.get(), record->walk);
+    set->gallop = Packaged::ClipOf(set->model.get(), record->gallop);
     set->modelLength = record->modelLength;
     set->noseForward = record->noseForward;
     set->forwardSign = record->forwardSign;
@@ -87,20 +74,14 @@ std::shared_ptr<HorseModelSet> LoadPackaged() {
 
 const HorseModelSet* HorseModelSet::Current() {
     if (g_proceduralOnly) return nullptr;
-    if (!g_set && !g_looked) {
-        g_looked = true;
-        g_set = LoadPackaged();
-    }
-    return g_set && g_set->model && g_set->gallop ? g_set.get() : nullptr;
+    const auto& set = g_slot.Get(LoadPackaged);
+    return set && set->model && set->gallop ? set.get() : nullptr;
 }
 
 bool HorseModelSet::ProceduralOnly() { return g_proceduralOnly; }
 void HorseModelSet::SetProceduralOnly(bool proceduralOnly) { g_proceduralOnly = proceduralOnly; }
 
-void HorseModelSet::Override(std::shared_ptr<HorseModelSet> set) {
-    g_set = std::move(set);
-    g_looked = true;
-}
+void HorseModelSet::Override(std::shared_ptr<HorseModelSet> set) { g_slot.Override(std::move(set)); }
 
 std::shared_ptr<Kit::Gfx::Material> HorseModelSet::SaddleFor(int32_t horseNumber) const {
     if (horseNumber >= 1 && static_cast<size_t>(horseNumber) <= saddleByHorse.size() &&
@@ -110,8 +91,7 @@ std::shared_ptr<Kit::Gfx::Material> HorseModelSet::SaddleFor(int32_t horseNumber
 }
 
 void HorseModelSet::Reset() {
-    g_set.reset();
-    g_looked = false;
+    g_slot.Reset();
     g_proceduralOnly = false;
 }
 
