@@ -1,5 +1,6 @@
 // Race simulation cost: one ten-runner horse race, one dog race, and a thousand races in a row
-// (as a server replaying a round's history would), each from its seed.
+// (as a server replaying a round's history would), each from its seed. "realtime" is simulated
+// race seconds per second of CPU: the goal is 400,000 (a 50 s race in 125 us).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -23,14 +24,26 @@ RaceConfiguration Field(const char* gameId) {
 void HorseRace(benchmark::State& state) {
     const auto config = Field("horse-racing");
     uint64_t seed = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(HorseRaceSimulator::Simulate(config, RaceSeed(seed++)));
+    double raced = 0;
+    for (auto _ : state) {
+        const auto result = HorseRaceSimulator::Simulate(config, RaceSeed(seed++));
+        raced += result.Duration();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["realtime"] = benchmark::Counter(raced, benchmark::Counter::kIsRate);
 }
 BENCHMARK(HorseRace)->Unit(benchmark::kMicrosecond);
 
 void DogRace(benchmark::State& state) {
     const auto config = Field("dog-racing");
     uint64_t seed = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(HorseRaceSimulator::Simulate(config, RaceSeed(seed++)));
+    double raced = 0;
+    for (auto _ : state) {
+        const auto result = HorseRaceSimulator::Simulate(config, RaceSeed(seed++));
+        raced += result.Duration();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["realtime"] = benchmark::Counter(raced, benchmark::Counter::kIsRate);
 }
 BENCHMARK(DogRace)->Unit(benchmark::kMicrosecond);
 
