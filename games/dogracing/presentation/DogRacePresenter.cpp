@@ -23,6 +23,7 @@
 #include "games/racing/venue/CrowdPalette.h"
 #include "games/racing/venue/RaceMaterials.h"
 #include "games/racing/venue/RealSky.h"
+#include "games/racing/venue/SignAtlas.h"
 #include "kit/core/Log.h"
 #include "kit/core/SceneObject.h"
 #include "kit/gfx/Camera.h"
@@ -56,6 +57,7 @@ void DogRacePresenter::OnCreate() {
     Kit::SceneObject& world = Kit::SceneObject::Create("RaceWorld", &Owner());
     RealSky::Apply("SkyNight");
     track_.emplace(DogTrackBuilder::Build(*path_, theme_, world.Transform(), lampMaterial_));
+    LightTheSigns();
     BuildDogs(world);
     if (track_->Stand) {
         crowd_ = &CrowdController::Create(*track_->Stand, theme_, world.Transform());
@@ -93,6 +95,15 @@ void DogRacePresenter::LightTheStand() {
     if (!material) return;
     material->SetTexture("_EmissionMap", CrowdPalette::Texture());
     material->SetColor("_EmissionColor", {0.26f, 0.25f, 0.24f, 1});
+}
+
+void DogRacePresenter::LightTheSigns() {
+    // The signs are lit boards: shaded by the night alone, the finish gantry's white board reads
+    // dark behind its dark letters. The theme's shared sign material, as for the crowd.
+    const auto material = RaceMaterials::For(theme_, SurfaceKind::Sign);
+    if (!material) return;
+    material->SetTexture("_EmissionMap", SignAtlas::Atlas());
+    material->SetColor("_EmissionColor", {0.4f, 0.4f, 0.39f, 1});
 }
 
 void DogRacePresenter::SetUpCamera() {

@@ -64,6 +64,7 @@ protected:
 private:
     void BuildDogs(Kit::SceneObject& world);
     void LightTheStand();
+    void LightTheSigns();
     void SetUpCamera();
     void ApplyFrame(float dt);
 

@@ -76,6 +76,12 @@ CameraPose MainRaceCameraPlanner::Fit(const CameraPose& pose, const Kit::Vector3
         position = position - f * (MinDistance - distance);
         distance = MinDistance;
     }
+    // High enough to pass over the finish gantry and the stalls: backing along the view only
+    // widens it.
+    if (const float low = MinHeight - (position.y - ground); low > 0) {
+        position = position - f * (low / down);
+        distance += low / down;
+    }
     CameraPose fitted = pose;
     fitted.Position = position;
     fitted.Focus = position + f * distance;

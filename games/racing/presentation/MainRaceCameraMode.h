@@ -27,6 +27,8 @@ public:
     static constexpr float MinDistance = 8;
     // No runner comes nearer the lens than this, along the view: the last one never looms.
     static constexpr float NearestDepth = 10;
+    // Above the gantries' tops (the finish sign's board ends near 5.6).
+    static constexpr float MinHeight = 8;
     // The pose moved, keeping its turn, to the nearest place (never nearer than MinDistance to its
     // focus, nor NearestDepth to a runner) from
     // which the runners' feet and heads fill `Fill` of the view, centred across and a little below

@@ -6,6 +6,7 @@
 #include "kit/core/Redraw.h"
 #include "kit/core/Scenes.h"
 #include "kit/gfx/Texture.h"
+#include "kit/testing/LayoutCheck.h"
 #include "kit/ui/Panel.h"
 #include "kit/ui/ScrollView.h"
 #include "platform/services/Loc.h"
@@ -313,6 +314,25 @@ TEST_F(HomeScreenTest, EveryTabIsSoundOnEveryScreenOffline) {
             },
             std::string("home_") + tab);
     }
+}
+
+// A guest's name in the top bar is shown whole beside the points, help and language buttons on every
+// screen in both languages (the name may be cut only when it is longer than a guest's).
+TEST_F(HomeScreenTest, AGuestsNameIsShownWholeInTheTopBar) {
+    SignInOffline();
+    TestSupport::ForEachScreen(
+        ui,
+        [&](const TestSupport::ScreenCase&) {
+            ui.BindScene("Home");
+            ui.RunFor(0.2);
+            // Without its leave to be cut, a cut name is a problem the layout check reports.
+            if (auto* greeting = ui.Find("greeting")) greeting->RemoveClass("may-cut");
+        },
+        [&](const TestSupport::ScreenCase& c) {
+            ASSERT_EQ(Text("greeting").rfind("Guest", 0), 0u) << c.Label();
+            for (const std::string& problem : Kit::Testing::LayoutCheck(ui))
+                EXPECT_EQ(problem.find("greeting"), std::string::npos) << c.Label() << ": " << problem;
+        });
 }
 
 // Every picture on the packaged games' tiles has at least the pixels it covers on every screen: a

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -26,6 +27,7 @@
 #include "kit/gfx/Camera.h"
 #include "kit/gfx/GlContext.h"
 #include "kit/gfx/Graphics.h"
+#include "kit/gfx/Renderer.h"
 #include "kit/testing/Driver.h"
 
 namespace {
@@ -173,6 +175,34 @@ TEST_F(DogRacePresenterTest, NoDogRoundHeldBuildsNothing) {
 // The race under floodlights: the boxes, the field mid-race and the finish, from the broadcast
 // and the chase cameras, kept in KORVESSA_WRITE_FRAMES (scripts/dog_stadium_shots.sh). Only the
 // shots are drawn; without a frames folder they are small, so the suite runs it quickly.
+// The share of the finish gantry's sign that is bright in the frame (its box as the camera sees it),
+// or -1 when the sign is not in view. A lit board is mostly white around its dark letters.
+float BrightShareOfTheFinishSign(const Kit::Image& frame, const Kit::Gfx::Camera& camera) {
+    Kit::SceneObject* signs = Kit::SceneObject::Find("Finish signs");
+    const auto* renderer = signs ? signs->GetComponent<Kit::Gfx::MeshRenderer>() : nullptr;
+    if (!renderer) return -1;
+    const Kit::Gfx::Bounds box = renderer->WorldBounds();
+    float x0 = 1, x1 = 0, y0 = 1, y1 = 0;
+    for (int k = 0; k < 8; ++k) {
+        const Kit::Vector3 corner{(k & 1) ? box.Max().x : box.Min().x, (k & 2) ? box.Max().y : box.Min().y,
+                                  (k & 4) ? box.Max().z : box.Min().z};
+        const Kit::Vector3 v = camera.WorldToViewportPoint(corner);
+        if (v.z <= 0) return -1;
+        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    }
+    const int i0 = std::max(0, static_cast<int>(x0 * frame.width)),
+              i1 = std::min(frame.width - 1, static_cast<int>(x1 * frame.width));
+    const int j0 = std::max(0, static_cast<int>(y0 * frame.height)),
+              j1 = std::min(frame.height - 1, static_cast<int>(y1 * frame.height));
+    int bright = 0, all = 0;
+    for (int j = j0; j <= j1; ++j)
+        for (int i = i0; i <= i1; ++i, ++all) {
+            const uint8_t* p = frame.Pixel(i, j);
+            if (p[0] + p[1] + p[2] > 3 * 140) ++bright;
+        }
+    return all > 0 ? static_cast<float>(bright) / static_cast<float>(all) : -1;
+}
+
 TEST_F(DogRacePresenterTest, TheFloodlitRaceInPictures) {
     const char* keep = std::getenv("KORVESSA_WRITE_FRAMES");
     ASSERT_TRUE(Kit::Gfx::GlContext::Create({.width = keep ? 640 : 320, .height = keep ? 360 : 180}));
@@ -217,6 +247,10 @@ TEST_F(DogRacePresenterTest, TheFloodlitRaceInPictures) {
     ASSERT_TRUE(presenter.CameraRig()->SetMode(K::Finish));
     driver.Step(2);
     shoot("finish");
+    // From the stand the finish gantry's sign reads: a lit white board, not dark on dark.
+    ASSERT_TRUE(presenter.CameraRig()->SetMode(K::MainRace));
+    driver.Step(2);
+    EXPECT_GT(BrightShareOfTheFinishSign(shoot("finish-sign"), camera), 0.3f);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ std::string BroadcastProblem(const RaceShow& show, float fill) {
 
 TEST(RaceCameraFramingTest, EveryCameraKeepsTheFollowedRunnerInViewAndClearOfTheGate) {
     constexpr Race races[] = {{20240601, 8, 2}, {7, 10, 9}};
-    constexpr Shape shapes[] = {{"landscape", 16.0f / 9.0f, 0.25f}, {"upright", 9.0f / 19.5f, 0.45f}};
+    constexpr Shape shapes[] = {{"landscape", 16.0f / 9.0f, 0.22f}, {"upright", 9.0f / 19.5f, 0.45f}};
     // The horses' cameras, and the dog race's lower, closer broadcast (games/dogracing DogCameraSet).
     struct Camera {
         K kind;

@@ -42,7 +42,7 @@ TEST(RaceCameraModesTest, TheBroadcastViewFramesALevelFieldFromBehindAndAbove) {
         MainRaceCameraPlanner::Plan(centre, centre, forward, 12, 60, 16.0f / 9.0f, 27, 7);
     EXPECT_TRUE(Vector3::ApproxEqual(planned.Focus, centre + forward * 7, 1e-4f));
     EXPECT_FLOAT_EQ(planned.Distance, RaceFraming::CameraDistance(6 + 1.5f, 7 + 5, 60, 16.0f / 9.0f, 44));
-    // ...and the fit comes as near as the eight abreast allow: across they fill most of the view,
+    // ...and the fit comes as near as the eight abreast allow: across they fill much of the view,
     // in its middle, nobody is cut, and nobody comes nearer than the nearest depth.
     float x0 = 1, x1 = 0;
     for (const auto& horse : f.context.Horses)
@@ -53,7 +53,9 @@ TEST(RaceCameraModesTest, TheBroadcastViewFramesALevelFieldFromBehindAndAbove) {
             EXPECT_LT(seen.y, 0.95f);
         }
     EXPECT_LE(x1 - x0, MainRaceCameraPlanner::Fill + 0.01f);
-    EXPECT_GT(x1 - x0, 0.5f);
+    EXPECT_GT(x1 - x0, 0.35f);
+    // High enough to pass over the finish gantry.
+    EXPECT_GE(f.object.Transform().Position().y - pose.Focus.y, MainRaceCameraPlanner::MinHeight - 1e-3f);
     for (const auto& horse : f.context.Horses)
         EXPECT_GE(Vector3::Dot(horse.Position - f.object.Transform().Position(), CameraForward(f)),
                   MainRaceCameraPlanner::NearestDepth - 1e-3f);
