@@ -11,6 +11,7 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -167,6 +168,17 @@ public:
     virtual float MinContentWidth() { return 0; }
     virtual float MinContentHeight(float /*width*/) { return 0; }
     void MarkLayoutDirty();
+    // The lengths of the style the flex layout reads on every pass, in pixels, kept when the
+    // style changes (FlexLayout::KeepLengths): a percentage is resolved where it is read.
+    struct BoxLengths {
+        static constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+        float margin[4] = {0, 0, 0, 0};     // left, top, right, bottom (auto counts 0)
+        float padBorder[4] = {0, 0, 0, 0};  // padding plus border, same order
+        // width, height, min-width, min-height, max-width, max-height; NaN for auto and none.
+        float size[6] = {kNone, kNone, kNone, kNone, kNone, kNone};
+        uint16_t percent = 0;  // a bit per length above that is a percentage: margins, paddings, sizes
+    };
+    const BoxLengths& KeptLengths() const { return box_; }
 
     // ---- events -------------------------------------------------------------------------------
     template <typename E>
@@ -283,6 +295,7 @@ private:
         uint8_t count = 0, next = 0;
         bool valid = false;
     } measureCache_;
+    BoxLengths box_;
 
     // events
     std::vector<Callback> callbacks_;

@@ -34,6 +34,8 @@ float Size(const Length& len, float ref) {
     return kNaN;
 }
 
+bool IsPercent(const Length& len) { return len.unit == LengthUnit::Percent; }
+
 Edges Margin(const ComputedStyle& s, float refW) {
     return {Res(s.marginLeft, refW), Res(s.marginTop, refW), Res(s.marginRight, refW),
             Res(s.marginBottom, refW)};
@@ -44,10 +46,62 @@ Edges PaddingBorder(const ComputedStyle& s, float refW) {
             Res(s.paddingRight, refW) + s.borderRightWidth, Res(s.paddingBottom, refW) + s.borderBottomWidth};
 }
 
+// The kept lengths of an element (see Element::BoxLengths), percentages resolved against refW.
+enum SizeIndex { kWidth, kHeight, kMinWidth, kMinHeight, kMaxWidth, kMaxHeight };
+constexpr uint16_t kMarginPercent = 0x000F, kPaddingPercent = 0x00F0;
+
+inline Edges MarginOf(const Element& e, float refW) {
+    const auto& b = e.KeptLengths();
+    if (b.percent & kMarginPercent) return Margin(e.ResolvedTarget(), refW);
+    return {b.margin[0], b.margin[1], b.margin[2], b.margin[3]};
+}
+
+inline Edges PaddingBorderOf(const Element& e, float refW) {
+    const auto& b = e.KeptLengths();
+    if (b.percent & kPaddingPercent) return PaddingBorder(e.ResolvedTarget(), refW);
+    return {b.padBorder[0], b.padBorder[1], b.padBorder[2], b.padBorder[3]};
+}
+
+const Length& SizeLength(const ComputedStyle& s, int i) {
+    switch (i) {
+        case kWidth:
+            return s.width;
+        case kHeight:
+            return s.height;
+        case kMinWidth:
+            return s.minWidth;
+        case kMinHeight:
+            return s.minHeight;
+        case kMaxWidth:
+            return s.maxWidth;
+        default:
+            return s.maxHeight;
+    }
+}
+
+[[gnu::noinline]] float PercentSize(const Element& e, int i, float ref) {
+    return Size(SizeLength(e.ResolvedTarget(), i), ref);
+}
+
+inline float SizeOf(const Element& e, int i, float ref) {
+    const auto& b = e.KeptLengths();
+    return (b.percent >> (8 + i)) & 1u ? PercentSize(e, i, ref) : b.size[i];
+}
+
 float Clamp(float v, float mn, float mx) {
     if (Defined(mx) && v > mx) v = mx;
     if (Defined(mn) && v < mn) v = mn;
     return v;
+}
+
+// Whether an element's own size reads its containing block's width (padding resolves against
+// the width too) or height.
+bool UsesOwnerWidth(const ComputedStyle& s) {
+    return IsPercent(s.width) || IsPercent(s.minWidth) || IsPercent(s.maxWidth) || IsPercent(s.paddingLeft) ||
+           IsPercent(s.paddingRight) || IsPercent(s.paddingTop) || IsPercent(s.paddingBottom);
+}
+bool UsesOwnerHeight(const ComputedStyle& s) {
+    return IsPercent(s.height) || IsPercent(s.minHeight) || IsPercent(s.maxHeight);
 }
 
 bool IsRow(FlexDirection d) { return d == FlexDirection::Row || d == FlexDirection::RowReverse; }
@@ -166,6 +220,26 @@ private:
 
 }  // namespace
 
+void FlexLayout::KeepLengths(Element& e) {
+    const ComputedStyle& s = e.computed_;
+    Element::BoxLengths& b = e.box_;
+    b.percent = 0;
+    const Length* margins[4] = {&s.marginLeft, &s.marginTop, &s.marginRight, &s.marginBottom};
+    const Length* paddings[4] = {&s.paddingLeft, &s.paddingTop, &s.paddingRight, &s.paddingBottom};
+    const float borders[4] = {s.borderLeftWidth, s.borderTopWidth, s.borderRightWidth, s.borderBottomWidth};
+    for (int i = 0; i < 4; ++i) {
+        if (IsPercent(*margins[i])) b.percent |= static_cast<uint16_t>(1u << i);
+        if (IsPercent(*paddings[i])) b.percent |= static_cast<uint16_t>(1u << (4 + i));
+        b.margin[i] = Res(*margins[i], kNaN);
+        b.padBorder[i] = Res(*paddings[i], kNaN) + borders[i];
+    }
+    for (int i = 0; i < 6; ++i) {
+        const Length& len = SizeLength(s, i);
+        if (IsPercent(len)) b.percent |= static_cast<uint16_t>(1u << (8 + i));
+        b.size[i] = Size(len, kNaN);
+    }
+}
+
 void FlexLayout::Run(Element& root, float width, float height, PanelStats& stats) {
     // Compute sets the root's size itself: a size written here first would make a clean root at
     // its new size look already placed, and its children would keep the old layout.
@@ -175,22 +249,28 @@ void FlexLayout::Run(Element& root, float width, float height, PanelStats& stats
 Vec2 FlexLayout::Compute(Element& e, float ownerW, float ownerH, float availW, MeasureMode wm, float availH,
                          MeasureMode hm, bool perform, PanelStats& stats) {
     const ComputedStyle& s = e.ResolvedTarget();
-    // Cached measurement (not for a layout pass, which must place the children).
+    // Cached measurement (not for a layout pass, which must place the children). The owner's size
+    // is part of the key only where the element's own percentages read it: a box measured in a
+    // column of unknown height, then of known height, is the same box.
+    // An empty box is quicker to size than to look up.
+    const bool useCache = !perform && (!e.children_.empty() || e.HasMeasure());
     auto& cache = e.measureCache_;
-    if (!perform && cache.valid) {
+    const float keyW = useCache && UsesOwnerWidth(s) ? ownerW : 0.0f;
+    const float keyH = useCache && UsesOwnerHeight(s) ? ownerH : 0.0f;
+    if (useCache && cache.valid) {
         for (uint8_t i = 0; i < cache.count; ++i) {
             const auto& c = cache.entries[i];
             auto same = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
-            if (c.wm == wm && c.hm == hm && same(c.w, availW) && same(c.h, availH) &&
-                same(c.ownerW, ownerW) && same(c.ownerH, ownerH))
+            if (c.wm == wm && c.hm == hm && same(c.w, availW) && same(c.h, availH) && same(c.ownerW, keyW) &&
+                same(c.ownerH, keyH))
                 return c.result;
         }
     }
-    const Edges pb = PaddingBorder(s, ownerW);
-    const float minW = Size(s.minWidth, ownerW), maxW = Size(s.maxWidth, ownerW);
-    const float minH = Size(s.minHeight, ownerH), maxH = Size(s.maxHeight, ownerH);
-    float width = wm == MeasureMode::Exactly ? availW : Size(s.width, ownerW);
-    float height = hm == MeasureMode::Exactly ? availH : Size(s.height, ownerH);
+    const Edges pb = PaddingBorderOf(e, ownerW);
+    const float minW = SizeOf(e, kMinWidth, ownerW), maxW = SizeOf(e, kMaxWidth, ownerW);
+    const float minH = SizeOf(e, kMinHeight, ownerH), maxH = SizeOf(e, kMaxHeight, ownerH);
+    float width = wm == MeasureMode::Exactly ? availW : SizeOf(e, kWidth, ownerW);
+    float height = hm == MeasureMode::Exactly ? availH : SizeOf(e, kHeight, ownerH);
     if (Defined(width)) width = std::max(Clamp(width, minW, maxW), pb.H());
     if (Defined(height)) height = std::max(Clamp(height, minH, maxH), pb.V());
 
@@ -216,7 +296,7 @@ Vec2 FlexLayout::Compute(Element& e, float ownerW, float ownerH, float availW, M
         if (e.HasMeasure()) {
             ++stats.measured;
             content = e.Measure(offerW, offerWm, offerH, offerHm);
-        } else {
+        } else if (!e.children_.empty()) {
             content =
                 LayoutChildren(e, innerW, innerH, offerW, offerWm, offerH, offerHm, false, stats, pb.l, pb.t);
         }
@@ -239,15 +319,15 @@ Vec2 FlexLayout::Compute(Element& e, float ownerW, float ownerH, float availW, M
         ++stats.laidOut;
         e.layout_.width = width;
         e.layout_.height = height;
-        if (!e.HasMeasure() || !e.children_.empty())
+        if (!e.children_.empty())
             LayoutChildren(e, width - pb.H(), height - pb.V(), width - pb.H(), MeasureMode::Exactly,
                            height - pb.V(), MeasureMode::Exactly, true, stats, pb.l, pb.t);
         e.dirty_ &= static_cast<uint8_t>(~(Element::DirtyLayout | Element::DirtyChildLayout));
-    } else {
+    } else if (useCache) {
         // Entries from before an invalidation are stale: start the cache afresh.
         if (!cache.valid) cache.count = 0, cache.next = 0;
         auto& entry = cache.entries[cache.next];
-        entry = {availW, availH, ownerW, ownerH, wm, hm, result};
+        entry = {availW, availH, keyW, keyH, wm, hm, result};
         cache.next = static_cast<uint8_t>((cache.next + 1) % 4);
         cache.count = static_cast<uint8_t>(std::min(4, cache.count + 1));
         cache.valid = true;
@@ -282,10 +362,9 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
     auto resolveAutoMin = [&](Item& it) {
         it.minPending = false;
         Element& c = *it.e;
-        const ComputedStyle& cs = c.ResolvedTarget();
         float content = row ? MinContentWidth(c, innerW)
                             : ContentHeight(c, innerW, innerH, it.measureCross, it.measureCrossMode, stats);
-        const float own = Size(row ? cs.width : cs.height, mainInner);
+        const float own = SizeOf(c, row ? kWidth : kHeight, mainInner);
         if (Defined(own)) content = std::min(content, own);
         if (Defined(it.maxMain)) content = std::min(content, it.maxMain);
         it.minMain = content;
@@ -303,19 +382,20 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
             continue;
         }
         const ComputedStyle& cs = c.ResolvedTarget();
-        Item it{};
+        // Filled where it lies: the measurements below use the deeper levels' lists.
+        Item& it = items.emplace_back();
         it.e = &c;
-        it.margin = Margin(cs, innerW);
+        it.margin = MarginOf(c, innerW);
         it.marginMain = row ? it.margin.H() : it.margin.V();
         it.marginCross = row ? it.margin.V() : it.margin.H();
-        it.minMain = Size(row ? cs.minWidth : cs.minHeight, mainInner);
-        it.maxMain = Size(row ? cs.maxWidth : cs.maxHeight, mainInner);
-        it.minCross = Size(row ? cs.minHeight : cs.minWidth, crossInner);
-        it.maxCross = Size(row ? cs.maxHeight : cs.maxWidth, crossInner);
+        it.minMain = SizeOf(c, row ? kMinWidth : kMinHeight, mainInner);
+        it.maxMain = SizeOf(c, row ? kMaxWidth : kMaxHeight, mainInner);
+        it.minCross = SizeOf(c, row ? kMinHeight : kMinWidth, crossInner);
+        it.maxCross = SizeOf(c, row ? kMaxHeight : kMaxWidth, crossInner);
         it.grow = cs.flexGrow;
         it.shrink = cs.flexShrink;
         it.align = cs.alignSelf == Align::Auto ? s.alignItems : cs.alignSelf;
-        it.crossAuto = !Defined(Size(row ? cs.height : cs.width, crossInner));
+        it.crossAuto = !Defined(SizeOf(c, row ? kHeight : kWidth, crossInner));
         it.autoMainStart = StartOf(cs, row, reverse).IsAuto();
         it.autoMainEnd = EndOf(cs, row, reverse).IsAuto();
         it.autoCrossStart = StartOf(cs, !row, wrapReverse).IsAuto();
@@ -349,12 +429,12 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
         // Flex base size.
         float base = kNaN;
         if (cs.flexBasis.IsDefinite()) base = Size(cs.flexBasis, mainInner);
-        const float own = Size(row ? cs.width : cs.height, mainInner);
+        const float own = SizeOf(c, row ? kWidth : kHeight, mainInner);
         // A basis below the item's own size may be below its content's minimum too (flex: 1 1 0).
         const bool belowContent = Defined(base) && !(Defined(own) && base >= own);
         if (!Defined(base)) base = own;
         if (!Defined(base)) base = measureMain();
-        const Edges cpb = PaddingBorder(cs, innerW);
+        const Edges cpb = PaddingBorderOf(c, innerW);
         it.minBox = row ? cpb.H() : cpb.V();
         it.base = base;
         it.minPending = (row ? cs.minWidth : cs.minHeight).IsAuto() && cs.overflow == Overflow::Visible;
@@ -363,7 +443,6 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
         if (it.minPending && belowContent) resolveAutoMin(it);
         it.hyp = std::max(Clamp(base, it.minMain, it.maxMain), it.minBox);
         it.main = it.hyp;
-        items.push_back(it);
     }
 
     // Lines.
@@ -464,8 +543,7 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
         float lineCross = 0;
         for (size_t i = line.begin; i < line.end; ++i) {
             Item& it = items[i];
-            const ComputedStyle& cs = it.e->ResolvedTarget();
-            float cross = Size(row ? cs.height : cs.width, crossInner);
+            float cross = SizeOf(*it.e, row ? kHeight : kWidth, crossInner);
             if (!Defined(cross)) {
                 if (it.align == Align::Stretch && !it.CrossMarginAuto() && singleLine &&
                     Defined(crossInner)) {
@@ -484,7 +562,7 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
                     cross = row ? m.y : m.x;
                 }
             }
-            const Edges cpb = PaddingBorder(cs, innerW);
+            const Edges cpb = PaddingBorderOf(*it.e, innerW);
             it.cross = std::max(Clamp(cross, it.minCross, it.maxCross), row ? cpb.V() : cpb.H());
             lineCross = std::max(lineCross, it.cross + it.marginCross);
         }

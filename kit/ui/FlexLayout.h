@@ -20,6 +20,10 @@ public:
     static Vec2 Compute(Element& e, float ownerW, float ownerH, float availW, MeasureMode wm, float availH,
                         MeasureMode hm, bool perform, PanelStats& stats);
 
+    // Keeps the lengths of e's new computed style that the layout reads on every pass (the style
+    // pass calls it whenever it changes the style).
+    static void KeepLengths(Element& e);
+
 private:
     static Vec2 LayoutChildren(Element& e, float innerW, float innerH, float availInnerW, MeasureMode wm,
                                float availInnerH, MeasureMode hm, bool perform, PanelStats& stats,

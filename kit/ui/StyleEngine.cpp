@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "kit/ui/Atom.h"
+#include "kit/ui/FlexLayout.h"
 #include "kit/ui/Panel.h"
 #include "kit/ui/Scheduler.h"
 #include "kit/ui/StyleSheet.h"
@@ -335,6 +336,7 @@ void StyleEngine::ResolveOne(Element& e, const Element* parent, Scratch& scratch
         bool started = false;
         if (e.styledOnce_ && e.GetPanel()) StartTransitions(before, s, e.transitions_, e.shown_, started);
         e.computed_ = s;
+        FlexLayout::KeepLengths(e);
         if (!e.styledOnce_) layoutChanged = true;
         e.styledOnce_ = true;
         if (e.transitions_ && !e.transitions_->running.empty()) {

@@ -340,3 +340,144 @@ TEST(FlexLayoutTest, AChangeRelaysOutOnlyItsBranchAndKeepsTheRestInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Kit::UI;
+
+// Two cards of a lobby's kind in a wrapping row: a header with an auto margin and an absolute
+// corner, a wrapping body of chips that grow from a zero basis, have a fixed width or size to their
+// content, hold percentages of unknown and known sizes, min and max sizes, a relative offset and a
+// hidden child.
+std::vector<Element*> BuildVariedTree(Element& parent) {
+    std::vector<Element*> all;
+    auto add = [&](Element* to) {
+        Element* e = to->AddNew<Element>();
+        all.push_back(e);
+        return e;
+    };
+    Element* root = add(&parent);
+    root->Style().flexDirection = FlexDirection::Row;
+    root->Style().flexWrap = Wrap::Wrap;
+    root->Style().SetPadding(8.0f);
+    root->Style().flexGrow = 1.0f;
+    for (int p = 0; p < 2; ++p) {
+        Element* card = add(root);
+        card->Style().width = p == 0 ? Length::Percent(30) : Length::Px(250.0f);
+        card->Style().SetMargin(6.0f);
+        card->Style().SetPadding(p == 0 ? Length::Percent(2) : Length::Px(4.0f));
+        card->Style().SetBorderWidth(1.0f);
+        card->Style().maxHeight = 140.0f;
+        Element* header = add(card);
+        header->Style().flexDirection = FlexDirection::Row;
+        header->Style().alignItems = Align::Center;
+        header->Style().justifyContent = Justify::SpaceBetween;
+        header->Style().paddingLeft = 6.0f;
+        add(header)->Style().SetSize(80.0f + 7 * p, 24.0f);
+        Element* badge = add(header);
+        badge->Style().SetSize(30.0f, 16.0f);
+        badge->Style().marginLeft = Length::Auto();
+        Element* corner = add(header);
+        corner->Style().position = Position::Absolute;
+        corner->Style().SetInset(Length::Auto(), 2.0f, 2.0f, Length::Auto());
+        corner->Style().SetSize(8.0f, 8.0f);
+        Element* body = add(card);
+        body->Style().flexDirection = FlexDirection::Row;
+        body->Style().flexWrap = Wrap::Wrap;
+        body->Style().alignContent = p ? Align::Stretch : Align::FlexStart;
+        body->Style().flexShrink = 0.0f;
+        for (int c = 0; c < 3; ++c) {
+            Element* chip = add(body);
+            chip->Style().flexDirection = FlexDirection::Row;
+            chip->Style().alignItems = c == 0 ? Align::Center : Align::Stretch;
+            chip->Style().SetPadding(3.0f);
+            chip->Style().SetMargin(c == 2 ? Length::Percent(1) : Length::Px(2.0f));
+            if (c == 0) {
+                chip->Style().flexGrow = 1.0f;
+                chip->Style().flexBasis = 0.0f;
+                chip->Style().minWidth = 40.0f;
+            } else if (c == 1) {
+                chip->Style().width = 60.0f;
+                chip->Style().top = 3.0f;
+            }
+            Element* icon = add(chip);
+            icon->Style().SetSize(16.0f, 16.0f);
+            icon->Style().flexShrink = 0.0f;
+            Element* fill = add(chip);
+            fill->Style().flexGrow = 1.0f;
+            fill->Style().minWidth = 10.0f;
+            fill->Style().maxWidth = 90.0f;
+            fill->Style().height = 10.0f + c;
+            Element* part = add(chip);
+            part->Style().width = Length::Percent(30);
+            part->Style().minHeight = 12.0f;
+            part->Style().marginTop = c == 1 ? Length::Auto() : Length::Px(0);
+            if (c == 2) part->Style().display = Display::None;
+        }
+    }
+    return all;
+}
+
+TEST(FlexLayoutTest, AVariedTreeKeepsItsPinnedRectanglesAndRelaysOutToTheSameOnes) {
+    Panel panel;
+    panel.SetScreenSize(800, 600);
+    const std::vector<Element*> all = BuildVariedTree(panel.Root());
+    panel.Update();
+    const std::vector<RectF> expected = {
+        {0, 0, 800, 600},
+        {14, 14, 235.2, 83.3968},
+        {16.68, 16.68, 201.84, 24},
+        {6, 0, 80, 24},
+        {171.84, 4, 30, 16},
+        {191.84, 2, 8, 8},
+        {16.68, 40.68, 201.84, 26.0368},
+        {2, 2, 97.8032, 22.0368},
+        {3, 3.0184, 16, 16},
+        {19, 6.0184, 48.2622, 10},
+        {67.2622, 5.0184, 27.541, 12},
+        {103.803, 5, 60, 22.0368},
+        {3, 3, 16, 16},
+        {19, 3, 21.8, 11},
+        {40.8, 7.0368, 16.2, 12},
+        {167.822, 2.0184, 32, 22},
+        {3, 3, 16, 16},
+        {19, 3, 10, 12},
+        {0, 0, 0, 0},
+        {261.2, 14, 250, 83.3968},
+        {5, 5, 240, 24},
+        {6, 0, 87, 24},
+        {210, 4, 30, 16},
+        {230, 2, 8, 8},
+        {5, 29, 240, 26.8},
+        {2, 2, 135.2, 22.8},
+        {3, 3.4, 16, 16},
+        {19, 6.4, 74.44, 10},
+        {93.44, 5.4, 38.76, 12},
+        {141.2, 5, 60, 22.8},
+        {3, 3, 16, 16},
+        {19, 3, 21.8, 11},
+        {40.8, 7.8, 16.2, 12},
+        {205.6, 2.4, 32, 22},
+        {3, 3, 16, 16},
+        {19, 3, 10, 12},
+        {0, 0, 0, 0},
+    };
+    ASSERT_EQ(all.size(), expected.size());
+    std::vector<RectF> first;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const RectF r = all[i]->Layout();
+        EXPECT_NEAR(r.x, expected[i].x, 1e-3) << "box " << i;
+        EXPECT_NEAR(r.y, expected[i].y, 1e-3) << "box " << i;
+        EXPECT_NEAR(r.width, expected[i].width, 1e-3) << "box " << i;
+        EXPECT_NEAR(r.height, expected[i].height, 1e-3) << "box " << i;
+        first.push_back(r);
+    }
+    // Everything dirty (a resize, a new sheet) and laid out again: not one bit moves.
+    for (Element* e : all) e->MarkLayoutDirty();
+    PanelStats stats;
+    FlexLayout::Run(panel.Root(), 800, 600, stats);
+    EXPECT_GE(stats.laidOut, static_cast<int>(all.size()) - 2);  // the hidden box is skipped
+    for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i]->Layout(), first[i]) << "box " << i;
+}
+
+}  // namespace
