@@ -64,7 +64,10 @@ void UiFrame(Kit::UI::UiDrawList& list, Kit::UI::UiRenderStats& stats, Kit::Test
     Kit::UI::Panels::UpdateAll();
     list.Clear();
     stats = {};
-    for (Kit::UI::Panel* panel : Kit::UI::Panels::All()) Kit::UI::PanelRenderer::Build(*panel, list, &stats);
+    // Kept, as the renderer keeps its own: the list itself is no allocation of the frame's.
+    static std::vector<Kit::UI::Panel*> panels;
+    Kit::UI::Panels::All(panels);
+    for (Kit::UI::Panel* panel : panels) Kit::UI::PanelRenderer::Build(*panel, list, &stats);
 }
 
 void BM_HomeFrameNothingChanged(benchmark::State& state) {

@@ -37,6 +37,9 @@ struct PanelsState {
     // The focused fields and whether their carets showed in the last drawn frame.
     std::vector<std::pair<Kit::Weak<Element>, bool>> carets;
     std::vector<std::pair<Kit::Weak<Element>, bool>> scratchCarets;
+    // The walk and the changed boxes of RaiseGeometryEvents, lent to one call at a time.
+    std::vector<Element*> scratchGeometryWalk;
+    std::vector<std::pair<Kit::Weak<Element>, RectF>> scratchGeometryChanged;
 };
 
 PanelsState& P() {
@@ -225,8 +228,12 @@ void Panel::RunLayout() {
 }
 
 void Panel::RaiseGeometryEvents() {
-    std::vector<std::pair<Kit::Weak<Element>, RectF>> changed;
-    std::vector<Element*> stack{root_.get()};
+    // Taken out while in use: a handler that updates a panel again gets fresh ones.
+    std::vector<Element*> stack = std::move(P().scratchGeometryWalk);
+    std::vector<std::pair<Kit::Weak<Element>, RectF>> changed = std::move(P().scratchGeometryChanged);
+    stack.clear();
+    changed.clear();
+    stack.push_back(root_.get());
     while (!stack.empty()) {
         Element* e = stack.back();
         stack.pop_back();
@@ -244,6 +251,9 @@ void Panel::RaiseGeometryEvents() {
         ev.newRect = e->layout_;
         Dispatch(ev, e);
     }
+    changed.clear();
+    P().scratchGeometryWalk = std::move(stack);
+    P().scratchGeometryChanged = std::move(changed);
 }
 
 bool Panel::ConsumeVisualChange() {

@@ -72,6 +72,10 @@ class TextEngine {
 public:
     // Lays out a text inside maxWidth (NaN or <= 0 with wrap off: one line per paragraph).
     static TextLayoutResult Layout(std::string_view text, const TextStyle& style, float maxWidth);
+    // The same into `out`, whose lists keep their room: a text that changes every frame lays out
+    // without allocating once they have grown.
+    static void LayoutInto(std::string_view text, const TextStyle& style, float maxWidth,
+                           TextLayoutResult& out);
     static Vec2 Measure(std::string_view text, const TextStyle& style, float maxWidth = -1);
     // Width of a text on one line.
     static float MeasureWidth(std::string_view text, const TextStyle& style);

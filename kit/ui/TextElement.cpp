@@ -67,7 +67,7 @@ const TextLayoutResult& TextElement::LaidOut() {
     if (!laidOutValid_ || !(style == laidOutStyle_) || std::fabs(width - laidOutWidth_) > 0.01f ||
         shown != laidOutText_) {
         // Wrap only inside the box; a text on one line may overflow it (or end in an ellipsis).
-        laidOut_ = TextEngine::Layout(shown, style, style.wrap || style.ellipsis ? width + 0.5f : -1);
+        TextEngine::LayoutInto(shown, style, style.wrap || style.ellipsis ? width + 0.5f : -1, laidOut_);
         laidOutStyle_ = style;
         laidOutWidth_ = width;
         laidOutText_ = shown;

@@ -251,8 +251,9 @@ uint16_t FaceForChar(char32_t c, const TextStyle& style) {
 // Shapes a segment with one face; results in font units, cached.
 const std::vector<ShapedGlyph>& ShapeRun(std::string_view text, uint16_t faceId) {
     Engine& e = E();
-    std::string key;
-    key.reserve(text.size() + 3);
+    // One key buffer for every lookup: a text shaped before costs no allocation.
+    static std::string key;
+    key.clear();
     key.push_back(static_cast<char>(faceId & 0xFF));
     key.push_back(static_cast<char>(faceId >> 8));
     key.push_back('|');
@@ -277,7 +278,7 @@ const std::vector<ShapedGlyph>& ShapeRun(std::string_view text, uint16_t faceId)
                            info[i].cluster});
         hb_buffer_destroy(buf);
     }
-    return e.shapeCache.emplace(std::move(key), std::move(out)).first->second;
+    return e.shapeCache.emplace(key, std::move(out)).first->second;
 }
 
 // ---- line breaking --------------------------------------------------------------------------------
@@ -308,8 +309,8 @@ struct Segment {
     bool hardBreakAfter;  // a newline ends it
 };
 
-std::vector<Segment> Segments(std::string_view text) {
-    std::vector<Segment> segs;
+void Segments(std::string_view text, std::vector<Segment>& segs) {
+    segs.clear();
     size_t segStart = 0;
     size_t i = 0;
     char32_t prev = 0;
@@ -350,7 +351,6 @@ std::vector<Segment> Segments(std::string_view text) {
     }
     segs.push_back(
         {segStart, text.size(), spaceStart == std::string_view::npos ? text.size() : spaceStart, false});
-    return segs;
 }
 
 // Glyphs of a piece of text with per-character fallback, positioned from x = 0 (pixels).
@@ -358,7 +358,26 @@ struct Run {
     std::vector<PlacedGlyph> glyphs;
     std::vector<float> advances;
     float width = 0;
+    void Clear() {
+        glyphs.clear();
+        advances.clear();
+        width = 0;
+    }
 };
+
+// The working lists of a layout, kept from text to text so that laying out allocates nothing once
+// they have grown (layout never runs inside another one).
+struct LayoutScratch {
+    std::vector<Segment> segments;
+    std::vector<PlacedGlyph> line;
+    Run run, dots;
+    TextLayoutResult measured;
+};
+
+LayoutScratch& Scratch() {
+    static LayoutScratch scratch;
+    return scratch;
+}
 
 void ShapeInto(std::string_view text, size_t base, const TextStyle& style, float scaleUnused, Run& out) {
     (void)scaleUnused;
@@ -404,6 +423,16 @@ float TextEngine::LineHeight(const TextStyle& style) {
 
 TextLayoutResult TextEngine::Layout(std::string_view text, const TextStyle& style, float maxWidth) {
     TextLayoutResult r;
+    LayoutInto(text, style, maxWidth, r);
+    return r;
+}
+
+void TextEngine::LayoutInto(std::string_view text, const TextStyle& style, float maxWidth,
+                            TextLayoutResult& r) {
+    r.glyphs.clear();
+    r.lines.clear();
+    r.width = r.height = 0;
+    r.truncated = false;
     r.pixelSize = style.size;
     const uint16_t primary = Primary(style);
     float ascent = style.size, lineHeight = style.size * 1.3f;
@@ -416,9 +445,12 @@ TextLayoutResult TextEngine::Layout(std::string_view text, const TextStyle& styl
     const bool limit = !std::isnan(maxWidth) && maxWidth > 0;
     const bool wrap = style.wrap && limit;
 
-    std::vector<Segment> segs = Segments(text);
+    LayoutScratch& scratch = Scratch();
+    std::vector<Segment>& segs = scratch.segments;
+    Segments(text, segs);
     // Current line being filled.
-    std::vector<PlacedGlyph> line;
+    std::vector<PlacedGlyph>& line = scratch.line;
+    line.clear();
     float lineWidth = 0;  // up to the end of the last segment's visible part
     float penX = 0;       // including trailing spaces
     uint32_t lineBegin = 0;
@@ -442,7 +474,8 @@ TextLayoutResult TextEngine::Layout(std::string_view text, const TextStyle& styl
     };
     for (size_t s = 0; s < segs.size(); ++s) {
         const Segment& seg = segs[s];
-        Run run;
+        Run& run = scratch.run;
+        run.Clear();
         ShapeInto(text.substr(seg.begin, seg.end - seg.begin), seg.begin, style, 0, run);
         // Width without trailing spaces.
         float visible = 0;
@@ -481,7 +514,8 @@ TextLayoutResult TextEngine::Layout(std::string_view text, const TextStyle& styl
     if (style.ellipsis && limit) {
         for (TextLine& tl : r.lines) {
             if (tl.width <= maxWidth + 0.01f) continue;
-            Run dots;
+            Run& dots = scratch.dots;
+            dots.Clear();
             ShapeInto("\u2026", tl.byteEnd, style, 0, dots);
             size_t keep = tl.glyphCount;
             float width = 0;
@@ -518,20 +552,24 @@ TextLayoutResult TextEngine::Layout(std::string_view text, const TextStyle& styl
         for (const TextLine& tl : r.lines) r.width = std::max(r.width, tl.width);
     }
     r.height = static_cast<float>(r.lines.size()) * lineHeight;
-    return r;
 }
 
 Vec2 TextEngine::Measure(std::string_view text, const TextStyle& style, float maxWidth) {
     TextStyle s = style;
     s.ellipsis = false;
-    return Layout(text, s, maxWidth).Size();
+    TextLayoutResult& r = Scratch().measured;
+    LayoutInto(text, s, maxWidth, r);
+    return r.Size();
 }
 
 float TextEngine::WidestWord(std::string_view text, const TextStyle& style) {
     if (!style.wrap) return MeasureWidth(text, style);
     float widest = 0;
-    for (const Segment& seg : Segments(text)) {
-        Run run;
+    LayoutScratch& scratch = Scratch();
+    Segments(text, scratch.segments);
+    for (const Segment& seg : scratch.segments) {
+        Run& run = scratch.run;
+        run.Clear();
         ShapeInto(text.substr(seg.begin, seg.end - seg.begin), seg.begin, style, 0, run);
         for (size_t g = 0; g < run.glyphs.size(); ++g)
             if (run.glyphs[g].cluster < seg.spaceBegin)
@@ -544,7 +582,9 @@ float TextEngine::MeasureWidth(std::string_view text, const TextStyle& style) {
     TextStyle s = style;
     s.wrap = false;
     s.ellipsis = false;
-    return Layout(text, s, -1).width;
+    TextLayoutResult& r = Scratch().measured;
+    LayoutInto(text, s, -1, r);
+    return r.width;
 }
 
 float TextLayoutResult::CaretX(uint32_t byteIndex, size_t* lineOut) const {
