@@ -139,6 +139,8 @@ void Element::DetachRecursive() {
 
 void Element::AttachRecursive(Panel* panel) {
     panel_ = panel;
+    // Its parent may have restyled while it was away: its style is worked out afresh.
+    styledParent_ = nullptr;
     dirty_ |= DirtyStyle | DirtyLayout;
     measureCache_.valid = false;
     MarkAncestorsFlag(DirtyChildStyle | DirtyChildLayout);
@@ -250,6 +252,7 @@ void Element::SetPseudoFlag(uint8_t flag, bool on) {
 // ---- style ---------------------------------------------------------------------------------
 
 StyleDeclarations& Element::Style() {
+    inlineTouched_ = true;
     MarkStyleDirty();
     return inline_;
 }

@@ -270,6 +270,13 @@ private:
     std::shared_ptr<const std::vector<std::pair<uint32_t, std::string>>> vars_;
     std::unique_ptr<ElementTransitions> transitions_;
     std::vector<std::shared_ptr<const StyleSheet>> sheets_;
+    // What the last cascade read besides the parent's inherited values: the rules it applied in
+    // order (sheet id, rule index) and under which parent, and the inline properties set (Style()
+    // marks them for a recount). The same again gives the same style, so a restyle stops there.
+    std::vector<std::pair<uint64_t, uint32_t>> appliedRules_;
+    const Element* styledParent_ = nullptr;
+    std::bitset<kPropertyCount> inlineSet_;
+    bool inlineTouched_ = true;
 
     // dirty flags (see Panel): self needs style, subtree needs style, a descendant needs style,
     // layout needs running.

@@ -268,15 +268,10 @@ bool StyleEngine::Advance(Element& e, double nowMs) {
     return !state->running.empty();
 }
 
-void StyleEngine::ResolveOne(Element& e, const Element* parent, Scratch& scratch, PanelStats& stats,
-                             std::vector<Kit::Weak<Element>>& animating, bool& inheritedChanged,
-                             bool& layoutChanged, bool& visualChanged) {
+void StyleEngine::ResolveOne(Element& e, const Element* parent, bool parentInheritedChanged, Scratch& scratch,
+                             PanelStats& stats, std::vector<Kit::Weak<Element>>& animating,
+                             bool& inheritedChanged, bool& layoutChanged, bool& visualChanged) {
     ++stats.styled;
-    static const ComputedStyle defaults;
-    ComputedStyle& s = scratch.style;
-    s = defaults;
-    const VarList* parentVars = parent && parent->vars_ ? parent->vars_.get() : nullptr;
-    if (parent) InheritFrom(parent->computed_, s);
     // Gather matching rules from every sheet in scope.
     scratch.matched.clear();
     for (uint32_t si = 0; si < scratch.scope.size(); ++si) {
@@ -294,6 +289,37 @@ void StyleEngine::ResolveOne(Element& e, const Element* parent, Scratch& scratch
         if (a.scope != b.scope) return a.scope < b.scope;
         return a.order < b.order;
     });
+    if (e.inlineTouched_) {
+        e.inlineSet_ = e.inline_.SetMask();
+        e.inlineTouched_ = false;
+    } else if (e.styledOnce_ && !parentInheritedChanged && e.styledParent_ == parent &&
+               e.appliedRules_.size() == scratch.matched.size()) {
+        // The same rules over the same inherited values and inline style: nothing can change. Rules
+        // with custom properties read the parent's too, so they always run.
+        bool same = true;
+        for (size_t i = 0; same && i < scratch.matched.size(); ++i) {
+            const Matched& m = scratch.matched[i];
+            const StyleSheet* sheet = scratch.scope[m.scope];
+            same = m.rule->customProperties.empty() && m.rule->deferred.empty() &&
+                   e.appliedRules_[i].first == sheet->Id() &&
+                   e.appliedRules_[i].second == static_cast<uint32_t>(m.rule - sheet->Rules().data());
+        }
+        if (same) {
+            e.vars_ = parent ? parent->vars_ : nullptr;
+            return;
+        }
+    }
+    e.appliedRules_.clear();
+    for (const Matched& m : scratch.matched) {
+        const StyleSheet* sheet = scratch.scope[m.scope];
+        e.appliedRules_.emplace_back(sheet->Id(), static_cast<uint32_t>(m.rule - sheet->Rules().data()));
+    }
+    e.styledParent_ = parent;
+    static const ComputedStyle defaults;
+    ComputedStyle& s = scratch.style;
+    s = defaults;
+    const VarList* parentVars = parent && parent->vars_ ? parent->vars_.get() : nullptr;
+    if (parent) InheritFrom(parent->computed_, s);
     // A rule matched through two selectors of its list applies once (the strongest place).
     // Custom properties first, so that var() sees the element's own values.
     std::shared_ptr<const VarList> vars = parent ? parent->vars_ : nullptr;
@@ -322,7 +348,7 @@ void StyleEngine::ResolveOne(Element& e, const Element* parent, Scratch& scratch
             extra.ApplyTo(s);
         }
     }
-    e.inline_.ApplyTo(s);
+    if (e.inlineSet_.any()) e.inline_.ApplyTo(s, e.inlineSet_);
     e.vars_ = vars;
 
     const ComputedStyle& before = e.computed_;
@@ -349,17 +375,19 @@ void StyleEngine::ResolveOne(Element& e, const Element* parent, Scratch& scratch
     }
 }
 
-void StyleEngine::ResolveTree(Element& e, const Element* parent, bool force, Scratch& scratch,
-                              PanelStats& stats, std::vector<Kit::Weak<Element>>& animating,
+void StyleEngine::ResolveTree(Element& e, const Element* parent, bool force, bool parentInheritedChanged,
+                              Scratch& scratch, PanelStats& stats, std::vector<Kit::Weak<Element>>& animating,
                               bool& anyVisual) {
     const size_t scopeSize = scratch.scope.size();
     for (const auto& sheet : e.StyleSheets()) scratch.scope.push_back(sheet.get());
     const uint8_t flags = e.dirty_;
     bool forceChildren = force || (flags & Element::DirtySubtreeStyle);
     const bool hiddenAbove = scratch.hidden;
+    bool inheritedChanged = false;
     if (force || (flags & Element::DirtyStyle)) {
-        bool inheritedChanged = false, layoutChanged = false;
-        ResolveOne(e, parent, scratch, stats, animating, inheritedChanged, layoutChanged, anyVisual);
+        bool layoutChanged = false;
+        ResolveOne(e, parent, parentInheritedChanged, scratch, stats, animating, inheritedChanged,
+                   layoutChanged, anyVisual);
         if (inheritedChanged) forceChildren = true;
         if (layoutChanged) e.MarkLayoutDirty();
         e.OnStyleResolved();
@@ -369,7 +397,7 @@ void StyleEngine::ResolveTree(Element& e, const Element* parent, bool force, Scr
     if (forceChildren || (flags & Element::DirtyChildStyle)) {
         scratch.hidden = hiddenAbove || ShowsNothing(e.shown_);
         for (const auto& child : e.HierarchyChildren())
-            ResolveTree(*child, &e, forceChildren, scratch, stats, animating, anyVisual);
+            ResolveTree(*child, &e, forceChildren, inheritedChanged, scratch, stats, animating, anyVisual);
         scratch.hidden = hiddenAbove;
     }
     scratch.scope.resize(scopeSize);
@@ -381,7 +409,7 @@ void StyleEngine::Resolve(Element& root, PanelStats& stats, std::vector<Kit::Wea
     scratch.hidden = false;
     // Sheets on ancestors of root (none for a panel root) would be gathered here.
     bool anyVisual = false;
-    ResolveTree(root, root.HierarchyParent(), false, scratch, stats, animating, anyVisual);
+    ResolveTree(root, root.HierarchyParent(), false, false, scratch, stats, animating, anyVisual);
     if (anyVisual && root.GetPanel()) root.GetPanel()->MarkVisualChange();
 }
 

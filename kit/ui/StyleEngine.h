@@ -34,11 +34,13 @@ public:
 
 private:
     struct Scratch;
-    static void ResolveTree(Element& e, const Element* parent, bool force, Scratch& scratch,
-                            PanelStats& stats, std::vector<Kit::Weak<Element>>& animating, bool& anyVisual);
-    static void ResolveOne(Element& e, const Element* parent, Scratch& scratch, PanelStats& stats,
-                           std::vector<Kit::Weak<Element>>& animating, bool& inheritedChanged,
-                           bool& layoutChanged, bool& visualChanged);
+    // parentInheritedChanged: the parent's inherited values changed in this pass.
+    static void ResolveTree(Element& e, const Element* parent, bool force, bool parentInheritedChanged,
+                            Scratch& scratch, PanelStats& stats, std::vector<Kit::Weak<Element>>& animating,
+                            bool& anyVisual);
+    static void ResolveOne(Element& e, const Element* parent, bool parentInheritedChanged, Scratch& scratch,
+                           PanelStats& stats, std::vector<Kit::Weak<Element>>& animating,
+                           bool& inheritedChanged, bool& layoutChanged, bool& visualChanged);
 };
 
 }  // namespace Kit::UI

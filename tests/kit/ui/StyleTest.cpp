@@ -202,4 +202,33 @@ TEST(StyleTest, OnlyTheChangedBranchIsRestyled) {
     EXPECT_EQ(t.panel.Stats().styled, 2);  // the row and its button
 }
 
+// A restyle whose rules come out the same keeps the style only while what else it reads stays:
+// the parent's inherited values, the inline style, and the parent it was styled under.
+TEST(StyleTest, ARestyleWithTheSameRulesStillFollowsInheritanceInlineStyleAndAMove) {
+    Tree t(".dark { color: #00ff00; } .row { width: 40px; } .big { height: 9px; }");
+    Element* row = t.row;
+    Button* go = t.go;
+    // The root class changes what the screen passes down; the row and button match the same rules.
+    t.screen->AddClass("dark");
+    t.panel.Update();
+    EXPECT_EQ(go->Resolved().color, ColorF(0, 1, 0, 1));
+    EXPECT_EQ(row->Resolved().width, Length::Px(40));
+    t.screen->RemoveClass("dark");
+    t.panel.Update();
+    EXPECT_EQ(go->Resolved().color, ColorF::Black());
+    // An inline value set after a resolve, with the same rules matching.
+    go->Style().width = 12.0f;
+    t.screen->ToggleClass("other");
+    t.panel.Update();
+    EXPECT_EQ(go->Resolved().width, Length::Px(12));
+    // Away from the tree while its parent changes, then back under the same parent.
+    std::unique_ptr<Element> away = go->RemoveFromHierarchy();
+    row->Style().fontSize = 31.0f;
+    t.panel.Update();
+    row->Add(std::move(away));
+    t.panel.Update();
+    EXPECT_EQ(go->Resolved().fontSize, 31);
+    EXPECT_EQ(go->Resolved().height, Length::Px(9));
+}
+
 }  // namespace
