@@ -40,6 +40,8 @@ struct PanelsState {
     // The walk and the changed boxes of RaiseGeometryEvents, lent to one call at a time.
     std::vector<Element*> scratchGeometryWalk;
     std::vector<std::pair<Kit::Weak<Element>, RectF>> scratchGeometryChanged;
+    // The paths of the events being dispatched, innermost dispatch last.
+    std::vector<Kit::Weak<Element>> scratchPaths;
 };
 
 PanelsState& P() {
@@ -291,23 +293,26 @@ bool Panel::HasPointerOver(Vec2 pos) { return Pick(pos) != nullptr; }
 void Panel::Dispatch(EventBase& ev, Element* target) {
     if (!target) return;
     ev.target_ = target;
-    std::vector<Kit::Weak<Element>> path;  // root first, target last
-    for (Element* e = target; e; e = e->parent_) path.emplace_back(e);
-    std::reverse(path.begin(), path.end());
-    const size_t n = path.size();
+    // The path (root first, target last) sits at the end of a shared list that keeps its room; a
+    // handler's own dispatch stacks its path above this one and takes it off again, so the list is
+    // read by index, never through a reference kept across a handler.
+    std::vector<Kit::Weak<Element>>& paths = P().scratchPaths;
+    const size_t base = paths.size();
+    for (Element* e = target; e; e = e->parent_) paths.emplace_back(e);
+    std::reverse(paths.begin() + static_cast<std::ptrdiff_t>(base), paths.end());
+    const size_t n = paths.size() - base;
+    const auto at = [&paths, base](size_t i) { return paths[base + i].Get(); };
     if (ev.TricklesDown()) {
         for (size_t i = 0; i + 1 < n && !ev.IsPropagationStopped(); ++i)
-            if (Element* e = path[i].Get())
-                EventDispatch::Invoke(*e, ev, PropagationPhase::TrickleDown, true, false);
+            if (Element* e = at(i)) EventDispatch::Invoke(*e, ev, PropagationPhase::TrickleDown, true, false);
     }
     if (!ev.IsPropagationStopped())
-        if (Element* e = path[n - 1].Get())
-            EventDispatch::Invoke(*e, ev, PropagationPhase::AtTarget, true, true);
+        if (Element* e = at(n - 1)) EventDispatch::Invoke(*e, ev, PropagationPhase::AtTarget, true, true);
     if (ev.Bubbles()) {
         for (size_t i = n - 1; i-- > 0 && !ev.IsPropagationStopped();)
-            if (Element* e = path[i].Get())
-                EventDispatch::Invoke(*e, ev, PropagationPhase::BubbleUp, false, true);
+            if (Element* e = at(i)) EventDispatch::Invoke(*e, ev, PropagationPhase::BubbleUp, false, true);
     }
+    paths.erase(paths.begin() + static_cast<std::ptrdiff_t>(base), paths.end());
     ev.currentTarget_ = nullptr;
     ev.phase_ = PropagationPhase::None;
 }

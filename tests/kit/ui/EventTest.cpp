@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "kit/ui/Button.h"
 #include "kit/ui/Panel.h"
 #include "kit/ui/ScrollView.h"
@@ -121,6 +123,59 @@ TEST(UiEventTest, HandlersMayRemoveTheirOwnElement) {
     removed.reset();  // destroyed while the panel still knew it as pressed
     f.panel.PointerUp({10, 10}, 1, PointerType::Touch);
     SUCCEED();
+}
+
+// Events share the room their paths are kept in: a dispatch from inside a handler must leave the
+// outer event's path whole, even when the inner path is long enough to make the room grow.
+TEST(UiEventTest, AHandlersOwnDispatchLeavesTheOuterJourneyWhole) {
+    Fixture f;
+    Element* deep = &f.panel.Root();
+    for (int i = 0; i < 40; ++i) deep = deep->AddNew<Element>();
+    deep->SetName("deep");
+    f.panel.Update();
+    deep->RegisterCallback<KeyDownEvent>([&](KeyDownEvent&) { f.log.push_back("key:deep"); });
+    f.inner->RegisterCallback<PointerDownEvent>(
+        [&](PointerDownEvent&) {
+            KeyDownEvent key;
+            f.panel.Dispatch(key, deep);
+        },
+        TrickleDown::Yes);
+    f.panel.PointerDown({10, 10}, 1, PointerType::Touch);
+    EXPECT_EQ(f.log,
+              (std::vector<std::string>{"down-trickle:outer", "down-trickle:inner", "key:deep",
+                                        "down-trickle:button", "down:button", "down:inner", "down:outer"}));
+}
+
+// A geometry handler that lays out another panel at once: every box of the first panel that moved
+// still hears of it.
+TEST(UiEventTest, AGeometryHandlerThatUpdatesAnotherPanelLosesNoEvents) {
+    Panel first;
+    Panel second;
+    auto* other = second.Root().AddNew<Element>();
+    other->Style().SetSize(10.0f, 10.0f);
+    int otherEvents = 0;
+    other->RegisterCallback<GeometryChangedEvent>([&](GeometryChangedEvent&) { ++otherEvents; });
+    second.Update();
+    auto* a = first.Root().AddNew<Element>();
+    auto* b = first.Root().AddNew<Element>();
+    std::vector<float> widths;
+    for (Element* e : {a, b}) {
+        e->Style().SetSize(20.0f, 20.0f);
+        e->RegisterCallback<GeometryChangedEvent>([&](GeometryChangedEvent& ev) {
+            widths.push_back(ev.newRect.width);
+            other->Style().width = other->Layout().width + 5.0f;
+            second.Update();
+        });
+    }
+    first.Update();
+    widths.clear();
+    otherEvents = 0;
+    a->Style().width = 30.0f;
+    b->Style().width = 40.0f;
+    first.Update();
+    std::sort(widths.begin(), widths.end());
+    EXPECT_EQ(widths, (std::vector<float>{30.0f, 40.0f}));
+    EXPECT_EQ(otherEvents, 2);
 }
 
 TEST(UiEventTest, PickingSkipsIgnoredAndHiddenElementsAndRespectsClipping) {
