@@ -201,7 +201,7 @@ void FishingWorld::Init(const ConfigDto& cfg, Kit::Gfx::Camera* camera, FishingA
 
     BuildPlants();
 
-    auto under = [this](SR* r, Kit::SceneObject* parent) {
+    auto under = [](SR* r, Kit::SceneObject* parent) {
         r->Owner().SetParent(parent, false);
         return r;
     };

@@ -16,6 +16,8 @@ struct ThemeRecord {
     std::map<std::string, std::string> pictures;
 };
 KIT_JSON_DECLARE(ThemeRecord);
+// Only read here: the writer the record also gets goes unused.
+[[maybe_unused]] void KitJsonWrite(::Kit::Json::Detail::Writer& out, const ThemeRecord& r);
 KIT_JSON_RECORD(ThemeRecord, pictures)
 
 struct CurrentTheme {

@@ -21,6 +21,8 @@ struct ReqCoins {
     int64_t coins = 0;
     std::string game;
 };
+// Only written here: the reader the record also gets goes unused.
+[[maybe_unused]] bool KitJsonRead(::Kit::Json::Detail::Reader& in, ReqCoins& r);
 KIT_JSON_RECORD(ReqCoins, coins, game)
 
 struct State {
