@@ -122,6 +122,10 @@ private:
     Kit::UI::Element* Dome(const std::string& name, const std::string& colour, const std::string& word,
                            float x, float y, float d, float textSize, std::function<void()> click);
     HudLabel* CountChip(Kit::UI::Element* button);
+    // Where a key's count chip hangs off a side (x or y of `side` is ±1) of its rect.
+    static Kit::Rect ChipRect(const Kit::Rect& key, Kit::Vector2 side);
+    // Hangs a placed key's count chip off its side nearest `towards` (HUD design axes, y down).
+    void HangChip(Kit::UI::Element* key, Kit::Vector2 towards);
     void BuildTable();
     void BuildHud();
     void BuildLoading();
@@ -186,6 +190,8 @@ private:
 
     TableFit _fit;
     std::vector<Kit::Rect> _controlBounds, _tagBounds;
+    // The keys placed by the last PlaceCannonKeys and their areas (HUD design units).
+    std::vector<std::pair<Kit::UI::Element*, Kit::Rect>> _placedKeys;
     std::string _tagsKey;
 
     Kit::UI::Element *_guide = nullptr, *_guidePanel = nullptr, *_guideGrid = nullptr, *_guideClose = nullptr;

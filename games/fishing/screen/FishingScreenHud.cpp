@@ -142,10 +142,8 @@ HudLabel* FishingScreen::CountChip(Element* button) {
     chip->SetPickingMode(PickingMode::Ignore);
     auto& s = chip->Style();
     s.position = Position::Absolute;
-    s.right = Length::Percent(-6);
-    s.bottom = Length::Percent(-4);
-    s.width = Length::Percent(52);
-    s.height = Length::Percent(36);
+    // What it shows must fit it whole: a longer word is a fault to see, not a spill over the key.
+    s.overflow = Overflow::Hidden;
     s.alignItems = Align::Center;
     s.justifyContent = Justify::Center;
     s.backgroundColor = {0.08f, 0.05f, 0.2f, 0.92f};
@@ -156,6 +154,50 @@ HudLabel* FishingScreen::CountChip(Element* button) {
     HudLabel* label = chip->Add(SeaText("0", 18, {1, 0.92f, 0.55f, 1}));
     label->Style().whiteSpace = WhiteSpace::NoWrap;
     return label;
+}
+
+Kit::Rect FishingScreen::ChipRect(const Kit::Rect& key, Kit::Vector2 side) {
+    if (side.x != 0)
+        return {key.x + (side.x > 0 ? 0.84f : -0.72f) * key.width, key.y + 0.28f * key.height,
+                0.88f * key.width, 0.44f * key.height};
+    return {key.x + 0.11f * key.width, key.y + (side.y > 0 ? 0.84f : -0.24f) * key.height, 0.78f * key.width,
+            0.4f * key.height};
+}
+
+void FishingScreen::HangChip(Element* key, Kit::Vector2 towards) {
+    if (!key || key->Style().display == Display::None) return;
+    Element* chip = nullptr;
+    for (const auto& child : key->HierarchyChildren())
+        if (child->Name() == "count") chip = child.get();
+    const auto placed =
+        std::find_if(_placedKeys.begin(), _placedKeys.end(), [key](const auto& p) { return p.first == key; });
+    if (!chip || placed == _placedKeys.end()) return;
+    // Off the key's side towards the sea if that is free, else the first free side: over the rim
+    // only, clear of the key's word, of the other keys and of the frame.
+    const Kit::Rect& rect = placed->second;
+    const bool across = std::fabs(towards.x) >= std::fabs(towards.y);
+    const Kit::Vector2 first = across ? Kit::Vector2{towards.x > 0 ? 1.0f : -1.0f, 0}
+                                      : Kit::Vector2{0, towards.y > 0 ? 1.0f : -1.0f};
+    const Kit::Vector2 sides[] = {first, {first.y, first.x}, {-first.y, -first.x}, {-first.x, -first.y}};
+    Kit::Vector2 side = first;
+    for (const Kit::Vector2 s : sides) {
+        const Kit::Rect r = ChipRect(rect, s);
+        const bool inside =
+            r.x >= _fit.hx0 && r.y >= _fit.hy0 && r.x + r.width <= _fit.hx1 && r.y + r.height <= _fit.hy1;
+        const bool clear = std::none_of(_placedKeys.begin(), _placedKeys.end(), [&](const auto& p) {
+            return p.first != key && TableLayout::Overlaps(r, p.second);
+        });
+        if (inside && clear) {
+            side = s;
+            break;
+        }
+    }
+    const Kit::Rect r = ChipRect({0, 0, 100, 100}, side);
+    auto& s = chip->Style();
+    s.left = Length::Percent(r.x);
+    s.top = Length::Percent(r.y);
+    s.width = Length::Percent(r.width);
+    s.height = Length::Percent(r.height);
 }
 
 void FishingScreen::BuildTable() {

@@ -43,15 +43,20 @@ void FishingScreen::ApplyLayout() {
     if (W <= 0 || H <= 0) return;
     TableInsets insets;
     const int dw = Kit::Device::Screen::Width(), dh = Kit::Device::Screen::Height();
-    // The sea is drawn into the graphics surface. A device that says it has turned (the landscape
-    // lock) while the surface has not gives no usable safe area for it.
+    // The sea is drawn into the graphics surface.
     const int gw = Kit::Gfx::Graphics::ScreenWidth(), gh = Kit::Gfx::Graphics::ScreenHeight();
-    if (dw >= 1 && dh >= 1 && (dw > dh) == (gw > gh)) {
+    if (dw >= 1 && dh >= 1) {
         const Kit::Rect safe = Kit::Device::Screen::SafeArea();
-        const float k = W / static_cast<float>(dw);
-        insets = TableLayout::Sane({safe.x * k, (static_cast<float>(dh) - (safe.y + safe.height)) * k,
-                                    (static_cast<float>(dw) - (safe.x + safe.width)) * k, safe.y * k},
-                                   W, H);
+        const float k = W / static_cast<float>((dw > dh) == (gw > gh) ? dw : dh);
+        TableInsets turned{safe.x * k, (static_cast<float>(dh) - (safe.y + safe.height)) * k,
+                           (static_cast<float>(dw) - (safe.x + safe.width)) * k, safe.y * k};
+        if ((dw > dh) != (gw > gh)) {
+            // A device that says it has turned (the landscape lock) while the surface has not: the
+            // surface still faces the way the device did, so its notch and bars are where they were,
+            // a quarter turn back from the turned device's (its left edge was the top).
+            turned = {turned.bottom, turned.left, turned.top, turned.right};
+        }
+        insets = TableLayout::Sane(turned, W, H);
     }
     const auto& cfg = _session->Config();
     const Kit::Vector2 sea = cfg && cfg->world.w > 0 && cfg->world.h > 0
@@ -107,11 +112,27 @@ void FishingScreen::PlaceControl(Element* e, Kit::Vector2 at, float w, float h) 
         const float c = std::max(3.0f, TableLayout::LongestPiece(word->Text()));
         auto it = _skins.find(e);
         const float d = it != _skins.end() ? it->second.k.textSize : 1;
-        word->Style().whiteSpace =
-            word->Text().find(' ') != std::string::npos ? WhiteSpace::Normal : WhiteSpace::NoWrap;
-        word->Style().fontSize = std::max(6.0f, u * std::min(0.29f * h, 1.1f * w / c) * d);
+        const std::string& text = word->Text();
+        // A word of four or more wide (Chinese) characters on one line reaches the dome's rim: it
+        // stands two characters a line, smaller, well inside the round.
+        const long wide = std::count_if(text.begin(), text.end(),
+                                        [](char ch) { return static_cast<unsigned char>(ch) >= 0xE0; });
+        if (text.find(' ') == std::string::npos && wide >= 4) {
+            const float size = std::max(6.0f, u * std::min(0.23f * h, 0.4f * w) * d);
+            word->Style().whiteSpace = WhiteSpace::Normal;
+            word->Style().maxWidth = Length::Px(2.4f * size);
+            word->Style().fontSize = size;
+        } else {
+            word->Style().whiteSpace =
+                text.find(' ') != std::string::npos ? WhiteSpace::Normal : WhiteSpace::NoWrap;
+            word->Style().maxWidth = Length::None();
+            // Three wide characters on one line are drawn a full letter each.
+            const float across = wide == 3 ? 0.26f * w : 1.1f * w / c;
+            word->Style().fontSize = std::max(6.0f, u * std::min(0.29f * h, across) * d);
+        }
     }
     _controlBounds.push_back({at.x - w / 2 - 6, at.y - h / 2 - 6, w + 12, h + 12});
+    _placedKeys.push_back({e, {at.x - w / 2, at.y - h / 2, w, h}});
 }
 
 void FishingScreen::PlaceCannonKeys() {
@@ -134,6 +155,7 @@ void FishingScreen::PlaceCannonKeys() {
         show(_weaponButtons[static_cast<size_t>(i)], seated && w && w->enabled);
     }
     _controlBounds.clear();
+    _placedKeys.clear();
     const HudDto& hud = Hud();
     SkinAll(hud, false);
 
@@ -161,6 +183,13 @@ void FishingScreen::PlaceCannonKeys() {
         const Kit::Vector2 at{right ? _fit.tabX1 - k.x : _fit.tabX0 + k.x,
                               bottom ? _fit.tabY1 - k.y : _fit.tabY0 + k.y};
         PlaceControl(key, at, k.w, k.h);
+    }
+    // The screen's weapon keys stand along a side edge: their chips hang towards the middle.
+    for (int i = 1; i <= 3; ++i) {
+        Element* key = _weaponButtons[static_cast<size_t>(i)];
+        const auto at = std::find_if(_placedKeys.begin(), _placedKeys.end(),
+                                     [key](const auto& p) { return p.first == key; });
+        if (at != _placedKeys.end()) HangChip(key, {at->second.x < SeaW / 2 ? 1.0f : -1.0f, 0});
     }
     if (!seated) {
         s.StopActions();
@@ -206,6 +235,9 @@ void FishingScreen::PlaceCannonKeys() {
                          size);
         }
     }
+    // The seat's own weapon keys: chips towards the sea (the seat's up) where that side is free.
+    HangChip(_lockButton, up);
+    HangChip(_weaponButtons[4], up);
 }
 
 void FishingScreen::BuildSeatTags() {

@@ -42,10 +42,12 @@ TableFit TableLayout::Fit(float W, float H, TableInsets in, Kit::Vector2 sea, fl
     f.hy0 = (loM.y - f.fy) / f.fh * SeaH;
     f.hx1 = (f.sw - hiM.x - f.fx) / f.fw * SeaW;
     f.hy1 = (f.sh - hiM.y - f.fy) / f.fh * SeaH;
-    f.tabX0 = (0.45f * b - f.fx) / f.fw * SeaW;
-    f.tabX1 = (f.sw - 0.45f * b - f.fx) / f.fw * SeaW;
-    f.tabY0 = (0.45f * b - f.fy) / f.fh * SeaH;
-    f.tabY1 = (f.sh - 0.45f * b - f.fy) / f.fh * SeaH;
+    // The screen keys hug the corners of the usable area: on the frame's edge where nothing covers
+    // it, clear of a notch or a system bar where one does.
+    f.tabX0 = (f.lo.x + 0.45f * b - f.fx) / f.fw * SeaW;
+    f.tabX1 = (f.sw - f.hi.x - 0.45f * b - f.fx) / f.fw * SeaW;
+    f.tabY0 = (f.lo.y + 0.45f * b - f.fy) / f.fh * SeaH;
+    f.tabY1 = (f.sh - f.hi.y - 0.45f * b - f.fy) / f.fh * SeaH;
     return f;
 }
 

@@ -19,9 +19,11 @@
 #include "kit/core/Redraw.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
+#include "kit/device/DeviceProfile.h"
 #include "kit/gfx/Graphics.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/UiDriver.h"
+#include "kit/ui/Panel.h"
 #include "kit/ui/TextElement.h"
 #include "platform/services/Backend.h"
 #include "platform/services/KeyValueStore.h"
@@ -331,6 +333,44 @@ TEST_F(FishingScreenTest, TheWordsOnTagsAndChipsReadClearlyOnTheirPlate) {
     for (const auto& [text, colour] : words) {
         EXPECT_GE(Contrast(colour, under), 4.5) << text;
     }
+}
+
+// The screen's own keys stay out of a notch and the system bars, wherever the device has them and
+// however the stage is turned on the surface, and hug the corners of what is left.
+TEST_F(FishingScreenTest, TheScreenKeysHugTheCornersOfTheSafeArea) {
+    TestSupport::ForEachScreen(
+        ui, [&](const TestSupport::ScreenCase&) { ASSERT_TRUE(Seated()); },
+        [&](const TestSupport::ScreenCase& c) {
+            // The surface faces the device's natural way: the profile's own insets are where they are.
+            const auto p = Kit::Device::DeviceProfile::Named(c.profile);
+            ASSERT_TRUE(p);
+            for (const char* name : {"exit", "sound", "guide", "w1", "w2", "w3"}) {
+                Kit::UI::Element* key = ui.Find(name);
+                ASSERT_TRUE(key && key->GetPanel()) << name;
+                // In the panel's units.
+                const float k = key->GetPanel()->Size().x / static_cast<float>(p->width);
+                const Kit::Rect safe{k * p->insetLeft, k * p->insetTop,
+                                     k * (p->width - p->insetLeft - p->insetRight),
+                                     k * (p->height - p->insetTop - p->insetBottom)};
+                const float near = 0.06f * std::min(safe.width, safe.height);
+                const Kit::UI::RectF b = key->WorldBound();
+                EXPECT_TRUE(b.x >= safe.x - 0.5f && b.y >= safe.y - 0.5f && b.XMax() <= safe.XMax() + 0.5f &&
+                            b.YMax() <= safe.YMax() + 0.5f)
+                    << c.Label() << ": " << name << " at (" << b.x << ", " << b.y << ", " << b.width << "x"
+                    << b.height << ") outside the safe area (" << safe.x << ", " << safe.y << ", "
+                    << safe.width << "x" << safe.height << ")";
+                const float toSide =
+                    std::min({b.x - safe.x, b.y - safe.y, safe.XMax() - b.XMax(), safe.YMax() - b.YMax()});
+                EXPECT_LE(toSide, near) << c.Label() << ": " << name << " stands off every edge";
+                if (std::string_view(name) == "exit" || std::string_view(name) == "sound") {
+                    const float across = std::min(b.x - safe.x, safe.XMax() - b.XMax());
+                    const float along = std::min(b.y - safe.y, safe.YMax() - b.YMax());
+                    EXPECT_LE(std::max(across, along), near)
+                        << c.Label() << ": " << name << " is off its corner";
+                }
+            }
+        },
+        0.3);
 }
 
 TEST_F(FishingScreenTest, NoKeyCoversAnotherSeatsCannonOnAnyScreen) {
