@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "kit/testing/ClickPoint.h"
+#include "kit/testing/NameCheck.h"
 #include "kit/testing/UiDriver.h"
 #include "kit/ui/Panel.h"
 #include "kit/ui/ScrollView.h"
@@ -19,6 +20,9 @@ using namespace Kit::UI;
 namespace {
 
 constexpr std::string_view kMayCut = MayCutClass;
+constexpr std::string_view kDecoration = DecorationClass;
+// A container covering this share of the screen or more is a layer, not a thing on it.
+constexpr float kLayerShare = 0.5f;
 
 // Half a unit of slack: layout rounds text boxes up to whole units.
 constexpr float kSlack = 0.5f;
@@ -47,23 +51,54 @@ bool Shows(const Element& e) {
 
 class Checker {
 public:
-    Checker(Panel& panel, std::vector<std::string>& out) : panel_(panel), out_(out) {}
+    Checker(Panel& panel, std::vector<std::string>& out, LayoutCheckOptions options)
+        : panel_(panel), out_(out), options_(options) {}
 
     void Run() {
         const Vec2 size = panel_.Size();
         screen_ = {0, 0, size.x, size.y};
-        Visit(panel_.Root(), false, false, std::nullopt);
+        Visit(panel_.Root(), false, false, std::nullopt, {});
+        if (options_.placedOverlaps) CheckMarks();
     }
 
 private:
+    // What a player reads or presses, for the overlap check across the tree.
+    struct Mark {
+        const Element* e;
+        RectF box;
+        bool placed;         // in an absolutely placed part of the tree
+        bool text;           // a text's glyphs, else a pressable element's box
+        const Element* key;  // the pressable element it is or lies in, if any
+        RectF keyBox;
+    };
+    struct Where {
+        bool placed = false;           // the element or an ancestor below every layer is placed absolutely
+        bool decoration = false;       // inside an element declared decoration
+        const Element* key = nullptr;  // the nearest pressable element, itself or an ancestor
+        RectF keyBox;
+    };
+
     // `clip`: what the ancestors that hide their overflow leave visible; only that part of an
     // element can be off the screen (a decoration sliding out of a clipped strip is not).
-    void Visit(Element& e, bool inScroll, bool outsideReported, std::optional<RectF> clip) {
+    void Visit(Element& e, bool inScroll, bool outsideReported, std::optional<RectF> clip, Where where) {
         const ComputedStyle& s = e.Resolved();
         if (s.display == Display::None || s.opacity <= 0.001f) return;
         const bool visible = s.visibility == Visibility::Visible;
         const RectF whole = e.WorldBound();
         const RectF bound = clip ? whole.Intersection(*clip) : whole;
+        where.decoration = where.decoration || e.HasClass(kDecoration);
+        const bool layer = !e.HierarchyChildren().empty() &&
+                           whole.width * whole.height >= kLayerShare * screen_.width * screen_.height;
+        // A layer starts afresh: what lies on it is placed only if it is placed on the layer. One
+        // that paints itself (a dialog's backdrop) hides what was drawn before it.
+        if (layer) where.placed = false;
+        if (layer && visible && (s.backgroundColor.a >= 0.5f || !s.backgroundImage.Empty())) marks_.clear();
+        if (s.position == Position::Absolute && !layer) where.placed = true;
+        if (!layer && IsPressable(e) && HasArea(bound)) {
+            where.key = &e;
+            where.keyBox = bound;
+        }
+        if (options_.placedOverlaps && visible && !where.decoration) AddMarks(e, clip, where);
         if (visible && !inScroll && !outsideReported && HasArea(bound) && !Inside(bound, screen_)) {
             Report(DescribeElement(e) + " is outside the screen: " + RectText(bound) + " on a " +
                    Number(screen_.width) + "x" + Number(screen_.height) + " screen");
@@ -75,7 +110,34 @@ private:
         CheckSiblings(e);
         const bool scrolls = inScroll || dynamic_cast<ScrollView*>(&e) != nullptr;
         if (s.overflow == Overflow::Hidden) clip = clip ? clip->Intersection(whole) : whole;
-        for (const auto& child : e.HierarchyChildren()) Visit(*child, scrolls, outsideReported, clip);
+        for (const auto& child : e.HierarchyChildren()) Visit(*child, scrolls, outsideReported, clip, where);
+    }
+
+    void AddMarks(Element& e, const std::optional<RectF>& clip, const Where& where) {
+        if (auto* text = dynamic_cast<TextElement*>(&e); text && !text->DisplayText().empty()) {
+            const RectF glyphs = e.WorldTransform().MapRect(text->TextBox());
+            const RectF box = clip ? glyphs.Intersection(*clip) : glyphs;
+            if (HasArea(box)) marks_.push_back({&e, box, where.placed, true, where.key, where.keyBox});
+        }
+        if (where.key == &e) marks_.push_back({&e, where.keyBox, where.placed, false, &e, where.keyBox});
+    }
+
+    // Pairs of marks that overlap, one of them placed absolutely; an element and what it holds
+    // (a key and its word) do not count as a pair, nor does a pressable element with its words
+    // lying wholly on another pressable one (an eye key inside a password field).
+    void CheckMarks() {
+        for (size_t i = 0; i < marks_.size(); ++i) {
+            for (size_t j = i + 1; j < marks_.size(); ++j) {
+                const Mark &a = marks_[i], &b = marks_[j];
+                if (!a.placed && !b.placed) continue;
+                if (a.e == b.e || a.e->IsAncestorOf(b.e) || b.e->IsAncestorOf(a.e)) continue;
+                if (OnKey(a, b) || OnKey(b, a)) continue;
+                const RectF overlap = a.box.Intersection(b.box);
+                if (overlap.width > 1 && overlap.height > 1)
+                    Report(DescribeElement(*a.e) + " and " + DescribeElement(*b.e) +
+                           " lie over each other by " + Number(overlap.width) + "x" + Number(overlap.height));
+            }
+        }
     }
 
     void CheckText(TextElement& e) {
@@ -148,27 +210,34 @@ private:
         return Shows(e) && e.Resolved().position != Position::Absolute && HasArea(e.Layout());
     }
 
+    // The key `a` lies in sits wholly on the pressable element `b`.
+    static bool OnKey(const Mark& a, const Mark& b) {
+        return !b.text && a.key && a.key != b.e && Inside(a.keyBox, b.box);
+    }
+
     void Report(std::string line) { out_.push_back(std::move(line)); }
 
     Panel& panel_;
     std::vector<std::string>& out_;
+    LayoutCheckOptions options_;
     RectF screen_;
+    std::vector<Mark> marks_;
 };
 
 }  // namespace
 
-std::vector<std::string> LayoutCheck(UI::Panel& panel) {
+std::vector<std::string> LayoutCheck(UI::Panel& panel, LayoutCheckOptions options) {
     std::vector<std::string> out;
     if (!Shows(panel.Root())) return out;
-    Checker(panel, out).Run();
+    Checker(panel, out, options).Run();
     return out;
 }
 
-std::vector<std::string> LayoutCheck(const UiDriver&) {
+std::vector<std::string> LayoutCheck(const UiDriver&, LayoutCheckOptions options) {
     Panels::UpdateAll();
     std::vector<std::string> out;
     for (Panel* panel : Panels::All()) {
-        auto found = LayoutCheck(*panel);
+        auto found = LayoutCheck(*panel, options);
         out.insert(out.end(), found.begin(), found.end());
     }
     return out;

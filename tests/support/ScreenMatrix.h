@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/testing/LayoutCheck.h"
 #include "kit/testing/UiDriver.h"
 #include "platform/services/Loc.h"
 
@@ -33,11 +34,17 @@ const std::vector<ScreenCase>& ScreenCases();
 void ForEachScreen(Kit::Testing::UiDriver& ui, const std::function<void(const ScreenCase&)>& setup,
                    const std::function<void(const ScreenCase&)>& check, double settleSeconds = 0.6);
 
+// The layout checks every screen test runs: overlaps of absolutely placed texts and keys included.
+inline constexpr Kit::Testing::LayoutCheckOptions EveryCheck{.placedOverlaps = true};
+// The same without them, for the screens that still have such overlaps to mend.
+inline constexpr Kit::Testing::LayoutCheckOptions WithoutPlacedOverlaps{.placedOverlaps = false};
+
 // ForEachScreen with the layout check as the check: it must find nothing on any case. With
 // KORVESSA_WRITE_FRAMES set to a folder and a GL driver, each case's frame is kept there as
 // "<framePrefix>_<profile>_<language>.png".
 void ExpectSoundOnEveryScreen(Kit::Testing::UiDriver& ui, const std::function<void(const ScreenCase&)>& setup,
-                              const std::string& framePrefix = "screen", double settleSeconds = 0.6);
+                              const std::string& framePrefix = "screen", double settleSeconds = 0.6,
+                              Kit::Testing::LayoutCheckOptions checks = EveryCheck);
 
 // The folder of KORVESSA_WRITE_FRAMES, or empty when frames are not kept.
 std::string FramesFolder();

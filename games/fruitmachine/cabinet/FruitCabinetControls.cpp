@@ -35,7 +35,8 @@ Kit::UI::Label* FruitCabinetView::Led(Element* parent, const char* sizeClass, co
     box->AddClass(sizeClass);
     Bg(box, theme_.ledPanel);
     box->SetPickingMode(PickingMode::Ignore);
-    AddLabel(box, "fm-led__ghost", ghost);
+    // The unlit segments under the digits: looks alone, meant to lie under the value.
+    AddLabel(box, "fm-led__ghost", ghost)->AddClass("decoration");
     return AddLabel(box, "fm-led__value", "0");
 }
 

@@ -16,7 +16,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 // Lays a document out on a 400x300 panel and checks it.
-std::vector<std::string> Check(const std::string& body) {
+std::vector<std::string> Check(const std::string& body, Kit::Testing::LayoutCheckOptions options = {}) {
     Panel panel;
     panel.SetScreenSize(400, 300);
     auto doc = LayoutDocument::Parse("<Layout>" + body + "</Layout>", "Check.layout");
@@ -24,8 +24,10 @@ std::vector<std::string> Check(const std::string& body) {
     if (!doc) return {"(no document)"};
     panel.Root().Add(doc->Instantiate());
     panel.Update();
-    return Kit::Testing::LayoutCheck(panel);
+    return Kit::Testing::LayoutCheck(panel, options);
 }
+
+constexpr Kit::Testing::LayoutCheckOptions Placed{.placedOverlaps = true};
 
 TEST(LayoutCheckTest, FindsEachKindOfFaultAndNamesTheElement) {
     struct Case {
@@ -109,6 +111,74 @@ TEST(LayoutCheckTest, AcceptsWhatIsMeantToOverlapScrollOrHide) {
     };
     for (const char* body : sound) {
         const auto lines = Check(body);
+        EXPECT_TRUE(lines.empty()) << body << "\n" << Joined(lines);
+    }
+}
+
+// Screens that place everything absolutely (a game table) have no siblings in flow to compare:
+// what a player reads or presses is compared across the whole tree.
+TEST(LayoutCheckTest, FindsPlacedTextsAndKeysLyingOverOthersAnywhereInTheTree) {
+    struct Case {
+        const char* body;
+        const char* problem;
+    };
+    const Case cases[] = {
+        // A count chip pinned to a key's corner over the key's word.
+        {R"(<Button name="w1" style="position: absolute; left: 20px; top: 20px; width: 60px; height: 60px">
+              <Label name="word" text="SAME TYPE"/>
+              <Element style="position: absolute; left: 20px; top: 22px; width: 40px; height: 20px">
+                <Label name="count" text="BUY"/>
+              </Element>
+            </Button>)",
+         "Label #word \"SAME TYPE\" in #w1 and Label #count \"BUY\" in #w1 lie over each other"},
+        // A banner in one layer over a status line in another.
+        {R"(<Element name="field" style="position: absolute; left: 0; top: 0; width: 400px; height: 300px">
+              <Label name="banner" text="BOSS IS COMING" style="position: absolute; left: 0; right: 0; top: 40px; font-size: 30px"/>
+            </Element>
+            <Element name="hud" style="position: absolute; left: 0; top: 0; width: 400px; height: 300px">
+              <Label name="status" text="TABLE 3" style="position: absolute; left: 150px; top: 50px"/>
+            </Element>)",
+         "Label #banner \"BOSS IS COMING\" in #field and Label #status \"TABLE 3\" in #hud lie over each "
+         "other"},
+        // Two keys half over each other.
+        {R"(<Button name="exit" style="position: absolute; left: 10px; top: 10px; width: 60px; height: 40px"/>
+            <Button name="guide" style="position: absolute; left: 40px; top: 30px; width: 60px; height: 40px"/>)",
+         "Button #exit and Button #guide lie over each other by 30x20"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(Check(c.body).empty()) << "reported without being asked:\n" << c.body;
+        const auto lines = Check(c.body, Placed);
+        ASSERT_EQ(lines.size(), 1u) << c.body << "\n" << Joined(lines);
+        EXPECT_NE(lines[0].find(c.problem), std::string::npos) << lines[0];
+    }
+}
+
+TEST(LayoutCheckTest, LetsDecorationsLayersWordsOnTheirKeysAndCoveredScreensBe) {
+    const char* sound[] = {
+        // Unlit segments declared decoration under the lit digits.
+        R"(<Element style="position: absolute; left: 10px; top: 10px; width: 120px; height: 30px">
+             <Label class="decoration" text="8888" style="position: absolute; left: 0; top: 0"/>
+             <Label text="0120" style="position: absolute; left: 0; top: 0"/>
+           </Element>)",
+        // A whole-screen layer that takes presses, with keys on it; a full-width line whose few
+        // words stop short of the key at the side.
+        R"(<Button name="sea" style="position: absolute; left: 0; top: 0; width: 400px; height: 300px">
+             <Button name="exit" style="position: absolute; left: 330px; top: 10px; width: 60px; height: 40px">
+               <Label text="EXIT"/>
+             </Button>
+             <Label text="Tap" style="position: absolute; left: 0; right: 0; top: 20px"/>
+           </Button>)",
+        // An eye key inside a password field.
+        R"(<TextField name="password" style="position: absolute; left: 10px; top: 10px; width: 200px; height: 40px"/>
+           <Button name="eye" text="SHOW" style="position: absolute; left: 150px; top: 15px; width: 50px; height: 30px"/>)",
+        // A dialog whose backdrop hides the screen under it.
+        R"x(<Label text="TABLE 3" style="position: absolute; left: 150px; top: 50px"/>
+           <Element style="position: absolute; left: 0; top: 0; width: 400px; height: 300px; background-color: rgba(0, 0, 0, 0.6)">
+             <Button name="ok" text="OK" style="position: absolute; left: 140px; top: 45px; width: 80px; height: 30px"/>
+           </Element>)x",
+    };
+    for (const char* body : sound) {
+        const auto lines = Check(body, Placed);
         EXPECT_TRUE(lines.empty()) << body << "\n" << Joined(lines);
     }
 }
