@@ -18,10 +18,14 @@ namespace {
 constexpr std::pair<const char*, const char*> Tabs[] = {
     {"boss", "BOSS"}, {"special", "SPECIAL"}, {"all", "ALL FISH"}};
 
-// In Chinese the upright tabs read one character a line.
+// In Chinese the upright tabs read one character a line, or two where four or more would stand
+// taller than the tab.
 std::string Upright(const std::string& text) {
+    size_t count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    const size_t perLine = count >= 4 ? 2 : 1;
     std::string out;
-    size_t i = 0;
+    size_t i = 0, onLine = 0;
     while (i < text.size()) {
         size_t n = 1;
         const auto c = static_cast<unsigned char>(text[i]);
@@ -31,8 +35,12 @@ std::string Upright(const std::string& text) {
             n = 3;
         else if (c >= 0xC0)
             n = 2;
-        if (!out.empty()) out += "\n";
+        if (onLine == perLine) {
+            out += "\n";
+            onLine = 0;
+        }
         out += text.substr(i, n);
+        ++onLine;
         i += n;
     }
     return out;
@@ -226,7 +234,11 @@ void FishingScreen::LayoutGuide(float fx, float fy, float fw, float fh) {
     if (_guideTitle) _guideTitle->Style().fontSize = 0.03f * pw;
     for (auto& [id, tab] : _guideTabs) {
         tab->Style().height = 0.2f * ph;
-        if (HudLabel* w = Word(tab)) w->Style().fontSize = (Loc::IsChinese() ? 0.019f : 0.012f) * pw;
+        // Two lines of the caption take no more than most of the tab's height (the tabs share their
+        // column, so the height they got is the one to fit).
+        const float tabH = tab->Layout().height > 0 ? tab->Layout().height : 0.2f * ph;
+        if (HudLabel* w = Word(tab))
+            w->Style().fontSize = std::min((Loc::IsChinese() ? 0.019f : 0.012f) * pw, 0.28f * tabH);
     }
     const float o = 0.896f * 0.192f * pw;
     for (const auto& card : _guideGrid->HierarchyChildren()) {

@@ -126,6 +126,8 @@ private:
     static Kit::Rect ChipRect(const Kit::Rect& key, Kit::Vector2 side);
     // Hangs a placed key's count chip off its side nearest `towards` (HUD design axes, y down).
     void HangChip(Kit::UI::Element* key, Kit::Vector2 towards);
+    // Hands the sea the keys' areas, which the fish's values keep off.
+    void KeepSeaLabelsOffKeys();
     void BuildTable();
     void BuildHud();
     void BuildLoading();
@@ -192,6 +194,7 @@ private:
     std::vector<Kit::Rect> _controlBounds, _tagBounds;
     // The keys placed by the last PlaceCannonKeys and their areas (HUD design units).
     std::vector<std::pair<Kit::UI::Element*, Kit::Rect>> _placedKeys;
+    std::vector<Kit::Rect> _keyAreas;  // the same in sea units, for the sea's labels
     std::string _tagsKey;
 
     Kit::UI::Element *_guide = nullptr, *_guidePanel = nullptr, *_guideGrid = nullptr, *_guideClose = nullptr;

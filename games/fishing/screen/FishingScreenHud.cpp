@@ -238,7 +238,8 @@ void FishingScreen::BuildTable() {
         s.position = Position::Absolute;
         s.left = 0;
         s.right = 0;
-        s.top = Length::Percent(30);
+        // Below the status line with room between, however large the banner's letters.
+        s.top = Length::Percent(34);
         s.opacity = 0;
         s.textShadow = TextShadow{{0, 4}, 10, {0.35f, 0.05f, 0, 1}};
         s.textOutlineWidth = 0.18f;

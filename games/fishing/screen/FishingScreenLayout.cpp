@@ -193,6 +193,7 @@ void FishingScreen::PlaceCannonKeys() {
     }
     if (!seated) {
         s.StopActions();
+        KeepSeaLabelsOffKeys();
         return;
     }
     const HudSeatDto* entry = FishingHud::Seat(&hud, s.Seat());
@@ -238,6 +239,18 @@ void FishingScreen::PlaceCannonKeys() {
     // The seat's own weapon keys: chips towards the sea (the seat's up) where that side is free.
     HangChip(_lockButton, up);
     HangChip(_weaponButtons[4], up);
+    KeepSeaLabelsOffKeys();
+}
+
+void FishingScreen::KeepSeaLabelsOffKeys() {
+    if (!_sea) return;
+    const auto& cfg = _session->Config();
+    const float kx = cfg && cfg->world.w > 0 ? cfg->world.w / SeaW : 1;
+    const float ky = cfg && cfg->world.h > 0 ? cfg->world.h / SeaH : 1;
+    _keyAreas.clear();
+    for (const auto& [key, r] : _placedKeys)
+        _keyAreas.push_back({r.x * kx, r.y * ky, r.width * kx, r.height * ky});
+    _sea->KeepLabelsOff(_keyAreas);
 }
 
 void FishingScreen::BuildSeatTags() {

@@ -51,6 +51,7 @@ public:
     void Layout(Kit::Rect field, Vec2 stage, bool rotated, Kit::Rect view) override {
         _world->Layout(field, stage, rotated, view);
     }
+    void KeepLabelsOff(const std::vector<Kit::Rect>& areas) override { _world->KeepLabelsOff(areas); }
 
 private:
     static SeaStation StationOf(const FishingWorld::Seat& seat);

@@ -79,10 +79,11 @@ void FishingWorld::OthersCatch(const CaughtDto& c, const Seat* seat) {
     }
     if (found == 0 || !_glyphs) return;
     const Vec2 at = sum / static_cast<float>(found);
-    DigitLabel label(_root, &*_glyphs, "+" + WithSeparators(c.pay), c.boss || c.mult >= 100 ? 62.0f : 38.0f,
-                     288, {0.85f, 0.92f, 1, 1});
+    const float height = c.boss || c.mult >= 100 ? 62.0f : 38.0f;
+    DigitLabel label(_root, &*_glyphs, "+" + WithSeparators(c.pay), height, 288, {0.85f, 0.92f, 1, 1});
     label.Root->Transform().SetLocalPosition(L(at));
-    _popups.push_back({std::move(label), Now(), 1.3f, at, 90});
+    _popups.push_back({std::move(label), Now(), 1.3f, at, 90, height, at, {}});
+    StepPopups();
 }
 
 void FishingWorld::OnTableEvent(const TableEventDto* e, double nowMs) {

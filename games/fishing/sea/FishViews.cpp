@@ -281,9 +281,44 @@ void FishingWorld::UpdateFish(FishView& v, double nowMs) {
         v.Glow->SetColor({1, 0.85f, 0.45f, 0.3f + 0.12f * static_cast<float>(std::sin(3 * (a - 7.5)))});
     }
     if (v.Label && v.Label->Root) {
-        v.Label->Root->Transform().SetLocalPosition(L(v.Pos - Vec2{0, 0.42f * v.Size + 26}));
-        v.Label->SetColor(v.Boss || v.Data.mult >= 100 ? Kit::Color{1, 0.92f, 0.5f, 1} : Kit::Color::White());
+        const std::optional<Vec2> at = LabelPlace(v);
+        if (at) v.Label->Root->Transform().SetLocalPosition(L(*at));
+        const Kit::Color c =
+            v.Boss || v.Data.mult >= 100 ? Kit::Color{1, 0.92f, 0.5f, 1} : Kit::Color::White();
+        v.Label->SetColor({c.r, c.g, c.b, at ? 1.0f : 0.0f});
     }
+}
+
+std::optional<FishingWorld::Vec2> FishingWorld::LabelPlace(const FishView& v) const {
+    if (!v.Label) return std::nullopt;
+    const float halfW = v.Label->Width / 2 + 4, halfH = (v.Boss ? 64.0f : 44.0f) / 0.88f / 2;
+    const float radius = 0.42f * v.Size;
+    // A fish still outside the visible sea (a boss arriving) shows its value once it is in sight.
+    if (v.Pos.x < _vx0 - radius || v.Pos.x > _vx1 + radius || v.Pos.y < _vy0 - radius ||
+        v.Pos.y > _vy1 + radius)
+        return std::nullopt;
+    const auto inView = [&](Vec2 p) {
+        return Vec2{
+            std::clamp(p.x, std::min(_vx0 + halfW, _vx1 - halfW), std::max(_vx0 + halfW, _vx1 - halfW)),
+            std::clamp(p.y, std::min(_vy0 + halfH, _vy1 - halfH), std::max(_vy0 + halfH, _vy1 - halfH))};
+    };
+    const auto clear = [&](Vec2 p) {
+        const Kit::Rect r{p.x - halfW, p.y - halfH, 2 * halfW, 2 * halfH};
+        const auto off = [&r](const Kit::Rect& a) {
+            return r.x >= a.x + a.width || a.x >= r.x + r.width || r.y >= a.y + a.height ||
+                   a.y >= r.y + r.height;
+        };
+        for (const Kit::Rect& a : _keepOff)
+            if (!off(a)) return false;
+        const float c = 0.55f * CannonSize();  // the barrel and its base, not the whole picture
+        for (const auto& seat : _seats)
+            if (!off({seat->VisualCannon.x - c / 2, seat->VisualCannon.y - c / 2, c, c})) return false;
+        return true;
+    };
+    const Vec2 lift{0, radius + 26};
+    if (const Vec2 above = inView(v.Pos - lift); clear(above)) return above;
+    if (const Vec2 below = inView(v.Pos + lift); clear(below)) return below;
+    return std::nullopt;
 }
 
 void FishingWorld::StepFish(double nowMs, float dt) {

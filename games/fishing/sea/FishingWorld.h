@@ -163,6 +163,9 @@ public:
         float Life = 0;
         Vec2 Pos;
         float Rise = 0;
+        float Height = 0;  // of its glyphs, sea units
+        // Where it stands now and how far it reaches each way (sea units).
+        Vec2 At, Half;
     };
 
     struct Seat {
@@ -260,6 +263,12 @@ public:
     const std::map<int32_t, std::unique_ptr<FishView>>& Fish() const { return _fish; }
     static int MermaidFrame(int frames, int fps, float swim, int32_t id, double time,
                             bool* showing = nullptr);
+    // Areas (sea units) a fish's value must keep off, such as the keys drawn over the sea; every
+    // seat's cannon is kept off as well.
+    void KeepLabelsOff(const std::vector<Kit::Rect>& areas) { _keepOff.assign(areas.begin(), areas.end()); }
+    // Where a fish's value goes: above the fish, else below it where that is clear, whole inside the
+    // visible sea; nothing where neither is clear or the fish is out of sight.
+    std::optional<Vec2> LabelPlace(const FishView& v) const;
 
     // ---- plants ----------------------------------------------------------------------------------
     void BuildPlants();
@@ -389,6 +398,7 @@ private:
     std::map<int32_t, std::unique_ptr<FishView>> _fish;
     std::set<int32_t> _known;
     std::set<int32_t> _groupLabelled;
+    std::vector<Kit::Rect> _keepOff;
     std::vector<FreezeDto> _freezes;
     std::vector<std::unique_ptr<Bullet>> _bullets;
     // Ended shots, their pictures hidden, taken up again by the next ones fired.

@@ -97,10 +97,12 @@ void FishingWorld::Blaze(Vec2 at, float size, float life, std::optional<Kit::Col
 
 void FishingWorld::ShowWin(Vec2 at, int64_t pay, bool big) {
     if (_glyphs) {
-        DigitLabel label(_root, &*_glyphs, "+" + Thousands(pay), big ? 84.0f : 52.0f, 290,
-                         Kit::Color::White());
+        const float height = big ? 84.0f : 52.0f;
+        DigitLabel label(_root, &*_glyphs, "+" + Thousands(pay), height, 290, Kit::Color::White());
         label.Root->Transform().SetLocalPosition(L(at));
-        _popups.push_back({std::move(label), Now(), big ? 2.4f : 1.5f, at, big ? 90.0f : 130.0f});
+        _popups.push_back(
+            {std::move(label), Now(), big ? 2.4f : 1.5f, at, big ? 90.0f : 130.0f, height, at, {}});
+        StepPopups();
     }
     PlaySound(big ? FishSound::BigWin : FishSound::Catch, big ? 1.0f : 0.8f, 1 + 0.06f * Rand());
     if (big) {
@@ -113,7 +115,8 @@ void FishingWorld::ShowText(Vec2 at, const std::string& text, float height) {
     if (!_glyphs) return;
     DigitLabel label(_root, &*_glyphs, text, height, 290, Kit::Color::White());
     label.Root->Transform().SetLocalPosition(L(at));
-    _popups.push_back({std::move(label), Now(), 2, at, 70});
+    _popups.push_back({std::move(label), Now(), 2, at, 70, height, at, {}});
+    StepPopups();
 }
 
 void FishingWorld::Explode(Vec2 at, float size, Kit::Color color, bool heavy) {
@@ -229,9 +232,31 @@ void FishingWorld::StepPopups() {
         const float scale =
             u < 0.12f ? 0.4f + 0.75f * u / 0.12f : 1.15f - 0.15f * Clamp01((u - 0.12f) / 0.1f);
         SetUniformScale(*p.Label.Root, scale);
-        p.Label.Root->Transform().SetLocalPosition(L(p.Pos - Vec2{0, u * p.Rise}));
+        p.At = p.Pos - Vec2{0, u * p.Rise};
+        // At its largest, so that one growing in does not reach over its neighbour.
+        p.Half = Vec2{p.Label.Width, p.Height} * (0.5f * 1.15f);
         p.Label.SetColor({1, 1, 1, u < 0.7f ? 1 : 1 - (u - 0.7f) / 0.3f});
     }
+    // Wins shown together stand one over the other, the later above, never on top of each other
+    // (they rise at their own speeds, so this holds them apart every frame).
+    for (size_t i = 1; i < _popups.size(); ++i) {
+        Popup& p = _popups[i];
+        for (size_t pass = 0; pass < i; ++pass) {
+            bool moved = false;
+            for (size_t j = 0; j < i; ++j) {
+                const Popup& q = _popups[j];
+                if (std::fabs(p.At.x - q.At.x) >= p.Half.x + q.Half.x ||
+                    std::fabs(p.At.y - q.At.y) >= p.Half.y + q.Half.y)
+                    continue;
+                const float up = p.At.y - (q.At.y - q.Half.y - p.Half.y - 4);
+                p.Pos.y -= up;
+                p.At.y -= up;
+                moved = true;
+            }
+            if (!moved) break;
+        }
+    }
+    for (Popup& p : _popups) p.Label.Root->Transform().SetLocalPosition(L(p.At));
 }
 
 void FishingWorld::StepFlash(float dt) {

@@ -62,6 +62,8 @@ public:
     virtual std::optional<SeaStation> Mine() const = 0;
     // Where the sea field, the stage and the visible part lie, in stage pixels with y up.
     virtual void Layout(Kit::Rect /*field*/, Vec2 /*stage*/, bool /*rotated*/, Kit::Rect /*view*/) {}
+    // The areas of the keys over the sea (sea units), which the fish's values keep off.
+    virtual void KeepLabelsOff(const std::vector<Kit::Rect>& /*areas*/) {}
 };
 
 }  // namespace Games::Fishing

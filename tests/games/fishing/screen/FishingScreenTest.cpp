@@ -253,6 +253,44 @@ TEST_F(FishingScreenTest, LaysOutSoundlyOnEveryDeviceInBothLanguages) {
         ui, [&](const TestSupport::ScreenCase&) { ASSERT_TRUE(Seated()); }, "fishing_table");
 }
 
+// A boss arriving: its banner and the table's status line both show, apart.
+TEST_F(FishingScreenTest, TheBossBannerLaysOutSoundlyOnEveryDeviceInBothLanguages) {
+    TestSupport::ExpectSoundOnEveryScreen(
+        ui,
+        [&](const TestSupport::ScreenCase&) {
+            FishingScreen* screen = Seated();
+            ASSERT_TRUE(screen);
+            screen->Session()->OnBoss(screen->Session()->Config()->fish[0]);
+            ASSERT_TRUE(ui.IsShown("fs-banner"));
+            ASSERT_TRUE(ui.IsShown("fs-status"));
+        },
+        "fishing_boss", 0.2);
+}
+
+// The guide's upright tabs stand no taller than they are, whatever the caption's length.
+TEST_F(FishingScreenTest, TheGuidesTabsHoldTheirCaptionsWithRoomToSpare) {
+    TestSupport::ForEachScreen(
+        ui,
+        [&](const TestSupport::ScreenCase&) {
+            ASSERT_TRUE(Open());
+            ASSERT_TRUE(ui.Click("guide"));
+        },
+        [&](const TestSupport::ScreenCase& c) {
+            for (const char* name : {"tab-boss", "tab-special", "tab-all"}) {
+                Kit::UI::Element* tab = ui.Find(name);
+                ASSERT_TRUE(tab) << name;
+                for (const auto& child : tab->HierarchyChildren()) {
+                    auto* word = dynamic_cast<Kit::UI::TextElement*>(child.get());
+                    if (!word) continue;
+                    // In the tab's own axes (the stage may be turned on the screen).
+                    EXPECT_LE(word->TextBox().height, 0.8f * tab->Layout().height)
+                        << c.Label() << ": " << name << " \"" << word->Text() << "\"";
+                }
+            }
+        },
+        0.3);
+}
+
 TEST_F(FishingScreenTest, TheGuideLaysOutSoundlyOnEveryDeviceInBothLanguages) {
     TestSupport::ExpectSoundOnEveryScreen(
         ui,

@@ -7,6 +7,8 @@
 #include "games/fishing/protocol/FishingLimits.h"
 #include "games/fishing/sea/FishingWorld.h"
 #include "kit/core/Resources.h"
+#include "kit/gfx/Camera.h"
+#include "kit/gfx/Graphics.h"
 #include "kit/gfx/ParticleSystem.h"
 #include "kit/gfx/Sprite.h"
 #include "tests/games/fishing/protocol/FishingArtFiles.h"
@@ -18,6 +20,19 @@ namespace {
 using namespace Games::Fishing;
 using SeaTest::Fish;
 using Vec2 = FishingWorld::Vec2;
+
+// What a label covers on the screen: its glyphs' world bounds through the sea's camera (pixels).
+Kit::Rect ScreenRect(const DigitLabel& label, const Kit::Gfx::Camera& camera) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const Kit::Gfx::SpriteRenderer* r : label.Chars()) {
+        const Kit::Gfx::Bounds b = r->WorldBounds();
+        for (const Kit::Vector3 corner : {b.Min(), b.Max()}) {
+            const Kit::Vector3 p = camera.WorldToScreenPoint(corner);
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 
 class FishingWorldTest : public testing::Test {
 protected:
@@ -501,6 +516,83 @@ TEST_F(FishingWorldTest, ASeaWithoutAnyPictureRunsAMinute) {
         sea.Run(60);
     }
     EXPECT_TRUE(sea.world->Popups().empty());
+}
+
+// Wins caught together on one spot, large and small, rising at their own speeds: on no frame does
+// one figure lie over another.
+TEST_F(FishingWorldTest, WinsShownTogetherNeverLieOverEachOther) {
+    Kit::Gfx::Graphics::SetScreenSize(1600, 900);
+    SeaTest::Sea sea;
+    sea.Init(SeaTest::FourSeats());
+    sea.world->Layout({0, 0, 1600, 900}, {1600, 900}, false, {0, 0, 1600, 900});
+    sea.world->ShowWin({800, 500}, 2500, true);
+    sea.Run(6);
+    sea.world->ShowWin({810, 505}, 1500, false);
+    sea.world->ShowWin({790, 520}, 300, false);
+    ASSERT_EQ(sea.world->Popups().size(), 3u);
+    for (int frame = 0; frame < 90 && sea.world->Popups().size() > 1; ++frame) {
+        const auto& popups = sea.world->Popups();
+        for (size_t i = 0; i < popups.size(); ++i) {
+            for (size_t j = i + 1; j < popups.size(); ++j) {
+                const Kit::Rect a = ScreenRect(popups[i].Label, *sea.camera);
+                const Kit::Rect b = ScreenRect(popups[j].Label, *sea.camera);
+                const Kit::Rect both = a.Intersection(b);
+                EXPECT_FALSE(both.width > 1 && both.height > 1)
+                    << "frame " << frame << ": win " << i << " and win " << j << " overlap by " << both.width
+                    << "x" << both.height;
+            }
+        }
+        sea.Run(1);
+    }
+}
+
+// A fish's value as the screen shows it: whole inside the visible sea while an arriving boss
+// comes in across the frame, and off the keys over the sea and off every seat's cannon.
+TEST_F(FishingWorldTest, AFishsValueShowsWholeAndOffTheKeysAndCannons) {
+    Kit::Gfx::Graphics::SetScreenSize(1600, 900);
+    SeaTest::Sea sea;
+    sea.Init(SeaTest::FourSeats());
+    // The frame covers 40 sea units of each side.
+    sea.world->Layout({0, 0, 1600, 900}, {1600, 900}, false, {40, 40, 1520, 820});
+    const Kit::Rect keys{700, 200, 200, 120};
+    sea.world->KeepLabelsOff({keys});
+    const auto screen = [&](Kit::Rect sea_) {
+        const Vec2 a = sea.world->ScreenPointOf({sea_.x, sea_.y});
+        const Vec2 b = sea.world->ScreenPointOf({sea_.x + sea_.width, sea_.y + sea_.height});
+        return Kit::Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    };
+    // Camera pixels run y up, as WorldToScreenPoint gives them.
+    const auto flip = [](Kit::Rect r) { return Kit::Rect{r.x, 900 - r.y - r.height, r.width, r.height}; };
+    const Kit::Rect view = screen({40, 40, 1520, 820});
+    std::vector<FishDto> fish{Fish(1, "whale", -100, 450, 150, 1, 0, 120),
+                              Fish(2, "shark", 800, 380, 60, 1, 0, 0),
+                              Fish(3, "shark", 1200, 210, 60, 1, 0, 0)};
+    fish[0].life = 600000;
+    sea.world->AddFish(&fish);
+    int shownEntering = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        sea.Run(1);
+        for (const auto& [id, v] : sea.world->Fish()) {
+            if (!v->Label || v->Label->Chars().empty() || v->Label->Chars()[0]->GetColor().a < 0.5f) continue;
+            const Kit::Rect label = flip(ScreenRect(*v->Label, *sea.camera));
+            if (id == 1) ++shownEntering;
+            EXPECT_TRUE(label.x >= view.x - 1 && label.y >= view.y - 1 &&
+                        label.x + label.width <= view.x + view.width + 1 &&
+                        label.y + label.height <= view.y + view.height + 1)
+                << "frame " << frame << ": fish " << id << "'s value is cut by the frame";
+            const Kit::Rect onKeys = label.Intersection(screen(keys));
+            EXPECT_FALSE(onKeys.width > 1 && onKeys.height > 1)
+                << "frame " << frame << ": fish " << id << " over the keys";
+            for (const auto& seat : sea.world->Seats()) {
+                const Vec2 c = sea.world->ScreenPointOf(seat->VisualCannon);
+                const bool onCannon = c.x > label.x - 40 && c.x < label.x + label.width + 40 &&
+                                      c.y > label.y - 40 && c.y < label.y + label.height + 40;
+                EXPECT_FALSE(onCannon)
+                    << "frame " << frame << ": fish " << id << " over seat " << seat->Index << "'s cannon";
+            }
+        }
+    }
+    EXPECT_GT(shownEntering, 0) << "the arriving boss never showed its value";
 }
 
 }  // namespace
