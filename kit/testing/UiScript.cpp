@@ -1,6 +1,8 @@
 #include "kit/testing/UiScript.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -73,6 +75,13 @@ struct RunnerState {
     std::optional<bool> shotResult;
     Kit::Subscription hook, shot;
     Kit::Event<int> ended;
+    // frames timed by the wall clock (measure ... measure-end)
+    using Clock = std::chrono::steady_clock;
+    bool measuring = false;
+    std::string measureLabel;
+    Clock::time_point measureStart, lastTick;
+    double longestMs = 0;
+    int measuredFrames = 0, slowFrames = 0;
 };
 
 RunnerState& R() {
@@ -213,6 +222,32 @@ bool RunStep(const UiScriptStep& step) {
             r.shot.Reset();
             if (!*r.shotResult) return Fail(step, "screenshot: could not write '" + step.target + "'"), false;
             return true;
+        case Kind::Measure:
+            r.measuring = true;
+            r.measureLabel = step.target;
+            r.measureStart = r.lastTick = RunnerState::Clock::now();
+            r.longestMs = 0;
+            r.measuredFrames = r.slowFrames = 0;
+            return true;
+        case Kind::MeasureEnd: {
+            if (!r.measuring) return Fail(step, "measure-end: no measure under way"), false;
+            r.measuring = false;
+            const double seconds =
+                std::chrono::duration<double>(RunnerState::Clock::now() - r.measureStart).count();
+            std::ostringstream line;
+            line.setf(std::ios::fixed);
+            line.precision(1);
+            line << "measure " << r.measureLabel << ": " << r.measuredFrames << " frames, " << seconds * 1000
+                 << " ms, longest frame " << r.longestMs << " ms, " << r.slowFrames << " over 100 ms";
+            std::cout << line.str() << std::endl;
+            Kit::Log::Info(line.str());
+            if (!step.target.empty()) {
+                std::ofstream out(step.target, std::ios::app);
+                out << line.str() << "\n";
+                if (!out) return Fail(step, "measure-end: could not write '" + step.target + "'"), false;
+            }
+            return true;
+        }
         case Kind::Exit:
             Finish(step.code);
             return false;
@@ -281,6 +316,12 @@ std::optional<UiScript> UiScript::Parse(std::string_view text, std::string* erro
             const size_t start = step.target.find_first_not_of(' ');
             step.target = start == std::string::npos ? std::string() : step.target.substr(start);
             if (step.target.empty()) return bad("screenshot needs a file");
+        } else if (command == "measure") {
+            step.kind = Kind::Measure;
+            if (!(words >> step.target)) return bad("measure needs a label");
+        } else if (command == "measure-end") {
+            step.kind = Kind::MeasureEnd;
+            words >> step.target;
         } else if (command == "exit") {
             step.kind = Kind::Exit;
             if (words >> arg) {
@@ -327,6 +368,15 @@ void UiScriptRunner::Tick() {
         Finish(0);
         return;
     }
+    if (r.measuring) {
+        // One tick a frame: the time since the last tick is that whole frame.
+        const auto now = RunnerState::Clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(now - r.lastTick).count();
+        r.longestMs = std::max(r.longestMs, ms);
+        if (ms > 100) ++r.slowFrames;
+        r.lastTick = now;
+        ++r.measuredFrames;
+    }
     const UiScriptStep step = steps[r.next];
     if (RunStep(step) && r.running) {
         ++r.next;
@@ -348,6 +398,7 @@ void UiScriptRunner::Reset() {
     r.running = r.finished = false;
     r.exitCode = 0;
     r.stepStarted = r.waitingShot = false;
+    r.measuring = false;
     r.ended.Clear();
 }
 

@@ -11,6 +11,9 @@
 //   type username ada lovelace   focuses the named field and types the rest of the line
 //   key return                return, enter, escape, tab, backspace, delete, left, right, up, down, home, end
 //   screenshot out/home.png   writes the next frame as PNG
+//   measure poker             starts timing frames by the wall clock under that label
+//   measure-end out/open.txt  ends it: prints the label, frames, seconds and the longest frame, and
+//                             appends the line to the file when one is given
 //   exit 0                    ends the app with that code (0 by default)
 //
 // A failing step prints "script: line N: ..." and ends the app with code 1. Running off the end
@@ -37,10 +40,12 @@ struct UiScriptStep {
         Type,
         Key,
         Screenshot,
+        Measure,
+        MeasureEnd,
         Exit
     } kind = Kind::Wait;
     int line = 0;
-    std::string target;  // element name, file or key name
+    std::string target;  // element name, file, key name or measure label
     std::string text;    // type: the text
     double seconds = 0;  // wait, wait-for time-out
     int code = 0;        // exit

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "kit/core/Log.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
@@ -9,6 +11,7 @@
 #include "kit/ui/StyleSheet.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/UiDocument.h"
+#include "tests/support/TempDataFolder.h"
 
 namespace {
 
@@ -71,6 +74,7 @@ TEST(UiScriptTest, ParseReportsTheFirstBadLine) {
         {"key hyperspace", "line 1: key: unknown key 'hyperspace'"},
         {"screenshot", "line 1: screenshot needs a file"},
         {"exit 1.5", "line 1: exit: '1.5' is not a whole number"},
+        {"measure", "line 1: measure needs a label"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -136,6 +140,30 @@ TEST(UiScriptTest, RunsStepsAgainstTheAppAndFailsClearly) {
     EXPECT_TRUE(frames.RunUntil([] { return Kit::Testing::UiScriptRunner::Finished(); }, 10));
     EXPECT_EQ(Kit::Testing::UiScriptRunner::ExitCode(), 1);
     EXPECT_TRUE(log.Contains("wait-gone: 'greeting' still shown after 0.3 s"));
+}
+
+TEST(UiScriptTest, MeasureCountsTheFramesBetweenItsStepsAndAppendsTheLine) {
+    RegisterFormScene();
+    Kit::Testing::Driver frames;
+    Kit::Testing::UiDriver ui(frames);
+    ui.SetScreenSize(400, 300);
+    ASSERT_TRUE(ui.BindScene("Form"));
+    TestSupport::TempDataFolder folder;
+    const auto file = folder.Path() / "open.txt";
+    std::ofstream(file) << "earlier\n";
+    // The wait runs six frames of 1/60 s (its first and five more to pass 0.075 s), measure-end a seventh.
+    Kit::Testing::UiScriptRunner::Start(*Kit::Testing::UiScript::Parse(
+        "measure greet\nwait 0.075\nmeasure-end " + file.string() + "\nmeasure-end\nexit 0\n"));
+    EXPECT_TRUE(frames.RunUntil([] { return Kit::Testing::UiScriptRunner::Finished(); }, 10));
+    // A second measure-end has nothing to end.
+    EXPECT_EQ(Kit::Testing::UiScriptRunner::ExitCode(), 1);
+    std::ifstream in(file);
+    std::string first, second;
+    std::getline(in, first);
+    std::getline(in, second);
+    EXPECT_EQ(first, "earlier");
+    EXPECT_TRUE(second.starts_with("measure greet: 7 frames, ")) << second;
+    EXPECT_NE(second.find(" ms, longest frame "), std::string::npos) << second;
 }
 
 }  // namespace
