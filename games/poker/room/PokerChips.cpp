@@ -5,7 +5,9 @@
 #include <limits>
 #include <string>
 
+#include "games/poker/room/PokerRoomTextures.h"
 #include "kit/core/Random.h"
+#include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
 #include "kit/gfx/Renderer.h"
 #include "kit/math/Mathf.h"
@@ -140,10 +142,35 @@ std::shared_ptr<Kit::Gfx::Texture> PokerChips::ChipTexture(Color body, Color spo
                                           .name = "Chip"});
 }
 
+namespace {
+std::array<std::weak_ptr<Kit::Gfx::Texture>, 10>& ChipPictures() {
+    static std::array<std::weak_ptr<Kit::Gfx::Texture>, 10> pictures;
+    return pictures;
+}
+void ResetChipPictures() { ChipPictures() = {}; }
+}  // namespace
+KIT_STATIC_RESET(ResetChipPictures)
+
+std::shared_ptr<Kit::Gfx::Texture> PokerChips::Chip(int d) {
+    auto& kept = ChipPictures().at(static_cast<size_t>(d));
+    auto picture = kept.lock();
+    if (!picture || picture->Destroyed())
+        kept = picture = ChipTexture(Colours[static_cast<size_t>(d)], Spot(d));
+    return picture;
+}
+
+void PokerChips::PrepareChips() {
+    for (int d = 0; d < 10; ++d) {
+        auto picture = Chip(d);
+        picture->GlName();
+        PokerRoomTextures::Hold(picture);
+    }
+}
+
 PokerChips::PokerChips(Kit::SceneObject& root) : root_(&root), mesh_(ChipMesh()) {
     for (int d = 0; d < 10; ++d) {
         auto m = Kit::Gfx::Material::Create(Kit::Gfx::ShaderModel::Lit, "Chip" + std::to_string(Values[d]));
-        m->SetBaseMap(ChipTexture(Colours[d], Spot(d)));
+        m->SetBaseMap(Chip(d));
         m->SetBaseColor(Color::White());
         m->SetFloat("_Smoothness", 0.55f);
         m->SetFloat("_Metallic", 0);

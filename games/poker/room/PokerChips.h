@@ -72,6 +72,10 @@ public:
     Kit::SceneObject* Heap(int64_t amount, int want, bool stackRows);
     // The chip face and edge picture for a body and spot colour.
     static std::shared_ptr<Kit::Gfx::Texture> ChipTexture(Kit::Color body, Kit::Color spot);
+    // The picture of denomination d (0 to 9), made once and again after a room that leaves
+    // destroys it; with the GPU copy made, as a scene's preparation step.
+    static std::shared_ptr<Kit::Gfx::Texture> Chip(int d);
+    static void PrepareChips();
     static std::shared_ptr<Kit::Gfx::Mesh> ChipMesh();
 
     const std::vector<std::unique_ptr<Pile>>& Piles() const { return piles_; }

@@ -26,6 +26,17 @@ std::map<std::string, std::shared_ptr<Texture>, std::less<>>& Cache() {
     return cache;
 }
 
+// Weak: a room that leaves frees them. The preparation holds what it made until a room takes it.
+struct Made {
+    std::weak_ptr<Texture> leather;
+    std::weak_ptr<Kit::Gfx::CubeMap> reflection;
+    std::vector<std::shared_ptr<const void>> held;
+};
+Made& Kept() {
+    static Made made;
+    return made;
+}
+
 float Smooth(float e0, float e1, float x) {
     const float t = Kit::Mathf::Clamp01((x - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
@@ -216,7 +227,47 @@ Color CardBack(float u, float v) {
 
 KIT_STATIC_RESET(PokerRoomTextures::Reset)
 
-void PokerRoomTextures::Reset() { Cache().clear(); }
+void PokerRoomTextures::Reset() {
+    Cache().clear();
+    Kept() = {};
+}
+
+std::shared_ptr<Texture> PokerRoomTextures::Leather() {
+    auto leather = Kept().leather.lock();
+    if (!leather || leather->Destroyed()) Kept().leather = leather = LeatherGrain(256);
+    return leather;
+}
+
+std::shared_ptr<Kit::Gfx::CubeMap> PokerRoomTextures::Reflection() {
+    auto reflection = Kept().reflection.lock();
+    if (!reflection || reflection->Destroyed())
+        Kept().reflection = reflection = RoomCubemap(128, Art("Room/room").get());
+    return reflection;
+}
+
+void PokerRoomTextures::Hold(std::shared_ptr<const void> made) { Kept().held.push_back(std::move(made)); }
+
+void PokerRoomTextures::LetGo() { Kept().held.clear(); }
+
+std::vector<std::function<void()>> PokerRoomTextures::PreparationSteps() {
+    std::vector<std::function<void()>> steps;
+    for (const char* path :
+         {"Room/room", "Table/felt_top", "Table/felt_gray", "Table/wood", "Ui/shadow_blob", "Cards/back"})
+        steps.emplace_back([path] {
+            if (auto art = Art(path)) art->GlName();
+        });
+    steps.emplace_back([] {
+        auto leather = Leather();
+        leather->GlName();
+        Hold(leather);
+    });
+    steps.emplace_back([] {
+        auto reflection = Reflection();
+        reflection->GlName();
+        Hold(reflection);
+    });
+    return steps;
+}
 
 std::shared_ptr<Texture> PokerRoomTextures::Draw(std::string_view path) {
     const TextureOptions colour{.mipmaps = true,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kit/gfx/CubeMap.h"
 #include "kit/gfx/Texture.h"
@@ -30,6 +31,16 @@ public:
     // "Room/room", "Cards/back"). nullptr for a name the room does not draw.
     static std::shared_ptr<Kit::Gfx::Texture> Art(std::string_view path);
     static std::shared_ptr<Kit::Gfx::Texture> Draw(std::string_view path);
+    // The rail's grain (256) and the reflection of "Room/room" (128), made once and again after a
+    // room that leaves destroys them.
+    static std::shared_ptr<Kit::Gfx::Texture> Leather();
+    static std::shared_ptr<Kit::Gfx::CubeMap> Reflection();
+    // The room's pictures made one a step, each sent up to the GPU when there is one, so that a
+    // scene's preparation spreads them over frames and the room's build finds them made.
+    static std::vector<std::function<void()>> PreparationSteps();
+    // Keeps what a preparation step made alive until the room that uses it is built (LetGo).
+    static void Hold(std::shared_ptr<const void> made);
+    static void LetGo();
     static void Reset();
 };
 

@@ -61,6 +61,22 @@ PokerWorld* PokerWorld::Create(SceneObject& parent, std::optional<PokerPeopleLib
     return &world;
 }
 
+std::vector<std::function<void()>> PokerWorld::PreparationSteps() {
+    // Whether the room will be built, asked again at each load's first step.
+    auto room = std::make_shared<bool>(false);
+    std::vector<std::function<void()>> steps{[room] {
+        const auto library = PeoplePath.empty() ? std::nullopt : PokerPeopleLibrary::Load(PeoplePath);
+        *room = library && library->chair;
+    }};
+    auto pictures = PokerRoomTextures::PreparationSteps();
+    pictures.emplace_back(&PokerChips::PrepareChips);
+    for (auto& step : pictures)
+        steps.emplace_back([room, step = std::move(step)] {
+            if (*room) step();
+        });
+    return steps;
+}
+
 PokerWorld::~PokerWorld() = default;
 
 float PokerWorld::Now() { return static_cast<float>(Kit::Time::ScaledTime()); }
@@ -89,7 +105,7 @@ void PokerWorld::Build() {
 
     const auto felt = Lit({1, 1, 1, 1}, 0.08f, 0, PokerRoomTextures::Art("Table/felt_top"), Vector2{1, 1});
     const auto leather = Lit({0.2f, 0.105f, 0.065f, 1}, 0.58f, 0);
-    leather_ = PokerRoomTextures::LeatherGrain(256);
+    leather_ = PokerRoomTextures::Leather();
     leather->SetTexture("_BumpMap", leather_);
     leather->SetTextureScale("_BumpMap", {4, 4});
     leather->SetFloat("_BumpScale", 0.6f);
@@ -187,6 +203,8 @@ void PokerWorld::Build() {
     qr->SetReceiveShadows(false);
     room_ = &quad;
     Aim(false);
+    // The room holds what its preparation made from here on.
+    PokerRoomTextures::LetGo();
 }
 
 void PokerWorld::Aim(bool rotated) {

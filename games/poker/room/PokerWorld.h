@@ -71,6 +71,10 @@ public:
     // its chair (the screen then stays 2D).
     static PokerWorld* Create(Kit::SceneObject& parent);
     static PokerWorld* Create(Kit::SceneObject& parent, std::optional<PokerPeopleLibrary> library);
+    // The room's pictures made a few a step before its scene is built (each step well under a
+    // frame's worth), so the loading overlay keeps moving and Create finds them made. A step does
+    // nothing when the table will play in 2D.
+    static std::vector<std::function<void()>> PreparationSteps();
 
     PokerWorld() = default;
     ~PokerWorld() override;

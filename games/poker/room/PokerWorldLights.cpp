@@ -39,7 +39,7 @@ void PokerWorld::Lighting() {
     point.SetRange(5);
     Kit::Gfx::RenderSettings::SetAmbientTrilight({0.52f, 0.49f, 0.45f, 1}, {0.34f, 0.38f, 0.4f, 1},
                                                  {0.15f, 0.19f, 0.21f, 1});
-    cube_ = PokerRoomTextures::RoomCubemap(128, PokerRoomTextures::Art("Room/room").get());
+    cube_ = PokerRoomTextures::Reflection();
     Kit::Gfx::RenderSettings::SetCustomReflection(cube_);
     Kit::Gfx::RenderSettings::SetReflectionIntensity(1);
     auto& grade = SceneObject::Create("Grade", root_);

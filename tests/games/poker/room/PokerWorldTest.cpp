@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
+#include "games/poker/room/PokerChips.h"
 #include "games/poker/room/PokerRoomTextures.h"
 #include "games/poker/room/PokerWorld.h"
 #include "kit/core/Image.h"
@@ -338,6 +340,63 @@ TEST_F(PokerWorldTest, PlateDrawsOnlyWhenTheTextOrColourChanges) {
     EXPECT_NE(tex->Version(), version);
     EXPECT_EQ(world.PlateTex(), tex);  // made once
     EXPECT_GT(world.PlateMat()->BaseColor().r, 1.0f);
+}
+
+// What the room shows, as numbers: every renderer's mesh and its materials' pictures, in tree order,
+// and the reflection's faces.
+uint64_t RoomDigest(const PokerWorld& world) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t size) {
+        for (size_t i = 0; i < size; ++i) h = (h ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
+    };
+    auto picture = [&](const std::shared_ptr<Kit::Gfx::Texture>& t) {
+        if (!t) return mix("-", 1);
+        mix(t->Pixels().data(), t->Pixels().size());
+    };
+    std::function<void(const Kit::SceneObject&)> walk = [&](const Kit::SceneObject& node) {
+        mix(node.Name().data(), node.Name().size());
+        for (auto* r : node.GetComponents<Kit::Gfx::Renderer>()) {
+            if (auto* m = dynamic_cast<Kit::Gfx::MeshRenderer*>(r); m && m->GetMesh()) {
+                const auto& v = m->GetMesh()->Vertices();
+                mix(v.data(), v.size() * sizeof(v[0]));
+            }
+            for (const auto& mat : r->SharedMaterials())
+                if (mat)
+                    for (const char* slot : {"_BaseMap", "_BumpMap"}) picture(mat->GetTexture(slot));
+        }
+        for (size_t i = 0; i < node.ChildCount(); ++i) walk(node.Child(i));
+    };
+    walk(world.Owner());
+    for (int f = 0; f < 6; ++f) {
+        const auto& face = world.Reflection()->Face(static_cast<Kit::Gfx::CubeFace>(f));
+        mix(face.data(), face.size() * sizeof(face[0]));
+    }
+    return h;
+}
+
+TEST_F(PokerWorldTest, APreparedRoomIsTheSameRoomBuiltFromThePicturesItsStepsMade) {
+    PokerWorld::PeoplePath = "Poker/People";
+    PokerWorld& first = Make(PokerPeopleLibrary::Load(PokerWorld::PeoplePath));
+    const uint64_t direct = RoomDigest(first);
+    // A room that leaves takes its own pictures with it; with the shared ones forgotten too, the
+    // next room starts from nothing made, as at the start of the process.
+    Kit::SceneObject::DestroyImmediate(first.Owner());
+    Games::Poker::PokerRoomTextures::Reset();
+    Kit::Random::Seed(11);
+    const auto steps = PokerWorld::PreparationSteps();
+    ASSERT_GE(steps.size(), 8u);
+    for (const auto& step : steps) step();
+    const auto* felt = Games::Poker::PokerRoomTextures::Art("Table/felt_top").get();
+    const auto* leather = Games::Poker::PokerRoomTextures::Leather().get();
+    const auto* reflection = Games::Poker::PokerRoomTextures::Reflection().get();
+    const auto* chip = Games::Poker::PokerChips::Chip(3).get();
+    PokerWorld& world = Make(PokerPeopleLibrary::Load(PokerWorld::PeoplePath));
+    EXPECT_EQ(RoomDigest(world), direct);
+    // Nothing was drawn again: the room holds what the steps made.
+    EXPECT_EQ(world.FeltMat()->BaseMap().get(), felt);
+    EXPECT_EQ(world.RailMat()->GetTexture("_BumpMap").get(), leather);
+    EXPECT_EQ(world.Reflection().get(), reflection);
+    EXPECT_EQ(Games::Poker::PokerChips::Chip(3).get(), chip);
 }
 
 }  // namespace
