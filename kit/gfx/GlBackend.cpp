@@ -5,8 +5,10 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "kit/core/Log.h"
 #include "kit/core/Time.h"
@@ -151,6 +153,14 @@ struct GlBackend::Impl {
     std::vector<float> scratch;
     std::vector<uint32_t> wideScratch;
     std::vector<uint16_t> narrowScratch;
+    // Warming: every shader state not met yet drawn once into a single pixel, so that the
+    // driver compiles it (llvmpipe compiles each on its first draw, often for 100s of ms) in
+    // slices spread over frames instead of in one frame when the scene first shows.
+    bool warming = false;
+    bool warmedOne = false;
+    int cold = 0;  // states met in this call and left for a later one
+    std::chrono::steady_clock::time_point warmUntil;
+    std::unordered_set<uint64_t> warm;
 
     ~Impl() { Release(); }
 
@@ -177,9 +187,64 @@ struct GlBackend::Impl {
         customPrograms.clear();
     }
 
+    // While warming: true to draw a state not yet warm (at least one a call, then while time is
+    // left); false for a warm one, or a cold one left for later. Outside warming: always true.
+    bool Admit(uint64_t key) {
+        if (!warming) return true;
+        if (warm.contains(key)) return false;
+        if (warmedOne && std::chrono::steady_clock::now() >= warmUntil) {
+            ++cold;
+            return false;
+        }
+        warm.insert(key);
+        warmedOne = true;
+        return true;
+    }
+    static uint64_t Mix(uint64_t h, uint64_t v) { return (h ^ v) * 1099511628211ull; }
+    // What of a texture the driver's compiled code depends on: format, sampling, power-of-two sides.
+    static uint64_t SamplingKey(const Texture* t) {
+        if (!t) return 1;
+        const auto pot = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+        return 2u | static_cast<uint64_t>(t->Format()) << 2 | static_cast<uint64_t>(t->Linear()) << 4 |
+               static_cast<uint64_t>(t->HasMipmaps()) << 5 | static_cast<uint64_t>(t->Filter()) << 6 |
+               static_cast<uint64_t>(t->Wrap()) << 8 | static_cast<uint64_t>(pot(t->Width())) << 10 |
+               static_cast<uint64_t>(pot(t->Height())) << 11;
+    }
+    static uint64_t StateKey(uint64_t kind, const DrawItem& d) {
+        const Material& m = *d.material;
+        uint64_t h = Mix(1469598103934665603ull, kind);
+        h = Mix(h, static_cast<uint64_t>(m.Blend()) | static_cast<uint64_t>(m.DepthWrite()) << 4 |
+                       static_cast<uint64_t>(m.DepthTest()) << 5 |
+                       static_cast<uint64_t>(m.DoubleSided()) << 6 |
+                       static_cast<uint64_t>(!d.mesh->BoneWeights().empty()) << 7 |
+                       static_cast<uint64_t>(d.mesh->GetIndexFormat() == IndexFormat::UInt32) << 8);
+        for (const char* slot :
+             {"_BaseMap", "_BumpMap", "_DetailAlbedoMap", "_DetailNormalMap", "_EmissionMap"})
+            h = Mix(h, SamplingKey(Tex(d, slot)));
+        return h;
+    }
+
+    int WarmUp(const FrameSetup& f, const std::vector<CameraPass>& passes, double budgetMs) {
+        if (!GlContext::Active()) return 0;
+        const RenderStats kept = stats;
+        warming = true;
+        warmedOne = false;
+        cold = 0;
+        warmUntil = std::chrono::steady_clock::now() +
+                    std::chrono::microseconds(static_cast<int64_t>(std::max(0.0, budgetMs) * 1000));
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+        RenderFrame(f, passes);
+        glDisable(GL_SCISSOR_TEST);
+        warming = false;
+        stats = kept;
+        return cold;
+    }
+
     // A new context: every GL name held is stale.
     void CheckContext() {
         if (generation == GlContext::Generation()) return;
+        warm.clear();
         scenePrograms.clear();
         shadowPrograms.clear();
         customPrograms.clear();
@@ -554,6 +619,7 @@ vec3 SrgbToLinear(vec3 c) {
         }
         GlProgram& p = *slot;
         if (!p.Valid()) return;
+        if (warming && !Admit(StateKey(shader->Id() << 20 | 1u << 19, d))) return;
         p.Use();
         CountDraw(stats, d, previous);
         ApplyMaterialState(m);
@@ -617,6 +683,7 @@ vec3 SrgbToLinear(vec3 c) {
         const bool sprite = model == ShaderModel::Sprite || model == ShaderModel::SpriteAdditive;
         if (light.fogMode != 0 && !sprite) variant |= kFog;
 
+        if (warming && !Admit(StateKey(variant, d))) return;
         GlProgram& p = SceneProgram(variant);
         if (!p.Valid()) return;
         p.Use();
@@ -730,6 +797,11 @@ vec3 SrgbToLinear(vec3 c) {
         for (const DrawItem& d : pass.shadowCasters) {
             if (!d.mesh || d.mesh->VertexCount() == 0) continue;
             const bool skinned = d.bones && !d.bones->empty();
+            if (warming &&
+                !Admit(Mix(2u << 20 | static_cast<uint64_t>(skinned) << 1 | (d.instanceCount > 0 ? 1u : 0u),
+                           static_cast<uint64_t>(!d.mesh->BoneWeights().empty()) << 1 |
+                               static_cast<uint64_t>(d.mesh->GetIndexFormat() == IndexFormat::UInt32))))
+                continue;
             GlProgram& p = ShadowProgram(skinned, d.instanceCount > 0);
             if (!p.Valid()) continue;
             p.Use();
@@ -756,7 +828,7 @@ vec3 SrgbToLinear(vec3 c) {
 
     // ---- sky ----
     void DrawSky(const CameraView& v) {
-        if (!sky.Valid()) return;
+        if (!sky.Valid() || !Admit(3u << 20)) return;
         const LightingSetup& light = frame->lighting;
         sky.Use();
         SetMat4(sky, "u_inverseViewProj", viewProj.Inverse());
@@ -922,9 +994,10 @@ vec3 SrgbToLinear(vec3 c) {
                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
         const bool post = base.postProcess && frame->post.enabled;
+        const bool withBloom = post && frame->post.bloom && frame->post.bloomIntensity > 0.0f;
+        if (!Admit(4u << 20 | static_cast<uint64_t>(withBloom))) return;
         GLuint bloom = 0;
-        if (post && frame->post.bloom && frame->post.bloomIntensity > 0.0f)
-            bloom = Bloom(frame->post, scene.color, scene.width, scene.height);
+        if (withBloom) bloom = Bloom(frame->post, scene.color, scene.width, scene.height);
         Composite(base, post, bloom);
     }
 
@@ -985,5 +1058,8 @@ void GlBackend::RenderFrame(const FrameSetup& frame, const std::vector<CameraPas
     impl_->RenderFrame(frame, passes);
 }
 const RenderStats& GlBackend::Stats() const { return impl_->stats; }
+int GlBackend::WarmUp(const FrameSetup& frame, const std::vector<CameraPass>& passes, double budgetMs) {
+    return impl_->WarmUp(frame, passes, budgetMs);
+}
 
 }  // namespace Kit::Gfx

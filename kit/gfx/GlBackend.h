@@ -15,6 +15,7 @@ public:
     ~GlBackend() override;
     void RenderFrame(const FrameSetup& frame, const std::vector<CameraPass>& passes) override;
     const RenderStats& Stats() const override;
+    int WarmUp(const FrameSetup& frame, const std::vector<CameraPass>& passes, double budgetMs) override;
     bool IsGl() const override { return true; }
 
 private:

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "kit/core/FrameHooks.h"
 #include "kit/core/Log.h"
@@ -55,6 +56,8 @@ struct State {
     FrameSetup frame;  // kept: its lists keep their room
     DrawInstancer instancer;
     bool instancing = true;
+    // WarmUp left states cold: this frame draws no camera (the UI over them still draws).
+    bool warming = false;
     // Reflections of the procedural sky when no cube map is set, remade when the sky changes.
     std::shared_ptr<CubeMap> skyReflection;
     std::array<float, 10> skyKey{};
@@ -298,9 +301,11 @@ void Graphics::SetCoveredQuery(std::function<bool()> covered) { S().coveredQuery
 bool Graphics::SceneCovered() { return S().covered; }
 BackendKind Graphics::Kind() { return S().kind; }
 
-void Graphics::RenderFrame() {
+namespace {
+// The frame's setup and every camera's pass, as the frame would draw them now.
+bool BuildFrame() {
     State& s = S();
-    if (!s.backend) return;
+    if (!s.backend) return false;
     Camera::AllCameras(s.cameras);
     if (s.covered) s.cameras.clear();  // nothing of it would show
     const std::vector<Camera*>& cameras = s.cameras;
@@ -311,8 +316,8 @@ void Graphics::RenderFrame() {
             break;
         }
     FrameSetup& frame = s.frame;
-    frame.width = ScreenWidth();
-    frame.height = ScreenHeight();
+    frame.width = Graphics::ScreenWidth();
+    frame.height = Graphics::ScreenHeight();
     frame.renderScale = RenderQuality::RenderScale();
     frame.msaa = RenderQuality::MsaaSamples();
     MakeLighting(main, frame.lighting);
@@ -322,7 +327,28 @@ void Graphics::RenderFrame() {
     for (size_t i = 0; i < cameras.size(); ++i)
         BuildPass(*cameras[i], frame.lighting.sunShadows && cameras[i] == main,
                   RenderQuality::ShadowDistance(), s.passes[i]);
-    s.backend->RenderFrame(frame, s.passes);
+    return true;
+}
+}  // namespace
+
+void Graphics::RenderFrame() {
+    State& s = S();
+    if (std::exchange(s.warming, false) && s.backend) {
+        // The scene's first real frame would stop for every state left: it waits for them.
+        s.passes.clear();
+        s.backend->RenderFrame(s.frame, s.passes);
+        Redraw::Request();  // and draws once they are ready
+        return;
+    }
+    if (BuildFrame()) s.backend->RenderFrame(s.frame, s.passes);
+}
+
+int Graphics::WarmUp(double budgetMs) {
+    State& s = S();
+    if (!s.backend || !s.backend->IsGl() || !BuildFrame()) return 0;
+    const int cold = s.backend->WarmUp(s.frame, s.passes, budgetMs);
+    s.warming = cold > 0;
+    return cold;
 }
 
 const RenderStats& Graphics::Stats() { return S().backend ? S().backend->Stats() : S().empty; }

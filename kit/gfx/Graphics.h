@@ -34,6 +34,12 @@ public:
 
     // Draws one frame now (the Render hook calls this).
     static void RenderFrame();
+    // Prepares, out of sight, the shader states the scene would draw now that the GPU has never
+    // drawn (each can cost a software GL 100s of ms), for about `budgetMs` (at least one state).
+    // The states still left (0: all ready; always 0 without GL); while some are left, the frame
+    // draws no camera (the UI over them still draws). A scene that shows after a loading cover
+    // calls it each frame while covered, so that no single frame pays for all of them.
+    static int WarmUp(double budgetMs);
     // Counts of the last frame.
     static const RenderStats& Stats();
     // The passes built for the last frame (tests look at what would be drawn).

@@ -141,6 +141,13 @@ public:
     virtual void RenderFrame(const FrameSetup& frame, const std::vector<CameraPass>& passes) = 0;
     virtual const RenderStats& Stats() const = 0;
     virtual bool IsGl() const = 0;
+    // Draws each shader state of the passes that was never drawn yet once, out of sight, so that
+    // the driver prepares it now; stops once `budgetMs` have passed (after at least one). The
+    // states left for a later call; 0 when all were ready. Nothing to prepare without a GPU.
+    virtual int WarmUp(const FrameSetup& /*frame*/, const std::vector<CameraPass>& /*passes*/,
+                       double /*budgetMs*/) {
+        return 0;
+    }
 };
 
 }  // namespace Kit::Gfx

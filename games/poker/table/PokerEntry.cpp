@@ -2,10 +2,12 @@
 // lobby, the buy-in sheet with its slider, joining, and table mode.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "games/poker/protocol/PokerApi.h"
 #include "games/poker/protocol/PokerText.h"
 #include "games/poker/table/PokerScreen.h"
+#include "kit/gfx/Graphics.h"
 #include "kit/math/Checked.h"
 #include "platform/services/Backend.h"
 #include "platform/services/GameLoader.h"
@@ -82,7 +84,28 @@ void PokerScreen::ShowLoading(const std::string& text, bool retry) {
 
 void PokerScreen::HideLoading() {
     Show(_loading, false);
+    ReleaseLoader();
+}
+
+void PokerScreen::ReleaseLoader() {
+    if (World() && !_roomWarm && GameLoader::Active()) {
+        _releaseWhenWarm = true;
+        return;
+    }
     GameLoader::Ready();
+}
+
+void PokerScreen::WarmRoom() {
+    if (_roomWarm || !World()) return;
+    // About a third of a frame budget a step; one state may take longer on a software GL.
+    const int cold = Kit::Gfx::Graphics::WarmUp(30);
+    _coldAtFirst = std::max(_coldAtFirst, cold);
+    if (GameLoader::Active() && _coldAtFirst > 0)
+        GameLoader::Status("",
+                           0.75f + 0.2f * (1 - static_cast<float>(cold) / static_cast<float>(_coldAtFirst)));
+    if (cold > 0) return;
+    _roomWarm = true;
+    if (std::exchange(_releaseWhenWarm, false)) GameLoader::Ready();
 }
 
 void PokerScreen::Begin() {

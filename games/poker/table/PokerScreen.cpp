@@ -64,6 +64,8 @@ void PokerScreen::OnBind(El* root) {
     if (PokerWorld* old = World()) Kit::SceneObject::DestroyImmediate(old->Owner());
     _views.clear();
     _seats = 0;
+    _roomWarm = _releaseWhenWarm = false;
+    _coldAtFirst = 0;
     _world = PokerWorld::Create(Owner());
     if (PokerWorld* world = World()) {
         Kit::Weak<PokerScreen> self(this);
@@ -349,6 +351,7 @@ void PokerScreen::OnUnbind() {
 
 void PokerScreen::Update() {
     if (!_active) return;
+    WarmRoom();
     StepAnims();
     if (_atTable && !_polling && Kit::Time::UnscaledTime() >= _nextPollAt && !_leaving) Poll();
     Tick();

@@ -171,6 +171,10 @@ public:
     void BuildLoading();
     void ShowLoading(const std::string& text, bool retry);
     void HideLoading();
+    // Lets the game-loading overlay go, or, while the room is still being prepared for the GPU,
+    // once it is (the room shows only when no first frame of it has to stop for that).
+    void ReleaseLoader();
+    void WarmRoom();
     void Begin();
     void EnterTable();
     void BuyIn(const LobbyDto& lobby);
@@ -398,6 +402,9 @@ private:
     int _seats = 0;
     int _heroSeat = -1;
     bool _active = false;
+    bool _roomWarm = false;
+    bool _releaseWhenWarm = false;
+    int _coldAtFirst = 0;
     bool _leaving = false;
     bool _atTable = false;
     int64_t _clockOffset = 0;

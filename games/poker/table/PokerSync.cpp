@@ -148,7 +148,7 @@ void PokerScreen::ShowCountdown(int64_t ms) {
 }
 
 void PokerScreen::Sync(const StateDto& s) {
-    Korvessa::Services::GameLoader::Ready();
+    ReleaseLoader();
     SyncInsurance(s);
     const TableInfoDto& t = s.table;
     if (_audio) {
