@@ -7,6 +7,7 @@
 #include "games/poker/protocol/PokerApi.h"
 #include "games/poker/protocol/PokerText.h"
 #include "games/poker/table/PokerScreen.h"
+#include "kit/core/Time.h"
 #include "kit/gfx/Graphics.h"
 #include "kit/math/Checked.h"
 #include "platform/services/Backend.h"
@@ -96,11 +97,16 @@ void PokerScreen::ReleaseLoader() {
 }
 
 void PokerScreen::WarmRoom() {
-    if (_roomWarm || !World()) return;
+    if (_roomWarm || !World() || Kit::Time::FrameCount() == _boundFrame) return;
+    // Only under the overlay: uncovered, the room shows at once and readies as it draws.
+    if (!GameLoader::Active()) {
+        _roomWarm = true;
+        return;
+    }
     // About a third of a frame budget a step; one state may take longer on a software GL.
     const int cold = Kit::Gfx::Graphics::WarmUp(30);
     _coldAtFirst = std::max(_coldAtFirst, cold);
-    if (GameLoader::Active() && _coldAtFirst > 0)
+    if (_coldAtFirst > 0)
         GameLoader::Status("",
                            0.75f + 0.2f * (1 - static_cast<float>(cold) / static_cast<float>(_coldAtFirst)));
     if (cold > 0) return;

@@ -66,6 +66,7 @@ void PokerScreen::OnBind(El* root) {
     _seats = 0;
     _roomWarm = _releaseWhenWarm = false;
     _coldAtFirst = 0;
+    _boundFrame = Kit::Time::FrameCount();
     _world = PokerWorld::Create(Owner());
     if (PokerWorld* world = World()) {
         Kit::Weak<PokerScreen> self(this);

@@ -405,6 +405,7 @@ private:
     bool _roomWarm = false;
     bool _releaseWhenWarm = false;
     int _coldAtFirst = 0;
+    int64_t _boundFrame = -1;  // the room's build frame warms nothing: it has its own work
     bool _leaving = false;
     bool _atTable = false;
     int64_t _clockOffset = 0;
