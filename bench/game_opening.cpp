@@ -89,24 +89,17 @@ void BM_OpenFishingOffline(benchmark::State& state) {
 }
 
 // The lobby from its tile, then the race from START RACE to its first shown control.
-void BM_OpenHorseLobby(benchmark::State& state) {
-    Report(state, kGuest + Open("game-horse-racing", "wait-shown start-button 20\n"));
-}
-void BM_StartHorseRace(benchmark::State& state) {
+std::string OpenLobby(const char* tile) { return kGuest + Open(tile, "wait-shown start-button 20\n"); }
+void StartRace(benchmark::State& state, const char* tile) {
     Report(state,
-           kGuest + Open("game-horse-racing", "wait-shown start-button 20\n") +
+           OpenLobby(tile) +
                "measure-end\nclick runner-3\nclick stake-25\nwait 0.3\nmeasure open\nclick start-button\n"
                "wait-shown hide-button 20\n");
 }
-void BM_OpenDogLobby(benchmark::State& state) {
-    Report(state, kGuest + Open("game-dog-racing", "wait-shown start-button 20\n"));
-}
-void BM_StartDogRace(benchmark::State& state) {
-    Report(state,
-           kGuest + Open("game-dog-racing", "wait-shown start-button 20\n") +
-               "measure-end\nclick runner-3\nclick stake-25\nwait 0.3\nmeasure open\nclick start-button\n"
-               "wait-shown hide-button 20\n");
-}
+void BM_OpenHorseLobby(benchmark::State& state) { Report(state, OpenLobby("game-horse-racing")); }
+void BM_StartHorseRace(benchmark::State& state) { StartRace(state, "game-horse-racing"); }
+void BM_OpenDogLobby(benchmark::State& state) { Report(state, OpenLobby("game-dog-racing")); }
+void BM_StartDogRace(benchmark::State& state) { StartRace(state, "game-dog-racing"); }
 
 // Poker against the scripted dealer: the buy-in sheet shown and the loading overlay gone.
 void Poker(benchmark::State& state, bool room) {

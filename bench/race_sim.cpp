@@ -21,8 +21,9 @@ RaceConfiguration Field(const char* gameId) {
                              std::string(gameId));
 }
 
-void HorseRace(benchmark::State& state) {
-    const auto config = Field("horse-racing");
+// Seeds in turn on one field; the counter is simulated race seconds per CPU second.
+void Races(benchmark::State& state, const char* gameId) {
+    const auto config = Field(gameId);
     uint64_t seed = 0;
     double raced = 0;
     for (auto _ : state) {
@@ -32,20 +33,8 @@ void HorseRace(benchmark::State& state) {
     }
     state.counters["realtime"] = benchmark::Counter(raced, benchmark::Counter::kIsRate);
 }
-BENCHMARK(HorseRace)->Unit(benchmark::kMicrosecond);
-
-void DogRace(benchmark::State& state) {
-    const auto config = Field("dog-racing");
-    uint64_t seed = 0;
-    double raced = 0;
-    for (auto _ : state) {
-        const auto result = HorseRaceSimulator::Simulate(config, RaceSeed(seed++));
-        raced += result.Duration();
-        benchmark::DoNotOptimize(result);
-    }
-    state.counters["realtime"] = benchmark::Counter(raced, benchmark::Counter::kIsRate);
-}
-BENCHMARK(DogRace)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Races, HorseRace, "horse-racing")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Races, DogRace, "dog-racing")->Unit(benchmark::kMicrosecond);
 
 void ThousandHorseRaces(benchmark::State& state) {
     const auto config = Field("horse-racing");

@@ -1,6 +1,7 @@
 #include "kit/testing/UiDriver.h"
 
 #include "kit/core/Log.h"
+#include "kit/core/Redraw.h"
 #include "kit/core/Scenes.h"
 #include "kit/device/DeviceProfile.h"
 #include "kit/device/Screen.h"
@@ -237,6 +238,12 @@ Kit::Image UiDriver::Screenshot() {
 bool UiDriver::SaveScreenshot(const std::filesystem::path& path) {
     const Kit::Image image = Screenshot();
     return !image.Empty() && image.WritePng(path);
+}
+
+int64_t UiDriver::DrawnFramesOver(double seconds) {
+    const int64_t before = Kit::Redraw::DrawnFrames();
+    RunFor(seconds);
+    return Kit::Redraw::DrawnFrames() - before;
 }
 
 }  // namespace Kit::Testing

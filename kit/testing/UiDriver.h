@@ -45,6 +45,8 @@ public:
     bool BindScene(std::string_view name);
     void Step(int64_t frames = 1) { frames_.Step(frames); }
     void RunFor(double seconds) { frames_.RunFor(seconds); }
+    // Runs for a stretch and says how many of its frames drew (a still screen draws none).
+    int64_t DrawnFramesOver(double seconds);
     bool RunUntil(const std::function<bool()>& done, double maxSeconds = 30) {
         return frames_.RunUntil(done, maxSeconds);
     }

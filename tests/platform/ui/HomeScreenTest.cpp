@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/core/Redraw.h"
 #include "kit/core/Scenes.h"
 #include "kit/gfx/Texture.h"
 #include "kit/testing/LayoutCheck.h"
@@ -290,9 +289,7 @@ TEST_F(HomeScreenTest, AStillTabDrawsOnlyWhenTheBackdropTakesAStep) {
         SCOPED_TRACE(tab);
         ASSERT_TRUE(ui.Click(tab));
         ui.RunFor(1);
-        const int64_t drawn = Kit::Redraw::DrawnFrames();
-        ui.RunFor(8);  // two steps of the glows and streaks, each one frame
-        EXPECT_LE(Kit::Redraw::DrawnFrames() - drawn, 2);
+        EXPECT_LE(ui.DrawnFramesOver(8), 2);  // two steps of the glows and streaks, each one frame
     }
 }
 

@@ -16,7 +16,6 @@
 #include "games/fishing/protocol/FishingHud.h"
 #include "games/fishing/screen/FishingScreen.h"
 #include "kit/core/Image.h"
-#include "kit/core/Redraw.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
 #include "kit/device/DeviceProfile.h"
@@ -212,9 +211,7 @@ TEST_F(FishingScreenTest, OfflineItSaysTheGameNeedsTheServer) {
     EXPECT_EQ(server.RequestCount(), 0u);
     // A still message over the whole sea: neither the sea under it nor the HUD's pulses draw a frame.
     ui.RunFor(0.5);
-    const int64_t drawn = Kit::Redraw::DrawnFrames();
-    ui.RunFor(2);
-    EXPECT_EQ(Kit::Redraw::DrawnFrames(), drawn);
+    EXPECT_EQ(ui.DrawnFramesOver(2), 0);
     EXPECT_TRUE(Kit::Gfx::Graphics::SceneCovered());
     ASSERT_TRUE(ui.Click("fs-back"));
     ui.RunFor(0.2);

@@ -1,7 +1,6 @@
 // Entering the table against the scripted dealer: offline, the lobby's failures and TRY AGAIN,
 // the buy-in sheet's values, joining (good, refused, unanswered), leaving, and the layout at every
 // device profile in both languages.
-#include "kit/core/Redraw.h"
 #include "kit/gfx/Graphics.h"
 #include "kit/testing/LayoutCheck.h"
 #include "kit/text/NumberFormat.h"
@@ -25,9 +24,7 @@ TEST_F(PokerFixture, OfflineThePokerScreenSaysItNeedsTheServer) {
     EXPECT_EQ(server.RequestCount(), 0u);
     // A still message over the whole room: the room under it is neither drawn nor a reason to draw.
     ui.RunFor(0.5);
-    const int64_t drawn = Kit::Redraw::DrawnFrames();
-    ui.RunFor(2);
-    EXPECT_EQ(Kit::Redraw::DrawnFrames(), drawn);
+    EXPECT_EQ(ui.DrawnFramesOver(2), 0);
     EXPECT_TRUE(Kit::Gfx::Graphics::SceneCovered());
     ASSERT_TRUE(ui.Click("pk-overlay-back"));
     ui.Step(2);
