@@ -1,10 +1,33 @@
 #include "kit/gfx/Shaders.h"
 
+#include <string>
+
 namespace Kit::Gfx::Shaders {
+
+namespace {
+// A skinned vertex's bone, one lookup for the scene and the shadow pass: from the palette texture
+// when instanced, else from the uniform array.
+const char* const kBoneLookup = R"(#ifdef SKINNED
+#ifdef INSTANCED
+// Each copy's palette is one row of the palette texture: a bone is four texels, its columns.
+uniform highp sampler2D u_bonePalette;
+uniform int u_boneRow;
+mat4 Bone(float index) {
+    int x = int(index) * 4, y = u_boneRow + gl_InstanceID;
+    return mat4(texelFetch(u_bonePalette, ivec2(x, y), 0), texelFetch(u_bonePalette, ivec2(x + 1, y), 0),
+                texelFetch(u_bonePalette, ivec2(x + 2, y), 0), texelFetch(u_bonePalette, ivec2(x + 3, y), 0));
+}
+#else
+uniform mat4 u_bones[MAX_BONES];
+mat4 Bone(float index) { return u_bones[int(index)]; }
+#endif
+#endif
+)";
+}  // namespace
 
 // Defines used: LIT, SKINNED, BILLBOARD, NORMAL_MAP, DETAIL, EMISSION_MAP, SHADOWS, ALPHA_TEXT,
 // VERTEX_COLOR, FOG, REFLECTIONS. Attributes are fixed so every mesh binds one way.
-const char* const kSceneVertex = R"(
+const std::string sceneVertex = std::string(R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_tangent;
@@ -30,22 +53,7 @@ uniform mat4 u_viewProj;
 uniform vec4 u_baseMapST;
 uniform vec3 u_cameraRight;
 uniform vec3 u_cameraPos;
-#ifdef SKINNED
-#ifdef INSTANCED
-// Each copy's palette is one row of the palette texture: a bone is four texels, its columns.
-uniform highp sampler2D u_bonePalette;
-uniform int u_boneRow;
-mat4 Bone(float index) {
-    int x = int(index) * 4, y = u_boneRow + gl_InstanceID;
-    return mat4(texelFetch(u_bonePalette, ivec2(x, y), 0), texelFetch(u_bonePalette, ivec2(x + 1, y), 0),
-                texelFetch(u_bonePalette, ivec2(x + 2, y), 0), texelFetch(u_bonePalette, ivec2(x + 3, y), 0));
-}
-#else
-uniform mat4 u_bones[MAX_BONES];
-mat4 Bone(float index) { return u_bones[int(index)]; }
-#endif
-#endif
-#ifdef SHADOWS
+)") + kBoneLookup + R"(#ifdef SHADOWS
 uniform mat4 u_shadowMatrix;
 out vec4 v_shadow;
 #endif
@@ -104,6 +112,8 @@ void main() {
     gl_Position = u_viewProj * world;
 }
 )";
+
+const char* const kSceneVertex = sceneVertex.c_str();
 
 const char* const kSceneFragment = R"(
 in vec3 v_world;
@@ -277,7 +287,7 @@ void main() {
 }
 )";
 
-const char* const kShadowVertex = R"(
+const std::string shadowVertex = std::string(R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 4) in vec4 a_color;
 layout(location = 5) in vec4 a_boneIndex;
@@ -290,22 +300,7 @@ layout(location = 12) in vec4 a_model3;
 #endif
 uniform mat4 u_model;
 uniform mat4 u_viewProj;
-#ifdef SKINNED
-#ifdef INSTANCED
-// Each copy's palette is one row of the palette texture: a bone is four texels, its columns.
-uniform highp sampler2D u_bonePalette;
-uniform int u_boneRow;
-mat4 Bone(float index) {
-    int x = int(index) * 4, y = u_boneRow + gl_InstanceID;
-    return mat4(texelFetch(u_bonePalette, ivec2(x, y), 0), texelFetch(u_bonePalette, ivec2(x + 1, y), 0),
-                texelFetch(u_bonePalette, ivec2(x + 2, y), 0), texelFetch(u_bonePalette, ivec2(x + 3, y), 0));
-}
-#else
-uniform mat4 u_bones[MAX_BONES];
-mat4 Bone(float index) { return u_bones[int(index)]; }
-#endif
-#endif
-void main() {
+)") + kBoneLookup + R"(void main() {
 #ifdef INSTANCED
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
 #else
@@ -320,6 +315,8 @@ void main() {
     gl_Position = u_viewProj * (model * position);
 }
 )";
+
+const char* const kShadowVertex = shadowVertex.c_str();
 
 const char* const kShadowFragment = R"(
 out vec4 o_color;
