@@ -46,6 +46,17 @@ public:
     // One step whatever the probability.
     constexpr bool Chance(double probability) { return NextDouble() < probability; }
 
+    // Chance(probability) without the conversion: the draw's 53 bits against ChanceLimit(probability).
+    constexpr bool NextBelow(uint64_t limit) { return (NextUInt64() >> 11) < limit; }
+    // The count of 53-bit draws k with k * 2^-53 below the probability (the scaling is exact).
+    static constexpr uint64_t ChanceLimit(double probability) {
+        const double scaled = probability * 0x1.0p53;
+        if (!(scaled > 0)) return 0;
+        if (scaled >= 0x1.0p53) return uint64_t{1} << 53;
+        const auto whole = static_cast<uint64_t>(scaled);
+        return static_cast<double>(whole) == scaled ? whole : whole + 1;
+    }
+
     static constexpr uint64_t Rotl(uint64_t x, int k) { return (x << (k & 63)) | (x >> (-k & 63)); }
 
 private:

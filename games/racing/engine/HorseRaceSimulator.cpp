@@ -9,6 +9,10 @@
 #include <stdexcept>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Games::HorseRacing {
 
 namespace {
@@ -29,8 +33,15 @@ inline Pair Load(const double* p) {
     return v;
 }
 inline void Store(double* p, Pair v) { std::memcpy(p, &v, sizeof v); }
+#if defined(__SSE2__)
+// minpd(x, y) is x < y ? x : y and maxpd(x, y) is x > y ? x : y, lane by lane: one instruction
+// each where the compiler would compare and blend.
+inline Pair Min(Pair a, Pair b) { return _mm_min_pd(b, a); }  // std::min(a, b), lane by lane
+inline Pair Max(Pair a, Pair b) { return _mm_max_pd(b, a); }  // std::max(a, b), lane by lane
+#else
 inline Pair Min(Pair a, Pair b) { return b < a ? b : a; }  // std::min(a, b), lane by lane
 inline Pair Max(Pair a, Pair b) { return a < b ? b : a; }  // std::max(a, b), lane by lane
+#endif
 // Clamp01 lane by lane: a value below 0 stays below 0 under the upper bound, so the bounds can be
 // taken one after the other.
 inline Pair Clamp01(Pair v) { return Max(Min(v, Both(1.0)), Both(0.0)); }
@@ -127,7 +138,11 @@ HorseRaceSimulator::HorseRaceSimulator(const RaceConfiguration& configuration, R
         At(Column::DrainFactor, i) = 1;
         At(Column::TopSpeed, i) = 1;
         At(Column::ClassTop, i) = 1;
+        At(Column::DipFactor, i) = 1;
+        At(Column::StumbleFactor, i) = 1;
     }
+    first_.resize(count);
+    for (size_t i = 0; i < count; ++i) first_[i] = Slot(Column::Distance, i);
     state_.Horses.reserve(count);
     runners_.reserve(count);
     for (const auto& horse : horses) {
@@ -182,24 +197,24 @@ void HorseRaceSimulator::SetConstants(size_t i, const HorseAttributes& a) {
     const double dt = course_.dt;
     Runner& k = runners_[i];
     k.StartReaction = a.StartReactionSeconds;
-    k.DipChance = dt * ((1.4 - a.Consistency) * M::DipRatePerSecond);
+    k.DipLimit = DeterministicRandom::ChanceLimit(dt * ((1.4 - a.Consistency) * M::DipRatePerSecond));
     k.FormAmplitude =
         ((a.SpeedVariation * M::FormVariationAmplitude) * (1.25 - a.Consistency)) + M::FormBaseAmplitude;
     k.CleanJump = (a.JumpPerformance * M::CleanJumpRange) + M::CleanJumpBase;
     k.SprintScale = a.SprintStrength * M::MaxSprintBonus;
     k.StyleEarly = (M::StyleEarly * ((0.5 - a.RunningStyle) * 2)) + 1;
     k.StyleLate = (-M::StyleLate * ((0.5 - a.RunningStyle) * 2)) + 1;
-    k.FatigueResistance = 1 - a.FatigueResistance * M::FatigueResistanceEffect;
     const double classFactor = (a.DayClass * M::ClassSpread) + 1;
     const double cruise = ((a.TopSpeed - M::ReferenceSpeed) * M::TopSpeedCruiseWeight) + M::ReferenceSpeed;
-    k.ClassCruise = classFactor * cruise;
-    k.TopSpeed = a.TopSpeed;
-    k.Acceleration = a.Acceleration;
     k.DrainBase = M::StaminaDrainBase - a.Stamina * M::StaminaDrainRange;
     k.Recovery = a.Recovery;
     k.BaseRecovery = a.Recovery * M::RecoveryBase;
     At(Column::TopSpeed, i) = a.TopSpeed;
     At(Column::ClassTop, i) = classFactor * a.TopSpeed;
+    At(Column::ClassCruise, i) = classFactor * cruise;
+    At(Column::SprintScale, i) = k.SprintScale;
+    At(Column::FatigueResistance, i) = 1 - a.FatigueResistance * M::FatigueResistanceEffect;
+    At(Column::Acceleration, i) = a.Acceleration;
 }
 
 void HorseRaceSimulator::Advance() {
@@ -220,14 +235,15 @@ void HorseRaceSimulator::Advance() {
                 continue;
             }
             running_.push_back(static_cast<int>(i));
+            At(Column::Live, i) = 1;
             At(Column::DrainBase, i) = h.DrainBase;
             At(Column::Recovery, i) = h.Recovery;
             At(Column::BaseRecovery, i) = h.BaseRecovery;
         }
     }
 
-    // Each runner's draws, events and pace in field order, then the moves of the whole field, which
-    // draw nothing and read no other runner; the finished pull up in the same moves.
+    // Each runner's draws and events in field order, then the paces and moves of the whole field,
+    // which draw nothing and read no other runner; the finished pull up in the same moves.
     Prepare(now);
     finishers_.clear();
     Move(now);
@@ -249,89 +265,101 @@ void HorseRaceSimulator::Advance() {
 }
 
 // The first part of each running runner's step, in field order: every draw and event, in the
-// model's order, then its target speed and speed gain, all from its start-of-step state.
+// model's order, from its start-of-step state. What they decide for the pace is left in its lanes.
 void HorseRaceSimulator::Prepare(double now) {
-    const Course c = course_;
+    const double dt = course_.dt;
     for (const int index : running_) {
         const auto i = static_cast<size_t>(index);
         Runner& h = runners_[i];
         DeterministicRandom& r = h.Rng;
-        double* const lane = &lanes_[Slot(Column::Distance, i)];  // a runner's columns lie a group apart
-        const auto column = [lane](Column which) -> double& {
-            return lane[static_cast<size_t>(which) * GroupWidth];
-        };
-        const double d0 = column(Column::Distance);
-        const double e = column(Column::Energy);
+        const size_t first = first_[i];
+        const auto column = [this, first](Column which) -> double& { return Lane(first, which); };
 
         // Form target: two draws when due (the first advance always is).
         if (now >= h.NextFormChange) {
             const double amp = h.FormAmplitude;
-            h.FormTarget = r.NextRange(-amp, amp);
+            column(Column::FormTarget) = r.NextRange(-amp, amp);
             h.NextFormChange = r.NextRange(1.2, 3.5) + now;
         }
-        h.Form = h.Form + (h.FormTarget - h.Form) * c.formBlend;
 
         // Slow dip: a running dip counts down; otherwise one draw decides whether one starts.
         if (h.DipLeft > 0) {
-            h.DipLeft = h.DipLeft - c.dt;
-        } else if (r.NextDouble() < h.DipChance) {
+            h.DipLeft = h.DipLeft - dt;
+            if (!(h.DipLeft > 0)) column(Column::DipFactor) = 1;
+        } else if (r.NextBelow(h.DipLimit)) {
             h.DipMultiplier = r.NextRange(M::MinDipMultiplier, M::MaxDipMultiplier);
             h.DipLeft = r.NextRange(M::MinDipSeconds, M::MaxDipSeconds);
             AddEvent(now, RaceEventType::SlowDip, i, h.DipMultiplier);
+            column(Column::DipFactor) = h.DipLeft > 0 ? h.DipMultiplier : 1.0;
         }
 
-        // Jump points passed by the start-of-step distance, each taken in turn.
-        while (d0 >= h.NextJumpDistance) {
-            if (!(r.NextDouble() < h.CleanJump)) {
-                h.StumbleMultiplier = r.NextRange(M::MinStumbleMultiplier, M::MaxStumbleMultiplier);
-                h.StumbleLeft = r.NextRange(M::MinStumbleSeconds, M::MaxStumbleSeconds);
-                AddEvent(now, RaceEventType::Stumble, i, h.StumbleMultiplier);
-            }
-            h.NextJump += 1;
-            h.NextJumpDistance = h.NextJump < static_cast<int32_t>(jumps_.size())
-                                     ? jumps_[static_cast<size_t>(h.NextJump)]
-                                     : std::numeric_limits<double>::infinity();
-        }
+        const double d0 = column(Column::Distance);
+        if (d0 >= h.NextCheck) Passed(i, now, d0);
+
         // Shortened in the step it begins, too.
-        if (h.StumbleLeft > 0) h.StumbleLeft = h.StumbleLeft - c.dt;
+        if (h.StumbleLeft > 0) {
+            h.StumbleLeft = h.StumbleLeft - dt;
+            column(Column::StumbleFactor) = h.StumbleLeft > 0 ? h.StumbleMultiplier : 1.0;
+        }
+    }
+}
 
-        double pace = d0 < c.breakDistance ? M::BreakPace : M::CruisePace;
-        if (d0 >= c.sprintDistance) {
-            const double ramp =
-                d0 >= c.rampFullDistance
-                    ? 1.0
-                    : Clamp01((d0 / c.length - M::SprintStartFraction) / M::SprintRampFraction);
-            const double bonus = Clamp01(e / M::SprintEnergyNeeded) * (ramp * h.SprintScale);
-            pace = pace + bonus;
-            if (!h.SprintAnnounced && bonus >= 0.02) {
+// A runner reached a distance where something may change: the jump points passed, each taken in
+// turn, then the pace's part by distance and the sprint's announcement. Distances never fall
+// (speeds stay at or above 0), so until the next such distance the lanes hold.
+[[gnu::noinline]] void HorseRaceSimulator::Passed(size_t i, double now, double d0) {
+    const Course& c = course_;
+    Runner& h = runners_[i];
+    DeterministicRandom& r = h.Rng;
+    while (d0 >= h.NextJumpDistance) {
+        if (!(r.NextDouble() < h.CleanJump)) {
+            h.StumbleMultiplier = r.NextRange(M::MinStumbleMultiplier, M::MaxStumbleMultiplier);
+            h.StumbleLeft = r.NextRange(M::MinStumbleSeconds, M::MaxStumbleSeconds);
+            AddEvent(now, RaceEventType::Stumble, i, h.StumbleMultiplier);
+        }
+        h.NextJump += 1;
+        h.NextJumpDistance = h.NextJump < static_cast<int32_t>(jumps_.size())
+                                 ? jumps_[static_cast<size_t>(h.NextJump)]
+                                 : std::numeric_limits<double>::infinity();
+    }
+
+    At(Column::PaceBase, i) = d0 < c.breakDistance ? M::BreakPace : M::CruisePace;
+    At(Column::Style, i) = d0 < c.switchDistance ? h.StyleEarly : h.StyleLate;
+    const bool sprinting = d0 >= c.sprintDistance;
+    double ramp = 0;  // no bonus before the sprint: a sum with 0 keeps the pace's bits
+    if (sprinting) {
+        ramp = d0 >= c.rampFullDistance
+                   ? 1.0
+                   : Clamp01((d0 / c.length - M::SprintStartFraction) / M::SprintRampFraction);
+        if (!h.SprintAnnounced) {
+            const double bonus =
+                Clamp01(At(Column::Energy, i) / M::SprintEnergyNeeded) * (ramp * h.SprintScale);
+            if (bonus >= 0.02) {
                 h.SprintAnnounced = true;
                 AddEvent(now, RaceEventType::SprintStart, i, bonus);
             }
         }
-
-        pace = pace * (d0 < c.switchDistance ? h.StyleEarly : h.StyleLate);
-
-        double accelerationLoss = 0;
-        if (e < M::FatigueStart) {
-            const double level = (M::FatigueStart - e) / M::FatigueStart;
-            pace = pace * (1 - ((level * M::MaxFatigueSlowdown) * h.FatigueResistance));
-            accelerationLoss = level * 0.25;
-        }
-
-        pace = pace * (h.Form + 1);
-        if (h.DipLeft > 0) pace = pace * h.DipMultiplier;
-        if (h.StumbleLeft > 0) pace = pace * h.StumbleMultiplier;
-
-        column(Column::Target) = std::min(h.TopSpeed, Clamp01(pace) * h.ClassCruise);
-        column(Column::Rise) = ((1 - accelerationLoss) * h.Acceleration) * c.dt;
     }
+    At(Column::Ramp, i) = ramp;
+
+    double next = h.NextJumpDistance;
+    for (const double threshold : {c.breakDistance, c.switchDistance, c.sprintDistance}) {
+        if (d0 < threshold) next = std::min(next, threshold);
+    }
+    // The ramp grows, and an unannounced sprint is looked at, every step.
+    if (sprinting && (d0 < c.rampFullDistance || !h.SprintAnnounced))
+        next = -std::numeric_limits<double>::infinity();
+    h.NextCheck = next;
 }
 
-// The second part, group by group: speed, energy and distance. A standing lane has no target, no
-// speed and no gain or drain, a finished one no target, the pull-up's slowdown and no gain or
-// drain, so the same arithmetic leaves the one as it is and pulls the other up, each with the bits
-// of its own formula (a sum with 0 and a product with 1 leave a number's bits as they are).
+// The second part, group by group: pace, speed, energy and distance. A lane that is not running
+// has no target, so a standing lane and its speed stay at 0 and a finished one pulls up; it gains
+// and drains nothing, so the same arithmetic leaves the one as it is and pulls the other up, each
+// with the bits of its own formula (a sum with 0 and a product with 1 leave a number's bits as they
+// are). A dip or stumble that does not run multiplies by 1.
 void HorseRaceSimulator::Move(double now) {
+    // Dividing by these is multiplying by their inverses, powers of two: the same bits.
+    static_assert(M::SprintEnergyNeeded == 0.25 && M::FatigueStart == 0.5);
     const Course c = course_;
     const Pair dt = Both(c.dt);
     constexpr size_t columns = static_cast<size_t>(Column::Count);
@@ -342,10 +370,28 @@ void HorseRaceSimulator::Move(double now) {
         double* const g0 = &lanes_[group * columns * GroupWidth];
         const Pair d0 = at(g0, Column::Distance);
         const Pair e = at(g0, Column::Energy);
-        const Pair target = at(g0, Column::Target);
+        const auto live = at(g0, Column::Live) > 0.0;
+
+        const Pair oldForm = at(g0, Column::Form);
+        const Pair form = live ? oldForm + (at(g0, Column::FormTarget) - oldForm) * c.formBlend : oldForm;
+        Store(g0 + static_cast<size_t>(Column::Form) * GroupWidth, form);
+
+        const Pair bonus = Clamp01(e * 4.0) * (at(g0, Column::Ramp) * at(g0, Column::SprintScale));
+        Pair pace = (at(g0, Column::PaceBase) + bonus) * at(g0, Column::Style);
+        const auto tired = e < M::FatigueStart;
+        const Pair level = (M::FatigueStart - e) * 2.0;
+        pace =
+            tired ? pace * (1 - ((level * M::MaxFatigueSlowdown) * at(g0, Column::FatigueResistance))) : pace;
+        const Pair accelerationLoss = tired ? level * 0.25 : Both(0.0);
+        pace = pace * (form + 1);
+        pace = pace * at(g0, Column::DipFactor);
+        pace = pace * at(g0, Column::StumbleFactor);
+        const Pair target =
+            live ? Min(at(g0, Column::TopSpeed), Clamp01(pace) * at(g0, Column::ClassCruise)) : Both(0.0);
+        const Pair rise = ((1 - accelerationLoss) * at(g0, Column::Acceleration)) * dt;
 
         const Pair oldSpeed = at(g0, Column::Speed);
-        const Pair rising = Min(target, oldSpeed + at(g0, Column::Rise));
+        const Pair rising = Min(target, oldSpeed + rise);
         const Pair falling = Max(target, oldSpeed - at(g0, Column::Slowdown));
         const Pair newSpeed = target > oldSpeed ? rising : falling;
 
@@ -371,7 +417,7 @@ void HorseRaceSimulator::Move(double now) {
             h.IsFinished = true;
             h.FinishTime = (c.dt * ((c.length - d0[lane]) / (d1[lane] - d0[lane]))) + now;
             finishers_.push_back(static_cast<int>(i));
-            At(Column::Target, i) = 0;
+            At(Column::Live, i) = 0;
             At(Column::Slowdown, i) = c.pullUpStep;
             At(Column::DrainBase, i) = 0;
             At(Column::Recovery, i) = 0;
@@ -441,11 +487,12 @@ void HorseRaceSimulator::UpdateOrder() {
 bool HorseRaceSimulator::Draft(size_t finished) {
     double above = std::numeric_limits<double>::infinity();  // the distance of the runner above
     for (size_t k = 0; k < finished; ++k)
-        above = std::min(above, At(Column::Distance, static_cast<size_t>(order_[k])));
+        above = std::min(above, lanes_[first_[static_cast<size_t>(order_[k])]]);
     double ahead = above;  // the nearest distance strictly above
     for (size_t k = finished; k < order_.size(); ++k) {
         const auto i = static_cast<size_t>(order_[k]);
-        const double mine = At(Column::Distance, i);
+        const size_t first = first_[i];
+        const double mine = Lane(first, Column::Distance);
         if (above > mine) {
             ahead = above;
         } else if (k > finished && !(above == mine && runners_[static_cast<size_t>(order_[k - 1])].Number <
@@ -453,7 +500,7 @@ bool HorseRaceSimulator::Draft(size_t finished) {
             return false;
         }
         above = mine;
-        At(Column::DrainFactor, i) = ahead - mine <= M::DraftRange ? M::DraftDrainMultiplier : 1.0;
+        Lane(first, Column::DrainFactor) = ahead - mine <= M::DraftRange ? M::DraftDrainMultiplier : 1.0;
     }
     return true;
 }

@@ -110,40 +110,49 @@ public:
     const SimulationSettings& Settings() const { return settings_; }
 
 private:
-    // The numbers of the moves, a runner a lane, lanes in groups (field order, the last group
-    // padded), each group's columns together: the moves of a group's runners are computed at once,
-    // each lane with exactly the operations a runner alone would get.
+    // The numbers of a step, a runner a lane, lanes in groups (field order, the last group
+    // padded), each group's columns together: the pace and move of a group's runners are computed
+    // at once, each lane with exactly the operations a runner alone would get.
     enum class Column : size_t {
         Distance,
         Speed,
         Energy,
-        Target,       // this step's target speed
-        Rise,         // this step's speed gain while below it
-        Slowdown,     // the speed lost while above it; the pull-up's once finished
-        DrainFactor,  // 1, or the draft's multiplier while drafting
+        Form,
+        FormTarget,
+        Live,           // 1 while out of the gate and not finished, else 0 (no target)
+        PaceBase,       // the break's or the cruise's pace, by the distance
+        Style,          // the early or the late style, by the distance
+        Ramp,           // the sprint ramp: 0 before it, 1 once full
+        DipFactor,      // the dip's multiplier while it runs, else 1
+        StumbleFactor,  // the stumble's multiplier while it runs, else 1
+        Slowdown,       // the speed lost while above the target; the pull-up's once finished
+        DrainFactor,    // 1, or the draft's multiplier while drafting
         TopSpeed,
         ClassTop,
+        ClassCruise,
+        SprintScale,
+        FatigueResistance,
+        Acceleration,
         DrainBase,  // this and the two below are 0 while a runner stands or has finished
         Recovery,
         BaseRecovery,
         Count
     };
     static constexpr size_t GroupWidth = 2;
-    // The rest of a runner: its draws and what decides them, its pace, and its finish.
+    // The rest of a runner: its draws and what decides them, and its finish.
     struct Runner {
         explicit Runner(uint64_t streamSeed) : Rng(streamSeed) {}
 
         DeterministicRandom Rng;
-        double Form = 0;
-        double FormTarget = 0;
         double NextFormChange = 0;
         double DipLeft = 0;
         double DipMultiplier = 1;
         double StumbleLeft = 0;
         double StumbleMultiplier = 1;
         double NextJumpDistance = 0;  // infinite once every jump is taken
-        double FormAmplitude = 0, DipChance = 0, CleanJump = 0, SprintScale = 0, StyleEarly = 0,
-               StyleLate = 0, FatigueResistance = 0, ClassCruise = 0, TopSpeed = 0, Acceleration = 0;
+        double NextCheck = 0;         // the distance from which the pace or a jump needs a look
+        uint64_t DipLimit = 0;        // the dip's chance a step, as a limit on the draw
+        double FormAmplitude = 0, CleanJump = 0, SprintScale = 0, StyleEarly = 0, StyleLate = 0;
         double DrainBase = 0, Recovery = 0, BaseRecovery = 0;
         double FinishTime = -1;
         double StartReaction = 0;
@@ -165,10 +174,15 @@ private:
     }
     double& At(Column column, size_t runner) { return lanes_[Slot(column, runner)]; }
     double At(Column column, size_t runner) const { return lanes_[Slot(column, runner)]; }
+    // A runner's column by its first slot, kept at hand in the stepping loops.
+    double& Lane(size_t first, Column column) {
+        return lanes_[first + static_cast<size_t>(column) * GroupWidth];
+    }
     void SetConstants(size_t index, const HorseAttributes& a);
 
     void Advance();  // one step of the whole field, leaving the public state behind
     void Prepare(double now);
+    void Passed(size_t index, double now, double distance);
     void Move(double now);
     void RecordFinishers();
     void UpdateOrder();
@@ -191,6 +205,7 @@ private:
     std::vector<Runner> runners_;  // field order
     size_t groups_ = 0;
     std::vector<double> lanes_;  // group by group, column by column
+    std::vector<size_t> first_;  // each runner's first slot in lanes_
     std::vector<int> running_;   // out of the gate and not finished, in field order
     int32_t waiting_ = 0;        // still in the gate
     std::vector<int> order_;     // the finished by finish, then the rest by distance

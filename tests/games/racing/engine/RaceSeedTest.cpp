@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 #include "games/racing/engine/DeterministicRandom.h"
 #include "games/racing/engine/RaceSeed.h"
@@ -43,6 +45,40 @@ TEST(DeterministicRandomTest, SeedZeroHasNonZeroStateAndFirstWordsFromSplitMix) 
     // State word K is Mix(seed + (K + 1) * Golden); the first output is Rotl(s1 * 5, 7) * 9.
     const uint64_t s1 = SplitMix64::Mix(2 * SplitMix64::Golden);
     EXPECT_EQ(DeterministicRandom(0).NextUInt64(), DeterministicRandom::Rotl(s1 * 5, 7) * 9);
+}
+
+// The limit is the first draw that no longer passes: every draw below it passes Chance, it does not.
+TEST(DeterministicRandomTest, ChanceLimitSplitsTheDrawsWhereChanceDoes) {
+    const double ulp = 0x1.0p-53;
+    const double cases[] = {-1.0,
+                            0.0,
+                            0x1.0p-1074,
+                            ulp,
+                            ulp * 3,
+                            std::nextafter(ulp * 3, 1.0),
+                            0.004,
+                            0.0063875,
+                            0.5,
+                            1.0 - ulp,
+                            1.0,
+                            2.0,
+                            std::numeric_limits<double>::quiet_NaN()};
+    for (const double p : cases) {
+        const uint64_t limit = DeterministicRandom::ChanceLimit(p);
+        SCOPED_TRACE(p);
+        ASSERT_LE(limit, uint64_t{1} << 53);
+        if (limit > 0) {
+            EXPECT_LT(static_cast<double>(limit - 1) * ulp, p);
+        }
+        if (limit < (uint64_t{1} << 53)) {
+            EXPECT_FALSE(static_cast<double>(limit) * ulp < p);
+        }
+    }
+    for (const double p : {0.004, 0.37, 0.9999}) {
+        DeterministicRandom below(7), chance(7);
+        const uint64_t limit = DeterministicRandom::ChanceLimit(p);
+        for (int i = 0; i < 2000; ++i) ASSERT_EQ(below.NextBelow(limit), chance.Chance(p));
+    }
 }
 
 TEST(DeterministicRandomTest, EveryOperationConsumesExactlyOneStep) {
