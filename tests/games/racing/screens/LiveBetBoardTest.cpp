@@ -426,6 +426,17 @@ TEST_F(LiveBoardTest, WatchLiveWaitsAtTheStartLineOfTheOpenRound) {
     EXPECT_EQ(RaceSession::Seed(), RaceSeed::From(7936));  // the placeholder until the race starts
 }
 
+// The watch key's dot blinks as one step each way: a blink is a frame, not a fade's run of them.
+TEST_F(LiveBoardTest, TheLiveDotBlinksWithoutRedrawingInBetween) {
+    Script(State(
+        R"("running":{"id":41,"seq":1041,"status":"racing","opensAt":@-40,"closesAt":@-5,"startsAt":@-4,"endsAt":@+60,"seed":"12345","mine":[],"myStake":0})"));
+    ASSERT_TRUE(OpenLobby());
+    ASSERT_TRUE(ui.HasClass("lv-watch", "lv-mode--live"));
+    StepFor(1);
+    // Seven seconds hold ten blinks and a few polls; a 0.3 s fade each would draw about 180 frames.
+    EXPECT_LE(ui.DrawnFramesOver(7), 24);
+}
+
 TEST_F(LiveBoardTest, HowToPlayShowsTheRoundsOdds) {
     Script(
         R"({"serverTime":@+0,"maxBet":5000,"odds":{"number":9.5,"twoSided":1.95,"dragonTiger":1.9,"sums":[40,20,9]},"open":)" +
