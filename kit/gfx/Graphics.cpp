@@ -303,11 +303,12 @@ BackendKind Graphics::Kind() { return S().kind; }
 
 namespace {
 // The frame's setup and every camera's pass, as the frame would draw them now.
-bool BuildFrame() {
+// `hidden`: build the cameras' passes even under a cover (warming readies what is not shown yet).
+bool BuildFrame(bool hidden = false) {
     State& s = S();
     if (!s.backend) return false;
     Camera::AllCameras(s.cameras);
-    if (s.covered) s.cameras.clear();  // nothing of it would show
+    if (s.covered && !hidden) s.cameras.clear();  // nothing of it would show
     const std::vector<Camera*>& cameras = s.cameras;
     Camera* main = nullptr;
     for (Camera* c : cameras)
@@ -345,7 +346,7 @@ void Graphics::RenderFrame() {
 
 int Graphics::WarmUp(double budgetMs) {
     State& s = S();
-    if (!s.backend || !s.backend->IsGl() || !BuildFrame()) return 0;
+    if (!s.backend || !s.backend->IsGl() || !BuildFrame(true)) return 0;
     const int cold = s.backend->WarmUp(s.frame, s.passes, budgetMs);
     s.warming = cold > 0;
     return cold;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GfxFixture.h"
+#include "kit/core/Redraw.h"
 #include "kit/gfx/Light.h"
 #include "kit/gfx/RenderSettings.h"
 #include "kit/gfx/Renderer.h"
@@ -64,6 +65,31 @@ TEST(SceneRenderTest, BoxSeenFromOutsideShowsItsNearFaces) {
         EXPECT_TRUE(Near(PixelAt(frame, 2, 2), {0, 0, 0}));  // the clear colour round the box
     }
     EXPECT_EQ(Graphics::Stats().drawCalls, 1);
+}
+
+// Warming readies what a cover hides: the loading overlay lies over the scene while it warms.
+TEST(SceneRenderTest, WarmingUnderAnOpaqueCoverStillReadiesTheHiddenScene) {
+    ASSERT_TRUE(Testing::StartGl(64, 64));
+    Testing::MakeCamera({0, 0, -4}, {0, 0, 0});
+    SceneObject& flat = SceneObject::Create("Flat");
+    flat.AddComponent<MeshRenderer>(ColouredCube(), Material::Create(ShaderModel::Unlit, "Unlit"));
+    SceneObject& lit = SceneObject::Create("Lit");
+    lit.Transform().SetPosition({1.5f, 0, 0});
+    lit.AddComponent<MeshRenderer>(Mesh::CreatePrimitive(PrimitiveType::Cube),
+                                   Material::Create(ShaderModel::Lit));
+    Graphics::SetCoveredQuery([] { return true; });
+    Redraw::DecideFrame();
+    ASSERT_TRUE(Graphics::SceneCovered());
+    // No time given: one state a call, the others left cold for the next ones.
+    int cold = Graphics::WarmUp(0);
+    EXPECT_GE(cold, 1);
+    for (int call = 0; call < 8 && cold > 0; ++call) {
+        const int left = Graphics::WarmUp(0);
+        EXPECT_EQ(left, cold - 1);
+        cold = left;
+    }
+    EXPECT_EQ(cold, 0);
+    Graphics::SetCoveredQuery(nullptr);
 }
 
 TEST(SceneRenderTest, RenderScaleAndMultisamplingKeepTheFrameSizeAndPicture) {
