@@ -3,7 +3,8 @@
 // usable element. The figure that matters is the longest single frame meanwhile (goal: none over
 // 100 ms, so the loading overlay keeps moving); the whole time and the frame count go beside it.
 // One iteration a game: each is a whole run of the program. Poker plays against the fake server's
-// scripted dealer, in the 3D room and (without the people library) in 2D.
+// scripted dealer, in the 3D room and (without the people library) in 2D; online fishing against
+// a scripted table.
 //   build/ci/bench/bench_game_opening --benchmark_filter=Poker3D
 #include <benchmark/benchmark.h>
 
@@ -101,35 +102,77 @@ void BM_StartHorseRace(benchmark::State& state) { StartRace(state, "game-horse-r
 void BM_OpenDogLobby(benchmark::State& state) { Report(state, OpenLobby("game-dog-racing")); }
 void BM_StartDogRace(benchmark::State& state) { StartRace(state, "game-dog-racing"); }
 
+// The fake server's login for ann, and an assets overlay that points the app at it.
+struct Online {
+    TestSupport::FakeGameServer server;
+    TestSupport::TempDataFolder overlay;
+    Online() {
+        const std::string user =
+            R"({"id":7,"username":"ann","playerId":"P7","balance":3000,"hasWithdrawPassword":true})";
+        server.On("GET", "/healthz", Reply{.status = 200, .body = "ok\n", .contentType = "text/plain"});
+        server.On("GET", "/api/config", Reply{.status = 200, .body = "{}"});
+        server.On("POST", "/api/login",
+                  Reply{.status = 200, .body = R"({"token":"tok-7","user":)" + user + "}"});
+        server.On("GET", "/api/me", Reply{.status = 200, .body = R"({"user":)" + user + "}"});
+        server.On("GET", "/api/me/notices",
+                  Reply{.status = 200, .body = R"({"notices":[],"ticketReplies":0})"});
+        std::ofstream(overlay.Path() / "ServerSettings.json")
+            << R"({"baseUrl":")" << server.BaseUrl() << R"(","webBaseUrl":"","servers":[]})";
+    }
+    std::vector<std::string> Args() const { return {"--assets-overlay", overlay.Text()}; }
+};
+
 // Poker against the scripted dealer: the buy-in sheet shown and the loading overlay gone.
 void Poker(benchmark::State& state, bool room) {
-    TestSupport::FakeGameServer server;
-    TestSupport::PokerDealer dealer(server);
-    const std::string user =
-        R"({"id":7,"username":"ann","playerId":"P7","balance":3000,"hasWithdrawPassword":true})";
-    server.On("GET", "/healthz", Reply{.status = 200, .body = "ok\n", .contentType = "text/plain"});
-    server.On("GET", "/api/config", Reply{.status = 200, .body = "{}"});
-    server.On("POST", "/api/login", Reply{.status = 200, .body = R"({"token":"tok-7","user":)" + user + "}"});
-    server.On("GET", "/api/me", Reply{.status = 200, .body = R"({"user":)" + user + "}"});
-    server.On("GET", "/api/me/notices", Reply{.status = 200, .body = R"({"notices":[],"ticketReplies":0})"});
-    TestSupport::TempDataFolder overlay;
-    std::ofstream(overlay.Path() / "ServerSettings.json")
-        << R"({"baseUrl":")" << server.BaseUrl() << R"(","webBaseUrl":"","servers":[]})";
+    Online online;
+    TestSupport::PokerDealer dealer(online.server);
     if (!room) {
         // No people library: the table plays in 2D.
-        std::filesystem::create_directories(overlay.Path() / "Poker");
-        std::ofstream(overlay.Path() / "Poker" / "People.json") << "{}";
+        std::filesystem::create_directories(online.overlay.Path() / "Poker");
+        std::ofstream(online.overlay.Path() / "Poker" / "People.json") << "{}";
     }
     Report(state, kAnn + Open("game-poker", "wait-gone game-loader 60\nwait-shown pk-sheet-ok 60\n"),
-           {"--assets-overlay", overlay.Text()});
+           online.Args());
 }
 void BM_OpenPoker3D(benchmark::State& state) { Poker(state, true); }
 void BM_OpenPoker2D(benchmark::State& state) { Poker(state, false); }
+
+// Fishing online: the sea built from the server's enter reply (a full table of fish of every
+// kind), up to the first free seat's tag shown with the loading overlay gone.
+void BM_OpenFishingOnline(benchmark::State& state) {
+    Online online;
+    std::string fish;
+    for (int i = 0; i < 40; ++i) {
+        static const char* kinds[] = {"shark", "turtle", "clown", "puffer"};
+        fish += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(i + 1) + R"(,"type":")" +
+                kinds[i % 4] + R"(","mult":)" + std::to_string(2 + i) + R"(,"x0":)" +
+                std::to_string(100 + 35 * i) + R"(,"y0":)" + std::to_string(150 + (i * 97) % 600) +
+                R"(,"t0":500000,"dx":1,"dy":0,"speed":40,"amp":30,"freq":0.5,"life":60000})";
+    }
+    online.server.On("POST", "/api/fish/enter", Reply{.body = R"({"sessionId":"s1","t":500000,"balance":3000,
+      "cannon":10,"config":{"world":{"w":1600,"h":900},"cannonMin":1,"cannonMax":1000,"fireRate":5,"autoFire":true,
+        "seats":[{"x":300,"y":860,"a":0},{"x":800,"y":860,"a":0},{"x":1300,"y":860,"a":0},
+                 {"x":1300,"y":40,"a":180},{"x":800,"y":40,"a":180},{"x":300,"y":40,"a":180}],
+        "fish":[{"id":"shark","name":"Shark","kind":"boss","min":100,"max":300},
+                {"id":"turtle","name":"Turtle","min":20,"max":40},{"id":"clown","name":"Clownfish","min":2,"max":2},
+                {"id":"puffer","name":"Puffer","min":5,"max":19}],
+        "weapons":[{"id":"lock","enabled":true,"free":true,"minMult":10},{"id":"sameBomb","enabled":true},
+                   {"id":"freezeBomb","enabled":true,"shopPrice":300},{"id":"superBomb","enabled":true,"shopPrice":800},
+                   {"id":"energy","enabled":true,"shopPrice":200}]},
+      "table":{"no":3,"seat":-1,"ev":0,"seats":[{"seat":0},{"seat":1,"taken":true,"name":"Bo"},{"seat":2},
+                                                {"seat":3},{"seat":4},{"seat":5}]},
+      "fish":[)" + fish + "]}"});
+    online.server.On("POST", "/api/fish/leave", Reply{.body = "{}"});
+    online.server.On("POST", "/api/fish/tick", Reply{.body = R"({"t":500100,"balance":3000})"});
+    Report(state, kAnn + Open("game-fishing", "wait-gone game-loader 60\nwait-shown seat-tag-0 60\n"),
+           online.Args());
+}
 
 #define OPENING(fn) BENCHMARK(fn)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond)
 OPENING(BM_OpenPoker3D);
 OPENING(BM_OpenPoker2D);
 OPENING(BM_OpenFishingOffline);
+OPENING(BM_OpenFishingOnline);
 OPENING(BM_OpenHorseLobby);
 OPENING(BM_StartHorseRace);
 OPENING(BM_OpenDogLobby);

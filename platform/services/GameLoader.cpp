@@ -7,6 +7,7 @@
 #include "kit/core/SceneObject.h"
 #include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
+#include "kit/gfx/Graphics.h"
 #include "kit/gfx/Texture.h"
 #include "kit/text/Utf8.h"
 #include "kit/ui/LayoutDocument.h"
@@ -442,8 +443,14 @@ void GameLoader::Update() {
     FitStage();
     FitTitle();
 
-    if (closing_ && now >= closeAt_) {
-        const double f = std::clamp((now - closeAt_) / FadeSeconds, 0.0, 1.0);
+    if (closing_ && now >= closeAt_ && fadeFrom_ < 0) {
+        // The game's scene is readied for the GPU a slice a frame while still hidden, so its
+        // first uncovered frame compiles nothing; then the fade starts.
+        if (now - closeAt_ < MaxWarmSeconds && Kit::Gfx::Graphics::WarmUp(WarmSliceMs) > 0) return;
+        fadeFrom_ = now;
+    }
+    if (fadeFrom_ >= 0) {
+        const double f = std::clamp((now - fadeFrom_) / FadeSeconds, 0.0, 1.0);
         root_->Style().opacity = static_cast<float>(1.0 - f);
         if (f >= 1.0) {
             if (S().current.Get() == this) S().current.Reset();

@@ -4,6 +4,7 @@
 // background and shows the game's art, name, a spinning ring, a progress bar, a status line and
 // tips. The game's screen takes hold (Hold), reports progress (Status) and lets go (Ready); a game
 // that never takes hold sees it close 0.4 s after its scene loaded, and none stays past 30 s.
+// Before it fades, the 3D scene under it is readied for the GPU a slice a frame (Graphics::WarmUp).
 //
 // Index: the static interface; the overlay's state for tests; the component's internals.
 
@@ -38,6 +39,8 @@ public:
     static constexpr double MaxOpenSeconds = 30.0;     // close this long after opening, whatever happens
     static constexpr double CloseDelaySeconds = 0.25;  // from Ready to the fade
     static constexpr double FadeSeconds = 0.35;
+    static constexpr double WarmSliceMs = 30;       // GPU readying a frame before the fade
+    static constexpr double MaxWarmSeconds = 10.0;  // the fade starts by then, warm or not
     static constexpr double TipSeconds = 4.0;
 
     // Starts the overlay for `game`; false when it is null, an overlay exists, or the current scene
@@ -123,6 +126,7 @@ private:
     float target_ = 0;
     double loadedAt_ = -1;
     double closeAt_ = -1;
+    double fadeFrom_ = -1;  // the fade's start, once the scene under it is warm
     double openedAt_ = 0;
     bool held_ = false;
     bool closing_ = false;

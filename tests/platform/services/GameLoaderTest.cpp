@@ -5,6 +5,12 @@
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
 #include "kit/core/Time.h"
+#include "kit/gfx/Camera.h"
+#include "kit/gfx/GlContext.h"
+#include "kit/gfx/Graphics.h"
+#include "kit/gfx/Material.h"
+#include "kit/gfx/Mesh.h"
+#include "kit/gfx/Renderer.h"
 #include "kit/gfx/Texture.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/UiDriver.h"
@@ -200,6 +206,38 @@ TEST_F(GameLoaderHeldTest, StatusRaisesTheTargetButNeverLowersIt) {
     GameLoader::Ready();  // no overlay: ignored
     GameLoader::Status("Nothing", 0.5f);
     EXPECT_FALSE(GameLoader::Active());
+}
+
+// The game's 3D scene is readied for the GPU under the overlay: the first frame that shows it
+// (the fade's first) has no shader state left to compile.
+TEST_F(GameLoaderHeldTest, TheSceneUnderTheOverlayIsWarmWhenTheFadeShowsIt) {
+    using namespace Kit::Gfx;
+    ASSERT_TRUE(GlContext::Create({.width = 1280, .height = 720}));
+    Graphics::Start(BackendKind::Gl);
+    Kit::Testing::UiDriver ui(driver, true);  // the UI drawn by GL: its overlay covers the scene
+    Kit::Scenes::Register("Table", [] {
+        Kit::SceneObject& eye = Kit::SceneObject::Create("Camera");
+        eye.Transform().SetPosition({0, 0, -5});
+        eye.AddComponent<Camera>();
+        int at = -1;
+        for (const ShaderModel model :
+             {ShaderModel::Unlit, ShaderModel::Lit, ShaderModel::UnlitTransparent}) {
+            Kit::SceneObject& box = Kit::SceneObject::Create("Box");
+            box.Transform().SetPosition({static_cast<float>(at++), 0, 0});
+            box.AddComponent<MeshRenderer>(Mesh::CreatePrimitive(PrimitiveType::Cube),
+                                           Material::Create(model));
+        }
+        GameLoader::Hold();
+    });
+    GameLoader& loader = Launch("fishing");
+    ASSERT_TRUE(driver.RunUntil([&] { return loader.SceneLoaded(); }, 5));
+    driver.Step(2);
+    ASSERT_TRUE(Graphics::SceneCovered());
+    GameLoader::Ready();
+    ASSERT_TRUE(
+        driver.RunUntil([&] { return loader.RootElement()->InlineStyle().opacity.value_or(1) < 1; }, 5));
+    EXPECT_EQ(Graphics::WarmUp(0), 0);
+    ASSERT_TRUE(driver.RunUntil([] { return GameLoader::Current() == nullptr; }, 2));
 }
 
 TEST_F(GameLoaderHeldTest, AHeldOverlayCreepsToAtMost95PercentAndClosesAfter30Seconds) {
