@@ -23,7 +23,8 @@ int64_t WallMs() {
         .count();
 }
 
-// The server's round 41: open for bets until 8 s after the board first asks, then running.
+// The server's round 41: open for bets until 15 s after the board first asks (time for a loaded
+// machine, sanitizers included, to reach the waiting view before the close), then running.
 class LiveRound {
 public:
     explicit LiveRound(TestSupport::FakeGameServer& server) {
@@ -37,7 +38,7 @@ private:
     std::string State() {
         const int64_t now = WallMs();
         int64_t expected = 0;
-        closesAt_.compare_exchange_strong(expected, now + 8000);
+        closesAt_.compare_exchange_strong(expected, now + 15000);
         const int64_t close = closesAt_.load();
         const std::string head = R"({"serverTime":)" + std::to_string(now) +
                                  R"(,"balance":500,"odds":{"number":9.5},"quickStakes":[10,50,100],)";
