@@ -21,30 +21,51 @@ using M = HorseRaceSimulator::Model;
 
 double Clamp01(double v) { return v < 0 ? 0.0 : (v > 1 ? 1.0 : v); }
 
-// Two lanes of doubles and their comparison masks (the compiler's vector types: SSE2 on x86-64,
-// NEON on arm64). Every operation is the IEEE operation of each lane alone, so a lane's bits are
-// those of the scalar formula; the helpers keep the scalar forms' operand order and ties.
+// Lanes of doubles and their comparison masks (the compiler's vector types: two lanes are SSE2 on
+// x86-64 and NEON on arm64, four are AVX). Every operation is the IEEE operation of each lane alone,
+// so a lane's bits are those of the scalar formula; the helpers keep the scalar forms' operand
+// order and ties. The helpers are inlined into their loops, so the four lanes' argument passing,
+// which differs without AVX, never reaches a call.
+#pragma GCC diagnostic ignored "-Wpsabi"
 using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+using Quad = double __attribute__((vector_size(4 * sizeof(double))));
 
-inline Pair Both(double v) { return Pair{v, v}; }
-inline Pair Load(const double* p) {
-    Pair v;
+template <class V>
+inline V Load(const double* p) {
+    V v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-inline void Store(double* p, Pair v) { std::memcpy(p, &v, sizeof v); }
+template <class V>
+inline void Store(double* p, const V& v) {
+    std::memcpy(p, &v, sizeof v);
+}
+template <class V>
+inline V Min(const V& a, const V& b) {  // std::min(a, b), lane by lane
+    return b < a ? b : a;
+}
+template <class V>
+inline V Max(const V& a, const V& b) {  // std::max(a, b), lane by lane
+    return a < b ? b : a;
+}
 #if defined(__SSE2__)
 // minpd(x, y) is x < y ? x : y and maxpd(x, y) is x > y ? x : y, lane by lane: one instruction
 // each where the compiler would compare and blend.
-inline Pair Min(Pair a, Pair b) { return _mm_min_pd(b, a); }  // std::min(a, b), lane by lane
-inline Pair Max(Pair a, Pair b) { return _mm_max_pd(b, a); }  // std::max(a, b), lane by lane
-#else
-inline Pair Min(Pair a, Pair b) { return b < a ? b : a; }  // std::min(a, b), lane by lane
-inline Pair Max(Pair a, Pair b) { return a < b ? b : a; }  // std::max(a, b), lane by lane
+template <>
+inline Pair Min(const Pair& a, const Pair& b) {
+    return _mm_min_pd(b, a);
+}
+template <>
+inline Pair Max(const Pair& a, const Pair& b) {
+    return _mm_max_pd(b, a);
+}
 #endif
 // Clamp01 lane by lane: a value below 0 stays below 0 under the upper bound, so the bounds can be
 // taken one after the other.
-inline Pair Clamp01(Pair v) { return Max(Min(v, Both(1.0)), Both(0.0)); }
+template <class V>
+inline V Clamp01(const V& v) {
+    return Max(Min(v, V{} + 1.0), V{});
+}
 
 // Shortest round-trip text of a double, culture-independent ("240", "0.5").
 std::string NumberText(double value) {
@@ -323,32 +344,34 @@ void HorseRaceSimulator::Prepare(double now) {
                                  : std::numeric_limits<double>::infinity();
     }
 
-    At(Column::PaceBase, i) = d0 < c.breakDistance ? M::BreakPace : M::CruisePace;
-    At(Column::Style, i) = d0 < c.switchDistance ? h.StyleEarly : h.StyleLate;
-    const bool sprinting = d0 >= c.sprintDistance;
-    double ramp = 0;  // no bonus before the sprint: a sum with 0 keeps the pace's bits
-    if (sprinting) {
-        ramp = d0 >= c.rampFullDistance
-                   ? 1.0
-                   : Clamp01((d0 / c.length - M::SprintStartFraction) / M::SprintRampFraction);
-        if (!h.SprintAnnounced) {
-            const double bonus =
-                Clamp01(At(Column::Energy, i) / M::SprintEnergyNeeded) * (ramp * h.SprintScale);
-            if (bonus >= 0.02) {
-                h.SprintAnnounced = true;
-                AddEvent(now, RaceEventType::SprintStart, i, bonus);
-            }
+    const size_t first = first_[i];
+    double next = h.NextJumpDistance;
+    if (d0 < c.sprintDistance) {
+        Lane(first, Column::PaceBase) = d0 < c.breakDistance ? M::BreakPace : M::CruisePace;
+        Lane(first, Column::Style) = d0 < c.switchDistance ? h.StyleEarly : h.StyleLate;
+        Lane(first, Column::Ramp) = 0;  // no bonus: a sum with 0 keeps the pace's bits
+        next = std::min(next, d0 < c.breakDistance    ? c.breakDistance
+                              : d0 < c.switchDistance ? c.switchDistance
+                                                      : c.sprintDistance);
+        h.NextCheck = next;
+        return;
+    }
+    Lane(first, Column::PaceBase) = M::CruisePace;
+    Lane(first, Column::Style) = h.StyleLate;
+    const double ramp = d0 >= c.rampFullDistance
+                            ? 1.0
+                            : Clamp01((d0 / c.length - M::SprintStartFraction) / M::SprintRampFraction);
+    Lane(first, Column::Ramp) = ramp;
+    if (!h.SprintAnnounced) {
+        const double bonus =
+            Clamp01(Lane(first, Column::Energy) / M::SprintEnergyNeeded) * (ramp * h.SprintScale);
+        if (bonus >= 0.02) {
+            h.SprintAnnounced = true;
+            AddEvent(now, RaceEventType::SprintStart, i, bonus);
         }
     }
-    At(Column::Ramp, i) = ramp;
-
-    double next = h.NextJumpDistance;
-    for (const double threshold : {c.breakDistance, c.switchDistance, c.sprintDistance}) {
-        if (d0 < threshold) next = std::min(next, threshold);
-    }
     // The ramp grows, and an unannounced sprint is looked at, every step.
-    if (sprinting && (d0 < c.rampFullDistance || !h.SprintAnnounced))
-        next = -std::numeric_limits<double>::infinity();
+    if (d0 < c.rampFullDistance || !h.SprintAnnounced) next = -std::numeric_limits<double>::infinity();
     h.NextCheck = next;
 }
 
@@ -356,73 +379,107 @@ void HorseRaceSimulator::Prepare(double now) {
 // has no target, so a standing lane and its speed stay at 0 and a finished one pulls up; it gains
 // and drains nothing, so the same arithmetic leaves the one as it is and pulls the other up, each
 // with the bits of its own formula (a sum with 0 and a product with 1 leave a number's bits as they
-// are). A dip or stumble that does not run multiplies by 1.
-void HorseRaceSimulator::Move(double now) {
+// are). A dip or stumble that does not run multiplies by 1. True when a running lane reached the
+// line; its distance before the move is left in its lanes.
+template <class V>
+[[gnu::always_inline]] inline bool HorseRaceSimulator::MoveLanes(double* lanes, size_t groups,
+                                                                 const Course& c) {
     // Dividing by these is multiplying by their inverses, powers of two: the same bits.
     static_assert(M::SprintEnergyNeeded == 0.25 && M::FatigueStart == 0.5);
-    const Course c = course_;
-    const Pair dt = Both(c.dt);
+    constexpr size_t width = sizeof(V) / sizeof(double);
+    static_assert(GroupWidth % width == 0);
     constexpr size_t columns = static_cast<size_t>(Column::Count);
-    const auto at = [](const double* group, Column which) {
-        return Load(group + static_cast<size_t>(which) * GroupWidth);
-    };
-    for (size_t group = 0; group < groups_; ++group) {
-        double* const g0 = &lanes_[group * columns * GroupWidth];
-        const Pair d0 = at(g0, Column::Distance);
-        const Pair e = at(g0, Column::Energy);
-        const auto live = at(g0, Column::Live) > 0.0;
+    const auto column = [](Column which) { return static_cast<size_t>(which) * GroupWidth; };
+    const V dt = V{} + c.dt;
+    decltype(V{} < 0.0) crossed{};
+    for (size_t part = 0; part < groups * (GroupWidth / width); ++part) {
+        double* const g =
+            lanes + (part * width / GroupWidth) * columns * GroupWidth + part * width % GroupWidth;
+        const auto at = [g, column](Column which) { return Load<V>(g + column(which)); };
+        const V d0 = at(Column::Distance);
+        const V e = at(Column::Energy);
+        const auto live = at(Column::Live) > 0.0;
 
-        const Pair oldForm = at(g0, Column::Form);
-        const Pair form = live ? oldForm + (at(g0, Column::FormTarget) - oldForm) * c.formBlend : oldForm;
-        Store(g0 + static_cast<size_t>(Column::Form) * GroupWidth, form);
+        const V oldForm = at(Column::Form);
+        const V form = live ? oldForm + (at(Column::FormTarget) - oldForm) * c.formBlend : oldForm;
+        Store(g + column(Column::Form), form);
 
-        const Pair bonus = Clamp01(e * 4.0) * (at(g0, Column::Ramp) * at(g0, Column::SprintScale));
-        Pair pace = (at(g0, Column::PaceBase) + bonus) * at(g0, Column::Style);
+        const V bonus = Clamp01(e * 4.0) * (at(Column::Ramp) * at(Column::SprintScale));
+        V pace = (at(Column::PaceBase) + bonus) * at(Column::Style);
         const auto tired = e < M::FatigueStart;
-        const Pair level = (M::FatigueStart - e) * 2.0;
-        pace =
-            tired ? pace * (1 - ((level * M::MaxFatigueSlowdown) * at(g0, Column::FatigueResistance))) : pace;
-        const Pair accelerationLoss = tired ? level * 0.25 : Both(0.0);
+        const V level = (M::FatigueStart - e) * 2.0;
+        pace = tired ? pace * (1 - ((level * M::MaxFatigueSlowdown) * at(Column::FatigueResistance))) : pace;
+        const V accelerationLoss = tired ? level * 0.25 : V{};
         pace = pace * (form + 1);
-        pace = pace * at(g0, Column::DipFactor);
-        pace = pace * at(g0, Column::StumbleFactor);
-        const Pair target =
-            live ? Min(at(g0, Column::TopSpeed), Clamp01(pace) * at(g0, Column::ClassCruise)) : Both(0.0);
-        const Pair rise = ((1 - accelerationLoss) * at(g0, Column::Acceleration)) * dt;
+        pace = pace * at(Column::DipFactor);
+        pace = pace * at(Column::StumbleFactor);
+        const V target = live ? Min(at(Column::TopSpeed), Clamp01(pace) * at(Column::ClassCruise)) : V{};
+        const V rise = ((1 - accelerationLoss) * at(Column::Acceleration)) * dt;
 
-        const Pair oldSpeed = at(g0, Column::Speed);
-        const Pair rising = Min(target, oldSpeed + rise);
-        const Pair falling = Max(target, oldSpeed - at(g0, Column::Slowdown));
-        const Pair newSpeed = target > oldSpeed ? rising : falling;
+        const V oldSpeed = at(Column::Speed);
+        const V rising = Min(target, oldSpeed + rise);
+        const V falling = Max(target, oldSpeed - at(Column::Slowdown));
+        const V newSpeed = target > oldSpeed ? rising : falling;
 
-        const Pair g = M::CruisePace - newSpeed / at(g0, Column::TopSpeed);
-        const Pair rel = (newSpeed / at(g0, Column::ClassTop)) / M::CruisePace;
-        const Pair drain = at(g0, Column::DrainBase) * (rel * (rel * (c.drainRate * rel)));
-        const Pair gain = g > 0.0 ? at(g0, Column::Recovery) * ((g * M::RecoveryEasing) + M::RecoveryBase)
-                                  : at(g0, Column::BaseRecovery);
-        const Pair loss = drain * at(g0, Column::DrainFactor);
-        const Pair newEnergy = Clamp01(e + dt * (gain - loss));
-        const Pair d1 = d0 + ((oldSpeed + newSpeed) * 0.5) * dt;
+        const V gap = M::CruisePace - newSpeed / at(Column::TopSpeed);
+        const V rel = (newSpeed / at(Column::ClassTop)) / M::CruisePace;
+        const V drain = at(Column::DrainBase) * (rel * (rel * (c.drainRate * rel)));
+        const V gain = gap > 0.0 ? at(Column::Recovery) * ((gap * M::RecoveryEasing) + M::RecoveryBase)
+                                 : at(Column::BaseRecovery);
+        const V loss = drain * at(Column::DrainFactor);
+        const V newEnergy = Clamp01(e + dt * (gain - loss));
+        const V d1 = d0 + ((oldSpeed + newSpeed) * 0.5) * dt;
 
-        Store(g0 + static_cast<size_t>(Column::Speed) * GroupWidth, newSpeed);
-        Store(g0 + static_cast<size_t>(Column::Energy) * GroupWidth, newEnergy);
-        Store(g0 + static_cast<size_t>(Column::Distance) * GroupWidth, d1);
+        Store(g + column(Column::Speed), newSpeed);
+        Store(g + column(Column::Energy), newEnergy);
+        Store(g + column(Column::Distance), d1);
+        Store(g + column(Column::Before), d0);
+        crossed |= live & (c.length <= d1);
+    }
+    bool reached = false;
+    for (size_t lane = 0; lane < width; ++lane) reached |= crossed[lane] != 0;
+    return reached;
+}
 
-        if (!(c.length <= d1[0] || c.length <= d1[1])) continue;
-        for (size_t lane = 0; lane < GroupWidth; ++lane) {
-            const size_t i = group * GroupWidth + lane;
-            if (i >= runners_.size() || !(c.length <= d1[lane])) continue;
-            Runner& h = runners_[i];
-            if (h.IsFinished) continue;
-            h.IsFinished = true;
-            h.FinishTime = (c.dt * ((c.length - d0[lane]) / (d1[lane] - d0[lane]))) + now;
-            finishers_.push_back(static_cast<int>(i));
-            At(Column::Live, i) = 0;
-            At(Column::Slowdown, i) = c.pullUpStep;
-            At(Column::DrainBase, i) = 0;
-            At(Column::Recovery, i) = 0;
-            At(Column::BaseRecovery, i) = 0;
-        }
+bool HorseRaceSimulator::MoveNarrow(double* lanes, size_t groups, const Course& c) {
+    return MoveLanes<Pair>(lanes, groups, c);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx")]] bool HorseRaceSimulator::MoveWide(double* lanes, size_t groups, const Course& c) {
+    return MoveLanes<Quad>(lanes, groups, c);
+}
+#else
+bool HorseRaceSimulator::MoveWide(double* lanes, size_t groups, const Course& c) {
+    return MoveNarrow(lanes, groups, c);
+}
+#endif
+
+void HorseRaceSimulator::Move(double now) {
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx");
+#else
+    constexpr bool wide = false;
+#endif
+    const bool reached =
+        wide ? MoveWide(lanes_.data(), groups_, course_) : MoveNarrow(lanes_.data(), groups_, course_);
+    if (!reached) return;
+    const Course& c = course_;
+    for (const int index : running_) {
+        const auto i = static_cast<size_t>(index);
+        const size_t first = first_[i];
+        const double d1 = Lane(first, Column::Distance);
+        if (!(c.length <= d1)) continue;
+        const double d0 = Lane(first, Column::Before);
+        Runner& h = runners_[i];
+        h.IsFinished = true;
+        h.FinishTime = (c.dt * ((c.length - d0) / (d1 - d0))) + now;
+        finishers_.push_back(index);
+        Lane(first, Column::Live) = 0;
+        Lane(first, Column::Slowdown) = c.pullUpStep;
+        Lane(first, Column::DrainBase) = 0;
+        Lane(first, Column::Recovery) = 0;
+        Lane(first, Column::BaseRecovery) = 0;
     }
 }
 
@@ -536,22 +593,30 @@ void HorseRaceSimulator::Publish() {
     }
 }
 
+// Written in place into lists of their final size: a snapshot is taken every few steps.
 void HorseRaceSimulator::TakeSnapshot() {
-    RaceSnapshot snapshot;
+    const size_t count = runners_.size();
+    RaceSnapshot& snapshot = snapshots_.emplace_back();
     snapshot.Time = state_.Time;
-    snapshot.Horses.reserve(runners_.size());
-    for (size_t i = 0; i < runners_.size(); ++i) {
+    snapshot.Horses.resize(count);
+    snapshot.Order.resize(count);
+    HorseSnapshot* const horses = snapshot.Horses.data();
+    for (size_t i = 0; i < count; ++i) {
         const Runner& h = runners_[i];
-        snapshot.Horses.push_back({h.Number, At(Column::Distance, i), At(Column::Speed, i),
-                                   At(Column::Energy, i), 0, h.IsFinished});
+        const size_t first = first_[i];
+        horses[i] = {h.Number,
+                     Lane(first, Column::Distance),
+                     Lane(first, Column::Speed),
+                     Lane(first, Column::Energy),
+                     0,
+                     h.IsFinished};
     }
-    snapshot.Order.reserve(order_.size());
-    for (size_t k = 0; k < order_.size(); ++k) {
+    int32_t* const numbers = snapshot.Order.data();
+    for (size_t k = 0; k < count; ++k) {
         const auto index = static_cast<size_t>(order_[k]);
-        snapshot.Horses[index].Position = static_cast<int32_t>(k + 1);
-        snapshot.Order.push_back(runners_[index].Number);
+        horses[index].Position = static_cast<int32_t>(k + 1);
+        numbers[k] = runners_[index].Number;
     }
-    snapshots_.push_back(std::move(snapshot));
 }
 
 HorseRaceResult HorseRaceSimulator::BuildResult(bool release) {

@@ -136,9 +136,10 @@ private:
         DrainBase,  // this and the two below are 0 while a runner stands or has finished
         Recovery,
         BaseRecovery,
+        Before,  // the distance before the last move
         Count
     };
-    static constexpr size_t GroupWidth = 2;
+    static constexpr size_t GroupWidth = 4;
     // The rest of a runner: its draws and what decides them, and its finish.
     struct Runner {
         explicit Runner(uint64_t streamSeed) : Rng(streamSeed) {}
@@ -166,6 +167,12 @@ private:
         double dt, length, formBlend, drainRate, decelerationStep, pullUpStep;
         double breakDistance, switchDistance, sprintDistance, rampFullDistance;
     };
+    // The moves of every group, on lanes of the vector type V: two at a time everywhere, four where
+    // the processor has the instructions.
+    template <class V>
+    static bool MoveLanes(double* lanes, size_t groups, const Course& course);
+    static bool MoveNarrow(double* lanes, size_t groups, const Course& course);
+    static bool MoveWide(double* lanes, size_t groups, const Course& course);
 
     static size_t Slot(Column column, size_t runner) {
         return (runner / GroupWidth * static_cast<size_t>(Column::Count) + static_cast<size_t>(column)) *
