@@ -61,13 +61,17 @@ PokerWorld* PokerWorld::Create(SceneObject& parent, std::optional<PokerPeopleLib
     return &world;
 }
 
-std::vector<std::function<void()>> PokerWorld::PreparationSteps() {
+std::vector<std::function<void()>> PokerWorld::PreparationSteps(std::vector<std::function<void()>> flat) {
     // Whether the room will be built, asked again at each load's first step.
     auto room = std::make_shared<bool>(false);
     std::vector<std::function<void()>> steps{[room] {
         const auto library = PeoplePath.empty() ? std::nullopt : PokerPeopleLibrary::Load(PeoplePath);
         *room = library && library->chair;
     }};
+    for (auto& step : flat)
+        steps.emplace_back([room, step = std::move(step)] {
+            if (!*room) step();
+        });
     auto pictures = PokerRoomTextures::PreparationSteps();
     pictures.emplace_back(&PokerChips::PrepareChips);
     for (auto& step : pictures)

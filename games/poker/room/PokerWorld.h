@@ -73,8 +73,8 @@ public:
     static PokerWorld* Create(Kit::SceneObject& parent, std::optional<PokerPeopleLibrary> library);
     // The room's pictures made a few a step before its scene is built (each step well under a
     // frame's worth), so the loading overlay keeps moving and Create finds them made. A step does
-    // nothing when the table will play in 2D.
-    static std::vector<std::function<void()>> PreparationSteps();
+    // nothing when the table will play in 2D; the steps of `flat` run only then.
+    static std::vector<std::function<void()>> PreparationSteps(std::vector<std::function<void()>> flat = {});
 
     PokerWorld() = default;
     ~PokerWorld() override;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "games/poker/protocol/CardCode.h"
 #include "games/poker/table/PokerArtParts.h"
 #include "games/poker/table/PokerCanvas.h"
+#include "kit/core/StaticResets.h"
 
 namespace Games::Poker {
 
@@ -178,5 +180,67 @@ Tex PokerArt::Draw(std::string_view path) {
     if (Starts(path, "Emoji/e")) return PokerArtParts::Emoji(path.substr(7));
     return nullptr;
 }
+
+// ---- painting ahead ---------------------------------------------------------------------------
+
+namespace {
+
+std::map<std::string, Tex, std::less<>>& Prepared() {
+    static std::map<std::string, Tex, std::less<>> prepared;
+    return prepared;
+}
+
+void Keep(const std::string& path, Tex texture) {
+    if (!texture) return;
+    texture->GlName();  // sent to the GPU in this step, not in the build's first frame
+    Prepared()[path] = std::move(texture);
+}
+
+// Rows a step of a big picture: about a tenth of a frame budget's worth on a software GL.
+constexpr int BandRows = 120;
+
+}  // namespace
+
+std::vector<std::function<void()>> PokerArt::RoomSteps() {
+    std::vector<std::function<void()>> steps;
+    for (const char* name : {"room", "table"}) {
+        const auto painting = PokerArtParts::RoomPainting(name);
+        if (!painting) continue;
+        auto canvas = std::make_shared<std::unique_ptr<Canvas>>();
+        const std::string path = std::string("Room/") + name;
+        for (int from = 0; from < painting->height; from += BandRows)
+            steps.emplace_back([canvas, painting = *painting, path, from] {
+                if (from == 0) *canvas = std::make_unique<Canvas>(painting.width, painting.height);
+                if (!*canvas) return;
+                (*canvas)->SetRows(from, from + BandRows);
+                painting.paint(**canvas);
+                if (from + BandRows < painting.height) return;
+                Keep(path, (*canvas)->ToTexture(painting.name, painting.mipmaps));
+                canvas->reset();
+            });
+    }
+    steps.emplace_back([] { Keep("Room/dealer", Draw("Room/dealer")); });
+    return steps;
+}
+
+void PokerArt::PrepareInterface() {
+    for (const char* path :
+         {"Cards/back", "Ui/pill", "Ui/pill_gold", "Chips/dealer", "Ui/banner", "Ui/tile", "Ui/pill_grey",
+          "Ui/btn_action_dim", "Ui/btn_action_red", "Ui/btn_action", "Ui/btn_action_on"})
+        Keep(path, Draw(path));
+}
+
+Tex PokerArt::TakePrepared(std::string_view path) {
+    auto& prepared = Prepared();
+    const auto it = prepared.find(path);
+    if (it == prepared.end()) return nullptr;
+    Tex texture = std::move(it->second);
+    prepared.erase(it);
+    return texture;
+}
+
+void PokerArt::DropPrepared() { Prepared().clear(); }
+
+KIT_STATIC_RESET(PokerArt::DropPrepared)
 
 }  // namespace Games::Poker

@@ -21,9 +21,10 @@ float Hash(int x, int y) {
     return static_cast<float>((h & 65535u) ^ (h >> 16)) / 65535.0f;
 }
 
-Tex RoomBackdrop() {
-    constexpr int W = 836, H = 470;
-    Canvas cv(W, H);
+constexpr int RoomW = 836, RoomH = 470, TableW = 1109, TableH = 431;
+
+void PaintRoomBackdrop(Canvas& cv) {
+    constexpr int W = RoomW, H = RoomH;
     const float floorY = H * 0.56f;
     cv.Wash([&](Pt p) {
         if (p.y < floorY) {
@@ -73,12 +74,10 @@ Tex RoomBackdrop() {
         const float v = std::min(1.0f, 0.15f + 0.55f * (dx * dx + dy * dy) * 0.6f);
         return C{0, 0, 0, v};
     });
-    return cv.ToTexture("poker:room:room", false);
 }
 
-Tex TableTop() {
-    constexpr int W = 1109, H = 431;
-    Canvas cv(W, H);
+void PaintTableTop(Canvas& cv) {
+    constexpr int W = TableW, H = TableH;
     const Pt c{W / 2.0f, H / 2.0f - 4};
     // Shadow, rail, inner rail line, felt, the felt's printed line.
     cv.Fill([&](Pt p) { return Canvas::Ellipse(p, {c.x, c.y + 14}, 552, 206); }, C{0, 0, 0, 0.45f});
@@ -99,7 +98,6 @@ Tex TableTop() {
                                      grain);
             });
     cv.Fill([&](Pt p) { return std::fabs(Canvas::Ellipse(p, c, 420, 118)) - 1.2f; }, C{1, 1, 1, 0.14f});
-    return cv.ToTexture("poker:room:table");
 }
 
 // The dealer behind the table: head, hair, shirt, waistcoat and bow tie, cut at the table's edge.
@@ -186,10 +184,19 @@ Tex Chair(const std::string& view) {
 
 }  // namespace
 
+std::optional<PokerArtParts::Painting> PokerArtParts::RoomPainting(std::string_view name) {
+    if (name == "room") return Painting{RoomW, RoomH, "poker:room:room", false, &PaintRoomBackdrop};
+    if (name == "table") return Painting{TableW, TableH, "poker:room:table", true, &PaintTableTop};
+    return std::nullopt;
+}
+
 Tex PokerArtParts::Room(std::string_view view) {
     const std::string name(view);
-    if (name == "room") return RoomBackdrop();
-    if (name == "table") return TableTop();
+    if (const auto painting = RoomPainting(name)) {
+        Canvas cv(painting->width, painting->height);
+        painting->paint(cv);
+        return cv.ToTexture(painting->name, painting->mipmaps);
+    }
     if (name == "dealer") return DealerFigure();
     return Chair(name);
 }

@@ -14,7 +14,7 @@ float Len(float x, float y) { return std::sqrt(x * x + y * y); }
 }  // namespace
 
 PokerCanvas::PokerCanvas(int width, int height)
-    : w_(std::max(1, width)), h_(std::max(1, height)), px_(static_cast<size_t>(w_) * h_) {}
+    : w_(std::max(1, width)), h_(std::max(1, height)), y1_(h_), px_(static_cast<size_t>(w_) * h_) {}
 
 void PokerCanvas::Over(Colour& dst, Colour src, float coverage) {
     const float a = Clamp01(src.a * coverage);
@@ -28,7 +28,7 @@ void PokerCanvas::Over(Colour& dst, Colour src, float coverage) {
 }
 
 void PokerCanvas::Fill(const std::function<float(Pt)>& dist, const std::function<Colour(Pt)>& colour) {
-    for (int y = 0; y < h_; ++y)
+    for (int y = y0_; y < y1_; ++y)
         for (int x = 0; x < w_; ++x) {
             const Pt p{x + 0.5f, y + 0.5f};
             const float cover = Clamp01(0.5f - dist(p));
@@ -37,7 +37,7 @@ void PokerCanvas::Fill(const std::function<float(Pt)>& dist, const std::function
 }
 
 void PokerCanvas::Wash(const std::function<Colour(Pt)>& colour) {
-    for (int y = 0; y < h_; ++y)
+    for (int y = y0_; y < y1_; ++y)
         for (int x = 0; x < w_; ++x) Over(At(x, y), colour({x + 0.5f, y + 0.5f}), 1);
 }
 
@@ -87,7 +87,7 @@ void PokerCanvas::Text(const std::string& text, Pt c, float pixelHeight, Colour 
                 m = std::max(m, v);
             }
     }
-    for (int y = 0; y < h_; ++y)
+    for (int y = y0_; y < y1_; ++y)
         for (int x = 0; x < w_; ++x) {
             float v = 0;
             for (int dy = -bold; dy <= bold; ++dy)

@@ -3,6 +3,7 @@
 // pixels, top row first; shapes are signed distances (negative inside) filled with anti-aliased
 // edges and composited over what is there.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,12 @@ public:
     // Draws a text's glyphs (the default font, thickened by `bold` pixels) centred on c.
     void Text(const std::string& text, Pt c, float pixelHeight, Colour colour, int bold = 1);
     Colour& At(int x, int y) { return px_[static_cast<size_t>(y) * w_ + x]; }
+    // Limits Fill and Wash to rows [from, to): a picture painted band by band over several calls
+    // comes out the same as one painted at once (each pixel sees the same strokes in order).
+    void SetRows(int from, int to) {
+        y0_ = std::max(0, from);
+        y1_ = std::min(h_, to);
+    }
     std::shared_ptr<Kit::Gfx::Texture> ToTexture(const std::string& name, bool mipmaps = true) const;
 
     // Shapes.
@@ -53,6 +60,7 @@ public:
 private:
     void Over(Colour& dst, Colour src, float coverage);
     int w_, h_;
+    int y0_ = 0, y1_;
     std::vector<Colour> px_;
 };
 

@@ -1,6 +1,7 @@
 #include "games/poker/table/PokerScenes.h"
 
 #include "games/poker/room/PokerWorld.h"
+#include "games/poker/table/PokerArt.h"
 #include "games/poker/table/PokerScreen.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
@@ -25,7 +26,11 @@ void PokerScenes::Register() {
             object.AddComponent<PokerScreen>();
             object.SetActive(true);
         },
-        PokerWorld::PreparationSteps());
+        [] {
+            auto steps = PokerWorld::PreparationSteps(PokerArt::RoomSteps());
+            steps.emplace_back(&PokerArt::PrepareInterface);
+            return steps;
+        }());
 }
 
 }  // namespace Games::Poker

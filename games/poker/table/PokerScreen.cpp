@@ -5,6 +5,7 @@
 
 #include "games/poker/protocol/PokerText.h"
 #include "games/poker/room/PokerWorld.h"
+#include "games/poker/table/PokerArt.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
@@ -151,6 +152,7 @@ void PokerScreen::OnBind(El* root) {
 
     OrientationLock::Landscape();
     _active = true;
+    PokerArt::DropPrepared();  // what the build did not take is not kept
     GameLoader::Hold();
     Begin();
 }

@@ -37,6 +37,7 @@ PokerScreen::TexPtr PokerScreen::Tex(const std::string& path) {
     const auto it = _tex.find(path);
     if (it != _tex.end()) return it->second;
     TexPtr texture = Kit::Gfx::Texture::Load("Poker/" + path);
+    if (!texture) texture = PokerArt::TakePrepared(path);
     if (!texture) texture = PokerArt::Draw(path);
     _tex[path] = texture;
     return texture;

@@ -1,6 +1,8 @@
 // Entering the table against the scripted dealer: offline, the lobby's failures and TRY AGAIN,
 // the buy-in sheet's values, joining (good, refused, unanswered), leaving, and the layout at every
 // device profile in both languages.
+#include <set>
+
 #include "kit/gfx/Graphics.h"
 #include "kit/testing/LayoutCheck.h"
 #include "kit/text/NumberFormat.h"
@@ -54,6 +56,35 @@ TEST_F(PokerFixture, OfflineALaunchFromHomeSaysAtOnceThatPokerNeedsTheServer) {
     ui.Step(2);
     EXPECT_EQ(Kit::Scenes::Current(), "Home");
     EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+TEST_F(PokerFixture, TheTableOpensUnderAMovingOverlayAndPlaysOnceItIsBuilt) {
+    using Korvessa::Services::GameLoader;
+    Online();
+    Korvessa::Services::StandInScenes::RegisterHome(nullptr);
+    std::shared_ptr<const Korvessa::Services::GameDefinition> poker;
+    ASSERT_TRUE(Korvessa::Services::GameRegistry::Load()->TryGet("poker", poker));
+    ASSERT_TRUE(ui.BindScene("Home"));
+    ASSERT_TRUE(GameLoader::Launch(poker));
+    const GameLoader* loader = GameLoader::Current();
+    ASSERT_NE(loader, nullptr);
+    // The table's pictures are painted a slice a frame: the bar climbs through many frames, and
+    // nothing of the table can be pressed meanwhile.
+    std::set<float> targets;
+    for (int frame = 0; !loader->SceneLoaded(); ++frame) {
+        ASSERT_LT(frame, 200);
+        ui.Step();
+        ASSERT_FALSE(ui.Exists("pk-sheet-ok")) << frame;
+        targets.insert(loader->Target());
+    }
+    EXPECT_GE(targets.size(), 10u);
+    ASSERT_TRUE(StepUntil([&] { return GameLoader::Current() == nullptr && ui.IsShown("pk-sheet-ok"); }));
+    EXPECT_EQ(Text("pk-buyin-amount"), "2,000");
+    ASSERT_TRUE(ui.Click("pk-sheet-ok"));
+    ASSERT_TRUE(StepUntil([&] { return Screen()->AtTable(); }));
+    const auto joins = server.RequestsTo("/api/poker/join");
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_EQ(joins[0].body, R"({"stake":"nl20","buyIn":2000})");
 }
 
 TEST_F(PokerFixture, TheBuyInOpensAtAHundredBigBlindsOrTheBalance) {
