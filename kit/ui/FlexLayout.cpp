@@ -313,8 +313,10 @@ Vec2 FlexLayout::Compute(Element& e, float ownerW, float ownerH, float availW, M
     }
     const Vec2 result{width, height};
     if (perform) {
-        // A clean subtree placed at the size it had keeps its children where they are.
-        const bool clean = !(e.dirty_ & (Element::DirtyLayout | Element::DirtyChildLayout));
+        // A clean subtree placed at the size it had keeps its children where they are, unless
+        // its padding is a percentage of its owner's width, which may have changed.
+        const bool clean = !(e.dirty_ & (Element::DirtyLayout | Element::DirtyChildLayout)) &&
+                           !(e.KeptLengths().percent & kPaddingPercent);
         if (clean && e.layout_.width == width && e.layout_.height == height) return result;
         ++stats.laidOut;
         e.layout_.width = width;

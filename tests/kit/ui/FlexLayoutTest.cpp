@@ -339,6 +339,23 @@ TEST(FlexLayoutTest, AChangeRelaysOutOnlyItsBranchAndKeepsTheRestInPlace) {
     EXPECT_EQ(columns[2]->HierarchyChildren()[3]->Layout(), before);
 }
 
+// Percentage padding reads the owner's width: a box that keeps its own size still moves its
+// children when that width changes.
+TEST(FlexLayoutTest, AFixedBoxWithPercentPaddingRelaysOutWhenItsOwnerResizes) {
+    Panel panel;
+    panel.SetScreenSize(400, 300);
+    auto* box = panel.Root().AddNew<Element>();
+    box->Style().SetSize(100.0f, 100.0f);
+    box->Style().paddingLeft = Length::Percent(10);
+    auto* child = box->AddNew<Element>();
+    child->Style().height = 10.0f;
+    panel.Update();
+    EXPECT_EQ(child->Layout(), (RectF{40, 0, 60, 10}));
+    panel.SetScreenSize(200, 300);
+    panel.Update();
+    EXPECT_EQ(child->Layout(), (RectF{20, 0, 80, 10}));
+}
+
 }  // namespace
 
 namespace {
