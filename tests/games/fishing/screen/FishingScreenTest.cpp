@@ -264,6 +264,69 @@ TEST_F(FishingScreenTest, TheBossBannerLaysOutSoundlyOnEveryDeviceInBothLanguage
         "fishing_boss", 0.2);
 }
 
+// Shown on the screen: neither it nor any holder hidden or see-through.
+bool ShownOnScreen(const Kit::UI::Element& e) {
+    for (const Kit::UI::Element* p = &e; p; p = p->HierarchyParent()) {
+        const auto& s = p->Resolved();
+        if (s.display == Kit::UI::Display::None || s.visibility != Kit::UI::Visibility::Visible ||
+            s.opacity <= 0.001f)
+            return false;
+    }
+    return true;
+}
+
+Kit::UI::RectF GlyphBox(Kit::UI::TextElement& text) { return text.WorldTransform().MapRect(text.TextBox()); }
+
+// The boss's banner reads clear of the status pill (its whole plate, at its fullest: ion cannon, lock
+// and energy all running) and of every other text on the table, however the stage is sized or turned.
+TEST_F(FishingScreenTest, TheBossBannerLiesClearOfTheStatusPillAndTheHudsTexts) {
+    std::string enter = EnterAnswer;
+    enter.replace(enter.find("\"t\":500000,"), 11,
+                  R"("t":500000,"state":{"energyUntil":590000,"lockUntil":590000,"ionUntil":590000},)");
+    server.On("POST", "/api/fish/enter", Reply{.body = enter});
+    TestSupport::ForEachScreen(
+        ui,
+        [&](const TestSupport::ScreenCase&) {
+            FishingScreen* screen = Seated();
+            ASSERT_TRUE(screen);
+            screen->Session()->OnBoss(screen->Session()->Config()->fish[0]);
+        },
+        [&](const TestSupport::ScreenCase& c) {
+            auto* banner = ui.Find<Kit::UI::TextElement>("fs-banner");
+            auto* pill = ui.Find<Kit::UI::TextElement>("fs-status");
+            ASSERT_TRUE(banner && pill && ShownOnScreen(*banner) && ShownOnScreen(*pill)) << c.Label();
+            // Three timers, joined by wide gaps.
+            const std::string& status = pill->DisplayText();
+            const size_t gap = status.find("   ");
+            ASSERT_TRUE(gap != std::string::npos && status.find("   ", gap + 3) != std::string::npos)
+                << c.Label() << ": \"" << status << "\"";
+            // The banner's own line, as wide as its words, with a tenth of the line kept free around
+            // it: two texts closer than that read as one block.
+            const Kit::UI::RectF glyphs = banner->TextBox();
+            const float room = 0.1f * banner->Layout().height;
+            const Kit::UI::RectF words = banner->WorldTransform().MapRect(
+                {glyphs.x - room, -room, glyphs.width + 2 * room, banner->Layout().height + 2 * room});
+            const auto clear = [&](const Kit::UI::RectF& box, const std::string& what) {
+                const Kit::UI::RectF overlap = words.Intersection(box);
+                EXPECT_FALSE(overlap.width > 0.5f && overlap.height > 0.5f)
+                    << c.Label() << ": the banner (" << words.x << ", " << words.y << ", " << words.width
+                    << "x" << words.height << ") crowds " << what << " (" << box.x << ", " << box.y << ", "
+                    << box.width << "x" << box.height << ")";
+            };
+            clear(pill->WorldBound(), "the status pill");
+            std::vector<Kit::UI::Element*> open{&banner->GetPanel()->Root()};
+            while (!open.empty()) {
+                Kit::UI::Element* e = open.back();
+                open.pop_back();
+                for (const auto& child : e->HierarchyChildren()) open.push_back(child.get());
+                auto* text = dynamic_cast<Kit::UI::TextElement*>(e);
+                if (!text || text == banner || text->DisplayText().empty() || !ShownOnScreen(*text)) continue;
+                clear(GlyphBox(*text), "\"" + text->DisplayText() + "\"");
+            }
+        },
+        0.2);
+}
+
 // The guide's upright tabs stand no taller than they are, whatever the caption's length.
 TEST_F(FishingScreenTest, TheGuidesTabsHoldTheirCaptionsWithRoomToSpare) {
     TestSupport::ForEachScreen(
