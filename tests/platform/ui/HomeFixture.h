@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,7 +127,8 @@ protected:
         std::make_shared<Korvessa::Services::MemoryKeyValueStore>();
     TestSupport::FakeGameServer server;
     Kit::Testing::Driver driver;
-    Kit::Testing::UiDriver ui{driver};
+    // With KORVESSA_WRITE_FRAMES the screens are drawn by GL, so their frames can be kept.
+    Kit::Testing::UiDriver ui{driver, std::getenv("KORVESSA_WRITE_FRAMES") != nullptr};
 };
 
 }  // namespace PlatformUiTest

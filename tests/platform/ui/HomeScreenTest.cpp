@@ -358,6 +358,46 @@ TEST_F(HomeScreenTest, EveryTileShowsArtDrawnForItsSize) {
         });
 }
 
+// Between the top bar and the bottom nav the hall shows at least its first row of tiles whole, PLAY
+// keys included, on every screen (a short landscape phone most of all), and nothing of the page lies
+// under the nav.
+TEST_F(HomeScreenTest, TheHallShowsAWholeRowOfTilesAboveTheNav) {
+    Korvessa::UI::PlatformScenes::RegisterHome(Korvessa::Services::GameRegistry::Load());
+    SignInOffline();
+    TestSupport::ForEachScreen(
+        ui, [&](const TestSupport::ScreenCase&) { ui.BindScene("Home"); },
+        [&](const TestSupport::ScreenCase& c) {
+            Kit::UI::Element* page = ui.Find("tab-home");
+            Kit::UI::Element* nav = ui.Find("nav");
+            ASSERT_TRUE(page && nav) << c.Label();
+            const Kit::UI::RectF view = page->WorldBound(), bar = nav->WorldBound();
+            EXPECT_LE(view.YMax(), bar.y + 0.5f) << c.Label() << ": the page runs under the nav";
+            const auto inView = [&](const Kit::UI::RectF& b) {
+                return b.x >= view.x - 0.5f && b.y >= view.y - 0.5f && b.XMax() <= view.XMax() + 0.5f &&
+                       b.YMax() <= view.YMax() + 0.5f;
+            };
+            std::vector<Kit::UI::Element*> tiles;
+            for (Kit::UI::Element* tile : ui.FindByClass("hl-tile"))
+                if (tile->Name().rfind("game-", 0) == 0 && ui.IsShown("play-" + tile->Name().substr(5)))
+                    tiles.push_back(tile);
+            ASSERT_FALSE(tiles.empty()) << c.Label();
+            float top = tiles[0]->WorldBound().y;
+            for (Kit::UI::Element* tile : tiles) top = std::min(top, tile->WorldBound().y);
+            for (Kit::UI::Element* tile : tiles) {
+                const Kit::UI::RectF b = tile->WorldBound();
+                if (b.y > top + 1) continue;
+                EXPECT_TRUE(inView(b))
+                    << c.Label() << ": " << tile->Name() << " (" << b.y << " to " << b.YMax()
+                    << ") is not whole between " << view.y << " and " << view.YMax();
+                const std::string id = tile->Name().substr(5);
+                Kit::UI::Element* play = ui.Find("play-" + id);
+                ASSERT_TRUE(play) << c.Label() << " " << id;
+                EXPECT_TRUE(inView(play->WorldBound())) << c.Label() << ": play-" << id << " is out of view";
+            }
+        },
+        0.6);
+}
+
 TEST_F(HomeScreenTest, EveryTabIsSoundOnEveryScreenOnline) {
     SignInOnline();
     server.On(
@@ -370,8 +410,8 @@ TEST_F(HomeScreenTest, EveryTabIsSoundOnEveryScreenOnline) {
     server.On("GET", "/api/me/invite",
               {.status = 200,
                .body = R"({"invite":{"code":"ANN7","link":"https://a.example/i/ANN7","qrPng":"/q.png",)"
-                       R"("sites":[{"host":"a.example","link":"https://a.example/i/ANN7"},)"
-                       R"({"host":"b.example","link":"https://b.example/i/ANN7"}]}})"});
+                       R"("sites":[{"host":"harbour.example","link":"https://harbour.example/i/ANN7"},)"
+                       R"({"host":"harbour2.example","link":"https://harbour2.example/i/ANN7"}]}})"});
     for (const char* tab : {"home", "profile"}) {
         SCOPED_TRACE(tab);
         TestSupport::ExpectSoundOnEveryScreen(

@@ -1,15 +1,19 @@
 // The home screen's records tab, side cards and profile tab.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "kit/core/Image.h"
 #include "kit/gfx/Texture.h"
 #include "kit/net/Http.h"
+#include "kit/testing/LayoutCheck.h"
 #include "kit/ui/Query.h"
+#include "kit/ui/ScrollView.h"
 #include "platform/services/Loc.h"
 #include "platform/services/PlatformSettings.h"
 #include "platform/ui/Pickers.h"
 #include "tests/platform/ui/HomeFixture.h"
+#include "tests/support/ScreenMatrix.h"
 
 namespace {
 
@@ -329,6 +333,50 @@ TEST_F(HomeTabsTest, TheInvitePictureAlwaysBelongsToTheSiteShownLast) {
     const auto pixels = image->texture->Pixels();
     ASSERT_GE(pixels.size(), 4u);
     EXPECT_EQ(pixels[1], 20);
+}
+
+// The site picker keeps to its card with the operator's longer host names, on every screen in both
+// languages (the profile tab scrolls, so the layout check's screen edge does not see a picker running
+// past the card).
+TEST_F(HomeTabsTest, TheInviteSitePickerFitsItsCard) {
+    SignInOnline();
+    server.On(
+        "GET", "/api/me/invite",
+        {.status = 200,
+         .body = R"({"invite":{"code":"ANN7","link":"https://harbour.example/i/ANN7","qrPng":"/q.png",)"
+                 R"("sites":[{"host":"harbour.example","link":"https://harbour.example/i/ANN7"},)"
+                 R"({"host":"harbour2.example","link":"https://harbour2.example/i/ANN7"},)"
+                 R"({"host":"lighthouse-quay.example","link":"https://lighthouse-quay.example/i/ANN7"}]}})"});
+    TestSupport::ForEachScreen(
+        ui,
+        [&](const TestSupport::ScreenCase&) {
+            HomeScreen::PendingTab() = "profile";
+            ui.BindScene("Home");
+            ASSERT_TRUE(StepUntil([&] { return ui.Exists("invite-site-2"); }));
+            ui.Step();
+            if (auto* page = ui.Find<Kit::UI::ScrollView>("tab-profile"))
+                page->ScrollTo(*ui.Find("invite-code"));
+        },
+        [&](const TestSupport::ScreenCase& c) {
+            const auto cards = ui.FindByClass("iv-panel");
+            ASSERT_EQ(cards.size(), 1u) << c.Label();
+            const Kit::UI::RectF card = cards[0]->WorldBound();
+            for (const char* name : {"invite-site-0", "invite-site-1", "invite-site-2"}) {
+                Element* option = ui.Find(name);
+                ASSERT_TRUE(option) << c.Label() << " " << name;
+                const Kit::UI::RectF b = option->WorldBound();
+                EXPECT_TRUE(b.x >= card.x && b.y >= card.y && b.XMax() <= card.XMax() + 0.5f &&
+                            b.YMax() <= card.YMax() + 0.5f)
+                    << c.Label() << ": " << name << " (" << b.x << ", " << b.y << ", " << b.width << "x"
+                    << b.height << ") sticks out of its card (" << card.x << ", " << card.y << ", "
+                    << card.width << "x" << card.height << ")";
+            }
+            EXPECT_THAT(Kit::Testing::LayoutCheck(ui, TestSupport::EveryCheck), testing::IsEmpty())
+                << c.Label();
+            if (const std::string folder = TestSupport::FramesFolder(); !folder.empty())
+                ui.SaveScreenshot(folder + "/invite_" + c.profile + "_" + c.languageCode + ".png");
+        },
+        1.0);
 }
 
 TEST_F(HomeTabsTest, AnInviteWithOneSiteHasNoPickerAndUsesItsOwnLink) {
