@@ -84,7 +84,7 @@ void GameLoader::Reset() { S() = LoaderState{}; }
 
 KIT_STATIC_RESET(GameLoader::Reset);
 
-bool GameLoader::Launch(const std::shared_ptr<const GameDefinition>& game) {
+bool GameLoader::Launch(const std::shared_ptr<const GameDefinition>& game, const std::string& scene) {
     if (!game || Current()) return false;
     Kit::UI::UiDocument* found = nullptr;
     for (Kit::SceneObject* root : Kit::SceneObject::Roots()) {
@@ -98,7 +98,7 @@ bool GameLoader::Launch(const std::shared_ptr<const GameDefinition>& game) {
 
     Kit::SceneObject& object = Kit::SceneObject::Create(ObjectName);
     object.KeepAcrossLoads();
-    GameLoader& loader = object.AddComponent<GameLoader>(game);
+    GameLoader& loader = object.AddComponent<GameLoader>(game, scene);
     S().current = &loader;
     if (game->LandscapeOnly()) OrientationLock::Landscape();
     Kit::UI::PanelSettings settings = found->Settings();
@@ -133,8 +133,11 @@ void GameLoader::Ready() {
     loader->Close();
 }
 
-GameLoader::GameLoader(std::shared_ptr<const GameDefinition> game)
-    : game_(std::move(game)), tips_(TipsFor(game_->Id())), openedAt_(Now()) {}
+GameLoader::GameLoader(std::shared_ptr<const GameDefinition> game, std::string scene)
+    : game_(std::move(game)),
+      scene_(scene.empty() ? game_->EntrySceneName().value_or(std::string()) : std::move(scene)),
+      tips_(TipsFor(game_->Id())),
+      openedAt_(Now()) {}
 
 GameLoader::~GameLoader() = default;
 
@@ -392,7 +395,7 @@ Kit::Routine GameLoader::LoadRoutine() {
     // Two frames first, so that the overlay is on screen before the heavy load starts.
     co_await Kit::NextFrame();
     co_await Kit::NextFrame();
-    load_ = Kit::Scenes::LoadAsync(game_->EntrySceneName().value_or(std::string()));
+    load_ = Kit::Scenes::LoadAsync(scene_);
     if (!load_) {
         Ready();
         co_return;

@@ -45,7 +45,9 @@ public:
 
     // Starts the overlay for `game`; false when it is null, an overlay exists, or the current scene
     // has no element document to copy the panel settings from (the caller then loads the scene).
-    static bool Launch(const std::shared_ptr<const GameDefinition>& game);
+    // `scene` loads in place of the game's entry scene when given (a game's later scene that is slow
+    // to build, such as a race).
+    static bool Launch(const std::shared_ptr<const GameDefinition>& game, const std::string& scene = {});
     // An overlay exists and is not closing.
     static bool Active();
     // The game has taken hold: no automatic close after the scene load.
@@ -69,7 +71,7 @@ public:
 
     static void Reset();
 
-    explicit GameLoader(std::shared_ptr<const GameDefinition> game);
+    explicit GameLoader(std::shared_ptr<const GameDefinition> game, std::string scene = {});
     ~GameLoader() override;
 
     // ---- state, for tests and tools ------------------------------------------------------------
@@ -106,6 +108,7 @@ private:
     void FitTitle();
 
     std::shared_ptr<const GameDefinition> game_;
+    std::string scene_;
     std::shared_ptr<Kit::SceneLoad> load_;
     Kit::UI::UiDocument* document_ = nullptr;
     Kit::UI::Element* root_ = nullptr;

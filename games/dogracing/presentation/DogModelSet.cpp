@@ -9,18 +9,8 @@
 namespace Games::DogRacing {
 
 // The packaged record: resource paths, clip names and the tuning.
-struct DogModelRecord {
-    std::string model, coat, furCards;
-    std::string idle, walk, run;
-    float modelLength = 1;
-    float noseZ = 0.41f;
-    float raceLength = 1.9f;
-    float runClipHz = 2.5f;
-    float walkClipHz = 1.65f;
-    float runStrideModel = 1.3f;
-    float walkStrideModel = 0.38f;
-    float minRunHz = 1.6f;
-    float maxRunHz = 3.2f;
+struct DogModelRecord : HorseRacing::PackagedModels::RunnerRecord, DogModelTuning {
+    std::string furCards, run;
 };
 KIT_JSON_DECLARE(DogModelRecord);
 KIT_JSON_RECORD(DogModelRecord, model, coat, furCards, idle, walk, run, modelLength, noseZ, raceLength,
@@ -38,21 +28,10 @@ std::shared_ptr<DogModelSet> LoadPackaged() {
         "DogModelSet: the packaged record is unreadable; using the procedural dogs");
     if (!record) return nullptr;
     auto set = std::make_shared<DogModelSet>();
-    set->model = Packaged::LoadModel(record->model);
-    set->coat = Packaged::LoadMaterial(record->coat);
+    set->LoadParts(*record);
+    static_cast<DogModelTuning&>(*set) = *record;
     set->furCards = Packaged::LoadMaterial(record->furCards);
-    set->idle = Packaged::ClipOf(set->model.get(), record->idle);
-    set->walk = Packaged::ClipOf(set->model.get(), record->walk);
     set->run = Packaged::ClipOf(set->model.get(), record->run);
-    set->modelLength = record->modelLength;
-    set->noseZ = record->noseZ;
-    set->raceLength = record->raceLength;
-    set->runClipHz = record->runClipHz;
-    set->walkClipHz = record->walkClipHz;
-    set->runStrideModel = record->runStrideModel;
-    set->walkStrideModel = record->walkStrideModel;
-    set->minRunHz = record->minRunHz;
-    set->maxRunHz = record->maxRunHz;
     return set;
 }
 

@@ -5,19 +5,15 @@
 
 #include <memory>
 
+#include "games/racing/presentation/PackagedModelSet.h"
 #include "kit/anim/AnimationClip.h"
 #include "kit/anim/Model.h"
 #include "kit/gfx/Material.h"
 
 namespace Games::DogRacing {
 
-class DogModelSet {
-public:
-    static constexpr const char* ResourceName = "DogModel/DogModelSet";
-
-    std::shared_ptr<const Kit::Anim::Model> model;
-    std::shared_ptr<Kit::Gfx::Material> coat, furCards;
-    std::shared_ptr<Kit::Anim::AnimationClip> idle, walk, run;
+// The numbers that fit the model to the track, read from the record as they are.
+struct DogModelTuning {
     float modelLength = 1;
     float noseZ = 0.41f;
     float raceLength = 1.9f;
@@ -27,6 +23,14 @@ public:
     float walkStrideModel = 0.38f;
     float minRunHz = 1.6f;
     float maxRunHz = 3.2f;
+};
+
+class DogModelSet : public HorseRacing::PackagedModels::RunnerParts, public DogModelTuning {
+public:
+    static constexpr const char* ResourceName = "DogModel/DogModelSet";
+
+    std::shared_ptr<Kit::Gfx::Material> furCards;
+    std::shared_ptr<Kit::Anim::AnimationClip> run;
 
     // The packaged record ({"model": glTF path, "coat", "furCards": material paths, "idle", "walk",
     // "run": clip names in the model, and the numbers above}); none unless it, its model and its run

@@ -9,12 +9,15 @@
 #include "games/dogracing/screens/DogRacingRaceScreen.h"
 #include "games/dogracing/screens/DogRacingResultsScreen.h"
 #include "games/dogracing/venue/DogNight.h"
+#include "games/dogracing/venue/DogTextures.h"
 #include "games/racing/screens/RaceScreenScene.h"
+#include "games/racing/venue/SurfaceTextures.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
 #include "kit/gfx/Camera.h"
 #include "kit/ui/LayoutDocument.h"
 #include "kit/ui/UiDocument.h"
+#include "platform/services/GameLoader.h"
 
 namespace Games::DogRacing {
 namespace {
@@ -34,6 +37,8 @@ void BuildRaceWorld() {
     auto& presenter = object.AddComponent<DogRacePresenter>();
     presenter.SetTheme(&DogNight::Theme());
     presenter.SetLampMaterial(DogNight::LampMaterial());
+    // Under the loading cover the show builds over frames; otherwise in this one.
+    presenter.SetStaged(Korvessa::Services::GameLoader::Active());
     object.SetActive(true);
 }
 
@@ -44,12 +49,19 @@ void DogRacingSceneSetup::Register() {
         BuildRaceScreen<DogRacingLobbyScreen>("DogRacingLobby",
                                               Kit::UI::LayoutDocument::Load(DogRacingLobbyScreen::Document));
     });
-    Kit::Scenes::Register(std::string(DogRacingScenes::Race), [] {
-        BuildRaceWorld();
-        static const auto document = Kit::UI::LayoutDocument::Parse(
-            HorseRacing::HorseRacingRaceScreen::Document(), "UI/HorseRacingRace.layout");
-        BuildRaceScreen<DogRacingRaceScreen>("DogRacingRace", document, false);
-    });
+    // The stadium's pictures, made a frame each under the loading cover before the switch.
+    auto pictures = HorseRacing::SurfaceTextures::PreparationSteps();
+    pictures.emplace_back([] { DogTextures::Sand(); });
+    pictures.emplace_back([] { DogTextures::SandNormal(); });
+    Kit::Scenes::Register(
+        std::string(DogRacingScenes::Race),
+        [] {
+            BuildRaceWorld();
+            static const auto document = Kit::UI::LayoutDocument::Parse(
+                HorseRacing::HorseRacingRaceScreen::Document(), "UI/HorseRacingRace.layout");
+            BuildRaceScreen<DogRacingRaceScreen>("DogRacingRace", document, false);
+        },
+        std::move(pictures));
     Kit::Scenes::Register(std::string(DogRacingScenes::Results), [] {
         static const auto document = Kit::UI::LayoutDocument::Parse(
             HorseRacing::HorseRacingResultsScreen::Document(), "UI/HorseRacingResults.layout");

@@ -43,12 +43,6 @@ Color Lighten(Color c, float towardWhite) {
             1 + (c.b - 1) * (1 - towardWhite), 1};
 }
 
-int32_t CountDescendants(const Kit::SceneObject& object) {
-    int32_t count = 0;
-    for (size_t i = 0; i < object.ChildCount(); ++i) count += 1 + CountDescendants(object.Child(i));
-    return count;
-}
-
 void BuildSand(const TrackPath& path, const RaceVisualTheme* theme, Kit::Transform& root,
                CurvedTrackInfo& info, float h) {
     MeshBuilder sand;
@@ -116,31 +110,35 @@ void DogTrackBuilder::LampSet::Flush(Kit::Transform& root, CurvedTrackInfo& info
 
 // ---- build ----
 
+VenueSteps DogTrackBuilder::Stage(const TrackPath& path, const RaceVisualTheme* theme, Kit::Transform& parent,
+                                  std::shared_ptr<Kit::Gfx::Material> lampMaterial) {
+    Kit::SceneObject& track = Kit::SceneObject::Create("DogTrack", &parent.Owner());
+    Kit::Transform* root = &track.Transform();
+    VenueSteps venue;
+    venue.info.Root = root;
+    const float h = HalfWidth(path);
+    const TrackPath* p = &path;
+    // Every step adds to the lamps; they are made last, as one object per lamp name.
+    auto lamps = std::make_shared<LampSet>(lampMaterial ? std::move(lampMaterial)
+                                                        : RaceVisualTheme::Or(theme).baseMaterial);
+    venue.steps = {
+        [=](CurvedTrackInfo& info) { BuildGround(*p, theme, *root, info, h); },
+        [=](CurvedTrackInfo& info) { BuildInnerRail(*p, theme, *root, info, h, *lamps); },
+        [=](CurvedTrackInfo& info) { BuildBoxes(*p, theme, *root, info, *lamps); },
+        [=](CurvedTrackInfo& info) { BuildFinish(*p, theme, *root, info, h); },
+        [=](CurvedTrackInfo& info) { BuildStand(*p, theme, *root, info, h); },
+        [=](CurvedTrackInfo& info) { BuildHoarding(*p, theme, *root, info, h, *lamps); },
+        [=](CurvedTrackInfo& info) { BuildFloodlights(*p, theme, *root, info, h, *lamps); },
+        [=](CurvedTrackInfo& info) { BuildSurroundings(*p, theme, *root, info, h, *lamps); },
+        [=](CurvedTrackInfo& info) { lamps->Flush(*root, info); },
+    };
+    return venue;
+}
+
 CurvedTrackInfo DogTrackBuilder::Build(const TrackPath& path, const RaceVisualTheme* theme,
                                        Kit::Transform& parent,
                                        std::shared_ptr<Kit::Gfx::Material> lampMaterial) {
-    Kit::SceneObject& track = Kit::SceneObject::Create("DogTrack", &parent.Owner());
-    Kit::Transform& root = track.Transform();
-    CurvedTrackInfo info;
-    info.Root = &root;
-    const float h = HalfWidth(path);
-    LampSet lamps(lampMaterial ? std::move(lampMaterial) : RaceVisualTheme::Or(theme).baseMaterial);
-
-    BuildGround(path, theme, root, info, h);
-    BuildInnerRail(path, theme, root, info, h, lamps);
-    BuildBoxes(path, theme, root, info, lamps);
-    BuildFinish(path, theme, root, info, h);
-    BuildStand(path, theme, root, info, h);
-    BuildHoarding(path, theme, root, info, h, lamps);
-    BuildFloodlights(path, theme, root, info, h, lamps);
-    BuildSurroundings(path, theme, root, info, h, lamps);
-    lamps.Flush(root, info);
-
-    info.ObjectCount = CountDescendants(track);
-    int64_t vertices = 0;
-    for (const auto& mesh : info.Meshes) vertices += mesh->VertexCount();
-    info.TotalVertices = static_cast<int32_t>(vertices);
-    return info;
+    return BuildAll(Stage(path, theme, parent, std::move(lampMaterial)));
 }
 
 void DogTrackBuilder::BuildGround(const TrackPath& path, const RaceVisualTheme* theme, Kit::Transform& root,

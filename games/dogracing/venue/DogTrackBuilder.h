@@ -18,6 +18,7 @@
 #include "games/racing/venue/MeshBuilder.h"
 #include "games/racing/venue/RaceVisualTheme.h"
 #include "games/racing/venue/TrackPath.h"
+#include "games/racing/venue/VenueSteps.h"
 #include "kit/core/Transform.h"
 #include "kit/gfx/Material.h"
 #include "kit/math/Color.h"
@@ -62,6 +63,10 @@ public:
     // material; no theme means the built-in one.
     static CurvedTrackInfo Build(const TrackPath& path, const RaceVisualTheme* theme, Kit::Transform& parent,
                                  std::shared_ptr<Kit::Gfx::Material> lampMaterial);
+    // The same stadium as steps (the root is made now); path and theme must outlive them.
+    static HorseRacing::VenueSteps Stage(const TrackPath& path, const RaceVisualTheme* theme,
+                                         Kit::Transform& parent,
+                                         std::shared_ptr<Kit::Gfx::Material> lampMaterial);
     // Half the track width plus the sand margin.
     static float HalfWidth(const TrackPath& path) { return path.TrackWidth() * 0.5f + Margin; }
 

@@ -7,20 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "games/racing/presentation/PackagedModelSet.h"
 #include "kit/anim/AnimationClip.h"
 #include "kit/anim/Model.h"
 #include "kit/gfx/Material.h"
 
 namespace Games::HorseRacing {
 
-class HorseModelSet {
-public:
-    static constexpr const char* ResourceName = "HorseModel/HorseModelSet";
-
-    std::shared_ptr<const Kit::Anim::Model> model;
-    std::shared_ptr<Kit::Gfx::Material> coat, hair, horseshoe, saddle, cornea;
-    std::vector<std::shared_ptr<Kit::Gfx::Material>> saddleByHorse;  // entry 0 for runner 1
-    std::shared_ptr<Kit::Anim::AnimationClip> idle, walk, gallop;
+// The numbers that fit the model to the track, read from the record as they are.
+struct HorseModelTuning {
     float modelLength = 30;
     float noseForward = 0;
     int32_t forwardSign = 1;
@@ -33,6 +28,15 @@ public:
     float minGallopHz = 1.3f;
     float maxGallopHz = 2.8f;
     float walkHzPerMps = 0.55f;
+};
+
+class HorseModelSet : public PackagedModels::RunnerParts, public HorseModelTuning {
+public:
+    static constexpr const char* ResourceName = "HorseModel/HorseModelSet";
+
+    std::shared_ptr<Kit::Gfx::Material> hair, horseshoe, saddle, cornea;
+    std::vector<std::shared_ptr<Kit::Gfx::Material>> saddleByHorse;  // entry 0 for runner 1
+    std::shared_ptr<Kit::Anim::AnimationClip> gallop;
 
     // The packaged record ({"model": glTF path, "coat": material path, ..., "saddleByHorse":
     // [paths], "idle", "walk", "gallop": clip names in the model, and the numbers above}); none

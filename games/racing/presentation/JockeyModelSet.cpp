@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "games/racing/presentation/PackagedModelSet.h"
 #include "games/racing/venue/CrowdPalette.h"
 #include "kit/anim/Model.h"
 #include "kit/core/Log.h"
@@ -28,8 +29,7 @@ KIT_JSON_RECORD(JockeyModelRecord, mesh, baseTexture, maskTexture, helmetBlock, 
 
 namespace {
 
-std::shared_ptr<JockeyModelSet> g_set;
-bool g_looked = false;
+PackagedModels::Slot<JockeyModelSet> g_slot;
 bool g_proceduralOnly = false;
 std::map<std::string, std::shared_ptr<Kit::Gfx::Texture>, std::less<>> g_pool;
 
@@ -49,13 +49,10 @@ PixelOrigin OriginOf(const std::vector<int32_t>& pair) {
 }
 
 std::shared_ptr<JockeyModelSet> LoadPackaged() {
-    const auto text = Kit::Resources::LoadText(JockeyModelSet::ResourceName);
-    if (!text) return nullptr;
-    const auto record = Kit::Json::Read<JockeyModelRecord>(*text);
-    if (!record) {
-        Kit::Log::Warning("JockeyModelSet: the packaged record is unreadable; runners carry no jockey");
-        return nullptr;
-    }
+    const auto record = PackagedModels::ReadRecord<JockeyModelRecord>(
+        JockeyModelSet::ResourceName,
+        "JockeyModelSet: the packaged record is unreadable; runners carry no jockey");
+    if (!record) return nullptr;
     auto set = std::make_shared<JockeyModelSet>();
     if (!record->mesh.empty())
         if (const auto model = Kit::Anim::Model::Load(record->mesh); model && !model->Meshes().empty())
@@ -96,19 +93,14 @@ void FillSquare(std::vector<uint8_t>& pixels, int width, int height, PixelOrigin
 
 const JockeyModelSet* JockeyModelSet::Current() {
     if (g_proceduralOnly) return nullptr;
-    if (!g_set && !g_looked) {
-        g_looked = true;
-        g_set = LoadPackaged();
-    }
-    return g_set.get();
+    return g_slot.Get(LoadPackaged).get();
 }
 
 bool JockeyModelSet::ProceduralOnly() { return g_proceduralOnly; }
 void JockeyModelSet::SetProceduralOnly(bool proceduralOnly) { g_proceduralOnly = proceduralOnly; }
 
 void JockeyModelSet::Override(std::shared_ptr<JockeyModelSet> set) {
-    g_set = Checked(std::move(set));
-    g_looked = true;
+    g_slot.Override(Checked(std::move(set)));
 }
 
 uint8_t JockeyModelSet::ToByte(float v) {
@@ -281,8 +273,7 @@ void JockeyModelSet::Reset() {
     for (auto& [key, texture] : g_pool)
         if (texture) texture->Destroy();
     g_pool.clear();
-    g_set.reset();
-    g_looked = false;
+    g_slot.Reset();
     g_proceduralOnly = false;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// What the optional packaged runner model sets (horse and dog) share: their record read from the
-// packaged resources, the model, materials and clips it names, and the slot that looks the set up
-// once per process and lets tests and tools put one in its place.
+// What the optional packaged runner model sets (horse, jockey and dog) share: their record read
+// from the packaged resources, the parts every runner set names (the model, its coat, the standing
+// and walking clips), and the slot that looks the set up once per process and lets tests and tools
+// put one in its place.
 
 #include <memory>
 #include <optional>
@@ -33,6 +34,25 @@ inline std::shared_ptr<Kit::Anim::AnimationClip> ClipOf(const Kit::Anim::Model* 
                                                         const std::string& name) {
     return model && !name.empty() ? model->Clip(name) : nullptr;
 }
+
+// The paths and clip names every runner set's record holds; a set's record adds its own.
+struct RunnerRecord {
+    std::string model, coat, idle, walk;
+};
+
+// The same parts loaded; none for an empty path, a model that does not load or a missing clip.
+struct RunnerParts {
+    std::shared_ptr<const Kit::Anim::Model> model;
+    std::shared_ptr<Kit::Gfx::Material> coat;
+    std::shared_ptr<Kit::Anim::AnimationClip> idle, walk;
+
+    void LoadParts(const RunnerRecord& record) {
+        model = LoadModel(record.model);
+        coat = LoadMaterial(record.coat);
+        idle = ClipOf(model.get(), record.idle);
+        walk = ClipOf(model.get(), record.walk);
+    }
+};
 
 // The record at the resource; nothing when it is absent, and the warning logged when it does not read.
 template <class Record>

@@ -140,6 +140,10 @@ void RaceAudioManager::OnEvent(const PresentationEvent& event) {
 }
 
 void RaceAudioManager::Play(AudioCue cue) {
+    // A live win is hailed by the screen and by the show's winner moment: one fanfare a race.
+    if (cue == AudioCue::WinnerFanfare &&
+        std::find(playedCues_.begin(), playedCues_.end(), AudioCue::WinnerFanfare) != playedCues_.end())
+        return;
     playedCues_.push_back(cue);
     if (!mix_ || !mix_->Enabled()) return;
     const float level = RaceAudioMap::LevelOf(cue);

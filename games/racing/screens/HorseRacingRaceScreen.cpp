@@ -16,10 +16,12 @@
 #include "games/racing/presentation/RaceCameraRig.h"
 #include "games/racing/screens/BoardUi.h"
 #include "games/racing/screens/LiveBetBoard.h"
+#include "games/racing/screens/RaceSceneOpening.h"
 #include "kit/core/Log.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
+#include "kit/gfx/Graphics.h"
 #include "kit/text/NumberFormat.h"
 #include "kit/text/Template.h"
 #include "kit/text/Utf8.h"
@@ -27,6 +29,7 @@
 #include "kit/ui/Query.h"
 #include "kit/ui/Scheduler.h"
 #include "kit/ui/TextElement.h"
+#include "platform/services/GameLoader.h"
 #include "platform/services/LivePoller.h"
 #include "platform/services/Loc.h"
 #include "platform/services/SceneFlow.h"
@@ -41,6 +44,7 @@ namespace Games::HorseRacing {
 using Kit::UI::Element;
 using Kit::UI::Label;
 using Korvessa::Core::Loc;
+using Korvessa::Services::GameLoader;
 using Korvessa::Services::SceneFlow;
 using Korvessa::UI::PlatformButton;
 using Korvessa::UI::SetShown;
@@ -258,6 +262,10 @@ void HorseRacingRaceScreen::OnBind(Element* root) {
             });
         waitPoller_ = Kit::Weak<Kit::Component>(&poller);
     }
+    // Nothing to press until the show stands; a show built under the cover holds the cover.
+    raceRoot_ = Kit::UI::Query::First(*root, [](Element& e) { return e.Name() == "race-root"; });
+    if (raceRoot_) SetShown(*raceRoot_, false);
+    GameLoader::Hold();
     if (winnerBanner_) SetShown(*winnerBanner_, false);
     if (leader_) SetShown(*leader_, false);
     if (resultsButton_) SetShown(*resultsButton_, false);
@@ -270,6 +278,7 @@ void HorseRacingRaceScreen::OnUnbind() {
     modeSub_.Reset();
     presenter_ = nullptr;
     director_ = nullptr;
+    raceRoot_ = nullptr;
 }
 
 void HorseRacingRaceScreen::ShowMissingSetup() {
@@ -298,9 +307,10 @@ void HorseRacingRaceScreen::Update() {
     if (!Root() || errorShown_) return;
     if (!director_) {
         if (!presenter_) presenter_ = FindPresenter();
-        if (!presenter_ || !presenter_->Director()) return;
+        if (!presenter_ || !ShowBuilt() || !presenter_->Director()) return;
         director_ = presenter_->Director();
         ShowStaticInfo();
+        if (raceRoot_) SetShown(*raceRoot_, true);
     }
     if (LiveRace::Waiting()) {
         UpdateOrder();
@@ -310,6 +320,24 @@ void HorseRacingRaceScreen::Update() {
         Refresh();
     }
     RefreshHud();
+}
+
+bool HorseRacingRaceScreen::ShowBuilt() {
+    const bool covered = GameLoader::Active();
+    if (!presenter_->Ready()) {
+        // Built under the cover a step a frame: the race waits at its first frame meanwhile.
+        presenter_->SetHeld(true);
+        if (covered) GameLoader::Status("", 0.65f + 0.25f * presenter_->BuildProgress());
+        return false;
+    }
+    if (covered) {
+        // Not in the frame that finished the build; each shader state the show draws is readied
+        // out of sight, about a third of a frame's budget a frame.
+        if (Kit::Gfx::Graphics::WarmUp(30) > 0) return false;
+        GameLoader::Ready();
+    }
+    presenter_->SetHeld(false);
+    return true;
 }
 
 void HorseRacingRaceScreen::ShowStaticInfo() {
@@ -646,7 +674,7 @@ void HorseRacingRaceScreen::OnWaitingState(const Korvessa::Services::BackendResu
             const RaceConfiguration configuration = *RaceSession::Current();
             LiveRace::Begin(LiveRace::GameId(), *state, running);
             RaceSession::Begin(configuration, *seed);
-            SceneFlow::GoTo(RaceSceneName());
+            OpenRaceScene(LiveRace::GameId(), RaceSceneName());
             return;
         }
     }

@@ -86,6 +86,8 @@ private:
     };
 
     void ShowMissingSetup();
+    // Whether the show is built and readied, so the race can run and the HUD show.
+    bool ShowBuilt();
     void ShowStaticInfo();
     void ShowPlayerTexts();
     void UpdateOrder();
@@ -122,6 +124,7 @@ private:
     Kit::UI::Label *status_ = nullptr, *yourHorse_ = nullptr, *stake_ = nullptr, *leader_ = nullptr,
                    *countdown_ = nullptr, *orderTitle_ = nullptr, *winnerName_ = nullptr,
                    *winnerYou_ = nullptr, *orderHint_ = nullptr;
+    Kit::UI::Element* raceRoot_ = nullptr;
     Kit::UI::Element *orderList_ = nullptr, *orderPanel_ = nullptr, *winnerBanner_ = nullptr,
                      *infoPanel_ = nullptr, *cameraMenu_ = nullptr, *hudActions_ = nullptr,
                      *waitBox_ = nullptr, *betRow_ = nullptr;

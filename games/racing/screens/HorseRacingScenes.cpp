@@ -11,6 +11,7 @@
 #include "games/racing/screens/HorseRacingResultsScreen.h"
 #include "games/racing/screens/RaceScreenScene.h"
 #include "games/racing/venue/PresentationQuality.h"
+#include "games/racing/venue/SurfaceTextures.h"
 #include "kit/core/Log.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
@@ -23,6 +24,7 @@
 #include "kit/ui/Query.h"
 #include "kit/ui/TextElement.h"
 #include "kit/ui/UiDocument.h"
+#include "platform/services/GameLoader.h"
 #include "platform/services/Loc.h"
 #include "platform/services/SceneFlow.h"
 #include "platform/ui/ScreenController.h"
@@ -51,9 +53,12 @@ void BuildRaceWorld() {
     camera.SetClearFlags(Kit::Gfx::ClearMode::Sky);
     camera.SetFarClipPlane(1200);
     camera.SetFieldOfView(55);
-    Kit::SceneObject& presenter = Kit::SceneObject::Create("RacePresenter");
-    RunnerFactories::PlaceDefault(presenter);
-    presenter.AddComponent<HorseRacePresenter>();
+    Kit::SceneObject& object = Kit::SceneObject::Create("RacePresenter");
+    object.SetActive(false);
+    RunnerFactories::PlaceDefault(object);
+    // Under the loading cover the show builds over frames; otherwise in this one.
+    object.AddComponent<HorseRacePresenter>().SetStaged(Korvessa::Services::GameLoader::Active());
+    object.SetActive(true);
 }
 
 }  // namespace
@@ -63,14 +68,18 @@ void HorseRacingScenes::Register() {
         BuildRaceScreen<HorseRacingLobbyScreen>(
             "HorseRacingLobby", Kit::UI::LayoutDocument::Load(HorseRacingLobbyScreen::Document));
     });
-    Kit::Scenes::Register(HorseRacingRaceScreen::Scene, [] {
-        // Each frame runs the screen, then the presenter, then the race sound (made by the
-        // presenter), in the order they were made.
-        static const auto document =
-            Kit::UI::LayoutDocument::Parse(HorseRacingRaceScreen::Document(), "UI/HorseRacingRace.layout");
-        BuildRaceScreen<HorseRacingRaceScreen>("HorseRacingRace", document, false);
-        BuildRaceWorld();
-    });
+    Kit::Scenes::Register(
+        HorseRacingRaceScreen::Scene,
+        [] {
+            // Each frame runs the screen, then the presenter, then the race sound (made by the
+            // presenter), in the order they were made.
+            static const auto document = Kit::UI::LayoutDocument::Parse(HorseRacingRaceScreen::Document(),
+                                                                        "UI/HorseRacingRace.layout");
+            BuildRaceScreen<HorseRacingRaceScreen>("HorseRacingRace", document, false);
+            BuildRaceWorld();
+        },
+        // The venue's pictures, made a frame each under the loading cover before the switch.
+        SurfaceTextures::PreparationSteps());
     Kit::Scenes::Register(HorseRacingResultsScreen::Scene, [] {
         static const auto document = Kit::UI::LayoutDocument::Parse(HorseRacingResultsScreen::Document(),
                                                                     "UI/HorseRacingResults.layout");

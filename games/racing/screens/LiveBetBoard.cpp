@@ -9,6 +9,7 @@
 #include "games/racing/engine/RaceSeed.h"
 #include "games/racing/engine/RaceSession.h"
 #include "games/racing/screens/BoardUi.h"
+#include "games/racing/screens/RaceSceneOpening.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
@@ -16,7 +17,6 @@
 #include "kit/ui/Query.h"
 #include "platform/services/LivePoller.h"
 #include "platform/services/Loc.h"
-#include "platform/services/SceneFlow.h"
 #include "platform/services/ServerClock.h"
 #include "platform/services/WalletSync.h"
 #include "platform/ui/Celebration.h"
@@ -404,7 +404,7 @@ void LiveBetBoard::Enter(const LiveRound& round) {
     const RaceConfiguration configuration = ConfigurationFor(round.mine);
     LiveRace::Begin(gameId_, *state_, round);
     RaceSession::Begin(configuration, *seed);
-    Korvessa::Services::SceneFlow::GoTo(raceScene_);
+    OpenRaceScene(gameId_, raceScene_);
 }
 
 void LiveBetBoard::EnterWaiting(const LiveRound& open) {
@@ -415,7 +415,7 @@ void LiveBetBoard::EnterWaiting(const LiveRound& open) {
     LiveRace::BeginWaiting(gameId_, *state_, open);
     const uint64_t placeholder = static_cast<uint64_t>(open.id) * 7919u + 17u;
     RaceSession::Begin(configuration, RaceSeed::From(placeholder));
-    Korvessa::Services::SceneFlow::GoTo(raceScene_);
+    OpenRaceScene(gameId_, raceScene_);
 }
 
 void LiveBetBoard::Keep() {

@@ -10,6 +10,7 @@
 #include "games/racing/engine/RoundSync.h"
 #include "games/racing/screens/LiveBetBoard.h"
 #include "games/racing/screens/LobbyExtras.h"
+#include "games/racing/screens/RaceSceneOpening.h"
 #include "games/racing/screens/RunnerArt.h"
 #include "games/racing/screens/RunnerCard.h"
 #include "kit/core/Log.h"
@@ -316,7 +317,7 @@ void RaceLobbyScreen::OnStartPressed() {
                        RaceSession::Begin(configuration, RaceSeed::From(seed));
                    else
                        RaceSession::Begin(configuration, kept);
-                   Korvessa::Services::SceneFlow::GoTo(std::string(screen->game_.raceScene));
+                   OpenRaceScene(screen->game_.gameId, screen->game_.raceScene);
                });
 }
 

@@ -73,35 +73,34 @@ void BuildStandPlatform(const TrackPath& path, const RaceVisualTheme* theme, Kit
     info.Grandstand = &platform.Transform();
 }
 
-int32_t CountDescendants(const Kit::SceneObject& object) {
-    int32_t count = 0;
-    for (size_t i = 0; i < object.ChildCount(); ++i) count += 1 + CountDescendants(object.Child(i));
-    return count;
-}
-
 }  // namespace
+
+VenueSteps CurvedTrackBuilder::Stage(const TrackPath& path, const RaceVisualTheme* theme,
+                                     Kit::Transform& parent) {
+    Kit::SceneObject& track = Kit::SceneObject::Create("Track", &parent.Owner());
+    Kit::Transform* root = &track.Transform();
+    VenueSteps venue;
+    venue.info.Root = root;
+    const float halfWidth = path.TrackWidth() * 0.5f + Margin;
+    const TrackPath* p = &path;
+    venue.steps = GroundBuilder::Steps(path, theme, *root, halfWidth);
+    venue.steps.emplace_back([=](CurvedTrackInfo& info) {
+        BuildLaneLines(*p, theme, *root, info);
+        TrackStructures::BuildRails(*p, theme, *root, info, halfWidth);
+    });
+    venue.steps.emplace_back([=](CurvedTrackInfo& info) {
+        TrackStructures::BuildGates(*p, theme, *root, info);
+        BuildFinishLine(*p, theme, *root, info, halfWidth);
+        BuildStandPlatform(*p, theme, *root, info, halfWidth);
+    });
+    for (VenueStep& step : TrackDressing::Steps(path, theme, *root, halfWidth))
+        venue.steps.push_back(std::move(step));
+    return venue;
+}
 
 CurvedTrackInfo CurvedTrackBuilder::Build(const TrackPath& path, const RaceVisualTheme* theme,
                                           Kit::Transform& parent) {
-    Kit::SceneObject& track = Kit::SceneObject::Create("Track", &parent.Owner());
-    Kit::Transform& root = track.Transform();
-    CurvedTrackInfo info;
-    info.Root = &root;
-    const float halfWidth = path.TrackWidth() * 0.5f + Margin;
-
-    GroundBuilder::Build(path, theme, root, info, halfWidth);
-    BuildLaneLines(path, theme, root, info);
-    TrackStructures::BuildRails(path, theme, root, info, halfWidth);
-    TrackStructures::BuildGates(path, theme, root, info);
-    BuildFinishLine(path, theme, root, info, halfWidth);
-    BuildStandPlatform(path, theme, root, info, halfWidth);
-    TrackDressing::Build(path, theme, root, info, halfWidth);
-
-    info.ObjectCount = CountDescendants(track);
-    int64_t vertices = 0;
-    for (const auto& mesh : info.Meshes) vertices += mesh->VertexCount();
-    info.TotalVertices = static_cast<int32_t>(vertices);
-    return info;
+    return BuildAll(Stage(path, theme, parent));
 }
 
 }  // namespace Games::HorseRacing

@@ -5,6 +5,7 @@
 // gate doors move afterwards, through the controller left in the result.
 
 #include "games/racing/venue/CurvedTrackInfo.h"
+#include "games/racing/venue/VenueSteps.h"
 #include "kit/core/Transform.h"
 
 namespace Games::HorseRacing {
@@ -19,6 +20,8 @@ public:
 
     // The venue under a new child "Track" of parent; no theme means the built-in one.
     static CurvedTrackInfo Build(const TrackPath& path, const RaceVisualTheme* theme, Kit::Transform& parent);
+    // The same venue as steps (the root is made now); path and theme must outlive them.
+    static VenueSteps Stage(const TrackPath& path, const RaceVisualTheme* theme, Kit::Transform& parent);
 };
 
 }  // namespace Games::HorseRacing

@@ -138,10 +138,19 @@ void BuildWear(const TrackPath& path, const RaceVisualTheme* theme, Kit::Transfo
 
 void GroundBuilder::Build(const TrackPath& path, const RaceVisualTheme* theme, Kit::Transform& root,
                           CurvedTrackInfo& info, float halfWidth) {
-    BuildTurf(path, theme, root, info, halfWidth);
-    BuildDirt(path, theme, root, info, halfWidth);
-    BuildEdges(path, theme, root, info, halfWidth);
-    BuildWear(path, theme, root, info, halfWidth);
+    for (const VenueStep& step : Steps(path, theme, root, halfWidth)) step(info);
+}
+
+std::vector<VenueStep> GroundBuilder::Steps(const TrackPath& path, const RaceVisualTheme* theme,
+                                            Kit::Transform& root, float halfWidth) {
+    const TrackPath* p = &path;
+    Kit::Transform* r = &root;
+    return {
+        [=](CurvedTrackInfo& info) { BuildTurf(*p, theme, *r, info, halfWidth); },
+        [=](CurvedTrackInfo& info) { BuildDirt(*p, theme, *r, info, halfWidth); },
+        [=](CurvedTrackInfo& info) { BuildEdges(*p, theme, *r, info, halfWidth); },
+        [=](CurvedTrackInfo& info) { BuildWear(*p, theme, *r, info, halfWidth); },
+    };
 }
 
 float GroundBuilder::Wobble(float s, float amplitude, int32_t seed) {

@@ -4,7 +4,9 @@
 // and harrow marks on the dirt. Each named layer is one mesh and one object.
 
 #include <cstdint>
+#include <vector>
 
+#include "games/racing/venue/VenueSteps.h"
 #include "kit/core/Transform.h"
 #include "kit/math/Color.h"
 #include "kit/math/Vector3.h"
@@ -33,6 +35,9 @@ public:
     // Turf, dirt, edges, wear, in this order.
     static void Build(const TrackPath& path, const RaceVisualTheme* theme, Kit::Transform& root,
                       CurvedTrackInfo& info, float halfWidth);
+    // The same as steps, one per layer; path and theme must outlive them.
+    static std::vector<VenueStep> Steps(const TrackPath& path, const RaceVisualTheme* theme,
+                                        Kit::Transform& root, float halfWidth);
     // A slow sideways swing of about +-amplitude with a ripple a third of that; the seed picks an
     // independent row of the noise.
     static float Wobble(float s, float amplitude, int32_t seed);

@@ -265,6 +265,22 @@ std::shared_ptr<Texture> SurfaceTextures::Weave(const std::string& name, int siz
 
 // ---- the textures ----
 
+std::vector<std::function<void()>> SurfaceTextures::PreparationSteps() {
+    return {[] { Turf(); },
+            [] { TurfDetail(); },
+            [] { TurfDetailNormal(); },
+            [] { Dirt(); },
+            [] { DirtNormal(); },
+            [] { Concrete(); },
+            [] { ConcreteNormal(); },
+            [] { Fabric(); },
+            [] { FabricNormal(); },
+            [] {
+                Strip();
+                EdgeFade();
+            }};
+}
+
 std::shared_ptr<Texture> SurfaceTextures::Turf() {
     if (const auto* set = EnvironmentTextureSet::Current(); set && set->turfColor) return set->turfColor;
     return CachedTexture(g_slots.turf, [] { return Made("Turf", Size, false, TurfPixels()); });

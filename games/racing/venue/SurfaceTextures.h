@@ -8,6 +8,7 @@
 // The *Pixels and *Height forms compute the same pictures in memory without making textures.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ public:
     static const std::shared_ptr<Kit::Gfx::Texture>& Strip();
     // "EdgeFade", 64 x 4: alpha rising from 0 at the left edge to 1 at the right.
     static const std::shared_ptr<Kit::Gfx::Texture>& EdgeFade();
+
+    // Steps that each make one of the textures above ahead of the venue's build (one a frame
+    // under a loading cover); the build then finds them made.
+    static std::vector<std::function<void()>> PreparationSteps();
 
     // ---- noise ----
     static float Noise(float u, float v, int32_t cells, int32_t seed);

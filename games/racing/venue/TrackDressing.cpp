@@ -52,10 +52,21 @@ GrandstandLayout TrackDressing::StandFor(const TrackPath& path, float halfWidth)
 
 void TrackDressing::Build(const TrackPath& path, const RaceVisualTheme* theme, Kit::Transform& root,
                           CurvedTrackInfo& info, float halfWidth) {
-    BuildFinishChecker(path, theme, root, info);
-    if (info.Stand) StandBuilder::Build(*info.Stand, theme, root, info, path, halfWidth);
-    VenueProps::Build(path, theme, root, info, halfWidth);
-    Vegetation::Build(path, theme, root, info, halfWidth);
+    for (const VenueStep& step : Steps(path, theme, root, halfWidth)) step(info);
+}
+
+std::vector<VenueStep> TrackDressing::Steps(const TrackPath& path, const RaceVisualTheme* theme,
+                                            Kit::Transform& root, float halfWidth) {
+    const TrackPath* p = &path;
+    Kit::Transform* r = &root;
+    return {
+        [=](CurvedTrackInfo& info) { BuildFinishChecker(*p, theme, *r, info); },
+        [=](CurvedTrackInfo& info) {
+            if (info.Stand) StandBuilder::Build(*info.Stand, theme, *r, info, *p, halfWidth);
+        },
+        [=](CurvedTrackInfo& info) { VenueProps::Build(*p, theme, *r, info, halfWidth); },
+        [=](CurvedTrackInfo& info) { Vegetation::Build(*p, theme, *r, info, halfWidth); },
+    };
 }
 
 }  // namespace Games::HorseRacing

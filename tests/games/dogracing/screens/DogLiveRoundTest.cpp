@@ -23,6 +23,7 @@
 #include "platform/services/Loc.h"
 #include "platform/services/PlatformServices.h"
 #include "tests/games/racing/screens/LiveRoundFixture.h"
+#include "tests/games/racing/screens/RaceOpened.h"
 
 namespace {
 
@@ -47,10 +48,7 @@ protected:
         LiveRoundFixture::SetUp();
         DogRacingSceneSetup::Register();
     }
-    RaceDirector* Director() override {
-        auto* presenter = DogRacePresenter::Find();
-        return presenter ? presenter->Director() : nullptr;
-    }
+    RaceDirector* Director() override { return RacingScreensTest::OpenedDirector(DogRacePresenter::Find()); }
     static LiveBetBoard* DogBoard() {
         auto* lobby = Kit::SceneObject::FindFirstComponent<DogRacingLobbyScreen>();
         return lobby ? lobby->Board() : nullptr;

@@ -104,12 +104,12 @@ TEST_F(DogRaceScreensTest, AnOfflineRoundIsStakedAndSettledOnceAndLeadsBackToThe
     ASSERT_TRUE(ui.Click("runner-5"));
     ASSERT_TRUE(ui.Click("stake-25"));
     ASSERT_TRUE(ui.Click("start-button"));
-    ui.RunFor(0.2);
-    EXPECT_EQ(Kit::Scenes::Current(), "DogRacing_Race");
+    // The race opens under the loading overlay; its HUD shows once the show stands.
+    ASSERT_TRUE(ui.RunUntil(
+        [&] { return Kit::Scenes::Current() == "DogRacing_Race" && ui.IsShown("hide-button"); }, 5));
     EXPECT_EQ(Wallet().Balance(), 75);
     const std::string raceId = RaceSession::Current()->RaceId();
     // The HUD names the dog and labels the dog cameras.
-    ui.RunFor(0.5);
     EXPECT_EQ(Text("your-horse"), Loc::T("YOUR DOG: {0}", "#5 Husky"));
     for (const char* label : {"broadcast", "dog chase", "low track", "finish", "cinematic", "free"})
         EXPECT_NE(ui.Find(std::string("camera-") + label), nullptr) << label;

@@ -21,6 +21,7 @@
 #include "platform/ui/Celebration.h"
 #include "platform/ui/Pickers.h"
 #include "tests/games/racing/screens/LiveRoundFixture.h"
+#include "tests/games/racing/screens/RaceOpened.h"
 #include "tests/support/ScreenMatrix.h"
 
 namespace {
@@ -38,8 +39,7 @@ protected:
                             {"Thunder", "Lightning", "Storm", "Blaze", "Shadow", "Spirit", "Comet", "Eclipse",
                              "Rocket", "Phantom"}}) {}
     RaceDirector* Director() override {
-        auto* presenter = HorseRacePresenter::Find();
-        return presenter ? presenter->Director() : nullptr;
+        return RacingScreensTest::OpenedDirector(HorseRacePresenter::Find());
     }
 };
 
@@ -136,6 +136,8 @@ TEST_F(LiveRoundScreenTest, AWinIsCelebratedOnceOnTheRaceScreenAndNotAgainOnTheR
     EXPECT_FALSE(static_cast<Korvessa::UI::Celebration*>(celebrations[0])->Title().empty());
     StepFor(2);
     EXPECT_LE(Celebrations(), 1u);
+    // The show's own winner moment comes after the screen hailed the win: no second fanfare.
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), AudioCue::WinnerFanfare), 1);
     ASSERT_TRUE(
         StepUntil([&] { return InScene(HorseRacingResultsScreen::Scene) && ui.Exists("res-title"); }, 12));
     StepFor(0.5);
@@ -175,8 +177,9 @@ protected:
         ASSERT_TRUE(StepUntil([&] { return Board() && Board()->State().has_value(); }));
         StepFor(0.2);
         ASSERT_TRUE(ui.Click("lv-watch"));
-        ASSERT_TRUE(StepUntil(
-            [&] { return InScene(HorseRacingRaceScreen::Scene) && Screen() && Screen()->WaitPoller(); }));
+        ASSERT_TRUE(StepUntil([&] {
+            return InScene(HorseRacingRaceScreen::Scene) && Screen() && Screen()->WaitPoller() && Director();
+        }));
         ASSERT_TRUE(LiveRace::Waiting());
         StepFor(0.1);
     }

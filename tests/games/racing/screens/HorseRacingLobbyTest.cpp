@@ -178,8 +178,8 @@ TEST_F(HorseLobbyTest, StartStakesTheWalletOnceAndOpensTheRace) {
     EXPECT_EQ(RaceSession::Current()->Stake(), 25);
 
     // The race runs to its finish and settles the round once; the results lead back to the lobby.
-    ui.RunFor(0.2);
-    EXPECT_EQ(Kit::Scenes::Current(), "HorseRacing_Race");
+    // The race opens under the loading overlay, its pictures and show made a step a frame.
+    ASSERT_TRUE(ui.RunUntil([] { return Kit::Scenes::Current() == "HorseRacing_Race"; }, 5));
     EXPECT_EQ(Wallet().Balance(), 100 - 25);
     ASSERT_TRUE(ui.RunUntil([&] { return ui.IsShown("results-button"); }, 120));
     ASSERT_TRUE(RaceSession::Settlement());

@@ -14,6 +14,7 @@
 #include "kit/testing/LayoutCheck.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/TextElement.h"
+#include "platform/services/GameLoader.h"
 #include "platform/services/Loc.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/ui/Dialogs.h"
@@ -25,6 +26,7 @@ namespace {
 
 using namespace Games::HorseRacing;
 using Korvessa::Core::Loc;
+using Korvessa::Services::GameLoader;
 using TestSupport::Reply;
 
 constexpr const char* kBet = "/api/live/horse-racing/bet";
@@ -136,7 +138,7 @@ TEST_F(LiveBoardTest, FollowsARoundFromBettingThroughTheRaceToItsResult) {
     EXPECT_EQ(RaceSession::Seed(), RaceSeed::From(12345));
 
     // Back in the lobby the same round is not entered again, and its result is told once.
-    ASSERT_TRUE(ui.RunUntilExists("exit-button", 5));
+    ASSERT_TRUE(ui.RunUntil([&] { return ui.IsShown("exit-button") && !GameLoader::Current(); }, 5));
     ASSERT_TRUE(ui.Click("exit-button"));
     ASSERT_TRUE(StepUntil([] { return Kit::Scenes::Current() == "HorseRacing_Lobby" && Board(); }));
     ASSERT_TRUE(StepUntil([&] { return Board()->State().has_value(); }));

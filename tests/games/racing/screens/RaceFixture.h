@@ -20,6 +20,7 @@
 #include "platform/services/LocalAuthService.h"
 #include "platform/services/PlatformServices.h"
 #include "tests/games/racing/screens/LobbyFixture.h"
+#include "tests/games/racing/screens/RaceOpened.h"
 
 namespace RacingScreensTest {
 
@@ -58,7 +59,8 @@ protected:
         ASSERT_TRUE(ui.Click("runner-" + std::to_string(runner)));
         ASSERT_TRUE(ui.Click("stake-" + std::to_string(stake)));
         ASSERT_TRUE(ui.Click("start-button"));
-        ASSERT_TRUE(ui.RunUntil([] { return Games::HorseRacing::HorseRacePresenter::Find() != nullptr; }, 5));
+        // The show is built under the loading overlay; the HUD shows once it stands.
+        ASSERT_TRUE(ui.RunUntil([&] { return Director() && ui.IsShown("hide-button"); }, 10));
         ASSERT_EQ(Kit::Scenes::Current(), Games::HorseRacing::HorseRacingRaceScreen::Scene);
         Games::HorseRacing::HorseRacePresenter::Find()->SetPlaybackSpeed(4);
         ui.Step();
@@ -77,8 +79,7 @@ protected:
         ui.Step();
     }
     Games::HorseRacing::RaceDirector* Director() {
-        auto* presenter = Games::HorseRacing::HorseRacePresenter::Find();
-        return presenter ? presenter->Director() : nullptr;
+        return OpenedDirector(Games::HorseRacing::HorseRacePresenter::Find());
     }
     bool RunToResults() {
         return ui.RunUntil([&] { return ui.IsShown("results-button"); }, 60);
