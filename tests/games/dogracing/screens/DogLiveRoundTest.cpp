@@ -18,12 +18,15 @@
 #include "games/racing/engine/LiveRace.h"
 #include "games/racing/engine/RaceSession.h"
 #include "games/racing/screens/LiveBetBoard.h"
+#include "kit/testing/LayoutCheck.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/TextElement.h"
 #include "platform/services/Loc.h"
 #include "platform/services/PlatformServices.h"
 #include "tests/games/racing/screens/LiveRoundFixture.h"
 #include "tests/games/racing/screens/RaceOpened.h"
+#include "tests/games/racing/screens/RunnerCardChecks.h"
+#include "tests/support/ScreenMatrix.h"
 
 namespace {
 
@@ -199,6 +202,26 @@ TEST_F(DogLiveRoundTest, AServerResultThatDiffersFromTheShownRaceDecidesBothScre
     StepFor(0.1);
     EXPECT_EQ(Text("res-payout"), Loc::T("{0} pts", "0"));
     EXPECT_EQ(Balance(), 450);
+}
+
+// The dog board as the horse board: sound at every device in both languages, the card labels inside
+// their cards and the dogs taking an upright board's height.
+TEST_F(DogLiveRoundTest, TheDogBoardLaysOutSoundlyOnEveryDeviceInBothLanguages) {
+    Script(State(R"("open":)" + RoundJson(41, "betting", R"("opensAt":@-10,"closesAt":@+40)", "", 0)));
+    TestSupport::ForEachScreen(
+        ui,
+        [&](const TestSupport::ScreenCase&) {
+            LiveBetBoard::Reset();
+            ASSERT_TRUE(ui.BindScene("DogRacing_Lobby"));
+            ASSERT_TRUE(StepUntil([&] { return DogBoard() && DogBoard()->State().has_value(); }));
+            DogBoard()->Toggle(3);
+        },
+        [&](const TestSupport::ScreenCase& c) {
+            EXPECT_THAT(Kit::Testing::LayoutCheck(ui, TestSupport::EveryCheck), testing::IsEmpty())
+                << c.Label();
+            RacingScreensTest::ExpectRunnerCardsSound(ui, c, "dr-dog__card", 11);  // ten odds, one mark
+            KeepPicture("dog_board_" + c.profile + "_" + c.languageCode);
+        });
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Pickers.h"
 #include "tests/games/racing/screens/BoardFixture.h"
+#include "tests/games/racing/screens/RunnerCardChecks.h"
 #include "tests/support/ScreenMatrix.h"
 
 namespace {
@@ -531,22 +532,15 @@ TEST_F(LiveBoardTest, LaysOutSoundlyOnEveryDeviceInBothLanguages) {
             Board()->Toggle(10);
         },
         [&](const TestSupport::ScreenCase& c) {
-            EXPECT_THAT(Kit::Testing::LayoutCheck(ui), testing::IsEmpty());
+            EXPECT_THAT(Kit::Testing::LayoutCheck(ui, TestSupport::EveryCheck), testing::IsEmpty());
             KeepPicture("board_" + c.profile + "_" + c.languageCode);
             Press("tab-two");
-            EXPECT_THAT(Kit::Testing::LayoutCheck(ui), testing::IsEmpty()) << "two-sided";
+            EXPECT_THAT(Kit::Testing::LayoutCheck(ui, TestSupport::EveryCheck), testing::IsEmpty())
+                << "two-sided";
             Press("tab-sum");
-            EXPECT_THAT(Kit::Testing::LayoutCheck(ui), testing::IsEmpty()) << "sum";
+            EXPECT_THAT(Kit::Testing::LayoutCheck(ui, TestSupport::EveryCheck), testing::IsEmpty()) << "sum";
             KeepPicture("board_sum_" + c.profile + "_" + c.languageCode);
         });
-}
-
-// Whether a point lies inside a box whose corners are rounded by `radius`.
-bool InsideRounded(float x, float y, const Kit::UI::RectF& box, float radius) {
-    if (x < box.x - 0.5f || y < box.y - 0.5f || x > box.XMax() + 0.5f || y > box.YMax() + 0.5f) return false;
-    const float cx = std::clamp(x, box.x + radius, box.XMax() - radius);
-    const float cy = std::clamp(y, box.y + radius, box.YMax() - radius);
-    return std::hypot(x - cx, y - cy) <= radius + 0.5f;
 }
 
 // A runner card's odds and pick mark stand inside the card, clear of its rounded corners; on a portrait
@@ -561,51 +555,7 @@ TEST_F(LiveBoardTest, TheCardsLabelsSitInsideTheirCardsAndTheRunnersFillAPortrai
             Board()->Toggle(3);
         },
         [&](const TestSupport::ScreenCase& c) {
-            float gridBottom = 0;
-            int labels = 0;
-            for (int number = 1; number <= 10; ++number) {
-                Kit::UI::Element* key = ui.Find("runner-" + std::to_string(number));
-                ASSERT_TRUE(key) << c.Label() << " " << number;
-                gridBottom = std::max(gridBottom, key->WorldBound().YMax());
-                Kit::UI::Element* card = nullptr;
-                for (const auto& child : key->HierarchyChildren())
-                    if (child->HasClass("hr-horse__card")) card = child.get();
-                ASSERT_TRUE(card) << c.Label() << " " << number;
-                // Inside the border, where the card's own colour is.
-                const auto& s = card->Resolved();
-                const Kit::UI::RectF outer = card->WorldBound();
-                const Kit::UI::RectF inner{outer.x + s.borderLeftWidth, outer.y + s.borderTopWidth,
-                                           outer.width - s.borderLeftWidth - s.borderRightWidth,
-                                           outer.height - s.borderTopWidth - s.borderBottomWidth};
-                const float radius =
-                    std::max(0.0f, s.borderTopRightRadius.Resolve(outer.width) - s.borderTopWidth);
-                for (const auto& child : key->HierarchyChildren()) {
-                    auto* label = dynamic_cast<Kit::UI::TextElement*>(child.get());
-                    if (!label || label->DisplayText().empty() || !label->IsDisplayed()) continue;
-                    const bool odds = label->HasClass("lv-cardodds");
-                    if (!odds && !label->HasClass("lv-mark")) continue;
-                    ++labels;
-                    // The odds by their letters, the mark by its plate.
-                    const Kit::UI::RectF b =
-                        odds ? label->WorldTransform().MapRect(label->TextBox()) : label->WorldBound();
-                    const bool inside = InsideRounded(b.x, b.y, inner, radius) &&
-                                        InsideRounded(b.XMax(), b.y, inner, radius) &&
-                                        InsideRounded(b.x, b.YMax(), inner, radius) &&
-                                        InsideRounded(b.XMax(), b.YMax(), inner, radius);
-                    EXPECT_TRUE(inside)
-                        << c.Label() << ": runner " << number << "'s \"" << label->DisplayText() << "\" ("
-                        << b.x << ", " << b.y << ", " << b.width << "x" << b.height
-                        << ") is not inside its card (" << inner.x << ", " << inner.y << ", " << inner.width
-                        << "x" << inner.height << ", corners " << radius << ")";
-                }
-            }
-            EXPECT_EQ(labels, 11) << c.Label();  // ten odds and runner 3's mark
-            if (!ui.FindByClass("kv-portrait").empty()) {
-                const Kit::UI::RectF board = ui.Find("lv-board")->WorldBound();
-                EXPECT_LE(board.YMax() - gridBottom, 0.1f * board.height)
-                    << c.Label() << ": the runners end at " << gridBottom << " on a board down to "
-                    << board.YMax();
-            }
+            RacingScreensTest::ExpectRunnerCardsSound(ui, c, "hr-horse__card", 11);  // ten odds, one mark
         });
 }
 
