@@ -266,6 +266,7 @@ void HorseRacingRaceScreen::OnBind(Element* root) {
     raceRoot_ = Kit::UI::Query::First(*root, [](Element& e) { return e.Name() == "race-root"; });
     if (raceRoot_) SetShown(*raceRoot_, false);
     GameLoader::Hold();
+    GameLoader::Status(Loc::T("Preparing the race..."));
     if (winnerBanner_) SetShown(*winnerBanner_, false);
     if (leader_) SetShown(*leader_, false);
     if (resultsButton_) SetShown(*resultsButton_, false);

@@ -16,12 +16,14 @@
 #include "games/racing/screens/RaceSceneOpening.h"
 #include "kit/core/SceneObject.h"
 #include "platform/services/GameLoader.h"
+#include "platform/services/Loc.h"
 #include "tests/games/racing/screens/RaceFixture.h"
 #include "tests/support/ScreenMatrix.h"
 
 namespace {
 
 using namespace Games::HorseRacing;
+using Korvessa::Core::Loc;
 using Korvessa::Services::GameLoader;
 
 // What the show built: every object under the race world by name, in build order.
@@ -60,6 +62,7 @@ TEST_F(RaceOpeningTest, TheShowIsBuiltOverFramesUnderTheOverlayAndIsTheOneFrameB
             if (GameLoader::Active() && Kit::Scenes::Current() == HorseRacingRaceScreen::Scene) {
                 for (const char* control : {"hide-button", "mute-button", "camera-toggle", "results-button"})
                     EXPECT_FALSE(ui.IsShown(control)) << control << " shown under the overlay";
+                EXPECT_EQ(GameLoader::Current()->StatusLabel()->Text(), Loc::T("Preparing the race..."));
                 if (const auto* presenter = HorseRacePresenter::Find(); presenter && !presenter->Ready()) {
                     ++buildingFrames;
                     bar.push_back(GameLoader::Current()->Target());
