@@ -392,9 +392,9 @@ template <class V>
     const auto column = [](Column which) { return static_cast<size_t>(which) * GroupWidth; };
     const V dt = V{} + c.dt;
     decltype(V{} < 0.0) crossed{};
-    for (size_t part = 0; part < groups * (GroupWidth / width); ++part) {
-        double* const g =
-            lanes + (part * width / GroupWidth) * columns * GroupWidth + part * width % GroupWidth;
+    const size_t begin = 0, end = groups * GroupWidth;
+    for (size_t lane = begin; lane < end; lane += width) {
+        double* const g = lanes + lane / GroupWidth * columns * GroupWidth + lane % GroupWidth;
         const auto at = [g, column](Column which) { return Load<V>(g + column(which)); };
         const V d0 = at(Column::Distance);
         const V e = at(Column::Energy);
@@ -420,21 +420,27 @@ template <class V>
         const V rising = Min(target, oldSpeed + rise);
         const V falling = Max(target, oldSpeed - at(Column::Slowdown));
         const V newSpeed = target > oldSpeed ? rising : falling;
+        const V d1 = d0 + ((oldSpeed + newSpeed) * 0.5) * dt;
 
+        Store(g + column(Column::Speed), newSpeed);
+        Store(g + column(Column::Distance), d1);
+        Store(g + column(Column::Before), d0);
+        crossed |= live & (c.length <= d1);
+    }
+    // The energy apart, once every group has its speed: the groups' long chains of products and
+    // quotients then run side by side.
+    for (size_t lane = begin; lane < end; lane += width) {
+        double* const g = lanes + lane / GroupWidth * columns * GroupWidth + lane % GroupWidth;
+        const auto at = [g, column](Column which) { return Load<V>(g + column(which)); };
+        const V e = at(Column::Energy);
+        const V newSpeed = at(Column::Speed);
         const V gap = M::CruisePace - newSpeed / at(Column::TopSpeed);
         const V rel = (newSpeed / at(Column::ClassTop)) / M::CruisePace;
         const V drain = at(Column::DrainBase) * (rel * (rel * (c.drainRate * rel)));
         const V gain = gap > 0.0 ? at(Column::Recovery) * ((gap * M::RecoveryEasing) + M::RecoveryBase)
                                  : at(Column::BaseRecovery);
         const V loss = drain * at(Column::DrainFactor);
-        const V newEnergy = Clamp01(e + dt * (gain - loss));
-        const V d1 = d0 + ((oldSpeed + newSpeed) * 0.5) * dt;
-
-        Store(g + column(Column::Speed), newSpeed);
-        Store(g + column(Column::Energy), newEnergy);
-        Store(g + column(Column::Distance), d1);
-        Store(g + column(Column::Before), d0);
-        crossed |= live & (c.length <= d1);
+        Store(g + column(Column::Energy), Clamp01(e + dt * (gain - loss)));
     }
     bool reached = false;
     for (size_t lane = 0; lane < width; ++lane) reached |= crossed[lane] != 0;
