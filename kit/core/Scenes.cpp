@@ -70,6 +70,11 @@ void Scenes::Register(std::string name, Builder build, std::vector<std::function
 
 bool Scenes::Exists(std::string_view name) { return !name.empty() && S().scenes.contains(name); }
 
+bool Scenes::Prepares(std::string_view name) {
+    const auto it = S().scenes.find(name);
+    return it != S().scenes.end() && !it->second.prepare.empty();
+}
+
 std::vector<std::string> Scenes::Names() {
     std::vector<std::string> names;
     for (const auto& [name, definition] : S().scenes) names.push_back(name);

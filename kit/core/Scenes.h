@@ -45,6 +45,8 @@ public:
     // asynchronous load switches (loading resources, warming caches); a plain load runs them all at once.
     static void Register(std::string name, Builder build, std::vector<std::function<void()>> prepare = {});
     static bool Exists(std::string_view name);
+    // Whether the scene has preparation steps (worth loading asynchronously).
+    static bool Prepares(std::string_view name);
     static std::vector<std::string> Names();
 
     // Loads the scene at the start of the next frame. False (and an error line) for an

@@ -37,6 +37,8 @@ bool SceneFlow::LaunchGame(const std::shared_ptr<const GameDefinition>& game) {
     if ((game->Id() == "poker" || game->Id() == "fishing") && !entry.empty() && Kit::Scenes::Exists(entry) &&
         GameLoader::Launch(game))
         return true;
+    // A game whose scene prepares itself does so a step a frame while home stays live.
+    if (Kit::Scenes::Prepares(entry)) return Kit::Scenes::LoadAsync(entry) != nullptr;
     return GoTo(entry);
 }
 

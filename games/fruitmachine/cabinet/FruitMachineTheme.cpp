@@ -1,5 +1,6 @@
 #include "games/fruitmachine/cabinet/FruitMachineTheme.h"
 
+#include <chrono>
 #include <map>
 
 #include "kit/core/Log.h"
@@ -23,13 +24,25 @@ KIT_JSON_RECORD(ThemeRecord, pictures)
 struct CurrentTheme {
     bool read = false;
     std::optional<FruitMachineTheme> theme;
+    // Made ahead by the preparation steps, by resource path, until the record is read.
+    bool listed = false;
+    std::vector<std::string> pending;
+    std::map<std::string, FruitMachineTheme::Tex, std::less<>> ahead;
 };
 CurrentTheme& Held() {
     static CurrentTheme held;
     return held;
 }
 
+FruitMachineTheme::Tex Make(const std::string& path);
+
 FruitMachineTheme::Tex Load(const std::string& path) {
+    const auto& ahead = Held().ahead;
+    if (const auto it = ahead.find(path); it != ahead.end()) return it->second;
+    return Make(path);
+}
+
+FruitMachineTheme::Tex Make(const std::string& path) {
     constexpr std::string_view painted = "painted:";
     if (path.starts_with(painted))
         return FruitMachineTheme::PaintedArt(std::string_view(path).substr(painted.size()));
@@ -119,8 +132,34 @@ const std::optional<FruitMachineTheme>& FruitMachineTheme::Current() {
         if (const auto text = Kit::Resources::LoadText(ResourcePath)) held.theme = FromJson(*text);
         if (!held.theme)
             Kit::Log::Warning("FruitMachineTheme: no theme record at " + std::string(ResourcePath));
+        held.pending.clear();
+        held.ahead.clear();
     }
     return held.theme;
+}
+
+std::vector<std::function<void()>> FruitMachineTheme::PreparationSteps() {
+    std::vector<std::function<void()>> steps{[] {
+        CurrentTheme& held = Held();
+        if (held.read || std::exchange(held.listed, true)) return;
+        const auto text = Kit::Resources::LoadText(ResourcePath);
+        const auto record = text ? Kit::Json::Read<ThemeRecord>(*text) : std::nullopt;
+        if (!record) return;
+        for (const auto& [name, path] : record->pictures) held.pending.push_back(path);
+    }};
+    // Each step makes pictures until its share of a frame is spent (at least one).
+    for (int i = 0; i < 8; ++i)
+        steps.emplace_back([] {
+            CurrentTheme& held = Held();
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+            for (bool first = true; !held.read && !held.pending.empty(); first = false) {
+                if (!first && std::chrono::steady_clock::now() >= until) return;
+                const std::string path = std::move(held.pending.back());
+                held.pending.pop_back();
+                if (!held.ahead.contains(path)) held.ahead[path] = Make(path);
+            }
+        });
+    return steps;
 }
 
 FruitMachineTheme FruitMachineTheme::Painted() {

@@ -4,10 +4,12 @@
 // (FruitThemeArt), and a name that is absent or does not load stays missing. Every user of a
 // picture copes with a missing one.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "games/fruitmachine/rules/FruitTypes.h"
 #include "kit/math/Color.h"
@@ -48,6 +50,9 @@ public:
     static std::optional<FruitMachineTheme> FromJson(std::string_view text);
     // The packaged record, read once and kept; none when it is missing or unreadable.
     static const std::optional<FruitMachineTheme>& Current();
+    // The packaged record's pictures made ahead of the scene's build, a share of a frame a step
+    // (an asynchronous load runs one a frame), so that Current() finds them made. Nothing once read.
+    static std::vector<std::function<void()>> PreparationSteps();
     // Every picture painted in code, except barTile (the BAR tiles show the bar with a pay badge).
     static FruitMachineTheme Painted();
     // The picture of a painted name ("apple", "goldButton" ...); none for a name it does not paint.

@@ -1,5 +1,6 @@
 #include "games/fruitmachine/screen/FruitMachineScenes.h"
 
+#include "games/fruitmachine/cabinet/FruitMachineTheme.h"
 #include "games/fruitmachine/screen/FruitMachineScreen.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
@@ -9,14 +10,18 @@
 namespace Games::FruitMachine {
 
 void FruitMachineScenes::Register() {
-    Kit::Scenes::Register(FruitMachineScreen::Scene, [] {
-        Kit::SceneObject::Create("Main Camera");
-        Kit::SceneObject& object = Kit::SceneObject::Create("FruitMachine");
-        object.SetActive(false);
-        object.AddComponent<Kit::UI::UiDocument>(Kit::UI::LayoutDocument::Load(FruitMachineScreen::Document));
-        object.AddComponent<FruitMachineScreen>();
-        object.SetActive(true);
-    });
+    Kit::Scenes::Register(
+        FruitMachineScreen::Scene,
+        [] {
+            Kit::SceneObject::Create("Main Camera");
+            Kit::SceneObject& object = Kit::SceneObject::Create("FruitMachine");
+            object.SetActive(false);
+            object.AddComponent<Kit::UI::UiDocument>(
+                Kit::UI::LayoutDocument::Load(FruitMachineScreen::Document));
+            object.AddComponent<FruitMachineScreen>();
+            object.SetActive(true);
+        },
+        Games::FruitMachine::FruitMachineTheme::PreparationSteps());
 }
 
 }  // namespace Games::FruitMachine

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "games/fruitmachine/cabinet/FruitMachineTheme.h"
+#include "kit/core/Resources.h"
 #include "kit/gfx/Texture.h"
 
 namespace {
@@ -45,6 +48,25 @@ TEST(FruitMachineThemeTest, LookupsPickTheSymbolsAndLuckySides) {
     EXPECT_EQ(withBarTile.TileSymbol(FruitSymbol::Apple, 2), theme.apple);
     EXPECT_EQ(FruitMachineTheme::TileTint(FruitSymbol::Watermelon), (Kit::Color{0.66f, 0.96f, 0.62f, 1}));
     EXPECT_EQ(FruitMachineTheme::TileTint(FruitSymbol::Lucky), Kit::Color::White());
+}
+
+TEST(FruitMachineThemeTest, PicturesMadeAheadAreThePicturesMadeAtOnce) {
+    FruitMachineTheme::Reset();  // not yet read in this process
+    for (const auto& step : FruitMachineTheme::PreparationSteps()) step();
+    const auto& ahead = FruitMachineTheme::Current();
+    const auto text = Kit::Resources::LoadText(FruitMachineTheme::ResourcePath);
+    ASSERT_TRUE(ahead && text);
+    const auto atOnce = FruitMachineTheme::FromJson(*text);
+    ASSERT_TRUE(atOnce);
+    const auto same = [](const FruitMachineTheme::Tex& a, const FruitMachineTheme::Tex& b) {
+        if (!a || !b) return !a && !b;
+        return a->Width() == b->Width() && a->Height() == b->Height() &&
+               std::equal(a->Pixels().begin(), a->Pixels().end(), b->Pixels().begin(), b->Pixels().end());
+    };
+#define FRUIT_THEME_SAME(name) EXPECT_TRUE(same(ahead->name, atOnce->name)) << #name;
+    FRUIT_THEME_TEXTURES(FRUIT_THEME_SAME)
+#undef FRUIT_THEME_SAME
+    EXPECT_NE(ahead->apple, nullptr);
 }
 
 }  // namespace

@@ -21,9 +21,11 @@
 #include "kit/testing/LayoutCheck.h"
 #include "kit/testing/UiDriver.h"
 #include "kit/ui/TextElement.h"
+#include "platform/services/GameRegistry.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/Loc.h"
 #include "platform/services/PlatformServices.h"
+#include "platform/services/SceneFlow.h"
 #include "tests/support/ScreenMatrix.h"
 
 namespace Games::FruitMachine {
@@ -109,6 +111,31 @@ TEST_F(FruitMachineScreenTest, ALocalRoundRunsFromTheButtonsToTheWinInCredit) {
     EXPECT_EQ(Count(":payout"), 1);
     EXPECT_EQ(FruitHistory::Load(*store, account).size(), 1u);
     EXPECT_EQ(screen->Session()->State(), FruitState::Idle);
+}
+
+// Opened from another scene, the machine's pictures are made a share of a frame at a time while
+// that scene stays; the machine then plays as one built at once.
+TEST_F(FruitMachineScreenTest, OpenedFromHomeItsPicturesAreMadeOverFramesAndItPlaysAsEver) {
+    ASSERT_TRUE(ui.BindScene("Home"));
+    std::shared_ptr<const Korvessa::Services::GameDefinition> fruit;
+    ASSERT_TRUE(Korvessa::Services::GameRegistry::Load()->TryGet("fruit-machine", fruit));
+    ASSERT_TRUE(Korvessa::Services::SceneFlow::LaunchGame(fruit));
+    int frames = 0;
+    for (; Kit::Scenes::Current() != FruitMachineScreen::Scene; ++frames) {
+        ASSERT_LT(frames, 60);
+        ui.Step();
+    }
+    EXPECT_GE(frames, 3);
+    ui.RunFor(0.2);
+    auto* screen = Kit::SceneObject::FindFirstComponent<FruitMachineScreen>();
+    ASSERT_TRUE(screen && screen->View());
+    ASSERT_TRUE(ui.Click("fm-bet-7"));
+    ASSERT_TRUE(ui.Click("fm-confirm"));
+    EXPECT_EQ(PlatformServices::Wallet().Balance(), 90);
+    ASSERT_TRUE(ui.RunUntil([&] { return screen->CurrentPhase() == FruitMachineScreen::Phase::Hold; }, 20));
+    EXPECT_EQ(PlatformServices::Wallet().Balance(), 120);
+    EXPECT_EQ(Count(":stake"), 1);
+    EXPECT_EQ(Count(":payout"), 1);
 }
 
 TEST_F(FruitMachineScreenTest, AHeldBetButtonRepeatsAfterItsDelay) {
