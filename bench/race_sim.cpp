@@ -32,6 +32,7 @@ void Races(benchmark::State& state, const char* gameId) {
         benchmark::DoNotOptimize(result);
     }
     state.counters["realtime"] = benchmark::Counter(raced, benchmark::Counter::kIsRate);
+    state.counters["realtime_goal"] = 400000;
 }
 BENCHMARK_CAPTURE(Races, HorseRace, "horse-racing")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Races, DogRace, "dog-racing")->Unit(benchmark::kMicrosecond);
