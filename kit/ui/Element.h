@@ -146,6 +146,8 @@ public:
     void RemoveStyleSheet(const StyleSheet* sheet);
     const std::vector<std::shared_ptr<const StyleSheet>>& StyleSheets() const { return sheets_; }
     bool IsDisplayed() const { return shown_.display != Display::None; }
+    // Grows whenever the shown style changes, so that the renderer can keep an element's draw.
+    uint64_t StyleVersion() const { return styleVersion_; }
 
     // ---- layout -------------------------------------------------------------------------------
     // Border box in the parent's space, before the element's own transform.
@@ -265,6 +267,7 @@ private:
     StyleDeclarations inline_;
     ComputedStyle computed_;  // the cascade's result
     ComputedStyle shown_;     // with transitions applied
+    uint64_t styleVersion_ = 0;
     bool styledOnce_ = false;
     // Custom properties (--name) in effect here, shared with the parent while unchanged.
     std::shared_ptr<const std::vector<std::pair<uint32_t, std::string>>> vars_;

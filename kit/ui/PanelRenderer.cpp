@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -12,8 +13,9 @@
 #include "kit/ui/TextField.h"
 #include "kit/ui/UiRenderer.h"
 
-// Index: the batching list writer; pictures (stretch, cover, contain, nine-slice); boxes and
-// borders; text with shadow and outline; text-field caret and selection; vector paint; the walk.
+// Index: the kept slices (each element's own draw, reused until what it shows changes); the
+// batching list writer; pictures (stretch, cover, contain, nine-slice); boxes and borders; text
+// with shadow and outline; an element's own draw; the walk; text-field caret and selection.
 
 namespace Kit::UI {
 namespace {
@@ -37,8 +39,41 @@ struct ShapeCacheEntry {
     PaintMesh mesh;
 };
 
+// What an element's own draw depends on besides its style, text and paint versions. Compared as
+// bytes, so it is built zeroed (padding included) and holds no pointers that own.
+struct SliceKey {
+    Affine2 m;
+    float opacity;
+    RectF clip;
+    float width, height;
+    uint64_t style, paint, text, atlas;
+    const Kit::Gfx::Texture* image;
+    RectF source;
+    ColorF tint;
+    uint32_t clipped, hasSource, scaling;
+};
+
+// The texture facts a slice's UVs were computed from.
+struct TextureFacts {
+    int width = 0, height = 0;
+    bool destroyed = false;
+    bool operator==(const TextureFacts&) const = default;
+};
+
+// One element's own draw (box, picture, text, paint), in screen pixels, kept until its key changes.
+struct Slice {
+    Kit::Weak<Element> owner;
+    enum Kind : uint8_t { Plain, Picture, Text } kind = Plain;
+    bool valid = false;
+    SliceKey key;
+    UiDrawList list;
+    std::vector<TextureFacts> facts;  // one per list.textures entry
+    int triangles = 0, glyphs = 0;
+};
+
 struct RendererCaches {
     std::map<std::string, std::shared_ptr<Kit::Gfx::Texture>> images;
+    std::unordered_map<const Element*, Slice> slices;
     std::unordered_map<const Element*, PaintCacheEntry> paints;
     std::unordered_map<const Element*, ShapeCacheEntry> fills, rings;
     // Paints every rebuilt mesh, so that its path buffers are reused from frame to frame.
@@ -53,6 +88,7 @@ RendererCaches& Caches() {
 
 void ResetCaches() {
     Caches().images.clear();
+    Caches().slices.clear();
     Caches().paints.clear();
     Caches().fills.clear();
     Caches().rings.clear();
@@ -100,7 +136,10 @@ uint32_t Fade(uint32_t color, float opacity) {
 
 class Writer {
 public:
-    Writer(UiDrawList& list, UiRenderStats* stats) : list_(list), stats_(stats) {}
+    // `runs`: batches join only triangles of one texture, so that a cached slice can be joined
+    // to what precedes it later exactly as a build from scratch would have joined it.
+    Writer(UiDrawList& list, UiRenderStats* stats, bool runs = false)
+        : list_(list), stats_(stats), runs_(runs) {}
 
     bool clipped = false;
     RectF clip;
@@ -111,13 +150,16 @@ public:
     }
 
     // Starts (or continues) a batch for triangles with this texture.
-    void Begin(Kit::Gfx::Texture* texture) {
+    void Begin(Kit::Gfx::Texture* texture) { BeginIn(texture, clipped, clip); }
+
+    void BeginIn(Kit::Gfx::Texture* texture, bool isClipped, const RectF& rect) {
         auto& cmds = list_.commands;
         if (!cmds.empty()) {
             UiDrawCommand& last = cmds.back();
-            const bool sameClip = last.clipped == clipped && (!clipped || last.clip == clip);
-            if (last.kind == UiDrawCommand::Triangles && sameClip &&
-                (!texture || !last.texture || last.texture == texture) &&
+            const bool sameClip = last.clipped == isClipped && (!isClipped || last.clip == rect);
+            const bool joins =
+                runs_ ? last.texture == texture : !texture || !last.texture || last.texture == texture;
+            if (last.kind == UiDrawCommand::Triangles && sameClip && joins &&
                 last.firstIndex + last.indexCount == list_.indices.size()) {
                 if (texture) last.texture = texture;
                 return;
@@ -125,8 +167,8 @@ public:
         }
         UiDrawCommand c;
         c.texture = texture;
-        c.clipped = clipped;
-        c.clip = clip;
+        c.clipped = isClipped;
+        c.clip = rect;
         c.firstIndex = static_cast<uint32_t>(list_.indices.size());
         cmds.push_back(c);
     }
@@ -183,9 +225,32 @@ public:
         if (t && (list_.textures.empty() || list_.textures.back() != t)) list_.textures.push_back(t);
     }
 
+    // Appends a slice written in runs mode, joining its batches as they were first written.
+    void Append(const UiDrawList& slice) {
+        const auto base = static_cast<uint32_t>(list_.vertices.size());
+        list_.vertices.insert(list_.vertices.end(), slice.vertices.begin(), slice.vertices.end());
+        for (const UiDrawCommand& c : slice.commands) {
+            if (c.kind == UiDrawCommand::Triangles) {
+                BeginIn(c.texture, c.clipped, c.clip);
+                list_.commands.back().indexCount += c.indexCount;
+            } else {
+                UiDrawCommand copy = c;
+                copy.firstIndex = static_cast<uint32_t>(list_.indices.size());
+                list_.commands.push_back(copy);
+            }
+            const uint32_t* src = slice.indices.data() + c.firstIndex;
+            const size_t at = list_.indices.size();
+            list_.indices.resize(at + c.indexCount);
+            uint32_t* dst = list_.indices.data() + at;
+            for (uint32_t i = 0; i < c.indexCount; ++i) dst[i] = src[i] + base;
+        }
+        for (const auto& t : slice.textures) Keep(t);
+    }
+
 private:
     UiDrawList& list_;
     UiRenderStats* stats_;
+    bool runs_;
 };
 
 // ---- pictures -------------------------------------------------------------------------------
@@ -386,10 +451,113 @@ void Text(Writer& w, const Affine2& m, TextElement& e, float opacity, float pixe
 
 // ---- the walk ---------------------------------------------------------------------------------
 
+TextureFacts FactsOf(const Kit::Gfx::Texture& t) { return {t.Width(), t.Height(), t.Destroyed()}; }
+
+Slice::Kind KindOf(Element& e) {
+    return dynamic_cast<TextElement*>(&e) ? Slice::Text
+           : dynamic_cast<Image*>(&e)     ? Slice::Picture
+                                          : Slice::Plain;
+}
+
+// An element's own draw: background, border, picture, text, paint.
+void Own(Writer& w, Slice::Kind kind, Element& e, const Affine2& m, float opacity, float pixelsPerUnit,
+         float unitsPerPixel, UiRenderStats* stats) {
+    Box(w, m, e, opacity, unitsPerPixel);
+    if (kind == Slice::Picture) {
+        auto& img = static_cast<Image&>(e);
+        ColorF tint = img.Tint();
+        tint.a *= opacity;
+        Picture(w, m, e.ContentRect(), img.Texture(), img.SourceRect(), img.Scaling(), nullptr,
+                PackRgba8(tint));
+    }
+    if (kind == Slice::Text) Text(w, m, static_cast<TextElement&>(e), opacity, pixelsPerUnit, stats);
+    if (e.HasPaint()) {
+        auto& entry = Caches().paints[&e];
+        if (entry.owner.Get() != &e || entry.version != e.RepaintVersion() ||
+            std::fabs(entry.resolution - unitsPerPixel) > unitsPerPixel * 0.25f) {
+            Repaint(entry.mesh, [&](Painter2D& painter) {
+                painter.SetResolution(unitsPerPixel);
+                e.Paint(painter);
+            });
+            entry.owner = &e;
+            entry.version = e.RepaintVersion();
+            entry.resolution = unitsPerPixel;
+        }
+        w.Mesh(m, entry.mesh, opacity);
+    }
+}
+
+// Writes an element's own draw into its slice, in runs (see Writer).
+void Fill(Slice& slice, Element& e, const Affine2& m, float opacity, float pixelsPerUnit, float unitsPerPixel,
+          bool clipped, const RectF& clip) {
+    slice.list.Clear();
+    UiRenderStats counted;
+    Writer w(slice.list, &counted, true);
+    w.clipped = clipped;
+    w.clip = clip;
+    Own(w, slice.kind, e, m, opacity, pixelsPerUnit, unitsPerPixel, &counted);
+    slice.facts.clear();
+    for (const auto& t : slice.list.textures) slice.facts.push_back(FactsOf(*t));
+    slice.triangles = counted.triangles;
+    slice.glyphs = counted.glyphs;
+}
+
 struct Walk {
     Writer& w;
     float scale;  // screen pixels per panel unit
     UiRenderStats* stats;
+    uint64_t atlasEpoch;
+    bool keep;  // false: every element is written straight into the list, as it always was
+
+    // The element's own draw: its kept slice when nothing it depends on changed, else a new one.
+    void Kept(Element& e, const Affine2& m, float opacity, float pixelsPerUnit, float unitsPerPixel) {
+        if (!keep) {
+            Own(w, KindOf(e), e, m, opacity, pixelsPerUnit, unitsPerPixel, stats);
+            return;
+        }
+        Slice& slice = Caches().slices[&e];
+        if (slice.owner.Get() != &e) {
+            slice.owner = &e;
+            slice.valid = false;
+            slice.kind = KindOf(e);
+        }
+        SliceKey key;
+        std::memset(static_cast<void*>(&key), 0, sizeof key);
+        key.m = m;
+        key.opacity = opacity;
+        key.clipped = w.clipped;
+        if (w.clipped) key.clip = w.clip;
+        key.width = e.Layout().width;
+        key.height = e.Layout().height;
+        key.style = e.StyleVersion();
+        key.paint = e.HasPaint() ? e.RepaintVersion() : 0;
+        if (slice.kind == Slice::Text) {
+            auto& text = static_cast<TextElement&>(e);
+            text.LaidOut();
+            key.text = text.LayoutVersion();
+            key.atlas = atlasEpoch;
+        } else if (slice.kind == Slice::Picture) {
+            const auto& img = static_cast<const Image&>(e);
+            key.image = img.Texture().get();
+            key.hasSource = img.SourceRect().has_value();
+            if (img.SourceRect()) key.source = *img.SourceRect();
+            key.tint = img.Tint();
+            key.scaling = static_cast<uint32_t>(img.Scaling());
+        }
+        bool same = slice.valid && std::memcmp(&key, &slice.key, sizeof key) == 0;
+        for (size_t i = 0; same && i < slice.facts.size(); ++i)
+            same = FactsOf(*slice.list.textures[i]) == slice.facts[i];
+        if (!same) {
+            Fill(slice, e, m, opacity, pixelsPerUnit, unitsPerPixel, w.clipped, w.clip);
+            slice.key = key;
+            slice.valid = true;
+        }
+        w.Append(slice.list);
+        if (stats) {
+            stats->triangles += slice.triangles;
+            stats->glyphs += slice.glyphs;
+        }
+    }
 
     void Draw(Element& e, const Affine2& parent, float parentOpacity) {
         const ComputedStyle& s = e.Resolved();
@@ -411,30 +579,7 @@ struct Walk {
             w.clip = saveClip;
             return;
         }
-        if (s.visibility == Visibility::Visible) {
-            Box(w, m, e, opacity, unitsPerPixel);
-            if (auto* img = dynamic_cast<Image*>(&e)) {
-                ColorF tint = img->Tint();
-                tint.a *= opacity;
-                Picture(w, m, e.ContentRect(), img->Texture(), img->SourceRect(), img->Scaling(), nullptr,
-                        PackRgba8(tint));
-            }
-            if (auto* text = dynamic_cast<TextElement*>(&e)) Text(w, m, *text, opacity, pixelsPerUnit, stats);
-            if (e.HasPaint()) {
-                auto& entry = Caches().paints[&e];
-                if (entry.owner.Get() != &e || entry.version != e.RepaintVersion() ||
-                    std::fabs(entry.resolution - unitsPerPixel) > unitsPerPixel * 0.25f) {
-                    Repaint(entry.mesh, [&](Painter2D& painter) {
-                        painter.SetResolution(unitsPerPixel);
-                        e.Paint(painter);
-                    });
-                    entry.owner = &e;
-                    entry.version = e.RepaintVersion();
-                    entry.resolution = unitsPerPixel;
-                }
-                w.Mesh(m, entry.mesh, opacity);
-            }
-        }
+        if (s.visibility == Visibility::Visible) Kept(e, m, opacity, pixelsPerUnit, unitsPerPixel);
         for (const auto& child : e.HierarchyChildren()) Draw(*child, m, opacity);
         w.clipped = saveClipped;
         w.clip = saveClip;
@@ -453,9 +598,17 @@ std::shared_ptr<Kit::Gfx::Texture> PanelRenderer::ImageFor(const std::string& pa
 }
 
 void PanelRenderer::Build(Panel& panel, UiDrawList& out, UiRenderStats* stats) {
+    Write(panel, out, stats, true);
+}
+
+void PanelRenderer::BuildUncached(Panel& panel, UiDrawList& out, UiRenderStats* stats) {
+    Write(panel, out, stats, false);
+}
+
+void PanelRenderer::Write(Panel& panel, UiDrawList& out, UiRenderStats* stats, bool keep) {
     Writer w(out, stats);
     const float scale = panel.Scale();
-    Walk walk{w, scale, stats};
+    Walk walk{w, scale, stats, TextEngine::AtlasEpoch(), keep};
     const Affine2 screen = Affine2::Scale(scale, scale);
     walk.Draw(panel.Root(), screen, 1.0f);
     // Carets and selections of focused fields, over everything of their panel.
@@ -487,6 +640,7 @@ void PanelRenderer::Build(Panel& panel, UiDrawList& out, UiRenderStats* stats) {
     }
     if (++Caches().frames % 600 == 0) {
         // Forget the shapes of elements that are gone.
+        std::erase_if(Caches().slices, [](const auto& kv) { return kv.second.owner.Expired(); });
         std::erase_if(Caches().paints, [](const auto& kv) { return kv.second.owner.Expired(); });
         std::erase_if(Caches().fills, [](const auto& kv) { return kv.second.owner.Expired(); });
         std::erase_if(Caches().rings, [](const auto& kv) { return kv.second.owner.Expired(); });

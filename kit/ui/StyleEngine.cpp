@@ -256,6 +256,7 @@ bool StyleEngine::Advance(Element& e, double nowMs) {
     // Copied into the shown style's own storage and finished transitions dropped in place: a
     // running transition allocates nothing from frame to frame.
     e.shown_ = e.computed_;
+    ++e.styleVersion_;
     size_t kept = 0;
     for (const ActiveTransition& t : state->running) {
         const double elapsed = nowMs - t.startMs;
@@ -370,6 +371,7 @@ void StyleEngine::ResolveOne(Element& e, const Element* parent, bool parentInher
             if (started) animating.emplace_back(&e);
         } else {
             e.shown_ = e.computed_;
+            ++e.styleVersion_;
         }
         if (!scratch.hidden && (wasShown || !ShowsNothing(e.shown_))) visualChanged = true;
     }

@@ -89,6 +89,8 @@ public:
     static const std::vector<uint8_t>& AtlasPixels();
     static int AtlasSize();
     static uint64_t AtlasVersion();
+    // Grows whenever glyphs already placed may have moved: the atlas started over or its texture went.
+    static uint64_t AtlasEpoch();
     static std::shared_ptr<Kit::Gfx::Texture> AtlasTexture();
 
     // True when some installed face has the character.

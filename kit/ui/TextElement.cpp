@@ -72,6 +72,7 @@ const TextLayoutResult& TextElement::LaidOut() {
         laidOutWidth_ = width;
         laidOutText_ = shown;
         laidOutValid_ = true;
+        ++laidOutVersion_;
     }
     return laidOut_;
 }

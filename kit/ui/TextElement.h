@@ -26,6 +26,8 @@ public:
 
     // The text laid out in the element's content box (cached until text, style or width change).
     const TextLayoutResult& LaidOut();
+    // Grows whenever LaidOut() lays the text out anew.
+    uint64_t LayoutVersion() const { return laidOutVersion_; }
     // Where the laid-out text is drawn, in the element's own space, by its alignment: the box's
     // origin and each line's offset from the content's left edge.
     Vec2 TextOrigin();
@@ -46,6 +48,7 @@ private:
     float laidOutWidth_ = -2;
     std::string laidOutText_;
     bool laidOutValid_ = false;
+    uint64_t laidOutVersion_ = 0;
     // Measurements by style and width limit; a restyle that leaves the text's look alone keeps them.
     struct Measured {
         TextStyle style;

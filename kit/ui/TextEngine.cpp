@@ -88,6 +88,7 @@ struct Engine {
     int dirtyX0 = kAtlasSize, dirtyY0 = kAtlasSize, dirtyX1 = 0, dirtyY1 = 0;
     std::shared_ptr<Kit::Gfx::Texture> texture;
     uint64_t textureVersion = 0;
+    uint64_t epoch = 1;
 
     ~Engine() {
         faces.clear();  // each face's FreeType object before the library that made it
@@ -657,6 +658,7 @@ AtlasGlyph TextEngine::Glyph(uint16_t faceId, uint32_t glyph, float pixelSize) {
                     // Full: start over; glyphs are asked for again by the next frame.
                     std::fill(e.atlas.begin(), e.atlas.end(), 0);
                     e.glyphs.clear();
+                    ++e.epoch;
                     e.shelfX = e.shelfY = 1;
                     e.shelfH = 0;
                     e.dirtyX0 = e.dirtyY0 = 0;
@@ -689,6 +691,7 @@ AtlasGlyph TextEngine::Glyph(uint16_t faceId, uint32_t glyph, float pixelSize) {
 const std::vector<uint8_t>& TextEngine::AtlasPixels() { return E().atlas; }
 int TextEngine::AtlasSize() { return kAtlasSize; }
 uint64_t TextEngine::AtlasVersion() { return E().version; }
+uint64_t TextEngine::AtlasEpoch() { return E().epoch; }
 
 std::shared_ptr<Kit::Gfx::Texture> TextEngine::AtlasTexture() {
     Engine& e = E();
@@ -737,6 +740,7 @@ void TextEngine::Reset() {
     Engine& e = E();
     e.texture.reset();
     e.textureVersion = 0;
+    ++e.epoch;
 }
 
 KIT_STATIC_RESET(Kit::UI::TextEngine::Reset);

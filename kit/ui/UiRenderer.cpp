@@ -3,6 +3,8 @@
 #include <GLES3/gl3.h>
 
 #include <array>
+#include <cstring>
+#include <vector>
 
 #include "kit/core/FrameHooks.h"
 #include "kit/core/Log.h"
@@ -76,6 +78,7 @@ public:
         glGenBuffers(1, &ibo_);
         generation_ = Kit::Gfx::GlContext::Generation();
         samplers_.fill(0);
+        vertices_.valid = indices_.valid = false;
         return true;
     }
 
@@ -108,11 +111,10 @@ public:
         const int srgbLoc = program_.Uniform("uSrgb");
         glBindVertexArray(vao_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
-                     list.vertices.data(), GL_STREAM_DRAW);
+        Upload(GL_ARRAY_BUFFER, list.vertices.data(), list.vertices.size() * sizeof(UiVertex), vertices_);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
-                     list.indices.data(), GL_STREAM_DRAW);
+        Upload(GL_ELEMENT_ARRAY_BUFFER, list.indices.data(), list.indices.size() * sizeof(uint32_t),
+               indices_);
         const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
@@ -202,6 +204,24 @@ public:
     }
 
 private:
+    // What a buffer holds, so that a list the same as the last one is not sent again.
+    struct Sent {
+        std::vector<uint8_t> bytes;
+        bool valid = false;
+    };
+
+    // Sends the list unless the buffer already holds exactly it. A changed list is sent whole into
+    // fresh storage, so that a draw still reading the old one never makes the CPU wait.
+    static void Upload(GLenum target, const void* data, size_t size, Sent& sent) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        if (sent.valid && sent.bytes.size() == size &&
+            (size == 0 || std::memcmp(sent.bytes.data(), bytes, size) == 0))
+            return;
+        glBufferData(target, static_cast<GLsizeiptr>(size), data, GL_STREAM_DRAW);
+        sent.bytes.assign(bytes, bytes + size);
+        sent.valid = true;
+    }
+
     // The frame holds encoded colours, so an sRGB picture is read as it is stored, without the
     // decode the sampler would do and the shader would undo for every pixel (a power per channel,
     // most of a software renderer's time on a screen of pictures). One sampler per filter and wrap.
@@ -240,6 +260,7 @@ private:
     bool skipDecode_ = false;
     Kit::Gfx::GlProgram program_;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    Sent vertices_, indices_;
     uint64_t generation_ = 0;
 };
 

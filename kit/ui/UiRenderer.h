@@ -57,10 +57,16 @@ enum class UiBackendKind { Null, Gl };
 
 class PanelRenderer {
 public:
-    // Appends the panel's picture to the list.
+    // Appends the panel's picture to the list. Each element's own draw is kept and written again
+    // only when something it shows changed (style, layout, text, picture, paint, transform, clip).
     static void Build(Panel& panel, UiDrawList& out, UiRenderStats* stats = nullptr);
+    // The same picture written from scratch, keeping nothing (checks that the kept draws are current).
+    static void BuildUncached(Panel& panel, UiDrawList& out, UiRenderStats* stats = nullptr);
     // The texture of a background picture path (loaded once; a missing one is remembered).
     static std::shared_ptr<Kit::Gfx::Texture> ImageFor(const std::string& path);
+
+private:
+    static void Write(Panel& panel, UiDrawList& out, UiRenderStats* stats, bool keep);
 };
 
 class UiRenderer {
