@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::string_view kMayCut = MayCutClass;
 constexpr std::string_view kDecoration = DecorationClass;
+constexpr std::string_view kLayer = LayerClass;
 // A container covering this share of the screen or more is a layer, not a thing on it.
 constexpr float kLayerShare = 0.5f;
 
@@ -43,6 +44,8 @@ bool Inside(const RectF& inner, const RectF& outer) {
 }
 
 bool HasArea(const RectF& r) { return r.width > kSlack && r.height > kSlack; }
+
+bool Paints(const ComputedStyle& s) { return s.backgroundColor.a >= 0.5f || !s.backgroundImage.Empty(); }
 
 bool Shows(const Element& e) {
     const ComputedStyle& s = e.Resolved();
@@ -70,12 +73,14 @@ private:
         bool text;           // a text's glyphs, else a pressable element's box
         const Element* key;  // the pressable element it is or lies in, if any
         RectF keyBox;
+        size_t above;  // the marks before this index lie under the painted layer it is on
     };
     struct Where {
         bool placed = false;           // the element or an ancestor below every layer is placed absolutely
         bool decoration = false;       // inside an element declared decoration
         const Element* key = nullptr;  // the nearest pressable element, itself or an ancestor
         RectF keyBox;
+        size_t above = 0;  // as in Mark
     };
 
     // `clip`: what the ancestors that hide their overflow leave visible; only that part of an
@@ -92,8 +97,14 @@ private:
         // A layer starts afresh: what lies on it is placed only if it is placed on the layer. One
         // that paints itself (a dialog's backdrop) hides what was drawn before it.
         if (layer) where.placed = false;
-        if (layer && visible && (s.backgroundColor.a >= 0.5f || !s.backgroundImage.Empty())) marks_.clear();
+        if (layer && visible && Paints(s)) {
+            marks_.clear();
+            where.above = 0;
+        }
         if (s.position == Position::Absolute && !layer) where.placed = true;
+        // A smaller layer that paints itself (a toast) hides what was drawn before it, but is still
+        // compared with what is drawn after it.
+        if (visible && e.HasClass(kLayer) && Paints(s)) where.above = marks_.size();
         if (!layer && IsPressable(e) && HasArea(bound)) {
             where.key = &e;
             where.keyBox = bound;
@@ -117,9 +128,11 @@ private:
         if (auto* text = dynamic_cast<TextElement*>(&e); text && !text->DisplayText().empty()) {
             const RectF glyphs = e.WorldTransform().MapRect(text->TextBox());
             const RectF box = clip ? glyphs.Intersection(*clip) : glyphs;
-            if (HasArea(box)) marks_.push_back({&e, box, where.placed, true, where.key, where.keyBox});
+            if (HasArea(box))
+                marks_.push_back({&e, box, where.placed, true, where.key, where.keyBox, where.above});
         }
-        if (where.key == &e) marks_.push_back({&e, where.keyBox, where.placed, false, &e, where.keyBox});
+        if (where.key == &e)
+            marks_.push_back({&e, where.keyBox, where.placed, false, &e, where.keyBox, where.above});
     }
 
     // Pairs of marks that overlap, one of them placed absolutely; an element and what it holds
@@ -132,6 +145,7 @@ private:
                 if (!a.placed && !b.placed) continue;
                 if (a.e == b.e || a.e->IsAncestorOf(b.e) || b.e->IsAncestorOf(a.e)) continue;
                 if (OnKey(a, b) || OnKey(b, a)) continue;
+                if (i < b.above) continue;  // `a` is covered by the layer `b` lies on
                 const RectF overlap = a.box.Intersection(b.box);
                 if (overlap.width > 1 && overlap.height > 1)
                     Report(DescribeElement(*a.e) + " and " + DescribeElement(*b.e) +

@@ -176,6 +176,7 @@ Label* GameUi::Toast(Element* host, std::string message) {
     if (!host) return nullptr;
     Label* toast = host->AddNew<Label>(std::move(message));
     toast->AddClass("kv-toast");
+    toast->AddClass("layer");  // drawn over the page on purpose: it hides what lies under it
     toast->Schedule([toast] { toast->AddClass("kv-toast--show"); }).StartingIn(20);
     toast->Schedule([toast] { toast->RemoveClass("kv-toast--show"); }).StartingIn(2000);
     toast->Schedule([toast] { toast->RemoveFromHierarchy(); }).StartingIn(2400);

@@ -35,9 +35,7 @@ void ForEachScreen(Kit::Testing::UiDriver& ui, const std::function<void(const Sc
                    const std::function<void(const ScreenCase&)>& check, double settleSeconds = 0.6);
 
 // The layout checks every screen test runs: overlaps of absolutely placed texts and keys included.
-inline constexpr Kit::Testing::LayoutCheckOptions EveryCheck{.placedOverlaps = true};
-// The same without them, for the screens that still have such overlaps to mend.
-inline constexpr Kit::Testing::LayoutCheckOptions WithoutPlacedOverlaps{.placedOverlaps = false};
+inline constexpr Kit::Testing::LayoutCheckOptions EveryCheck{};
 
 // ForEachScreen with the layout check as the check: it must find nothing on any case. With
 // KORVESSA_WRITE_FRAMES set to a folder and a GL driver, each case's frame is kept there as

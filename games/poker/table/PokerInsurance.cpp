@@ -68,6 +68,7 @@ void PokerScreen::BuildInsurance(const InsuranceDto& o) {
     sheet->offer = o;
     auto panel = std::make_unique<El>();
     panel->SetName("pk-insure");
+    panel->AddClass("layer");  // a pop-up over the table: it hides the plates under it
     auto& p = Abs(panel.get())->Style();
     p.right = 30, p.top = 176, p.width = 480;
     p.paddingTop = 54, p.paddingBottom = 26, p.paddingLeft = p.paddingRight = 30;
@@ -268,11 +269,11 @@ void PokerScreen::FitInsurance() {
     const float pw = _insure->Layout().width, ph = _insure->Layout().height;
     if (!(w > 0) || !(h > 0) || !(pw > 0) || !(ph > 0)) return;
     // The ribbon stands 40 units above the panel and keeps below the top bar (8 + 64 units); the
-    // buttons must stay on the screen to be answered.
-    constexpr float Margin = 10, Ribbon = 40, Top = 176, Right = 30, BelowBar = 78;
-    const float room = h - BelowBar - Margin - Ribbon;
+    // panel keeps above the action bar (80 units, 8 from the bottom), whose keys it would cover.
+    constexpr float Margin = 10, Ribbon = 40, Top = 176, Right = 30, BelowBar = 78, AboveBar = 88 + Margin;
+    const float room = h - BelowBar - AboveBar - Ribbon;
     const float fit = std::min({1.0f, room / ph, (w - 2 * Margin) / (pw + 2 * 26)});
-    const float top = std::clamp(Top, BelowBar + Ribbon * fit, h - Margin - ph * fit);
+    const float top = std::clamp(Top, BelowBar + Ribbon * fit, h - AboveBar - ph * fit);
     const float right = std::min(Right, std::max(Margin, (w - pw * fit) / 2));
     auto& st = _insure->Style();
     if (fit == _insureFit && st.top == Length::Px(top) && st.right == Length::Px(right)) return;

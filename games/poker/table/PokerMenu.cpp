@@ -40,6 +40,7 @@ void PokerScreen::ToggleMenu() {
     }
     auto panel = std::make_unique<El>();
     panel->SetName("pk-menu");
+    panel->AddClass("layer");  // a pop-up over the table: it hides the plates under it
     auto& p = Abs(panel.get())->Style();
     p.right = 14;
     p.top = 76;
@@ -109,6 +110,7 @@ void PokerScreen::ToggleEmoji() {
     if (!_state || !_state->me || !_state->table.emojis) return;
     auto panel = std::make_unique<El>();
     panel->SetName("pk-emoji-picker");
+    panel->AddClass("layer");  // a pop-up over the table: it hides the plates under it
     auto& p = Abs(panel.get())->Style();
     p.right = 140;
     p.top = 76;

@@ -242,10 +242,15 @@ void PokerScreen::BuildSeatUi(SeatView& v, Vec2 feltAt, Vec2 betAt) {
     betLabel->Style().top = -6;
     v.BetLabel = bet->Add(std::move(betLabel));
     if (room) {
-        // The 3D chips show the bet; the amount sits in a box to their left.
+        // The 3D chips show the bet; the amount sits in a box beside them on the side away from
+        // the middle, where the pot's figure stands.
         auto& ls = v.BetLabel->Style();
-        ls.left = Length::Auto();
-        ls.right = 30;
+        if (betAt.x > PokerLayout::Center.x) {
+            ls.left = 30;
+        } else {
+            ls.left = Length::Auto();
+            ls.right = 30;
+        }
         ls.top = -18;
         ls.color = ColorF{1, 0.82f, 0.3f, 1};
         ls.fontSize = 24;

@@ -27,7 +27,7 @@ std::vector<std::string> Check(const std::string& body, Kit::Testing::LayoutChec
     return Kit::Testing::LayoutCheck(panel, options);
 }
 
-constexpr Kit::Testing::LayoutCheckOptions Placed{.placedOverlaps = true};
+constexpr Kit::Testing::LayoutCheckOptions InFlowOnly{.placedOverlaps = false};
 
 TEST(LayoutCheckTest, FindsEachKindOfFaultAndNamesTheElement) {
     struct Case {
@@ -144,10 +144,18 @@ TEST(LayoutCheckTest, FindsPlacedTextsAndKeysLyingOverOthersAnywhereInTheTree) {
         {R"(<Button name="exit" style="position: absolute; left: 10px; top: 10px; width: 60px; height: 40px"/>
             <Button name="guide" style="position: absolute; left: 40px; top: 30px; width: 60px; height: 40px"/>)",
          "Button #exit and Button #guide lie over each other by 30x20"},
+        // A layer hides only what lies under it: a text drawn after it is over it.
+        {R"(<Label name="toast" class="layer" text="Saved" style="position: absolute; left: 100px; top: 100px; width: 200px; height: 40px; background-color: #000000; text-align: middle-center"/>
+            <Label name="late" text="TABLE 3" style="position: absolute; left: 150px; top: 110px"/>)",
+         "Label #toast \"Saved\" and Label #late \"TABLE 3\" lie over each other"},
+        // A layer that paints nothing hides nothing.
+        {R"(<Label name="under" text="TABLE 3" style="position: absolute; left: 150px; top: 110px"/>
+            <Label name="toast" class="layer" text="Saved" style="position: absolute; left: 100px; top: 100px; width: 200px; height: 40px; text-align: middle-center"/>)",
+         "Label #under \"TABLE 3\" and Label #toast \"Saved\" lie over each other"},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(Check(c.body).empty()) << "reported without being asked:\n" << c.body;
-        const auto lines = Check(c.body, Placed);
+        EXPECT_TRUE(Check(c.body, InFlowOnly).empty()) << "reported by the in-flow rules:\n" << c.body;
+        const auto lines = Check(c.body);
         ASSERT_EQ(lines.size(), 1u) << c.body << "\n" << Joined(lines);
         EXPECT_NE(lines[0].find(c.problem), std::string::npos) << lines[0];
     }
@@ -176,9 +184,12 @@ TEST(LayoutCheckTest, LetsDecorationsLayersWordsOnTheirKeysAndCoveredScreensBe) 
            <Element style="position: absolute; left: 0; top: 0; width: 400px; height: 300px; background-color: rgba(0, 0, 0, 0.6)">
              <Button name="ok" text="OK" style="position: absolute; left: 140px; top: 45px; width: 80px; height: 30px"/>
            </Element>)x",
+        // A toast painted over a line drawn before it.
+        R"(<Label text="TABLE 3" style="position: absolute; left: 150px; top: 110px"/>
+           <Label class="layer" text="Saved" style="position: absolute; left: 100px; top: 100px; width: 200px; height: 40px; background-color: rgba(0, 0, 0, 0.9); text-align: middle-center"/>)",
     };
     for (const char* body : sound) {
-        const auto lines = Check(body, Placed);
+        const auto lines = Check(body);
         EXPECT_TRUE(lines.empty()) << body << "\n" << Joined(lines);
     }
 }

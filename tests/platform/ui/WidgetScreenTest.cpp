@@ -249,8 +249,8 @@ TEST_F(WidgetScreenTest, NothingSqueezedOverlappedOrCutOffOnAnyDeviceInEitherLan
             cam.SetBackgroundColor(Kit::Color::Black());
             PlatformUiTest::MakeScreen<WidgetScreen>(doc, "Home");
         },
-        // The connecting line lies over the fields and keys (the overlap check is off until it is mended).
-        "widgets", 0.6, TestSupport::WithoutPlacedOverlaps);
+        // The connecting toast is a layer over the fields and keys: it hides them, it does not overlap them.
+        "widgets", 0.6);
 }
 
 // The header gives its title the room the back button, language button and badge can spare: on

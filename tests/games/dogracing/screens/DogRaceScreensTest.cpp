@@ -329,9 +329,7 @@ TEST_F(DogRaceScreensTest, BothScreensLayOutSoundlyOnEveryDeviceInBothLanguages)
     RunRace();
     TestSupport::ExpectSoundOnEveryScreen(
         ui, [&](const TestSupport::ScreenCase&) { ASSERT_TRUE(ui.BindScene("DogRacing_Race")); }, "dog_race",
-        // The sideways hint and the countdown lie under the camera keys and the order panel (the
-        // overlap check is off until they are mended).
-        0.6, TestSupport::WithoutPlacedOverlaps);
+        0.6);
     TestSupport::ExpectSoundOnEveryScreen(
         ui, [&](const TestSupport::ScreenCase&) { ASSERT_TRUE(ui.BindScene("DogRacing_Results")); },
         "dog_results");

@@ -264,8 +264,7 @@ TEST_F(PokerScreenRoomTest, TheRoomTableIsSoundOnEveryScreen) {
             ASSERT_TRUE(StepUntil([&] { return Screen()->State().has_value(); }));
             ASSERT_NE(Screen()->World(), nullptr);
         },
-        // A bet's figure lies over the pot's (the overlap check is off until it is mended).
-        "poker_room_table", 0.6, TestSupport::WithoutPlacedOverlaps);
+        "poker_room_table", 0.6);
 }
 
 // The room with the 2D table over it, drawn by the GL driver: the felt shows through the
