@@ -89,10 +89,12 @@ void Run(benchmark::State& state, Phase a, Phase b) {
     Machine machine;
     Kit::UI::UiDrawList list;
     Kit::UI::UiRenderStats stats;
-    machine.WarmUp();
+    // An idle machine is measured before its first round: after a round the screen is not idle
+    // within the guard's frames. Its lamps step several times while the buffers grow.
+    if (a != Phase::Idle) machine.WarmUp();
     machine.ReachPhase(a, b);
     // The draw list and the renderer's caches grow in their first frames, as a screen's do.
-    for (int i = 0; i < 3; ++i) UiFrame(list, stats, machine.driver);
+    for (int i = 0; i < (a == Phase::Idle ? 240 : 3); ++i) UiFrame(list, stats, machine.driver);
     machine.ReachPhase(a, b);
     int64_t allocations = 0, frames = 0, allocating = 0;
     for (auto _ : state) {
