@@ -71,7 +71,7 @@ void RaceShowPresenter::OnCreate() {
     });
     if (!staged_) {
         // At once: every step, including those the plan adds.
-        while (stepsDone_ < steps_.size()) steps_[stepsDone_++]();
+        while (stepsDone_ < steps_.size()) RunNextStep();
         Finish();
         return;
     }
@@ -85,12 +85,18 @@ Kit::Routine RaceShowPresenter::BuildOverFrames() {
     while (stepsDone_ < steps_.size()) {
         const auto start = Clock::now();
         do {
-            steps_[stepsDone_++]();
+            RunNextStep();
         } while (stepsDone_ < steps_.size() &&
                  std::chrono::duration<double, std::milli>(Clock::now() - start).count() < StepBudgetMs);
         co_await Kit::NextFrame();
     }
     Finish();
+}
+
+void RaceShowPresenter::RunNextStep() {
+    // Taken out first: a step may add steps, which moves the list under it.
+    const std::function<void()> step = std::move(steps_[stepsDone_++]);
+    step();
 }
 
 void RaceShowPresenter::Simulate(const RaceConfiguration& configuration) {

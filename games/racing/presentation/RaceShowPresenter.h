@@ -99,6 +99,7 @@ protected:
     void Update() override;
 
 private:
+    void RunNextStep();
     void Simulate(const RaceConfiguration& configuration);
     void Plan(Kit::SceneObject& world);
     void BuildRunner(size_t lane, Kit::SceneObject& world);
