@@ -8,6 +8,7 @@
 #include "kit/audio/AudioSource.h"
 #include "kit/core/Log.h"
 #include "kit/core/SceneObject.h"
+#include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
 #include "kit/store/Preferences.h"
 #include "platform/services/RemoteArt.h"
@@ -58,6 +59,28 @@ AudioSource& PokerAudio::MakeSource(const char* name) {
     Kit::SceneObject& object = Kit::SceneObject::Create(name, &Owner());
     return object.AddComponent<AudioSource>();
 }
+
+namespace {
+
+// Sounds made ahead by the preparation steps, by name, until an OnCreate takes them.
+std::map<std::string, Kit::Audio::ClipPtr, std::less<>>& Ahead() {
+    static std::map<std::string, Kit::Audio::ClipPtr, std::less<>> ahead;
+    return ahead;
+}
+
+Kit::Audio::ClipPtr TakeAhead(std::string_view name) {
+    const auto it = Ahead().find(name);
+    if (it == Ahead().end()) return nullptr;
+    Kit::Audio::ClipPtr clip = std::move(it->second);
+    Ahead().erase(it);
+    return clip;
+}
+
+void ForgetAhead() { Ahead().clear(); }
+
+}  // namespace
+
+KIT_STATIC_RESET(ForgetAhead)
 
 // ---- synthesis ------------------------------------------------------------------------------------
 
@@ -113,6 +136,41 @@ void PokerAudio::Record(PokerSound sound, std::vector<ClipPtr> clips, Pitch pitc
     pitch_[Index(sound)] = pitch;
 }
 
+const std::vector<PokerAudio::Pure>& PokerAudio::PureSounds() {
+    using S = PokerSound;
+    static const std::vector<Pure> pure{
+        {S::Check, "check", 0.32, [](double t) { return 0.8f * (Knock(t, 0) + 0.85f * Knock(t, 0.14)); }, {}},
+        {S::Turn,
+         "turn",
+         0.42,
+         [](double t) { return 0.35f * (Tone(t, 784, 0, 0.25) + Tone(t, 1175, 0.12, 0.3)); },
+         {}},
+        {S::Tick, "tick", 0.06, [](double t) { return 0.25f * Tone(t, 1600, 0, 0.04); }, {}},
+        {S::Win,
+         "win",
+         1.2,
+         [](double t) {
+             return 0.22f * (Tone(t, 523, 0, 0.6) + Tone(t, 659, 0.12, 0.6) + Tone(t, 784, 0.24, 0.7) +
+                             Tone(t, 1047, 0.36, 0.8));
+         },
+         {}},
+        {S::Click, "click", 0.05, [](double t) { return 0.25f * Tone(t, 2200, 0, 0.03); }, {}},
+        {S::Emoji, "emoji", 0.25, [](double t) { return 0.25f * Tone(t, 880 + 600 * t, 0, 0.2); }, {}},
+        {S::Coins, "coins", 1.4, [](double t) { return Sparkle(t); }, {0.96f, 1.05f}},
+    };
+    return pure;
+}
+
+std::vector<std::function<void()>> PokerAudio::PreparationSteps() {
+    // The long coin sparkle alone, the others together.
+    const auto make = [](bool coins) {
+        for (const Pure& pure : PureSounds())
+            if ((pure.sound == PokerSound::Coins) == coins)
+                Ahead()[pure.name] = Make(pure.name, pure.seconds, pure.wave);
+    };
+    return {[make] { make(true); }, [make] { make(false); }};
+}
+
 void PokerAudio::Synthesise(bool has[]) {
     using S = PokerSound;
     auto standBy = [&](S sound, const char* name, double seconds, const Wave& wave) {
@@ -128,24 +186,17 @@ void PokerAudio::Synthesise(bool has[]) {
     });
     standBy(S::Fold, "fold", 0.28, [&](double t) { return 0.25f * Noise() * Env(t, 0.03, 0.22); });
 
-    auto own = [&](S sound, const char* name, double seconds, const Wave& wave, Pitch pitch = {}) {
-        Record(sound, {Make(name, seconds, wave)}, pitch);
-    };
-    own(S::Check, "check", 0.32, [](double t) { return 0.8f * (Knock(t, 0) + 0.85f * Knock(t, 0.14)); });
-    own(S::Turn, "turn", 0.42,
-        [](double t) { return 0.35f * (Tone(t, 784, 0, 0.25) + Tone(t, 1175, 0.12, 0.3)); });
-    own(S::Tick, "tick", 0.06, [](double t) { return 0.25f * Tone(t, 1600, 0, 0.04); });
-    own(S::Win, "win", 1.2, [](double t) {
-        return 0.22f * (Tone(t, 523, 0, 0.6) + Tone(t, 659, 0.12, 0.6) + Tone(t, 784, 0.24, 0.7) +
-                        Tone(t, 1047, 0.36, 0.8));
-    });
-    own(S::AllIn, "allin", 0.7, [&](double t) {
-        return static_cast<float>(0.7 * std::sin(2 * Pi * 70 * t) * Env(t, 0.005, 0.6) +
-                                  0.3 * Noise() * Env(t, 0.001, 0.15));
-    });
-    own(S::Click, "click", 0.05, [](double t) { return 0.25f * Tone(t, 2200, 0, 0.03); });
-    own(S::Emoji, "emoji", 0.25, [](double t) { return 0.25f * Tone(t, 880 + 600 * t, 0, 0.2); });
-    own(S::Coins, "coins", 1.4, [](double t) { return Sparkle(t); }, {0.96f, 1.05f});
+    for (const Pure& pure : PureSounds()) {
+        ClipPtr clip = TakeAhead(pure.name);
+        Record(pure.sound, {clip ? std::move(clip) : Make(pure.name, pure.seconds, pure.wave)}, pure.pitch);
+    }
+    Record(S::AllIn,
+           {Make("allin", 0.7,
+                 [&](double t) {
+                     return static_cast<float>(0.7 * std::sin(2 * Pi * 70 * t) * Env(t, 0.005, 0.6) +
+                                               0.3 * Noise() * Env(t, 0.001, 0.15));
+                 })},
+           {});
 
     for (S fanfare : {S::Fanfare, S::FanfareBig})
         if (!has[Index(fanfare)]) Record(fanfare, clips_[Index(S::Win)], {});

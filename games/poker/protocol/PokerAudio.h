@@ -97,6 +97,9 @@ public:
     static std::optional<std::string> AddressOf(const std::string& url);
     // The spark start times of the coin sparkle (36, seconds).
     static const std::array<float, 36>& SparkAt();
+    // The synthesised sounds that depend on time alone, made ahead a few a step (an opening's
+    // preparation) and handed over to the next OnCreate, so the table's build does not make them.
+    static std::vector<std::function<void()>> PreparationSteps();
 
 protected:
     void OnCreate() override;
@@ -111,7 +114,15 @@ private:
     using Wave = std::function<float(double t)>;
 
     Kit::Audio::AudioSource& MakeSource(const char* name);
-    ClipPtr Make(const char* name, double seconds, const Wave& wave);
+    static ClipPtr Make(const char* name, double seconds, const Wave& wave);
+    struct Pure {
+        PokerSound sound;
+        const char* name;
+        double seconds;
+        Wave wave;
+        Pitch pitch;
+    };
+    static const std::vector<Pure>& PureSounds();
     void Record(PokerSound sound, std::vector<ClipPtr> clips, Pitch pitch);
     void Synthesise(bool hasRecording[]);
     bool RoomWanted() const;

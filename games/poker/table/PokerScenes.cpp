@@ -1,5 +1,6 @@
 #include "games/poker/table/PokerScenes.h"
 
+#include "games/poker/protocol/PokerAudio.h"
 #include "games/poker/room/PokerWorld.h"
 #include "games/poker/table/PokerArt.h"
 #include "games/poker/table/PokerScreen.h"
@@ -29,6 +30,7 @@ void PokerScenes::Register() {
         [] {
             auto steps = PokerWorld::PreparationSteps(PokerArt::RoomSteps());
             steps.emplace_back(&PokerArt::PrepareInterface);
+            for (auto& sound : PokerAudio::PreparationSteps()) steps.push_back(std::move(sound));
             return steps;
         }());
 }

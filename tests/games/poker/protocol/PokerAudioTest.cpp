@@ -2,6 +2,7 @@
 // switch and the server's sound list with its downloads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -66,6 +67,20 @@ TEST_F(PokerAudioTest, SynthesisedClipsHaveTheirLengthsAndStandIns) {
     const auto& sparks = PokerAudio::SparkAt();
     for (float s : sparks) EXPECT_TRUE(s >= 0 && s < 1.1f);
     for (float v : audio.Clips(PokerSound::Coins)[0]->Data()) ASSERT_LE(std::fabs(v), 1.0f);
+}
+
+// The noisy sounds made at the build draw the same noise as before: nothing made ahead takes any.
+TEST(PokerAudioAheadTest, SoundsMadeAheadAreTheSoundsMadeAtOnceAndServeOneTable) {
+    for (const auto& step : PokerAudio::PreparationSteps()) step();
+    auto& ahead = Kit::SceneObject::Create("Ahead").AddComponent<PokerAudio>();
+    auto& again = Kit::SceneObject::Create("Again").AddComponent<PokerAudio>();  // nothing left ahead
+    for (const PokerSound sound :
+         {PokerSound::Coins, PokerSound::Win, PokerSound::Check, PokerSound::AllIn, PokerSound::Deal}) {
+        ASSERT_EQ(ahead.Clips(sound).size(), 1u) << PokerAudio::NameOf(sound);
+        ASSERT_EQ(again.Clips(sound).size(), 1u) << PokerAudio::NameOf(sound);
+        const auto a = ahead.Clips(sound)[0]->Data(), b = again.Clips(sound)[0]->Data();
+        EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end())) << PokerAudio::NameOf(sound);
+    }
 }
 
 TEST_F(PokerAudioTest, TheApplauseShuffleAndRoomRecordingsArePackagedAndPlay) {

@@ -68,17 +68,25 @@ TEST_F(PokerFixture, TheTableOpensUnderAMovingOverlayAndPlaysOnceItIsBuilt) {
     ASSERT_TRUE(GameLoader::Launch(poker));
     const GameLoader* loader = GameLoader::Current();
     ASSERT_NE(loader, nullptr);
-    // The table's pictures are painted a slice a frame: the bar climbs through many frames, and
-    // nothing of the table can be pressed meanwhile.
+    // The table's pictures are painted a slice a frame: the bar climbs through many frames before
+    // the table is built.
     std::set<float> targets;
-    for (int frame = 0; !loader->SceneLoaded(); ++frame) {
+    for (int frame = 0; Kit::Scenes::Current() != "Poker"; ++frame) {
         ASSERT_LT(frame, 200);
-        ui.Step();
-        ASSERT_FALSE(ui.Exists("pk-sheet-ok")) << frame;
         targets.insert(loader->Target());
+        ui.Step();
     }
     EXPECT_GE(targets.size(), 10u);
-    ASSERT_TRUE(StepUntil([&] { return GameLoader::Current() == nullptr && ui.IsShown("pk-sheet-ok"); }));
+    // Built but still covered while the room readies: a press on the sheet meets the overlay.
+    for (int frame = 0; GameLoader::Current(); ++frame) {
+        ASSERT_LT(frame, 600);
+        if (const auto at = ui.Exists("pk-sheet-ok") ? ui.CentreOf(*ui.Find("pk-sheet-ok")) : std::nullopt)
+            ui.ClickAt(*at);
+        ui.Step();
+        if (Kit::Net::Http::InFlight() > 0) Kit::Net::Http::WaitForActivity(20);
+    }
+    EXPECT_TRUE(server.RequestsTo("/api/poker/join").empty());
+    ASSERT_TRUE(StepUntil([&] { return ui.IsShown("pk-sheet-ok"); }));
     EXPECT_EQ(Text("pk-buyin-amount"), "2,000");
     ASSERT_TRUE(ui.Click("pk-sheet-ok"));
     ASSERT_TRUE(StepUntil([&] { return Screen()->AtTable(); }));
