@@ -68,6 +68,7 @@ struct Slice {
     SliceKey key;
     UiDrawList list;
     std::vector<TextureFacts> facts;  // one per list.textures entry
+    uint32_t base = 0;                // the vertex the list's indices count from
     int triangles = 0, glyphs = 0;
 };
 
@@ -225,10 +226,17 @@ public:
         if (t && (list_.textures.empty() || list_.textures.back() != t)) list_.textures.push_back(t);
     }
 
-    // Appends a slice written in runs mode, joining its batches as they were first written.
-    void Append(const UiDrawList& slice) {
+    // Appends a slice written in runs mode, joining its batches as they were first written. Its
+    // indices are kept counted from where it was last appended (`sliceBase`), so that a slice that
+    // lands where it did the frame before is copied as it is.
+    void Append(UiDrawList& slice, uint32_t& sliceBase) {
         const auto base = static_cast<uint32_t>(list_.vertices.size());
         list_.vertices.insert(list_.vertices.end(), slice.vertices.begin(), slice.vertices.end());
+        if (sliceBase != base) {
+            const uint32_t delta = base - sliceBase;  // wraps for a lower base, as intended
+            for (uint32_t& i : slice.indices) i += delta;
+            sliceBase = base;
+        }
         for (const UiDrawCommand& c : slice.commands) {
             if (c.kind == UiDrawCommand::Triangles) {
                 BeginIn(c.texture, c.clipped, c.clip);
@@ -238,11 +246,8 @@ public:
                 copy.firstIndex = static_cast<uint32_t>(list_.indices.size());
                 list_.commands.push_back(copy);
             }
-            const uint32_t* src = slice.indices.data() + c.firstIndex;
-            const size_t at = list_.indices.size();
-            list_.indices.resize(at + c.indexCount);
-            uint32_t* dst = list_.indices.data() + at;
-            for (uint32_t i = 0; i < c.indexCount; ++i) dst[i] = src[i] + base;
+            const auto first = slice.indices.begin() + c.firstIndex;
+            list_.indices.insert(list_.indices.end(), first, first + c.indexCount);
         }
         for (const auto& t : slice.textures) Keep(t);
     }
@@ -496,6 +501,7 @@ void Fill(Slice& slice, Element& e, const Affine2& m, float opacity, float pixel
     w.clipped = clipped;
     w.clip = clip;
     Own(w, slice.kind, e, m, opacity, pixelsPerUnit, unitsPerPixel, &counted);
+    slice.base = 0;
     slice.facts.clear();
     for (const auto& t : slice.list.textures) slice.facts.push_back(FactsOf(*t));
     slice.triangles = counted.triangles;
@@ -552,7 +558,7 @@ struct Walk {
             slice.key = key;
             slice.valid = true;
         }
-        w.Append(slice.list);
+        w.Append(slice.list, slice.base);
         if (stats) {
             stats->triangles += slice.triangles;
             stats->glyphs += slice.glyphs;
