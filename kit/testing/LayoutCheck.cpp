@@ -71,6 +71,7 @@ private:
         RectF box;
         bool placed;         // in an absolutely placed part of the tree
         bool text;           // a text's glyphs, else a pressable element's box
+        bool plate;          // a placed element's painted box: it hides what was drawn before it
         const Element* key;  // the pressable element it is or lies in, if any
         RectF keyBox;
         size_t above;  // the marks before this index lie under the painted layer it is on
@@ -109,7 +110,7 @@ private:
             where.key = &e;
             where.keyBox = bound;
         }
-        if (options_.placedOverlaps && visible && !where.decoration) AddMarks(e, clip, where);
+        if (options_.placedOverlaps && visible && !where.decoration) AddMarks(e, clip, where, layer);
         if (visible && !inScroll && !outsideReported && HasArea(bound) && !Inside(bound, screen_)) {
             Report(DescribeElement(e) + " is outside the screen: " + RectText(bound) + " on a " +
                    Number(screen_.width) + "x" + Number(screen_.height) + " screen");
@@ -124,25 +125,37 @@ private:
         for (const auto& child : e.HierarchyChildren()) Visit(*child, scrolls, outsideReported, clip, where);
     }
 
-    void AddMarks(Element& e, const std::optional<RectF>& clip, const Where& where) {
+    void AddMarks(Element& e, const std::optional<RectF>& clip, const Where& where, bool layer) {
         if (auto* text = dynamic_cast<TextElement*>(&e); text && !text->DisplayText().empty()) {
             const RectF glyphs = e.WorldTransform().MapRect(text->TextBox());
             const RectF box = clip ? glyphs.Intersection(*clip) : glyphs;
             if (HasArea(box))
-                marks_.push_back({&e, box, where.placed, true, where.key, where.keyBox, where.above});
+                marks_.push_back({&e, box, where.placed, true, false, where.key, where.keyBox, where.above});
         }
-        if (where.key == &e)
-            marks_.push_back({&e, where.keyBox, where.placed, false, &e, where.keyBox, where.above});
+        if (where.key == &e) {
+            marks_.push_back({&e, where.keyBox, where.placed, false, false, &e, where.keyBox, where.above});
+            return;
+        }
+        // A placed chip's plate can hide a word whose glyphs its own few letters never touch.
+        const ComputedStyle& s = e.Resolved();
+        if (!layer && where.placed && !e.HasClass(kLayer) && Paints(s)) {
+            const RectF whole = e.WorldBound();
+            const RectF box = clip ? whole.Intersection(*clip) : whole;
+            if (HasArea(box))
+                marks_.push_back({&e, box, true, false, true, where.key, where.keyBox, where.above});
+        }
     }
 
     // Pairs of marks that overlap, one of them placed absolutely; an element and what it holds
     // (a key and its word) do not count as a pair, nor does a pressable element with its words
-    // lying wholly on another pressable one (an eye key inside a password field).
+    // lying wholly on another pressable one (an eye key inside a password field). Marks come in
+    // drawing order: a plate counts only over a key or its word drawn before it.
     void CheckMarks() {
         for (size_t i = 0; i < marks_.size(); ++i) {
             for (size_t j = i + 1; j < marks_.size(); ++j) {
                 const Mark &a = marks_[i], &b = marks_[j];
                 if (!a.placed && !b.placed) continue;
+                if (a.plate || (b.plate && !Hides(b, a))) continue;
                 if (a.e == b.e || a.e->IsAncestorOf(b.e) || b.e->IsAncestorOf(a.e)) continue;
                 if (OnKey(a, b) || OnKey(b, a)) continue;
                 if (i < b.above) continue;  // `a` is covered by the layer `b` lies on
@@ -224,9 +237,15 @@ private:
         return Shows(e) && e.Resolved().position != Position::Absolute && HasArea(e.Layout());
     }
 
+    // A plate hides a key's word, or part of a key; an icon lying wholly on a key (in a text
+    // field) is the key's own.
+    static bool Hides(const Mark& plate, const Mark& m) {
+        return m.text ? m.key != nullptr : !Inside(plate.box, m.box);
+    }
+
     // The key `a` lies in sits wholly on the pressable element `b`.
     static bool OnKey(const Mark& a, const Mark& b) {
-        return !b.text && a.key && a.key != b.e && Inside(a.keyBox, b.box);
+        return !b.text && !b.plate && a.key && a.key != b.e && Inside(a.keyBox, b.box);
     }
 
     void Report(std::string line) { out_.push_back(std::move(line)); }

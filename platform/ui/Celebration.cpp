@@ -219,6 +219,8 @@ void Celebration::MakeParticle(bool confetti, Kit::Vector2 position, Kit::Vector
                                float size, float life) {
     auto e = std::make_unique<Element>();
     e->AddClass(confetti ? "kv-celebrate__confetti" : "kv-celebrate__spark");
+    // Flies over whatever the screen shows, keys included, by design.
+    e->AddClass("decoration");
     e->SetPickingMode(PickingMode::Ignore);
     auto& s = e->Style();
     s.position = Position::Absolute;

@@ -156,11 +156,12 @@ HudLabel* FishingScreen::CountChip(Element* button) {
     return label;
 }
 
+// Against the key's edge, not on it: a key's word may fill it to the rim.
 Kit::Rect FishingScreen::ChipRect(const Kit::Rect& key, Kit::Vector2 side) {
     if (side.x != 0)
-        return {key.x + (side.x > 0 ? 0.84f : -0.72f) * key.width, key.y + 0.28f * key.height,
+        return {key.x + (side.x > 0 ? 0.98f : -0.86f) * key.width, key.y + 0.28f * key.height,
                 0.88f * key.width, 0.44f * key.height};
-    return {key.x + 0.11f * key.width, key.y + (side.y > 0 ? 0.84f : -0.24f) * key.height, 0.78f * key.width,
+    return {key.x + 0.11f * key.width, key.y + (side.y > 0 ? 0.98f : -0.38f) * key.height, 0.78f * key.width,
             0.4f * key.height};
 }
 
@@ -276,6 +277,8 @@ void FishingScreen::BuildHud() {
                                 : i % 4 == 2 ? Kit::Vector2{r * 1600, 894}
                                              : Kit::Vector2{6, r * 900};
         Element* t = _hud->Add(Box("twinkle"));
+        // A glint on the frame that flashes over whatever lies at the edge, by design.
+        t->AddClass("decoration");
         t->SetPickingMode(PickingMode::Ignore);
         Place(t, at.x, at.y, 46, 46);
         Texture(t, "Fx/flare");

@@ -131,6 +131,15 @@ TEST(LayoutCheckTest, FindsPlacedTextsAndKeysLyingOverOthersAnywhereInTheTree) {
               </Element>
             </Button>)",
          "Label #word \"SAME TYPE\" in #w1 and Label #count \"BUY\" in #w1 lie over each other"},
+        // A chip's plate hanging off a key's side over the end of the key's word; the chip's own
+        // short word stays clear of it.
+        {R"(<Button name="power" style="position: absolute; left: 100px; top: 20px; width: 60px; height: 60px">
+              <Label name="word" text="POWER" style="position: absolute; left: 4px; top: 20px"/>
+              <Element name="chip" style="position: absolute; left: -40px; top: 20px; width: 50px; height: 24px; background-color: #101030">
+                <Label name="count" text="BUY" style="position: absolute; left: 2px; top: 2px"/>
+              </Element>
+            </Button>)",
+         "Label #word \"POWER\" in #power and Element #chip in #power lie over each other"},
         // A banner in one layer over a status line in another.
         {R"(<Element name="field" style="position: absolute; left: 0; top: 0; width: 400px; height: 300px">
               <Label name="banner" text="BOSS IS COMING" style="position: absolute; left: 0; right: 0; top: 40px; font-size: 30px"/>
@@ -179,6 +188,9 @@ TEST(LayoutCheckTest, LetsDecorationsLayersWordsOnTheirKeysAndCoveredScreensBe) 
         // An eye key inside a password field.
         R"(<TextField name="password" style="position: absolute; left: 10px; top: 10px; width: 200px; height: 40px"/>
            <Button name="eye" text="SHOW" style="position: absolute; left: 150px; top: 15px; width: 50px; height: 30px"/>)",
+        // A placed plate drawn under the words that lie on it.
+        R"(<Element name="plate" style="position: absolute; left: 10px; top: 10px; width: 120px; height: 40px; background-color: #101030"/>
+           <Label text="TABLE 3" style="position: absolute; left: 20px; top: 20px"/>)",
         // A dialog whose backdrop hides the screen under it.
         R"x(<Label text="TABLE 3" style="position: absolute; left: 150px; top: 50px"/>
            <Element style="position: absolute; left: 0; top: 0; width: 400px; height: 300px; background-color: rgba(0, 0, 0, 0.6)">
