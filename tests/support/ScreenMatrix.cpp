@@ -44,12 +44,11 @@ void ForEachScreen(Kit::Testing::UiDriver& ui, const std::function<void(const Sc
 }
 
 void ExpectSoundOnEveryScreen(Kit::Testing::UiDriver& ui, const std::function<void(const ScreenCase&)>& setup,
-                              const std::string& framePrefix, double settleSeconds,
-                              Kit::Testing::LayoutCheckOptions checks) {
+                              const std::string& framePrefix, double settleSeconds) {
     ForEachScreen(
         ui, setup,
         [&](const ScreenCase& c) {
-            const std::vector<std::string> problems = Kit::Testing::LayoutCheck(ui, checks);
+            const std::vector<std::string> problems = Kit::Testing::LayoutCheck(ui);
             std::string text;
             for (const std::string& p : problems) text += "\n  " + p;
             EXPECT_TRUE(problems.empty())

@@ -34,15 +34,11 @@ const std::vector<ScreenCase>& ScreenCases();
 void ForEachScreen(Kit::Testing::UiDriver& ui, const std::function<void(const ScreenCase&)>& setup,
                    const std::function<void(const ScreenCase&)>& check, double settleSeconds = 0.6);
 
-// The layout checks every screen test runs: overlaps of absolutely placed texts and keys included.
-inline constexpr Kit::Testing::LayoutCheckOptions EveryCheck{};
-
 // ForEachScreen with the layout check as the check: it must find nothing on any case. With
 // KORVESSA_WRITE_FRAMES set to a folder and a GL driver, each case's frame is kept there as
 // "<framePrefix>_<profile>_<language>.png".
 void ExpectSoundOnEveryScreen(Kit::Testing::UiDriver& ui, const std::function<void(const ScreenCase&)>& setup,
-                              const std::string& framePrefix = "screen", double settleSeconds = 0.6,
-                              Kit::Testing::LayoutCheckOptions checks = EveryCheck);
+                              const std::string& framePrefix = "screen", double settleSeconds = 0.6);
 
 // The folder of KORVESSA_WRITE_FRAMES, or empty when frames are not kept.
 std::string FramesFolder();

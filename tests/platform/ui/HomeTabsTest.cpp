@@ -371,8 +371,7 @@ TEST_F(HomeTabsTest, TheInviteSitePickerFitsItsCard) {
                     << b.height << ") sticks out of its card (" << card.x << ", " << card.y << ", "
                     << card.width << "x" << card.height << ")";
             }
-            EXPECT_THAT(Kit::Testing::LayoutCheck(ui, TestSupport::EveryCheck), testing::IsEmpty())
-                << c.Label();
+            EXPECT_THAT(Kit::Testing::LayoutCheck(ui), testing::IsEmpty()) << c.Label();
             if (const std::string folder = TestSupport::FramesFolder(); !folder.empty())
                 ui.SaveScreenshot(folder + "/invite_" + c.profile + "_" + c.languageCode + ".png");
         },

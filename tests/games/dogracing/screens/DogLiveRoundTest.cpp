@@ -217,8 +217,7 @@ TEST_F(DogLiveRoundTest, TheDogBoardLaysOutSoundlyOnEveryDeviceInBothLanguages) 
             DogBoard()->Toggle(3);
         },
         [&](const TestSupport::ScreenCase& c) {
-            EXPECT_THAT(Kit::Testing::LayoutCheck(ui, TestSupport::EveryCheck), testing::IsEmpty())
-                << c.Label();
+            EXPECT_THAT(Kit::Testing::LayoutCheck(ui), testing::IsEmpty()) << c.Label();
             RacingScreensTest::ExpectRunnerCardsSound(ui, c, "dr-dog__card", 11);  // ten odds, one mark
             KeepPicture("dog_board_" + c.profile + "_" + c.languageCode);
         });

@@ -532,13 +532,12 @@ TEST_F(LiveBoardTest, LaysOutSoundlyOnEveryDeviceInBothLanguages) {
             Board()->Toggle(10);
         },
         [&](const TestSupport::ScreenCase& c) {
-            EXPECT_THAT(Kit::Testing::LayoutCheck(ui, TestSupport::EveryCheck), testing::IsEmpty());
+            EXPECT_THAT(Kit::Testing::LayoutCheck(ui), testing::IsEmpty());
             KeepPicture("board_" + c.profile + "_" + c.languageCode);
             Press("tab-two");
-            EXPECT_THAT(Kit::Testing::LayoutCheck(ui, TestSupport::EveryCheck), testing::IsEmpty())
-                << "two-sided";
+            EXPECT_THAT(Kit::Testing::LayoutCheck(ui), testing::IsEmpty()) << "two-sided";
             Press("tab-sum");
-            EXPECT_THAT(Kit::Testing::LayoutCheck(ui, TestSupport::EveryCheck), testing::IsEmpty()) << "sum";
+            EXPECT_THAT(Kit::Testing::LayoutCheck(ui), testing::IsEmpty()) << "sum";
             KeepPicture("board_sum_" + c.profile + "_" + c.languageCode);
         });
 }
