@@ -1,7 +1,8 @@
 // The fruit machine screen on the null renderer, wide cabinet with the default effects: one
 // frame's CPU cost (the screen's step, style, layout and the draw list) while it waits for a
-// round, during a chase and during a win's count-up. Counters: allocations per frame once warmed
-// (the goal is none), the share of frames that allocated at all, and UI batches.
+// round, during a chase and while a win counts up and across into CREDIT. Counters: allocations
+// per frame once warmed (the goal is none), the share of frames that allocated at all, and UI
+// batches.
 #include <benchmark/benchmark.h>
 
 #include <deque>
@@ -39,14 +40,33 @@ private:
     std::deque<int64_t> draws_{1000, 0, 0};
 };
 
+// The kit's statics start afresh before the folder and the driver are set up: a reset after them
+// would drop the bench's data folder and hand the screen the wall clock, on which a frame moves
+// the show on a few microseconds and a round outlasts any guard of frames.
+struct FreshStatics {
+    FreshStatics() { Kit::StaticResets::RunAll(); }
+};
+
+using Stage = bool (*)(const FruitMachineScreen&);
+
+bool InIdle(const FruitMachineScreen& s) { return s.CurrentPhase() == Phase::Idle; }
+bool InChase(const FruitMachineScreen& s) {
+    return s.CurrentPhase() == Phase::Run || s.CurrentPhase() == Phase::Intro;
+}
+bool InWin(const FruitMachineScreen& s) { return s.CurrentPhase() == Phase::Hold; }
+// The win's figure moves: it counts up to the award, then across into CREDIT.
+bool InWinCount(const FruitMachineScreen& s) {
+    return InWin(s) && s.ShownWin() > 0 && s.ShownWin() < s.Session()->Award().Total();
+}
+
 struct Machine {
+    FreshStatics fresh;
     Bench::BenchFolder folder;
     Kit::Testing::Driver driver;
     Kit::Testing::UiDriver ui{driver};
     FruitMachineScreen* screen = nullptr;
 
     Machine() {
-        Kit::StaticResets::RunAll();
         Kit::UI::Scheduler::SetClock([] { return Kit::Time::UnscaledTime() * 1000.0; });
         Korvessa::Services::PlatformServices::Override(
             std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
@@ -61,17 +81,18 @@ struct Machine {
         screen->OnBet(Games::FruitMachine::BetSlot::Apple);
     }
     // One whole round, so that every buffer of the show has grown before frames are counted.
-    void WarmUp() {
-        ReachPhase(Phase::Hold, Phase::Hold);
+    bool WarmUp() {
+        if (!Reach(InWin)) return false;
         for (int guard = 0; guard < 4000 && screen->CurrentPhase() != Phase::Idle; ++guard) driver.Step(1);
+        return screen->CurrentPhase() == Phase::Idle;
     }
-    // Starts rounds until the screen is in one of the phases.
-    void ReachPhase(Phase a, Phase b) {
-        for (int guard = 0; guard < 4000 && screen->CurrentPhase() != a && screen->CurrentPhase() != b;
-             ++guard) {
+    // Starts rounds until the screen is in the stage; false when the guard runs out.
+    bool Reach(Stage in) {
+        for (int guard = 0; guard < 4000 && !in(*screen); ++guard) {
             if (screen->CurrentPhase() == Phase::Idle) screen->OnConfirm();
             driver.Step(1);
         }
+        return in(*screen);
     }
 };
 
@@ -85,23 +106,26 @@ void UiFrame(Kit::UI::UiDrawList& list, Kit::UI::UiRenderStats& stats, Kit::Test
     for (Kit::UI::Panel* panel : panels) Kit::UI::PanelRenderer::Build(*panel, list, &stats);
 }
 
-void Run(benchmark::State& state, Phase a, Phase b) {
+void Run(benchmark::State& state, Stage in) {
     Machine machine;
     Kit::UI::UiDrawList list;
     Kit::UI::UiRenderStats stats;
-    // An idle machine is measured before its first round: after a round the screen is not idle
-    // within the guard's frames. Its lamps step several times while the buffers grow.
-    if (a != Phase::Idle) machine.WarmUp();
-    machine.ReachPhase(a, b);
-    // The draw list and the renderer's caches grow in their first frames, as a screen's do.
-    for (int i = 0; i < (a == Phase::Idle ? 240 : 3); ++i) UiFrame(list, stats, machine.driver);
-    machine.ReachPhase(a, b);
+    // A case that never reaches its phase would time some other phase's frames.
+    if (!machine.WarmUp() || !machine.Reach(in)) return state.SkipWithError("phase not reached");
+    // The draw list and the renderer's caches grow in their first frames, as a screen's do; an
+    // idle machine's lamps step several times while they grow.
+    for (int i = 0; i < (in == InIdle ? 240 : 3); ++i) UiFrame(list, stats, machine.driver);
+    if (!machine.Reach(in)) return state.SkipWithError("phase not reached");
     int64_t allocations = 0, frames = 0, allocating = 0;
     for (auto _ : state) {
-        if (machine.screen->CurrentPhase() != a && machine.screen->CurrentPhase() != b) {
+        if (!in(*machine.screen)) {
             state.PauseTiming();
-            machine.ReachPhase(a, b);
+            const bool reached = machine.Reach(in);
             state.ResumeTiming();
+            if (!reached) {
+                state.SkipWithError("phase not reached");
+                break;
+            }
         }
         const int64_t before = Bench::AllocationCount();
         UiFrame(list, stats, machine.driver);
@@ -117,13 +141,13 @@ void Run(benchmark::State& state, Phase a, Phase b) {
     state.counters["batches"] = static_cast<double>(list.commands.size());
 }
 
-void BM_FruitScreenIdleFrame(benchmark::State& state) { Run(state, Phase::Idle, Phase::Idle); }
+void BM_FruitScreenIdleFrame(benchmark::State& state) { Run(state, InIdle); }
 BENCHMARK(BM_FruitScreenIdleFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_FruitScreenChaseFrame(benchmark::State& state) { Run(state, Phase::Run, Phase::Intro); }
+void BM_FruitScreenChaseFrame(benchmark::State& state) { Run(state, InChase); }
 BENCHMARK(BM_FruitScreenChaseFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_FruitScreenWinCountFrame(benchmark::State& state) { Run(state, Phase::Hold, Phase::Hold); }
+void BM_FruitScreenWinCountFrame(benchmark::State& state) { Run(state, InWinCount); }
 BENCHMARK(BM_FruitScreenWinCountFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
