@@ -162,7 +162,8 @@ public:
     RectF WorldBound() const;
     Vec2 LocalToWorld(Vec2 p) const { return WorldTransform().Apply(p); }
     Vec2 WorldToLocal(Vec2 p) const { return WorldTransform().Inverse().Apply(p); }
-    // A measured leaf (text) reports its natural size here.
+    // A measured leaf (text) reports its natural size here. Only an exact height binds it: an
+    // AtMost height sizes as an Undefined one (the layout reuses measurements on that promise).
     virtual bool HasMeasure() const { return false; }
     virtual Vec2 Measure(float width, MeasureMode widthMode, float height, MeasureMode heightMode);
     // The least content size of a measured leaf as a flex item (see FlexLayout's minimum-size
@@ -176,9 +177,24 @@ public:
         static constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
         float margin[4] = {0, 0, 0, 0};     // left, top, right, bottom (auto counts 0)
         float padBorder[4] = {0, 0, 0, 0};  // padding plus border, same order
-        // width, height, min-width, min-height, max-width, max-height; NaN for auto and none.
+        // width, height, min-width, min-height, max-width, max-height; NaN for auto and none, the
+        // number itself for a percentage.
         float size[6] = {kNone, kNone, kNone, kNone, kNone, kNone};
         uint16_t percent = 0;  // a bit per length above that is a percentage: margins, paddings, sizes
+        // The flex properties, copied here so that the layout reads one record per element.
+        float grow = 0, shrink = 1;
+        float basis = kNone;      // flex-basis in pixels, or a percentage when basisPercent
+        uint8_t autoMargins = 0;  // a bit per auto margin, same order
+        bool basisPercent = false;
+        bool minWidthAuto = true, minHeightAuto = true;
+        bool overflowVisible = true;
+        bool inFlow = true;   // displayed and not absolutely positioned
+        bool hidden = false;  // display: none
+        bool offset = false;  // has a relative offset (left, top, right or bottom)
+        FlexDirection direction = FlexDirection::Column;
+        Wrap wrap = Wrap::NoWrap;
+        Justify justify = Justify::FlexStart;
+        Align alignItems = Align::Stretch, alignSelf = Align::Auto, alignContent = Align::FlexStart;
     };
     const BoxLengths& KeptLengths() const { return box_; }
 
@@ -249,6 +265,33 @@ private:
     Panel* panel_ = nullptr;
     std::vector<std::unique_ptr<Element>> children_;
 
+    // dirty flags (see Panel): self needs style, subtree needs style, a descendant needs style,
+    // layout needs running.
+    enum DirtyFlags : uint8_t {
+        DirtyStyle = 1,
+        DirtySubtreeStyle = 2,
+        DirtyChildStyle = 4,
+        DirtyLayout = 8,
+        DirtyChildLayout = 16
+    };
+    uint8_t dirty_ = DirtyStyle | DirtyLayout;
+
+    // layout (what a layout pass reads of every element sits together)
+    RectF layout_;
+    BoxLengths box_;
+    struct MeasureEntry {
+        float w, h, ownerW, ownerH;
+        MeasureMode wm, hm;
+        Vec2 result;
+        float contentH;  // the content's height under a height that did not bind (-inf: none read)
+    };
+    struct MeasureCache {
+        MeasureEntry entries[4];
+        uint8_t count = 0, next = 0;
+        bool valid = false;
+        int8_t heightFree = -1;  // whether an AtMost height sizes as Undefined here (-1: unknown)
+    } measureCache_;
+
     // identity
     std::string name_;
     uint32_t nameAtom_ = 0;
@@ -281,31 +324,7 @@ private:
     std::bitset<kPropertyCount> inlineSet_;
     bool inlineTouched_ = true;
 
-    // dirty flags (see Panel): self needs style, subtree needs style, a descendant needs style,
-    // layout needs running.
-    enum DirtyFlags : uint8_t {
-        DirtyStyle = 1,
-        DirtySubtreeStyle = 2,
-        DirtyChildStyle = 4,
-        DirtyLayout = 8,
-        DirtyChildLayout = 16
-    };
-    uint8_t dirty_ = DirtyStyle | DirtyLayout;
-
-    // layout
-    RectF layout_;
     RectF lastReportedLayout_{-1, -1, -1, -1};
-    struct MeasureEntry {
-        float w, h, ownerW, ownerH;
-        MeasureMode wm, hm;
-        Vec2 result;
-    };
-    struct MeasureCache {
-        MeasureEntry entries[4];
-        uint8_t count = 0, next = 0;
-        bool valid = false;
-    } measureCache_;
-    BoxLengths box_;
 
     // events
     std::vector<Callback> callbacks_;

@@ -49,6 +49,12 @@ Edges PaddingBorder(const ComputedStyle& s, float refW) {
 // The kept lengths of an element (see Element::BoxLengths), percentages resolved against refW.
 enum SizeIndex { kWidth, kHeight, kMinWidth, kMinHeight, kMaxWidth, kMaxHeight };
 constexpr uint16_t kMarginPercent = 0x000F, kPaddingPercent = 0x00F0;
+// Whether an element's own size reads its containing block's width (padding resolves against
+// the width too) or height.
+constexpr uint16_t kOwnerWidthPercent =
+    kPaddingPercent | 1u << (8 + kWidth) | 1u << (8 + kMinWidth) | 1u << (8 + kMaxWidth);
+constexpr uint16_t kOwnerHeightPercent =
+    1u << (8 + kHeight) | 1u << (8 + kMinHeight) | 1u << (8 + kMaxHeight);
 
 inline Edges MarginOf(const Element& e, float refW) {
     const auto& b = e.KeptLengths();
@@ -79,13 +85,11 @@ const Length& SizeLength(const ComputedStyle& s, int i) {
     }
 }
 
-[[gnu::noinline]] float PercentSize(const Element& e, int i, float ref) {
-    return Size(SizeLength(e.ResolvedTarget(), i), ref);
-}
-
+// A percentage keeps its number in the record (see KeepLengths).
 inline float SizeOf(const Element& e, int i, float ref) {
     const auto& b = e.KeptLengths();
-    return (b.percent >> (8 + i)) & 1u ? PercentSize(e, i, ref) : b.size[i];
+    if (!((b.percent >> (8 + i)) & 1u)) return b.size[i];
+    return Defined(ref) ? ref * b.size[i] / 100.0f : kNaN;
 }
 
 float Clamp(float v, float mn, float mx) {
@@ -94,24 +98,12 @@ float Clamp(float v, float mn, float mx) {
     return v;
 }
 
-// Whether an element's own size reads its containing block's width (padding resolves against
-// the width too) or height.
-bool UsesOwnerWidth(const ComputedStyle& s) {
-    return IsPercent(s.width) || IsPercent(s.minWidth) || IsPercent(s.maxWidth) || IsPercent(s.paddingLeft) ||
-           IsPercent(s.paddingRight) || IsPercent(s.paddingTop) || IsPercent(s.paddingBottom);
-}
-bool UsesOwnerHeight(const ComputedStyle& s) {
-    return IsPercent(s.height) || IsPercent(s.minHeight) || IsPercent(s.maxHeight);
-}
-
 bool IsRow(FlexDirection d) { return d == FlexDirection::Row || d == FlexDirection::RowReverse; }
 bool IsReverse(FlexDirection d) {
     return d == FlexDirection::RowReverse || d == FlexDirection::ColumnReverse;
 }
 
-bool InFlow(const Element& c) {
-    return c.ResolvedTarget().display != Display::None && c.ResolvedTarget().position != Position::Absolute;
-}
+bool InFlow(const Element& c) { return c.KeptLengths().inFlow; }
 
 struct Item {
     Element* e;
@@ -139,12 +131,6 @@ float StartOf(const Edges& e, bool row, bool reversed) {
 }
 float EndOf(const Edges& e, bool row, bool reversed) {
     return row ? (reversed ? e.l : e.r) : (reversed ? e.t : e.b);
-}
-const Length& StartOf(const ComputedStyle& s, bool row, bool reversed) {
-    return row ? (reversed ? s.marginRight : s.marginLeft) : (reversed ? s.marginBottom : s.marginTop);
-}
-const Length& EndOf(const ComputedStyle& s, bool row, bool reversed) {
-    return row ? (reversed ? s.marginLeft : s.marginRight) : (reversed ? s.marginTop : s.marginBottom);
 }
 
 // Where a box of `size` sits in `space` by an alignment, from the start edge.
@@ -200,15 +186,21 @@ public:
         items = &lists_.items[lists_.depth];
         lines = &lists_.lines[lists_.depth];
         ++lists_.depth;
-        items->clear();
         lines->clear();
     }
     ~LayoutLevel() { --lists_.depth; }
     LayoutLevel(const LayoutLevel&) = delete;
     LayoutLevel& operator=(const LayoutLevel&) = delete;
 
+    // The next item, its storage reused as it is (the caller writes every member).
+    Item& Next() {
+        if (count == items->size()) items->emplace_back();
+        return (*items)[count++];
+    }
+
     std::vector<Item>* items;
     std::vector<Line>* lines;
+    size_t count = 0;  // items in use
 
 private:
     static LayoutLists& Lists() {
@@ -236,8 +228,27 @@ void FlexLayout::KeepLengths(Element& e) {
     for (int i = 0; i < 6; ++i) {
         const Length& len = SizeLength(s, i);
         if (IsPercent(len)) b.percent |= static_cast<uint16_t>(1u << (8 + i));
-        b.size[i] = Size(len, kNaN);
+        b.size[i] = IsPercent(len) ? len.value : Size(len, kNaN);
     }
+    b.grow = s.flexGrow;
+    b.shrink = s.flexShrink;
+    b.basisPercent = IsPercent(s.flexBasis);
+    b.basis = s.flexBasis.IsDefinite() ? s.flexBasis.value : kNaN;
+    b.autoMargins = 0;
+    for (int i = 0; i < 4; ++i)
+        if (margins[i]->IsAuto()) b.autoMargins |= static_cast<uint8_t>(1u << i);
+    b.minWidthAuto = s.minWidth.IsAuto();
+    b.minHeightAuto = s.minHeight.IsAuto();
+    b.overflowVisible = s.overflow == Overflow::Visible;
+    b.hidden = s.display == Display::None;
+    b.inFlow = !b.hidden && s.position != Position::Absolute;
+    b.offset = s.left.IsDefinite() || s.top.IsDefinite() || s.right.IsDefinite() || s.bottom.IsDefinite();
+    b.direction = s.flexDirection;
+    b.wrap = s.flexWrap;
+    b.justify = s.justifyContent;
+    b.alignItems = s.alignItems;
+    b.alignSelf = s.alignSelf;
+    b.alignContent = s.alignContent;
 }
 
 void FlexLayout::Run(Element& root, float width, float height, PanelStats& stats) {
@@ -248,27 +259,35 @@ void FlexLayout::Run(Element& root, float width, float height, PanelStats& stats
 
 Vec2 FlexLayout::Compute(Element& e, float ownerW, float ownerH, float availW, MeasureMode wm, float availH,
                          MeasureMode hm, bool perform, PanelStats& stats) {
-    const ComputedStyle& s = e.ResolvedTarget();
+    const Element::BoxLengths& box = e.box_;
     // Cached measurement (not for a layout pass, which must place the children). The owner's size
     // is part of the key only where the element's own percentages read it: a box measured in a
     // column of unknown height, then of known height, is the same box.
     // An empty box is quicker to size than to look up.
-    const bool useCache = !perform && (!e.children_.empty() || e.HasMeasure());
+    const bool measured = e.HasMeasure();
+    const bool useCache = !perform && (!e.children_.empty() || measured);
     auto& cache = e.measureCache_;
-    const float keyW = useCache && UsesOwnerWidth(s) ? ownerW : 0.0f;
-    const float keyH = useCache && UsesOwnerHeight(s) ? ownerH : 0.0f;
-    if (useCache && cache.valid) {
+    const float keyW = useCache && (box.percent & kOwnerWidthPercent) ? ownerW : 0.0f;
+    const float keyH = useCache && (box.percent & kOwnerHeightPercent) ? ownerH : 0.0f;
+    if (useCache) {
+        OpenCache(e);
+        auto same = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
         for (uint8_t i = 0; i < cache.count; ++i) {
             const auto& c = cache.entries[i];
-            auto same = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
-            if (c.wm == wm && c.hm == hm && same(c.w, availW) && same(c.h, availH) && same(c.ownerW, keyW) &&
-                same(c.ownerH, keyH))
+            if (c.wm != wm || !same(c.w, availW) || !same(c.ownerW, keyW) || !same(c.ownerH, keyH)) continue;
+            if (c.hm == hm && same(c.h, availH)) return c.result;
+            // A height that does not bind gives what no height gives.
+            if (hm == MeasureMode::Exactly || c.hm == MeasureMode::Exactly) continue;
+            if (HeightFree(e)) return c.result;
+            if (hm == MeasureMode::AtMost && c.hm == MeasureMode::Undefined && !IsRow(box.direction) &&
+                box.wrap == Wrap::NoWrap && c.contentH <= HeightOffered(e, ownerW, ownerH, availH))
                 return c.result;
         }
     }
     const Edges pb = PaddingBorderOf(e, ownerW);
     const float minW = SizeOf(e, kMinWidth, ownerW), maxW = SizeOf(e, kMaxWidth, ownerW);
     const float minH = SizeOf(e, kMinHeight, ownerH), maxH = SizeOf(e, kMaxHeight, ownerH);
+    float contentH = -std::numeric_limits<float>::infinity();
     float width = wm == MeasureMode::Exactly ? availW : SizeOf(e, kWidth, ownerW);
     float height = hm == MeasureMode::Exactly ? availH : SizeOf(e, kHeight, ownerH);
     if (Defined(width)) width = std::max(Clamp(width, minW, maxW), pb.H());
@@ -293,7 +312,7 @@ Vec2 FlexLayout::Compute(Element& e, float ownerW, float ownerH, float availW, M
             offerHm = MeasureMode::AtMost;
         }
         Vec2 content;
-        if (e.HasMeasure()) {
+        if (measured) {
             ++stats.measured;
             content = e.Measure(offerW, offerWm, offerH, offerHm);
         } else if (!e.children_.empty()) {
@@ -304,19 +323,20 @@ Vec2 FlexLayout::Compute(Element& e, float ownerW, float ownerH, float availW, M
             width = std::max(Clamp(content.x + pb.H(), minW, maxW), pb.H());
             // A measured leaf offered less room than its text takes wraps to fit it, but never
             // below its widest word unless it hides its overflow (as CSS's fit-content width).
-            if (wm == MeasureMode::AtMost && Defined(availW) && width > availW && e.HasMeasure()) {
-                const float floor = s.overflow == Overflow::Visible ? e.MinContentWidth() + pb.H() : 0.0f;
+            if (wm == MeasureMode::AtMost && Defined(availW) && width > availW && measured) {
+                const float floor = box.overflowVisible ? e.MinContentWidth() + pb.H() : 0.0f;
                 width = std::max({availW, pb.H(), std::min(width, floor)});
             }
         }
         if (!Defined(height)) height = std::max(Clamp(content.y + pb.V(), minH, maxH), pb.V());
+        if (offerHm != MeasureMode::Exactly) contentH = content.y;
     }
     const Vec2 result{width, height};
     if (perform) {
         // A clean subtree placed at the size it had keeps its children where they are, unless
         // its padding is a percentage of its owner's width, which may have changed.
         const bool clean = !(e.dirty_ & (Element::DirtyLayout | Element::DirtyChildLayout)) &&
-                           !(e.KeptLengths().percent & kPaddingPercent);
+                           !(box.percent & kPaddingPercent);
         if (clean && e.layout_.width == width && e.layout_.height == height) return result;
         ++stats.laidOut;
         e.layout_.width = width;
@@ -326,31 +346,71 @@ Vec2 FlexLayout::Compute(Element& e, float ownerW, float ownerH, float availW, M
                            height - pb.V(), MeasureMode::Exactly, true, stats, pb.l, pb.t);
         e.dirty_ &= static_cast<uint8_t>(~(Element::DirtyLayout | Element::DirtyChildLayout));
     } else if (useCache) {
-        // Entries from before an invalidation are stale: start the cache afresh.
-        if (!cache.valid) cache.count = 0, cache.next = 0;
         auto& entry = cache.entries[cache.next];
-        entry = {availW, availH, keyW, keyH, wm, hm, result};
+        entry = {availW, availH, keyW, keyH, wm, hm, result, contentH};
         cache.next = static_cast<uint8_t>((cache.next + 1) % 4);
         cache.count = static_cast<uint8_t>(std::min(4, cache.count + 1));
-        cache.valid = true;
     }
     return result;
+}
+
+void FlexLayout::OpenCache(Element& e) {
+    // Entries from before an invalidation are stale: start the cache afresh.
+    auto& cache = e.measureCache_;
+    if (cache.valid) return;
+    cache.count = cache.next = 0;
+    cache.heightFree = -1;
+    cache.valid = true;
+}
+
+// Whether e's measurement ignores a height that is only a limit: so for a leaf (measured ones
+// promise it) and for a row whose items all ignore it, since a row passes its height on to its
+// items only as their limit. A column's items fill its height, so a limit can break them.
+bool FlexLayout::HeightFree(Element& e) {
+    if (e.children_.empty() || e.HasMeasure()) return true;
+    OpenCache(e);
+    auto& cache = e.measureCache_;
+    if (cache.heightFree < 0) {
+        bool free = true;
+        const bool row = IsRow(e.box_.direction);
+        for (const auto& childPtr : e.children_) {
+            Element& c = *childPtr;
+            if (!InFlow(c)) continue;
+            if (!row || !HeightFree(c)) {
+                free = false;
+                break;
+            }
+        }
+        cache.heightFree = free ? 1 : 0;
+    }
+    return cache.heightFree > 0;
+}
+
+// The inner height Compute offers e's content under an AtMost height (infinite: none).
+float FlexLayout::HeightOffered(Element& e, float ownerW, float ownerH, float availH) {
+    if (!Defined(availH)) return std::numeric_limits<float>::infinity();
+    const Edges pb = PaddingBorderOf(e, ownerW);
+    return std::max(0.0f,
+                    Clamp(availH, SizeOf(e, kMinHeight, ownerH), SizeOf(e, kMaxHeight, ownerH)) - pb.V());
 }
 
 Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float availInnerW, MeasureMode wm,
                                 float availInnerH, MeasureMode hm, bool perform, PanelStats& stats,
                                 float padLeft, float padTop) {
-    const ComputedStyle& s = e.ResolvedTarget();
-    const bool row = IsRow(s.flexDirection);
+    const Element::BoxLengths& box = e.box_;
+    const bool row = IsRow(box.direction);
     const float mainInner = row ? innerW : innerH;
     const float crossInner = row ? innerH : innerW;
     const float mainAvail = row ? availInnerW : availInnerH;
     const MeasureMode mainMode = row ? wm : hm;
     const float crossAvail = row ? availInnerH : availInnerW;
     const MeasureMode crossMode = row ? hm : wm;
-    const bool wrap = s.flexWrap != Wrap::NoWrap;
-    const bool reverse = IsReverse(s.flexDirection);
-    const bool wrapReverse = s.flexWrap == Wrap::WrapReverse;
+    const bool wrap = box.wrap != Wrap::NoWrap;
+    const bool reverse = IsReverse(box.direction);
+    const bool wrapReverse = box.wrap == Wrap::WrapReverse;
+    // Margin indexes (left, top, right, bottom) of the main and cross start edges in flow order.
+    const int mainStart = row ? (reverse ? 2 : 0) : (reverse ? 3 : 1);
+    const int crossStart = row ? (wrapReverse ? 3 : 1) : (wrapReverse ? 2 : 0);
 
     // The toolkit's minimum-size rule, CSS's automatic minimum size of flex items on both axes:
     // an item whose min-width (in a row) or min-height (in a column) is auto and that does not
@@ -372,20 +432,23 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
         it.minMain = content;
     };
 
+    // The children's records are far apart in memory: ask for them all before reading one.
+    for (const auto& childPtr : e.children_) __builtin_prefetch(&childPtr->box_);
     LayoutLevel level;
     std::vector<Item>& items = *level.items;
     for (const auto& childPtr : e.children_) {
         Element& c = *childPtr;
-        if (!InFlow(c)) {
-            if (perform && c.ResolvedTarget().display == Display::None) {
+        const Element::BoxLengths& cb = c.box_;
+        if (!cb.inFlow) {
+            if (perform && cb.hidden) {
                 c.layout_ = {0, 0, 0, 0};
                 c.dirty_ &= static_cast<uint8_t>(~(Element::DirtyLayout | Element::DirtyChildLayout));
             }
             continue;
         }
-        const ComputedStyle& cs = c.ResolvedTarget();
-        // Filled where it lies: the measurements below use the deeper levels' lists.
-        Item& it = items.emplace_back();
+        // Filled where it lies (every member is written before it is read): the measurements
+        // below use the deeper levels' lists.
+        Item& it = level.Next();
         it.e = &c;
         it.margin = MarginOf(c, innerW);
         it.marginMain = row ? it.margin.H() : it.margin.V();
@@ -394,14 +457,14 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
         it.maxMain = SizeOf(c, row ? kMaxWidth : kMaxHeight, mainInner);
         it.minCross = SizeOf(c, row ? kMinHeight : kMinWidth, crossInner);
         it.maxCross = SizeOf(c, row ? kMaxHeight : kMaxWidth, crossInner);
-        it.grow = cs.flexGrow;
-        it.shrink = cs.flexShrink;
-        it.align = cs.alignSelf == Align::Auto ? s.alignItems : cs.alignSelf;
+        it.grow = cb.grow;
+        it.shrink = cb.shrink;
+        it.align = cb.alignSelf == Align::Auto ? box.alignItems : cb.alignSelf;
         it.crossAuto = !Defined(SizeOf(c, row ? kHeight : kWidth, crossInner));
-        it.autoMainStart = StartOf(cs, row, reverse).IsAuto();
-        it.autoMainEnd = EndOf(cs, row, reverse).IsAuto();
-        it.autoCrossStart = StartOf(cs, !row, wrapReverse).IsAuto();
-        it.autoCrossEnd = EndOf(cs, !row, wrapReverse).IsAuto();
+        it.autoMainStart = (cb.autoMargins >> mainStart) & 1u;
+        it.autoMainEnd = (cb.autoMargins >> ((mainStart + 2) & 3)) & 1u;
+        it.autoCrossStart = (cb.autoMargins >> crossStart) & 1u;
+        it.autoCrossEnd = (cb.autoMargins >> ((crossStart + 2) & 3)) & 1u;
         // The cross space the item is measured in: its line's, exactly when it stretches.
         it.measureCross = kNaN;
         it.measureCrossMode = MeasureMode::Undefined;
@@ -430,7 +493,10 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
         };
         // Flex base size.
         float base = kNaN;
-        if (cs.flexBasis.IsDefinite()) base = Size(cs.flexBasis, mainInner);
+        if (!cb.basisPercent)
+            base = cb.basis;
+        else if (Defined(mainInner))
+            base = mainInner * cb.basis / 100.0f;
         const float own = SizeOf(c, row ? kWidth : kHeight, mainInner);
         // A basis below the item's own size may be below its content's minimum too (flex: 1 1 0).
         const bool belowContent = Defined(base) && !(Defined(own) && base >= own);
@@ -439,7 +505,7 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
         const Edges cpb = PaddingBorderOf(c, innerW);
         it.minBox = row ? cpb.H() : cpb.V();
         it.base = base;
-        it.minPending = (row ? cs.minWidth : cs.minHeight).IsAuto() && cs.overflow == Overflow::Visible;
+        it.minPending = (row ? cb.minWidthAuto : cb.minHeightAuto) && cb.overflowVisible;
         // Otherwise the minimum is at most the base size (an own size caps it, a size measured from
         // the content is no smaller), so it waits until the line has to shrink.
         if (it.minPending && belowContent) resolveAutoMin(it);
@@ -456,7 +522,7 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
     {
         size_t start = 0;
         float used = 0;
-        for (size_t i = 0; i < items.size(); ++i) {
+        for (size_t i = 0; i < level.count; ++i) {
             const float outer = items[i].hyp + items[i].marginMain;
             if (wrap && i > start && used + outer > lineLimit + 0.001f) {
                 lines.push_back({start, i});
@@ -465,7 +531,7 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
             }
             used += outer;
         }
-        lines.push_back({start, items.size()});
+        lines.push_back({start, level.count});
     }
 
     // Flexible lengths per line.
@@ -591,7 +657,7 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
         if (!singleLine) {
             const float free = usedCross - contentCross;
             const size_t n = lines.size();
-            switch (s.alignContent) {
+            switch (box.alignContent) {
                 case Align::FlexEnd:
                     crossStart = free;
                     break;
@@ -633,7 +699,7 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
             if (autoMargins > 0) {
                 if (free > 0) autoShare = free / static_cast<float>(autoMargins);
             } else {
-                switch (s.justifyContent) {
+                switch (box.justify) {
                     case Justify::FlexStart:
                         break;
                     case Justify::FlexEnd:
@@ -683,7 +749,8 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
                                                    : line.crossPos + crossOff;
                 const float w = row ? it.main : it.cross;
                 const float h = row ? it.cross : it.main;
-                const Vec2 shift = RelativeOffset(it.e->ResolvedTarget(), refW, refH);
+                const Vec2 shift =
+                    it.e->box_.offset ? RelativeOffset(it.e->ResolvedTarget(), refW, refH) : Vec2{0, 0};
                 it.e->layout_.x = padLeft + (row ? mainPos : crossPos) + shift.x;
                 it.e->layout_.y = padTop + (row ? crossPos : mainPos) + shift.y;
                 Compute(*it.e, innerW, innerH, w, MeasureMode::Exactly, h, MeasureMode::Exactly, true, stats);
@@ -691,9 +758,7 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
         }
         for (const auto& childPtr : e.children_) {
             Element& c = *childPtr;
-            if (c.ResolvedTarget().display != Display::None &&
-                c.ResolvedTarget().position == Position::Absolute)
-                LayoutAbsolute(e, c, stats);
+            if (!c.box_.hidden && !c.box_.inFlow) LayoutAbsolute(e, c, stats);
         }
     }
     return row ? Vec2{contentMain, contentCross} : Vec2{contentCross, contentMain};
@@ -770,46 +835,44 @@ void FlexLayout::LayoutAbsolute(Element& e, Element& c, PanelStats& stats) {
 }
 
 float FlexLayout::MinContentWidth(Element& e, float ownerW) {
-    const ComputedStyle& s = e.ResolvedTarget();
-    const Edges pb = PaddingBorder(s, ownerW);
+    const Edges pb = PaddingBorderOf(e, ownerW);
     float content = 0;
     if (e.HasMeasure()) {
         content = e.MinContentWidth();
     } else {
-        const bool across = IsRow(s.flexDirection) && s.flexWrap == Wrap::NoWrap;
-        const float own = Size(s.width, ownerW);
+        const bool across = IsRow(e.box_.direction) && e.box_.wrap == Wrap::NoWrap;
+        const float own = SizeOf(e, kWidth, ownerW);
         const float inner = Defined(own) ? std::max(0.0f, own - pb.H()) : kNaN;
         for (const auto& childPtr : e.children_) {
             Element& c = *childPtr;
             if (!InFlow(c)) continue;
-            const ComputedStyle& cs = c.ResolvedTarget();
-            const float cw = Size(cs.width, inner);
-            float contribution = Defined(cw)
-                                     ? std::max(Clamp(cw, Size(cs.minWidth, inner), Size(cs.maxWidth, inner)),
-                                                PaddingBorder(cs, inner).H())
-                                     : MinContentWidth(c, inner);
-            contribution += Margin(cs, inner).H();
+            const float cw = SizeOf(c, kWidth, inner);
+            float contribution =
+                Defined(cw) ? std::max(Clamp(cw, SizeOf(c, kMinWidth, inner), SizeOf(c, kMaxWidth, inner)),
+                                       PaddingBorderOf(c, inner).H())
+                            : MinContentWidth(c, inner);
+            contribution += MarginOf(c, inner).H();
             content = across ? content + contribution : std::max(content, contribution);
         }
     }
-    return std::max(Clamp(content + pb.H(), Size(s.minWidth, ownerW), Size(s.maxWidth, ownerW)), pb.H());
+    return std::max(Clamp(content + pb.H(), SizeOf(e, kMinWidth, ownerW), SizeOf(e, kMaxWidth, ownerW)),
+                    pb.H());
 }
 
 float FlexLayout::ContentHeight(Element& e, float ownerW, float ownerH, float width, MeasureMode wm,
                                 PanelStats& stats) {
-    const ComputedStyle& s = e.ResolvedTarget();
-    const Edges pb = PaddingBorder(s, ownerW);
-    float w = Size(s.width, ownerW);
+    const Edges pb = PaddingBorderOf(e, ownerW);
+    float w = SizeOf(e, kWidth, ownerW);
     if (Defined(w)) {
         wm = MeasureMode::Exactly;
     } else {
         w = width;
         if (!Defined(w)) wm = MeasureMode::Undefined;
     }
-    if (Defined(w)) w = Clamp(w, Size(s.minWidth, ownerW), Size(s.maxWidth, ownerW));
+    if (Defined(w)) w = Clamp(w, SizeOf(e, kMinWidth, ownerW), SizeOf(e, kMaxWidth, ownerW));
     const float innerW = Defined(w) ? std::max(0.0f, w - pb.H()) : kNaN;
     if (e.HasMeasure()) return e.MinContentHeight(innerW) + pb.V();
-    if (!Defined(Size(s.height, ownerH)) && !Defined(Size(s.maxHeight, ownerH)))
+    if (!Defined(SizeOf(e, kHeight, ownerH)) && !Defined(SizeOf(e, kMaxHeight, ownerH)))
         return Compute(e, ownerW, ownerH, w, wm, kNaN, MeasureMode::Undefined, false, stats).y;
     const Vec2 content = LayoutChildren(e, wm == MeasureMode::Exactly ? innerW : kNaN, kNaN, innerW, wm, kNaN,
                                         MeasureMode::Undefined, false, stats, 0, 0);

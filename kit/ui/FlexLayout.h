@@ -25,6 +25,10 @@ public:
     static void KeepLengths(Element& e);
 
 private:
+    // The measurement cache: opened afresh after an invalidation; whether a height limit matters.
+    static void OpenCache(Element& e);
+    static bool HeightFree(Element& e);
+    static float HeightOffered(Element& e, float ownerW, float ownerH, float availH);
     static Vec2 LayoutChildren(Element& e, float innerW, float innerH, float availInnerW, MeasureMode wm,
                                float availInnerH, MeasureMode hm, bool perform, PanelStats& stats,
                                float padLeft, float padTop);
