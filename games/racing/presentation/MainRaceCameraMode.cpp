@@ -46,7 +46,8 @@ CameraPose MainRaceCameraPlanner::Fit(const CameraPose& pose, const Kit::Vector3
     const Kit::Vector3 f = pose.Rotation * Kit::Vector3::Forward();
     const float tanV = std::tan(verticalFov * 0.5f * 0.01745329f), tanH = tanV * aspect;
     // Across: the field within +-Fill; upright: within -Fill-Low .. Fill-Low (room ahead above).
-    constexpr float Low = 0.1f;
+    // On an upright screen the strip of field stands lower, so the lower third is not bare track.
+    const float Low = aspect < 1 ? 0.2f : 0.1f;
     const float kx = Fill * tanH, kt = (Fill - Low) * tanV, kb = (Fill + Low) * tanV;
     constexpr float Far = std::numeric_limits<float>::infinity();
     float right = -Far, left = -Far, top = -Far, bottom = -Far, nearest = Far, ground = 0;
@@ -101,9 +102,10 @@ void MainRaceCameraMode::Tick(RaceCameraContext& context, float deltaTime) {
     Kit::Vector3 leaderPoint, forward, lastPoint, lastForward;
     path.Centerline(leader.S, leaderPoint, forward);
     path.Centerline(last.S, lastPoint, lastForward);
+    const float pitch = MainRaceCameraPlanner::PitchFor(pitch_, context.Camera->Aspect());
     const CameraPose planned =
         MainRaceCameraPlanner::Plan(leaderPoint, lastPoint, forward, path.TrackWidth(),
-                                    context.Camera->FieldOfView(), context.Camera->Aspect(), pitch_, ahead_);
+                                    context.Camera->FieldOfView(), context.Camera->Aspect(), pitch, ahead_);
     feet_.clear();
     for (const HorseWorldPose& horse : context.Horses) feet_.push_back(horse.Position);
     const CameraPose target = MainRaceCameraPlanner::Fit(
@@ -121,7 +123,7 @@ void MainRaceCameraMode::Tick(RaceCameraContext& context, float deltaTime) {
     }
     // The smoothed pose turns and travels gently; fitting it again keeps the whole field in the
     // picture while the turn is still under way.
-    lastPose_ = MainRaceCameraPlanner::Fit(MainRaceCameraPlanner::FromFocus(focus_, distance_, yaw_, pitch_),
+    lastPose_ = MainRaceCameraPlanner::Fit(MainRaceCameraPlanner::FromFocus(focus_, distance_, yaw_, pitch),
                                            feet_.data(), feet_.size(), context.Camera->FieldOfView(),
                                            context.Camera->Aspect());
     context.Camera->Transform().SetPosition(lastPose_.Position);

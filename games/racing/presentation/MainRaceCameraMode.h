@@ -36,6 +36,12 @@ public:
     static CameraPose Fit(const CameraPose& pose, const Kit::Vector3* feet, size_t count, float verticalFov,
                           float aspect);
     static float YawOf(Kit::Vector3 forward);
+    // An upright screen is filled across by a thin strip of field: it looks down at least this
+    // steeply, so the track, not the sky, fills the tall picture.
+    static constexpr float UprightPitch = 50;
+    static float PitchFor(float pitchDegrees, float aspect) {
+        return aspect < 1 ? (pitchDegrees > UprightPitch ? pitchDegrees : UprightPitch) : pitchDegrees;
+    }
 };
 
 class MainRaceCameraMode : public IRaceCameraMode {

@@ -1,7 +1,8 @@
 // The cameras keep the race in the picture: through the pinned races, from the stalls to the end
 // of the pull-up, the followed runner projects inside the view of each camera, no camera stands in
 // the starting gate or looks at its runner through the gate's bars, and the pulled-up field stays
-// out of the gate; the broadcast keeps the whole field large in the middle of the view. On the null
+// out of the gate; the broadcast keeps the whole field large in the middle of the view, upright with
+// the track, not the sky or bare track, filling the rest. On the null
 // renderer, in a landscape and an upright screen's shape.
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "games/racing/engine/StartingGate.h"
@@ -73,24 +75,56 @@ struct Shape {
     float fill;
 };
 
+// Track between the foot of an upright view and the nearest runner, in track widths.
+constexpr float MaxBareTrack = 1.1f;
+
 std::string Moment(double t) { return "t=" + std::to_string(t); }
 
+// The sight line through a point of the view, and where it meets the runners' ground if it does.
+Vector3 Sight(const RaceShow& show, float x, float y) {
+    const Vector3 eye = show.cameraObject.Transform().Position();
+    return (show.camera.ViewportToWorldPoint({x, y, 10}) - eye).Normalized();
+}
+std::optional<Vector3> OnGround(const RaceShow& show, float x, float y, float ground) {
+    const Vector3 eye = show.cameraObject.Transform().Position();
+    const Vector3 d = Sight(show, x, y);
+    if (d.y > -1e-3f) return std::nullopt;
+    return eye + d * ((ground - eye.y) / d.y);
+}
+
 // The broadcast's view of the whole field: every runner's feet and head inside the view, the field
-// filling at least `fill` of it one way or the other, its middle in the middle third upright.
+// filling at least `fill` of it one way or the other, its middle in the middle third. Upright, the
+// thin strip of field leaves most of the tall picture to the track: its top looks down on the
+// track, not out at the sky, and its foot shows little bare track behind the field.
 // Empty when so; else what is wrong.
-std::string BroadcastProblem(const RaceShow& show, float fill) {
-    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
-    for (const auto& horse : show.context->Horses)
+std::string BroadcastProblem(const RaceShow& show, float fill, bool upright) {
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f, ground = 0;
+    const auto& horses = show.context->Horses;
+    for (const auto& horse : horses) {
+        ground += horse.Position.y / static_cast<float>(horses.size());
         for (float up : {0.0f, 2.4f}) {
             const Vector3 v = show.camera.WorldToViewportPoint(horse.Position + Vector3{0, up, 0});
             if (v.z <= 0) return "a runner is behind the camera";
             x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
         }
+    }
     const std::string box = " (field from " + std::to_string(x0) + "," + std::to_string(y0) + " to " +
                             std::to_string(x1) + "," + std::to_string(y1) + ")";
     if (x0 < 0 || x1 > 1 || y0 < 0 || y1 > 1) return "a runner is out of the view" + box;
     if (std::max(x1 - x0, y1 - y0) < fill) return "the field is small in the view" + box;
     if ((y0 + y1) / 2 < 0.33f || (y0 + y1) / 2 > 0.67f) return "the field is off the middle" + box;
+    if (!upright) return "";
+    if (const float down = -Sight(show, 0.5f, 1).y; down < std::sin(15 * 0.01745329f))
+        return "the top of the view looks out over the track (" + std::to_string(down) + " down)";
+    const std::optional<Vector3> foot = OnGround(show, 0.5f, 0, ground);
+    if (!foot) return "the foot of the view misses the ground";
+    float bare = 1e9f;
+    for (const auto& horse : horses) {
+        const Vector3 d = horse.Position - *foot;
+        bare = std::min(bare, std::sqrt(d.x * d.x + d.z * d.z));
+    }
+    if (bare > MaxBareTrack * show.path.TrackWidth())
+        return "the lower part is bare track, " + std::to_string(bare) + " to the field" + box;
     return "";
 }
 
@@ -149,8 +183,9 @@ TEST(RaceCameraFramingTest, EveryCameraKeepsTheFollowedRunnerInViewAndClearOfThe
                     EXPECT_FALSE(blocked)
                         << Moment(t) << ": the gate stands between the camera and the runner";
                     // Once the broadcast has settled on the moving field it keeps it whole and large.
-                    const std::string broadcast =
-                        kind == K::MainRace && t >= 1 ? BroadcastProblem(show, shape.fill) : "";
+                    const std::string broadcast = kind == K::MainRace && t >= 1
+                                                      ? BroadcastProblem(show, shape.fill, shape.aspect < 1)
+                                                      : "";
                     EXPECT_EQ(broadcast, "") << Moment(t);
                     if (!inView || gate.Inside(eye) || blocked || !broadcast.empty()) ++failures;
                 }
