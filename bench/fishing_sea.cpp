@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
+#include "bench/FreshStatics.h"
 #include "games/fishing/protocol/FishingAssets.h"
 #include "games/fishing/sea/FishingWorld.h"
 #include "kit/core/SceneObject.h"
@@ -36,14 +37,8 @@ ConfigDto EightSeats() {
     return c;
 }
 
-// The kit's statics start afresh before the driver takes the clock (a reset after it would hand
-// the sea the wall clock).
-struct FreshStatics {
-    FreshStatics() { Kit::StaticResets::RunAll(); }
-};
-
 struct BusySea {
-    FreshStatics fresh;
+    Bench::FreshStatics fresh;
     Kit::Testing::Driver driver{1.0 / 60.0};
     FishingWorld* world = nullptr;
     double clock = 0;

@@ -8,9 +8,9 @@
 
 #include "bench/AllocationCounter.h"
 #include "bench/BenchFolder.h"
+#include "bench/FreshStatics.h"
 #include "games/fishing/screen/FishingScreen.h"
 #include "kit/core/SceneObject.h"
-#include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/UiDriver.h"
@@ -25,16 +25,13 @@ namespace {
 using namespace Games::Fishing;
 
 struct Table {
+    Bench::FreshStatics fresh;
     Bench::BenchFolder folder;
     Kit::Testing::Driver driver;
     Kit::Testing::UiDriver ui{driver};
     FishingScreen* screen = nullptr;
 
     Table() {
-        Kit::StaticResets::RunAll();
-        // The resets also undo the driver's clock: frames step 1/60 s, as on a device.
-        Kit::Time::UseManualClock();
-        driver.SetStepSeconds(1.0 / 60.0);
         Kit::UI::Scheduler::SetClock([] { return Kit::Time::UnscaledTime() * 1000.0; });
         Korvessa::Services::PlatformServices::Override(
             std::make_shared<Korvessa::Services::MemoryKeyValueStore>());

@@ -10,10 +10,10 @@
 
 #include "bench/AllocationCounter.h"
 #include "bench/BenchFolder.h"
+#include "bench/FreshStatics.h"
 #include "games/fruitmachine/screen/FruitMachineScenes.h"
 #include "games/fruitmachine/screen/FruitMachineScreen.h"
 #include "kit/core/SceneObject.h"
-#include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/UiDriver.h"
@@ -40,13 +40,6 @@ private:
     std::deque<int64_t> draws_{1000, 0, 0};
 };
 
-// The kit's statics start afresh before the folder and the driver are set up: a reset after them
-// would drop the bench's data folder and hand the screen the wall clock, on which a frame moves
-// the show on a few microseconds and a round outlasts any guard of frames.
-struct FreshStatics {
-    FreshStatics() { Kit::StaticResets::RunAll(); }
-};
-
 using Stage = bool (*)(const FruitMachineScreen&);
 
 bool InIdle(const FruitMachineScreen& s) { return s.CurrentPhase() == Phase::Idle; }
@@ -60,7 +53,7 @@ bool InWinCount(const FruitMachineScreen& s) {
 }
 
 struct Machine {
-    FreshStatics fresh;
+    Bench::FreshStatics fresh;
     Bench::BenchFolder folder;
     Kit::Testing::Driver driver;
     Kit::Testing::UiDriver ui{driver};

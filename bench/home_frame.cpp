@@ -5,8 +5,8 @@
 
 #include "bench/AllocationCounter.h"
 #include "bench/BenchFolder.h"
+#include "bench/FreshStatics.h"
 #include "kit/core/SceneObject.h"
-#include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/UiDriver.h"
@@ -24,13 +24,13 @@ namespace {
 using Korvessa::UI::HomeScreen;
 
 struct Home {
+    Bench::FreshStatics fresh;
     Bench::BenchFolder folder;
     Kit::Testing::Driver driver;
     Kit::Testing::UiDriver ui{driver};
     HomeScreen* screen = nullptr;
 
     Home() {
-        Kit::StaticResets::RunAll();
         Kit::UI::Scheduler::SetClock([] { return Kit::Time::UnscaledTime() * 1000.0; });
         Korvessa::Services::PlatformServices::Override(
             std::make_shared<Korvessa::Services::MemoryKeyValueStore>());

@@ -6,12 +6,12 @@
 
 #include "bench/AllocationCounter.h"
 #include "bench/BenchFolder.h"
+#include "bench/FreshStatics.h"
 #include "games/poker/table/PokerScenes.h"
 #include "games/poker/table/PokerScreen.h"
 #include "kit/core/Random.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Scenes.h"
-#include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/UiDriver.h"
@@ -26,6 +26,7 @@ namespace {
 using namespace Games::Poker;
 
 struct Table {
+    Bench::FreshStatics fresh;
     Bench::BenchFolder folder;
     Kit::Testing::Driver driver;
     Kit::Testing::UiDriver ui{driver};
@@ -33,7 +34,6 @@ struct Table {
     StateDto quiet, won;
 
     Table() {
-        Kit::StaticResets::RunAll();
         Kit::Random::Seed(7);
         Kit::UI::Scheduler::SetClock([] { return Kit::Time::UnscaledTime() * 1000.0; });
         Korvessa::Services::PlatformServices::Override(

@@ -7,10 +7,10 @@
 
 #include "bench/AllocationCounter.h"
 #include "bench/BenchFolder.h"
+#include "bench/FreshStatics.h"
 #include "games/poker/table/PokerScenes.h"
 #include "games/poker/table/PokerScreen.h"
 #include "kit/core/SceneObject.h"
-#include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/UiDriver.h"
@@ -51,6 +51,7 @@ StateDto HandState(int seq, int32_t hand) {
 }
 
 struct Table {
+    Bench::FreshStatics fresh;
     Bench::BenchFolder folder;
     Kit::Testing::Driver driver;
     Kit::Testing::UiDriver ui{driver};
@@ -59,7 +60,6 @@ struct Table {
     int32_t hand = 1;
 
     Table() {
-        Kit::StaticResets::RunAll();
         Kit::UI::Scheduler::SetClock([] { return Kit::Time::UnscaledTime() * 1000.0; });
         Korvessa::Services::PlatformServices::Override(
             std::make_shared<Korvessa::Services::MemoryKeyValueStore>());
