@@ -17,6 +17,7 @@
 
 #include "app/Options.h"
 #include "app/Program.h"
+#include "tests/games/fishing/table/TableFakes.h"
 #include "tests/support/FakeGameServer.h"
 #include "tests/support/PokerDealer.h"
 #include "tests/support/TempDataFolder.h"
@@ -149,19 +150,8 @@ void BM_OpenFishingOnline(benchmark::State& state) {
                 std::to_string(100 + 35 * i) + R"(,"y0":)" + std::to_string(150 + (i * 97) % 600) +
                 R"(,"t0":500000,"dx":1,"dy":0,"speed":40,"amp":30,"freq":0.5,"life":60000})";
     }
-    online.server.On("POST", "/api/fish/enter", Reply{.body = R"({"sessionId":"s1","t":500000,"balance":3000,
-      "cannon":10,"config":{"world":{"w":1600,"h":900},"cannonMin":1,"cannonMax":1000,"fireRate":5,"autoFire":true,
-        "seats":[{"x":300,"y":860,"a":0},{"x":800,"y":860,"a":0},{"x":1300,"y":860,"a":0},
-                 {"x":1300,"y":40,"a":180},{"x":800,"y":40,"a":180},{"x":300,"y":40,"a":180}],
-        "fish":[{"id":"shark","name":"Shark","kind":"boss","min":100,"max":300},
-                {"id":"turtle","name":"Turtle","min":20,"max":40},{"id":"clown","name":"Clownfish","min":2,"max":2},
-                {"id":"puffer","name":"Puffer","min":5,"max":19}],
-        "weapons":[{"id":"lock","enabled":true,"free":true,"minMult":10},{"id":"sameBomb","enabled":true},
-                   {"id":"freezeBomb","enabled":true,"shopPrice":300},{"id":"superBomb","enabled":true,"shopPrice":800},
-                   {"id":"energy","enabled":true,"shopPrice":200}]},
-      "table":{"no":3,"seat":-1,"ev":0,"seats":[{"seat":0},{"seat":1,"taken":true,"name":"Bo"},{"seat":2},
-                                                {"seat":3},{"seat":4},{"seat":5}]},
-      "fish":[)" + fish + "]}"});
+    online.server.On("POST", "/api/fish/enter",
+                     Reply{.body = FishingTableTest::SixSeatEnterAnswer(3000, fish)});
     online.server.On("POST", "/api/fish/leave", Reply{.body = "{}"});
     online.server.On("POST", "/api/fish/tick", Reply{.body = R"({"t":500100,"balance":3000})"});
     Report(state, kAnn + Open("game-fishing", "wait-gone game-loader 60\nwait-shown seat-tag-0 60\n"),

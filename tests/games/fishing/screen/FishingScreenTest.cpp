@@ -40,19 +40,7 @@ using namespace Games::Fishing;
 using namespace FishingTableTest;
 using TestSupport::Reply;
 
-const char* EnterAnswer = R"({"sessionId":"s1","t":500000,"balance":5000,"cannon":10,
-  "config":{"world":{"w":1600,"h":900},"cannonMin":1,
-    "seats":[{"x":300,"y":860,"a":0},{"x":800,"y":860,"a":0},{"x":1300,"y":860,"a":0},
-             {"x":1300,"y":40,"a":180},{"x":800,"y":40,"a":180},{"x":300,"y":40,"a":180}],"cannonMax":1000,"fireRate":5,"autoFire":true,
-    "fish":[{"id":"shark","name":"Shark","kind":"boss","min":100,"max":300},
-            {"id":"turtle","name":"Turtle","min":20,"max":40},{"id":"clown","name":"Clownfish","min":2,"max":2},
-            {"id":"puffer","name":"Puffer","min":5,"max":19}],
-    "weapons":[{"id":"lock","enabled":true,"free":true,"minMult":10},{"id":"sameBomb","enabled":true},
-               {"id":"freezeBomb","enabled":true,"shopPrice":300},{"id":"superBomb","enabled":true,"shopPrice":800},
-               {"id":"energy","enabled":true,"shopPrice":200}]},
-  "table":{"no":3,"seat":-1,"ev":0,"seats":[{"seat":0},{"seat":1,"taken":true,"name":"Bo"},{"seat":2},
-                                            {"seat":3},{"seat":4},{"seat":5}]},
-  "fish":[{"id":7,"mult":20,"x0":400,"y0":300}]})";
+const std::string EnterAnswer = SixSeatEnterAnswer(5000, R"({"id":7,"mult":20,"x0":400,"y0":300})");
 
 class FishingScreenTest : public testing::Test {
 protected:

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -167,5 +168,24 @@ public:
     std::vector<FishSound> sounds;
     int homes = 0;
 };
+
+// The server's answer to entering a six-seat table (seat 1 taken by Bo, the player unseated) of
+// sharks, turtles, clownfish and puffers, every weapon on; `fish` is the sea's fish list.
+inline std::string SixSeatEnterAnswer(int64_t balance, const std::string& fish) {
+    return R"({"sessionId":"s1","t":500000,"balance":)" + std::to_string(balance) + R"(,"cannon":10,
+  "config":{"world":{"w":1600,"h":900},"cannonMin":1,"cannonMax":1000,"fireRate":5,"autoFire":true,
+    "seats":[{"x":300,"y":860,"a":0},{"x":800,"y":860,"a":0},{"x":1300,"y":860,"a":0},
+             {"x":1300,"y":40,"a":180},{"x":800,"y":40,"a":180},{"x":300,"y":40,"a":180}],
+    "fish":[{"id":"shark","name":"Shark","kind":"boss","min":100,"max":300},
+            {"id":"turtle","name":"Turtle","min":20,"max":40},{"id":"clown","name":"Clownfish","min":2,"max":2},
+            {"id":"puffer","name":"Puffer","min":5,"max":19}],
+    "weapons":[{"id":"lock","enabled":true,"free":true,"minMult":10},{"id":"sameBomb","enabled":true},
+               {"id":"freezeBomb","enabled":true,"shopPrice":300},{"id":"superBomb","enabled":true,"shopPrice":800},
+               {"id":"energy","enabled":true,"shopPrice":200}]},
+  "table":{"no":3,"seat":-1,"ev":0,"seats":[{"seat":0},{"seat":1,"taken":true,"name":"Bo"},{"seat":2},
+                                            {"seat":3},{"seat":4},{"seat":5}]},
+  "fish":[)" +
+           fish + "]}";
+}
 
 }  // namespace FishingTableTest
