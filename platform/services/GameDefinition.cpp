@@ -1,8 +1,13 @@
 #include "platform/services/GameDefinition.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 #include "kit/core/Log.h"
@@ -116,22 +121,74 @@ std::optional<std::string> GameDefinition::PickArt(const std::vector<std::string
     return std::nullopt;
 }
 
-std::shared_ptr<Kit::Gfx::Texture> GameDefinition::Art(float widthPx, float heightPx, ArtUse use) const {
-    if (!record_.art || record_.art->empty()) return nullptr;
+std::optional<std::string> GameDefinition::ArtPath(float widthPx, float heightPx, ArtUse use) const {
+    if (!record_.art || record_.art->empty()) return std::nullopt;
     if (!artNames_) artNames_ = Kit::Resources::List(*record_.art);
     static const std::vector<std::string_view> card = {"tile", "wide"}, screen = {"banner", "tall"};
     const std::optional<std::string> name =
         PickArt(*artNames_, widthPx, heightPx, use == ArtUse::Card ? card : screen);
-    if (!name) return nullptr;
-    const std::string path = *record_.art + "/" + *name;
+    if (!name) return std::nullopt;
+    return *record_.art + "/" + *name;
+}
+
+std::shared_ptr<Kit::Gfx::Texture> GameDefinition::Art(float widthPx, float heightPx, ArtUse use) const {
+    const std::optional<std::string> path = ArtPath(widthPx, heightPx, use);
+    if (!path) return nullptr;
     for (const auto& [loaded, texture] : artLoaded_)
-        if (loaded == path) return texture;
+        if (loaded == *path) return texture;
+    return MakeArt(*path);
+}
+
+std::shared_ptr<Kit::Gfx::Texture> GameDefinition::MakeArt(const std::string& path) const {
     Kit::Gfx::TextureOptions options;
     options.mipmaps = true;
-    auto texture = Kit::Gfx::Texture::Load(path, options);
+    options.name = path;
+    std::shared_ptr<Kit::Gfx::Texture> texture;
+    const auto reading = std::find_if(artReading_.begin(), artReading_.end(),
+                                      [&](const auto& entry) { return entry.first == path; });
+    if (reading != artReading_.end()) {
+        std::optional<Kit::Image> image = reading->second.get();
+        artReading_.erase(reading);
+        if (image) texture = Kit::Gfx::Texture::FromImage(*image, options);
+    }
+    // Not prepared, or the worker could not read it: read it here (and say why it failed).
+    if (!texture) texture = Kit::Gfx::Texture::Load(path, options);
     if (!texture) Kit::Log::Warning("GameDefinition: no picture at '" + path + "'");
     artLoaded_.emplace_back(path, texture);
     return texture;
+}
+
+bool GameDefinition::FinishPreparedArt() const {
+    for (auto& [path, image] : artReading_) {
+        if (image.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+        if (auto texture = MakeArt(std::string(path))) texture->GlName();
+        break;
+    }
+    return !artReading_.empty();
+}
+
+void GameDefinition::PrepareArt(float widthPx, float heightPx, ArtUse use) const {
+    const std::optional<std::string> path = ArtPath(widthPx, heightPx, use);
+    if (!path) return;
+    for (const auto& entry : artLoaded_)
+        if (entry.first == *path) return;
+    for (const auto& entry : artReading_)
+        if (entry.first == *path) return;
+    // The file is found here, where the resource folders are read; the worker only reads and decodes.
+    const std::optional<std::filesystem::path> file = Kit::Resources::Resolve(*path);
+    if (!file) return;
+    std::string extension = file->extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension != ".png" && extension != ".jpg" && extension != ".jpeg") return;
+    artReading_.emplace_back(*path,
+                             std::async(std::launch::async, [file = *file]() -> std::optional<Kit::Image> {
+                                 std::ifstream in(file, std::ios::binary);
+                                 if (!in) return std::nullopt;
+                                 const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                                                  std::istreambuf_iterator<char>());
+                                 return Kit::Image::Decode(bytes);
+                             }));
 }
 
 bool GameDefinition::IsArt(const Kit::Gfx::Texture* texture) const {

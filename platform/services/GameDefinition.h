@@ -3,6 +3,7 @@
 // ("Games/Poker"). Pictures are resource paths in the file and load on first use.
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/core/Image.h"
 #include "kit/json/Json.h"
 #include "kit/math/Color.h"
 
@@ -77,6 +79,13 @@ public:
     // The drawn picture for an element shown at width x height pixels (see PickArt), mipmapped and
     // kept for the process; null when the game has no drawn art or none is readable.
     std::shared_ptr<Kit::Gfx::Texture> Art(float widthPx, float heightPx, ArtUse use = ArtUse::Card) const;
+    // Starts decoding on a worker the picture Art would give for that size, so that a later Art
+    // finds it read (a large picture costs a whole frame otherwise); nothing when it is loaded or
+    // under way.
+    void PrepareArt(float widthPx, float heightPx, ArtUse use = ArtUse::Card) const;
+    // Makes one picture whose decoding has finished and sends it to the GPU (a frame's share of
+    // the preparation); true while prepared pictures remain.
+    bool FinishPreparedArt() const;
     // The file to show at width x height pixels among names "<shape>_<w>x<h>" of the given shapes
     // (any when empty): the proportions nearest the element's, then the smallest size that covers
     // it, else the biggest of them. Empty when no name reads as a size.
@@ -93,6 +102,8 @@ private:
         bool tried = false;
         std::shared_ptr<Kit::Gfx::Texture> texture;
     };
+    std::optional<std::string> ArtPath(float widthPx, float heightPx, ArtUse use) const;
+    std::shared_ptr<Kit::Gfx::Texture> MakeArt(const std::string& path) const;
     static std::shared_ptr<Kit::Gfx::Texture> LoadPicture(const std::optional<std::string>& path,
                                                           Picture& cache);
 
@@ -101,6 +112,7 @@ private:
     mutable Picture wideIcon_;
     mutable std::optional<std::vector<std::string>> artNames_;
     mutable std::vector<std::pair<std::string, std::shared_ptr<Kit::Gfx::Texture>>> artLoaded_;
+    mutable std::vector<std::pair<std::string, std::future<std::optional<Kit::Image>>>> artReading_;
 };
 
 }  // namespace Korvessa::Services

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/core/FrameHooks.h"
 #include "kit/core/Log.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/StaticResets.h"
@@ -37,6 +38,9 @@ namespace {
 struct LoaderState {
     Kit::Weak<GameLoader> current;
     GameLoader::DecorateHook decorate;
+    std::vector<std::shared_ptr<const GameDefinition>> preparing;  // pictures still being read
+    Kit::Subscription pump;
+    bool pumping = false;
 };
 
 LoaderState& S() {
@@ -106,6 +110,26 @@ bool GameLoader::Launch(const std::shared_ptr<const GameDefinition>& game, const
     loader.Build(settings);
     loader.StartRoutine(loader.LoadRoutine());
     return true;
+}
+
+void GameLoader::Prepare(const std::shared_ptr<const GameDefinition>& game) {
+    if (!game) return;
+    // The stage's size in pixels, as FitStage will make it.
+    auto w = static_cast<float>(Kit::Gfx::Graphics::ScreenWidth());
+    auto h = static_cast<float>(Kit::Gfx::Graphics::ScreenHeight());
+    if (game->LandscapeOnly() && h > 1.05f * w) std::swap(w, h);
+    game->PrepareArt(w, h, GameDefinition::ArtUse::FullScreen);
+    LoaderState& state = S();
+    if (std::find(state.preparing.begin(), state.preparing.end(), game) == state.preparing.end())
+        state.preparing.push_back(game);
+    if (!state.pumping) {
+        state.pumping = true;
+        // One decoded picture a frame is made and sent to the GPU, so none lands on the press.
+        state.pump = Kit::FrameHooks::At(Kit::FrameStage::EndOfFrame).Subscribe([] {
+            auto& list = S().preparing;
+            if (!list.empty() && !list.front()->FinishPreparedArt()) list.erase(list.begin());
+        });
+    }
 }
 
 bool GameLoader::Active() {

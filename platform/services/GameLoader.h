@@ -48,6 +48,9 @@ public:
     // `scene` loads in place of the game's entry scene when given (a game's later scene that is slow
     // to build, such as a race).
     static bool Launch(const std::shared_ptr<const GameDefinition>& game, const std::string& scene = {});
+    // Starts reading, off the frame, the picture an overlay for `game` would show on this screen,
+    // so that the press that opens it does not pay for it. For screens that can launch the game.
+    static void Prepare(const std::shared_ptr<const GameDefinition>& game);
     // An overlay exists and is not closing.
     static bool Active();
     // The game has taken hold: no automatic close after the scene load.

@@ -23,6 +23,10 @@ bool SceneFlow::GoTo(std::string_view sceneName) {
     return Kit::Scenes::Load(sceneName);
 }
 
+bool SceneFlow::OpensUnderLoader(const GameDefinition& game) {
+    return game.Id() == "poker" || game.Id() == "fishing";
+}
+
 bool SceneFlow::LaunchGame(const std::shared_ptr<const GameDefinition>& game) {
     if (!game) {
         Kit::Log::Error("SceneFlow: cannot launch a null game.");
@@ -34,8 +38,7 @@ bool SceneFlow::LaunchGame(const std::shared_ptr<const GameDefinition>& game) {
         return false;
     }
     const std::string entry = game->EntrySceneName().value_or(std::string());
-    if ((game->Id() == "poker" || game->Id() == "fishing") && !entry.empty() && Kit::Scenes::Exists(entry) &&
-        GameLoader::Launch(game))
+    if (OpensUnderLoader(*game) && !entry.empty() && Kit::Scenes::Exists(entry) && GameLoader::Launch(game))
         return true;
     // A game whose scene prepares itself does so a step a frame while home stays live.
     if (Kit::Scenes::Prepares(entry)) return Kit::Scenes::LoadAsync(entry) != nullptr;

@@ -26,6 +26,8 @@ public:
     // off; "poker" and "fishing" load under the game-loading overlay when it can start, the
     // others (and those two otherwise) load their entry scene directly.
     static bool LaunchGame(const std::shared_ptr<const GameDefinition>& game);
+    // True for the games LaunchGame opens under the loading overlay.
+    static bool OpensUnderLoader(const GameDefinition& game);
 };
 
 }  // namespace Korvessa::Services

@@ -15,6 +15,7 @@
 #include "platform/services/Brand.h"
 #include "platform/services/GameActivityLog.h"
 #include "platform/services/GameLoader.h"
+#include "platform/services/GameRegistry.h"
 #include "platform/services/LivePoller.h"
 #include "platform/services/Loc.h"
 #include "platform/services/PlatformServices.h"
@@ -113,6 +114,9 @@ void HomeScreen::OnBind(Element* root) {
     }
     GameLoader::SetDecorate(
         [](Element& element, const std::string& gameId) { RemoteArt::Apply(&element, gameId, "tile"); });
+    // The overlay a tile opens shows its game's large picture: read it while home is idle.
+    for (const GameDefinitionRef& game : GameRegistry::Load()->GetGames())
+        if (game && SceneFlow::OpensUnderLoader(*game)) GameLoader::Prepare(game);
     if (background && !RemoteConfig::HomeBackgroundPicture().empty()) {
         background->AddClass("hl-backdrop--picture");
         RemoteArt::ApplyPath(background, RemoteConfig::HomeBackgroundPicture());

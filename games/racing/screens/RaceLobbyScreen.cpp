@@ -17,6 +17,8 @@
 #include "kit/math/HtmlColor.h"
 #include "kit/text/NumberFormat.h"
 #include "platform/services/Backend.h"
+#include "platform/services/GameLoader.h"
+#include "platform/services/GameRegistry.h"
 #include "platform/services/Loc.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/services/RemoteArt.h"
@@ -76,6 +78,10 @@ void RaceLobbyScreen::OnBind(Element* root) {
     cards_.clear();
     NewSetup();
     starting_ = false;
+    // START RACE opens the loading overlay over this game's large picture: read it while idle.
+    if (Korvessa::Services::GameDefinitionRef game;
+        Korvessa::Services::GameRegistry::Load()->TryGet(game_.gameId, game))
+        Korvessa::Services::GameLoader::Prepare(game);
 
     header_ = Require<ScreenHeader>("header");
     ApplyBackground();

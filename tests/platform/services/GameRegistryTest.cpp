@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <tuple>
 
+#include "kit/core/Image.h"
 #include "kit/core/Log.h"
 #include "kit/core/Resources.h"
 #include "kit/gfx/Texture.h"
@@ -154,6 +156,55 @@ TEST(GameRegistryTest, MissingOrUnreadableEntriesAreSkipped) {
     EXPECT_FALSE(registry->TryGet("new-game", found));
 
     EXPECT_TRUE(GameRegistry::Load("Games/Absent")->GetGames().empty());
+    Kit::Resources::SetOverlay(std::nullopt);
+}
+
+// A picture read ahead on a worker is the one Art would read itself, read once; an unreadable one
+// ends as it does unprepared.
+TEST(GameRegistryTest, PreparedArtIsTheSamePictureReadOnceAndAnUnreadableOneStaysMissing) {
+    TestSupport::TempDataFolder folder;
+    const auto art = folder.Path() / "Art";
+    std::filesystem::create_directories(art / "Good");
+    std::filesystem::create_directories(art / "Bad");
+    Kit::Image image;
+    image.width = 64;
+    image.height = 36;
+    for (int i = 0; i < image.width * image.height; ++i)
+        image.pixels.insert(image.pixels.end(),
+                            {static_cast<uint8_t>(i), static_cast<uint8_t>(i / 7), 90, 255});
+    ASSERT_TRUE(image.WritePng(art / "Good" / "banner_64x36.png"));
+    std::ofstream(art / "Bad" / "banner_64x36.png") << "not a picture";
+    Kit::Resources::SetOverlay(folder.Path());
+    const auto make = [](const char* folderName) {
+        GameDefinitionRecord r;
+        r.id = folderName;
+        r.art = std::string("Art/") + folderName;
+        return std::make_shared<const GameDefinition>(r);
+    };
+    using Use = GameDefinition::ArtUse;
+
+    const auto unprepared = make("Good")->Art(64, 36, Use::FullScreen);
+    ASSERT_NE(unprepared, nullptr);
+    const auto good = make("Good");
+    good->PrepareArt(64, 36, Use::FullScreen);
+    while (good->FinishPreparedArt()) {
+    }
+    // Made already: gone from the folder, it is still shown.
+    std::filesystem::remove(art / "Good" / "banner_64x36.png");
+    const auto prepared = good->Art(64, 36, Use::FullScreen);
+    ASSERT_NE(prepared, nullptr);
+    EXPECT_EQ(prepared->Name(), unprepared->Name());
+    EXPECT_EQ(prepared->Width(), 64);
+    EXPECT_TRUE(std::ranges::equal(prepared->Pixels(), unprepared->Pixels()));
+    EXPECT_EQ(good->Art(64, 36, Use::FullScreen), prepared);
+    EXPECT_TRUE(good->IsArt(prepared.get()));
+
+    Kit::LogCapture log;
+    const auto bad = make("Bad");
+    bad->PrepareArt(64, 36, Use::FullScreen);
+    EXPECT_EQ(bad->Art(64, 36, Use::FullScreen), nullptr);  // waits for the worker
+    EXPECT_TRUE(log.Contains(Kit::LogLevel::Warning, "no picture at 'Art/Bad/banner_64x36'"));
+    EXPECT_FALSE(bad->FinishPreparedArt());
     Kit::Resources::SetOverlay(std::nullopt);
 }
 
