@@ -13,18 +13,12 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextElement.h"
 #include "kit/ui/UiRenderer.h"
+#include "tests/kit/ui/PlacedBox.h"
 
 namespace {
 
 using namespace Kit::UI;
-
-Element* Abs(Element& parent, float x, float y, float w, float h) {
-    Element* e = parent.AddNew<Element>();
-    e->Style().position = Position::Absolute;
-    e->Style().SetInset(x, y, Length::Auto(), Length::Auto());
-    e->Style().SetSize(w, h);
-    return e;
-}
+using KitUiTest::Abs;
 
 // Every field the backends read, so that two lists compare equal only when they draw the same.
 void ExpectSameList(const UiDrawList& kept, const UiDrawList& fresh, const std::string& step) {

@@ -15,10 +15,12 @@
 #include "kit/ui/StyleSheet.h"
 #include "kit/ui/TextElement.h"
 #include "kit/ui/UiRenderer.h"
+#include "tests/kit/ui/PlacedBox.h"
 
 namespace {
 
 using namespace Kit::UI;
+using KitUiTest::Abs;
 
 struct Rgb {
     int r, g, b;
@@ -32,14 +34,6 @@ Rgb At(const Kit::Image& image, int x, int yFromTop) {
 bool Near(Rgb p, Rgb want, int tolerance = 10) {
     return std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance &&
            std::abs(p.b - want.b) <= tolerance;
-}
-
-Element* Abs(Element& parent, float x, float y, float w, float h) {
-    Element* e = parent.AddNew<Element>();
-    e->Style().position = Position::Absolute;
-    e->Style().SetInset(x, y, Length::Auto(), Length::Auto());
-    e->Style().SetSize(w, h);
-    return e;
 }
 
 // Draws a small known picture through the GL renderer and reads the frame back.
