@@ -84,6 +84,8 @@ TEST_F(RaceOpeningTest, TheShowIsBuiltOverFramesUnderTheOverlayAndIsTheOneFrameB
     EXPECT_EQ(staged->Controllers().size(), 10u);
     ASSERT_NE(staged->CameraRig(), nullptr);
     ASSERT_NE(staged->Director(), nullptr);
+    ASSERT_NE(staged->Track(), nullptr);
+    const auto stagedObjects = staged->Track()->ObjectCount;  // the staged show goes with its scene
     const RaceConfiguration configuration = *RaceSession::Current();
     const RaceSeed seed = RaceSession::Seed();
     std::vector<int32_t> stagedOrder;
@@ -98,7 +100,7 @@ TEST_F(RaceOpeningTest, TheShowIsBuiltOverFramesUnderTheOverlayAndIsTheOneFrameB
     ASSERT_TRUE(direct->Ready());
     EXPECT_EQ(Built(*direct), stagedBuild);
     EXPECT_EQ(direct->Controllers().size(), 10u);
-    EXPECT_EQ(direct->Track()->ObjectCount, staged->Track()->ObjectCount);
+    EXPECT_EQ(direct->Track()->ObjectCount, stagedObjects);
     std::vector<int32_t> directOrder;
     for (const auto& finish : direct->Director()->Result().FinishOrder())
         directOrder.push_back(finish.Horse.Number());
