@@ -230,6 +230,8 @@ void PokerArt::PrepareInterface() {
         Keep(path, Draw(path));
 }
 
+void PokerArt::PrepareChipIcon() { Keep("Ui/chip_icon", Draw("Ui/chip_icon")); }
+
 Tex PokerArt::TakePrepared(std::string_view path) {
     auto& prepared = Prepared();
     const auto it = prepared.find(path);

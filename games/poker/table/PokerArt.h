@@ -24,6 +24,9 @@ public:
     static std::vector<std::function<void()>> RoomSteps();
     // The bars, pills, buttons and card back that every table builds with.
     static void PrepareInterface();
+    // The chip icon, a step of its own: its first mipmap build compiles a GL program on a software
+    // GL (about 90 ms), which must not share a frame with other work.
+    static void PrepareChipIcon();
     // The prepared picture of `path`, handed over (null when none was prepared).
     static std::shared_ptr<Kit::Gfx::Texture> TakePrepared(std::string_view path);
     static void DropPrepared();

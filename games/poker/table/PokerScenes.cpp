@@ -30,6 +30,7 @@ void PokerScenes::Register() {
         [] {
             auto steps = PokerWorld::PreparationSteps(PokerArt::RoomSteps());
             steps.emplace_back(&PokerArt::PrepareInterface);
+            steps.emplace_back(&PokerArt::PrepareChipIcon);
             for (auto& sound : PokerAudio::PreparationSteps()) steps.push_back(std::move(sound));
             return steps;
         }());
