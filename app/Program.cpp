@@ -23,6 +23,7 @@
 #include "kit/core/StaticResets.h"
 #include "kit/core/Time.h"
 #include "kit/device/AppInfo.h"
+#include "kit/gfx/Graphics.h"
 #include "kit/net/Http.h"
 #include "kit/store/DataFolder.h"
 #include "kit/testing/UiScript.h"
@@ -140,7 +141,11 @@ int Run(const Options& options) {
     if (options.screenshot && options.seconds)
         limits.seconds = *options.seconds - Kit::App::FixedStep().value_or(0);
     Kit::App::Run(limits);
+    // A run asked for a picture fails when none was written (no GL context, a full disk).
+    bool screenshotWritten = !options.screenshot;
     if (options.screenshot && !Kit::App::QuitRequested()) {
+        Kit::Subscription taken =
+            Kit::Gfx::Graphics::ScreenshotTaken().Subscribe([&](bool ok) { screenshotWritten = ok; });
         RequestScreenshot(options);
         Kit::App::Step();
     }
@@ -157,6 +162,9 @@ int Run(const Options& options) {
         code = Kit::Testing::UiScriptRunner::Finished() ? Kit::Testing::UiScriptRunner::ExitCode() : 1;
         if (!Kit::Testing::UiScriptRunner::Finished())
             Kit::Log::Error("script: the run ended before the script did");
+    } else if (!screenshotWritten) {
+        Kit::Log::Error("korvessa: the screenshot " + options.screenshot->string() + " was not written");
+        code = 1;
     }
     StopBackends();
     Kit::StaticResets::RunAll();

@@ -29,6 +29,16 @@ TEST(ProgramTest, HeadlessRunWritesTheLastFrameAtTheDeviceSize) {
     EXPECT_EQ(image->height, 1280);
 }
 
+TEST(ProgramTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    TestSupport::TempDataFolder folder;
+    Options options;
+    options.headless = true;
+    options.frames = 2;
+    options.dataFolder = folder.Path() / "data";
+    options.screenshot = folder.Path() / "no-such-folder" / "last.png";
+    EXPECT_EQ(Korvessa::Program::Run(options), 1);
+}
+
 TEST(ProgramTest, MissingAssetsOverlayIsRefused) {
     TestSupport::TempDataFolder folder;
     Options options;
