@@ -72,11 +72,60 @@ struct Slice {
     int triangles = 0, glyphs = 0;
 };
 
+// Entries by element whose map nodes are reused: a gone element's node, with the storage its entry
+// holds, serves the next new element, so elements that come and go (a celebration's pieces) cost no
+// allocation once as many have gone as are shown at a time. Every entry keeps a weak owner, and a
+// reused entry is one whose owner differs, as at an address a new element took over.
+template <typename Entry>
+class KeptByElement {
+public:
+    Entry& operator[](const Element* e) {
+        if (auto it = live_.find(e); it != live_.end()) return it->second;
+        if (spare_.empty() && !swept_) Sweep();
+        if (spare_.empty()) return live_[e];
+        auto node = std::move(spare_.back());
+        spare_.pop_back();
+        node.key() = e;
+        return live_.insert(std::move(node)).position->second;
+    }
+    // Moves the entries of gone elements to the spares (once a build at most; see NewBuild).
+    void Sweep() {
+        swept_ = true;
+        for (auto it = live_.begin(); it != live_.end();) {
+            if (!it->second.owner.Expired()) {
+                ++it;
+                continue;
+            }
+            auto next = std::next(it);
+            if (spare_.size() < kMaxSpares)
+                spare_.push_back(live_.extract(it));
+            else
+                live_.erase(it);
+            it = next;
+        }
+    }
+    void NewBuild() { swept_ = false; }
+    void Clear() {
+        live_.clear();
+        spare_.clear();
+        swept_ = false;
+    }
+    size_t Size() const { return live_.size(); }
+
+private:
+    // Beyond this, the storage of gone elements is given back (a screen of thousands that closed).
+    static constexpr size_t kMaxSpares = 2048;
+    using Map = std::unordered_map<const Element*, Entry>;
+    Map live_;
+    std::vector<typename Map::node_type> spare_;
+    bool swept_ = false;
+};
+
 struct RendererCaches {
     std::map<std::string, std::shared_ptr<Kit::Gfx::Texture>> images;
-    std::unordered_map<const Element*, Slice> slices;
-    std::unordered_map<const Element*, PaintCacheEntry> paints;
-    std::unordered_map<const Element*, ShapeCacheEntry> fills, rings;
+    KeptByElement<Slice> slices;
+    KeptByElement<PaintCacheEntry> paints;
+    KeptByElement<ShapeCacheEntry> fills, rings;
     // Paints every rebuilt mesh, so that its path buffers are reused from frame to frame.
     Painter2D painter;
     int frames = 0;
@@ -89,10 +138,10 @@ RendererCaches& Caches() {
 
 void ResetCaches() {
     Caches().images.clear();
-    Caches().slices.clear();
-    Caches().paints.clear();
-    Caches().fills.clear();
-    Caches().rings.clear();
+    Caches().slices.Clear();
+    Caches().paints.Clear();
+    Caches().fills.Clear();
+    Caches().rings.Clear();
     Caches().painter = Painter2D();
 }
 
@@ -109,7 +158,7 @@ void Repaint(PaintMesh& mesh, Paint paint) {
 
 // The cached mesh for a shape, rebuilt by `build` when the key or colour changed.
 template <typename Build>
-const PaintMesh& CachedShape(std::unordered_map<const Element*, ShapeCacheEntry>& cache, const Element& e,
+const PaintMesh& CachedShape(KeptByElement<ShapeCacheEntry>& cache, const Element& e,
                              std::initializer_list<float> key, uint32_t color, Build build) {
     ShapeCacheEntry& entry = cache[&e];
     bool same = entry.owner.Get() == &e && entry.color == color;
@@ -644,13 +693,18 @@ void PanelRenderer::Write(Panel& panel, UiDrawList& out, UiRenderStats* stats, b
             extras.Quad(tm, caret, Fade(PackRgba8(s.color), opacity));
         }
     }
-    if (++Caches().frames % 600 == 0) {
-        // Forget the shapes of elements that are gone.
-        std::erase_if(Caches().slices, [](const auto& kv) { return kv.second.owner.Expired(); });
-        std::erase_if(Caches().paints, [](const auto& kv) { return kv.second.owner.Expired(); });
-        std::erase_if(Caches().fills, [](const auto& kv) { return kv.second.owner.Expired(); });
-        std::erase_if(Caches().rings, [](const auto& kv) { return kv.second.owner.Expired(); });
+    RendererCaches& caches = Caches();
+    if (++caches.frames % 600 == 0) {
+        // Hand the shapes of elements that are gone to the spares.
+        caches.slices.Sweep();
+        caches.paints.Sweep();
+        caches.fills.Sweep();
+        caches.rings.Sweep();
     }
+    caches.slices.NewBuild();
+    caches.paints.NewBuild();
+    caches.fills.NewBuild();
+    caches.rings.NewBuild();
     if (stats) ++stats->panels;
 }
 

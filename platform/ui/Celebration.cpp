@@ -21,6 +21,11 @@ namespace {
 constexpr const char* kStyleSheet = "UI/Celebration.style";
 constexpr const char* kBannerIn = "kv-celebrate__banner--in";
 constexpr const char* kBannerOut = "kv-celebrate__banner--out";
+constexpr const char* kSpark = "kv-celebrate__spark";
+constexpr const char* kConfetti = "kv-celebrate__confetti";
+// A spark lives at most 1.8 s; a step more covers the one it is removed in.
+constexpr float kLongestSparkLife = 1.85f;
+constexpr size_t kMostSparksABurst = 52;  // 51 sparks and the flash
 
 }  // namespace
 
@@ -124,6 +129,10 @@ void Celebration::Start() {
         rockets_.push_back({{x, y}, t});
         t += 0.35f + 0.35f * Uniform();
     }
+    // Confetti falls in on about a third of the steps until 2 s before the end, and lasts 6 s.
+    const float streamed = std::min(std::max(0.0f, duration_ - 2), 6.0f) / (StepMs / 1000.0f) * 0.5f;
+    Prepare(true, 70 + static_cast<size_t>(streamed));
+    Prepare(false, MostSparksAtOnce());
     for (int i = 0; i < 70; ++i) AddConfetti(true);
     Schedule([this] { banner_->RemoveClass(kBannerIn); }).StartingIn(20);
     tick_ = Schedule([this] { Step(); });
@@ -150,7 +159,8 @@ void Celebration::Step() {
         Particle& p = sparks_[i];
         p.Age += dt;
         if (p.Age >= p.Life) {
-            p.Element->RemoveFromHierarchy();
+            p.Element->Style().display = Display::None;
+            (p.Confetti ? spareConfetti_ : spareSparks_).push_back(p.Element);
             sparks_.erase(sparks_.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
@@ -217,12 +227,14 @@ void Celebration::AddConfetti(bool spread) {
 
 void Celebration::MakeParticle(bool confetti, Kit::Vector2 position, Kit::Vector2 velocity, Kit::Color colour,
                                float size, float life) {
-    auto e = std::make_unique<Element>();
-    e->AddClass(confetti ? "kv-celebrate__confetti" : "kv-celebrate__spark");
-    // Flies over whatever the screen shows, keys included, by design.
-    e->AddClass("decoration");
-    e->SetPickingMode(PickingMode::Ignore);
+    std::vector<Element*>& spare = confetti ? spareConfetti_ : spareSparks_;
+    if (spare.empty()) Prepare(confetti, 16);  // more than the start foresaw: rare
+    Element* e = spare.back();
+    spare.pop_back();
+    // Last in front, as a new element would be.
+    Add(e->RemoveFromHierarchy());
     auto& s = e->Style();
+    s = {};  // nothing of the particle it was before
     s.position = Position::Absolute;
     s.left = position.x;
     s.top = position.y;
@@ -234,7 +246,7 @@ void Celebration::MakeParticle(bool confetti, Kit::Vector2 position, Kit::Vector
         s.SetBorderRadius(size);
     }
     Particle p;
-    p.Element = Add(std::move(e));
+    p.Element = e;
     p.Position = position;
     p.Velocity = velocity;
     p.Life = life;
@@ -242,6 +254,32 @@ void Celebration::MakeParticle(bool confetti, Kit::Vector2 position, Kit::Vector
     p.Confetti = confetti;
     p.Spin = 10 * Uniform();
     sparks_.push_back(p);
+}
+
+void Celebration::Prepare(bool confetti, size_t count) {
+    std::vector<Element*>& spare = confetti ? spareConfetti_ : spareSparks_;
+    spare.reserve(spare.size() + count);
+    sparks_.reserve(sparks_.size() + spareSparks_.size() + spareConfetti_.size() + count);
+    for (size_t i = 0; i < count; ++i) {
+        auto e = std::make_unique<Element>();
+        e->AddClass(confetti ? kConfetti : kSpark);
+        // Flies over whatever the screen shows, keys included, by design.
+        e->AddClass("decoration");
+        e->SetPickingMode(PickingMode::Ignore);
+        e->Style().display = Display::None;
+        spare.push_back(Add(std::move(e)));
+    }
+}
+
+size_t Celebration::MostSparksAtOnce() const {
+    size_t most = 0;
+    for (const Rocket& r : rockets_) {
+        size_t bursts = 0;
+        for (const Rocket& other : rockets_)
+            bursts += other.Launch <= r.Launch && other.Launch > r.Launch - kLongestSparkLife;
+        most = std::max(most, bursts);
+    }
+    return most * kMostSparksABurst;
 }
 
 }  // namespace Korvessa::UI

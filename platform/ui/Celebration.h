@@ -1,8 +1,9 @@
 #pragma once
 // Celebration: the win overlay. A banner with a title and an amount while rockets burst into
 // sparks and confetti falls, every particle a small element moved every 16 ms on the element
-// scheduler. Nothing in it takes a touch, and it removes itself when done (at most 1.5 s after
-// its duration) or goes with its host.
+// scheduler. The particles' elements are made when it starts and reused as particles end. Nothing
+// in it takes a touch, and it removes itself when done (at most 1.5 s after its duration) or goes
+// with its host.
 
 #include <array>
 #include <cstdint>
@@ -71,11 +72,18 @@ private:
     void AddConfetti(bool spread);
     void MakeParticle(bool confetti, Kit::Vector2 position, Kit::Vector2 velocity, Kit::Color colour,
                       float size, float life);
+    // Makes `count` hidden particle elements of a kind ahead, so that the running show allocates
+    // nothing.
+    void Prepare(bool confetti, size_t count);
+    size_t MostSparksAtOnce() const;
     float Uniform();               // [0, 1)
     int32_t Below(int32_t bound);  // [0, bound)
 
     std::vector<Particle> sparks_;
     std::vector<Rocket> rockets_;
+    // Hidden particle elements of each kind (so that a class never changes): made at the start,
+    // and given back by particles that end.
+    std::vector<Kit::UI::Element*> spareSparks_, spareConfetti_;
     Kit::UI::Element* banner_ = nullptr;
     Kit::UI::Label* title_ = nullptr;
     Kit::UI::Label* amount_ = nullptr;

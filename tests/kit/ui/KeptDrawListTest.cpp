@@ -181,6 +181,56 @@ TEST(KeptDrawListTest, EveryKindOfChangeDrawsWhatAFreshBuildDraws) {
     }
 }
 
+// Pieces that come and go (a celebration's sparks) take over the kept draws of gone ones: each
+// round's new elements, of other kinds, shapes and colours than the gone ones, draw what a fresh
+// build draws.
+TEST(KeptDrawListTest, NewElementsInTheDrawsOfGoneOnesDrawWhatAFreshBuildDraws) {
+    Panel panel;
+    panel.SetScreenSize(400, 300);
+    std::vector<Element*> pieces;
+    UiDrawList kept, fresh;
+    for (int round = 0; round < 4; ++round) {
+        for (Element* gone : pieces) gone->RemoveFromHierarchy();
+        pieces.clear();
+        for (int i = 0; i < 12; ++i) {
+            const float x = static_cast<float>(20 * i + 7 * round), y = static_cast<float>(30 * round);
+            const int kind = (i + round) % 4;
+            Element* piece = nullptr;
+            if (kind == 0) {
+                auto* label = panel.Root().AddNew<Label>("+" + std::to_string(100 * round + i));
+                label->Style().position = Position::Absolute;
+                label->Style().SetInset(x, y, Length::Auto(), Length::Auto());
+                label->Style().color = ColorF(1, 1, 1, 1);
+                piece = label;
+            } else {
+                piece = Abs(panel.Root(), x, y, 10.0f + static_cast<float>(round), 12);
+                piece->Style().backgroundColor = ColorF(0.2f * static_cast<float>(round), 0.5f, 1, 1);
+                if (kind >= 2) piece->Style().SetBorderRadius(static_cast<float>(2 + round));
+                if (kind == 3) {
+                    piece->Style().SetBorderWidth(1.0f + static_cast<float>(round % 2));
+                    piece->Style().SetBorderColor(ColorF(1, 1, 0, 1));
+                    piece->SetPaint([round](Painter2D& p) {
+                        p.fillColor = ColorF(0, 1, 0, 1);
+                        p.BeginPath();
+                        p.Arc({5, 6}, 2.0f + static_cast<float>(round), 0, 360);
+                        p.Fill();
+                    });
+                }
+            }
+            pieces.push_back(piece);
+        }
+        for (int frame = 0; frame < 2; ++frame) {
+            panel.Update();
+            kept.Clear();
+            fresh.Clear();
+            PanelRenderer::Build(panel, kept);
+            PanelRenderer::BuildUncached(panel, fresh);
+            ExpectSameList(kept, fresh,
+                           "round " + std::to_string(round) + ", frame " + std::to_string(frame));
+        }
+    }
+}
+
 // A kept draw joins the batch before it as a fresh build joins it. The second element draws a
 // colour, then a picture of its own: after a picture of another texture the colour rides in that
 // batch and its picture starts the next; after a colour-only box all three share one batch.

@@ -154,6 +154,26 @@ TEST_F(CelebrationTest, AnUnsizedOverlayPlacesItsFirstConfettiOnA1600By900Stage)
     EXPECT_LT(top, -200.0f);
 }
 
+// Particles that end lend their elements to the ones that follow: the show makes no element after
+// its start, and the shown ones stand in the order they were made, behind the banner.
+TEST_F(CelebrationTest, EndedParticlesLendTheirElementsToNewOnesInTheOrderTheyWereMade) {
+    Element* host = Bind();
+    Celebration* c = Celebration::Play(host, 300, 4.0f);
+    const size_t elements = c->HierarchyChildren().size();
+    for (int step = 0; step < 8; ++step) {
+        ui.RunFor(0.4);
+        SCOPED_TRACE(c->Time());
+        ASSERT_EQ(c->HierarchyChildren().size(), elements);
+        std::vector<const Element*> shown, particles;
+        for (const auto& child : c->HierarchyChildren())
+            if (child.get() != c->Banner() && child->InlineStyle().display != Kit::UI::Display::None)
+                shown.push_back(child.get());
+        for (const auto& p : c->Particles()) particles.push_back(p.Element);
+        EXPECT_EQ(shown, particles);
+        EXPECT_EQ(c->HierarchyChildren().back().get(), c->Banner());
+    }
+}
+
 TEST_F(CelebrationTest, ButtonsUnderTheOverlayStayUsable) {
     Element* host = Bind();
     auto* button = Kit::UI::Query::ByName(*host, "body")->AddNew<PlatformButton>("PLAY AGAIN");
