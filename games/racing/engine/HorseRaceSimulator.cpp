@@ -189,7 +189,11 @@ HorseRaceSimulator::HorseRaceSimulator(const RaceConfiguration& configuration, R
     for (size_t i = 0; i < count; ++i) order_[i] = static_cast<int>(i);
     UpdateOrder();
     Publish();
-    snapshots_.reserve(static_cast<size_t>(std::min<int64_t>(stepLimit_ / stepsPerSnapshot_ + 2, 4096)));
+    // Room for a race run at 10 m/s on average, which few are slower than; a slower one grows it.
+    snapshots_ = RaceSnapshotList(count);
+    const double expected =
+        std::min(c.length / 10.0, settings_.MaxSeconds()) / (c.dt * static_cast<double>(stepsPerSnapshot_));
+    snapshots_.Reserve(static_cast<size_t>(std::min(expected, 4096.0)) + 2);
     TakeSnapshot();
 }
 
@@ -599,14 +603,10 @@ void HorseRaceSimulator::Publish() {
     }
 }
 
-// Written in place into lists of their final size: a snapshot is taken every few steps.
+// Written in place into the snapshot list: a snapshot is taken every few steps.
 void HorseRaceSimulator::TakeSnapshot() {
     const size_t count = runners_.size();
-    RaceSnapshot& snapshot = snapshots_.emplace_back();
-    snapshot.Time = state_.Time;
-    snapshot.Horses.resize(count);
-    snapshot.Order.resize(count);
-    HorseSnapshot* const horses = snapshot.Horses.data();
+    const auto [horses, numbers] = snapshots_.Add(state_.Time);
     for (size_t i = 0; i < count; ++i) {
         const Runner& h = runners_[i];
         const size_t first = first_[i];
@@ -617,7 +617,6 @@ void HorseRaceSimulator::TakeSnapshot() {
                      0,
                      h.IsFinished};
     }
-    int32_t* const numbers = snapshot.Order.data();
     for (size_t k = 0; k < count; ++k) {
         const auto index = static_cast<size_t>(order_[k]);
         horses[index].Position = static_cast<int32_t>(k + 1);

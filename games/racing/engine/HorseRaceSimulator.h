@@ -217,7 +217,7 @@ private:
     int32_t waiting_ = 0;        // still in the gate
     std::vector<int> order_;     // the finished by finish, then the rest by distance
     std::vector<int> finishers_;
-    std::vector<RaceSnapshot> snapshots_;
+    RaceSnapshotList snapshots_;
     std::vector<RaceEvent> events_;
     int leader_ = -1;
 };

@@ -2,7 +2,12 @@
 // What a simulated race leaves behind: snapshots of the field, race events, the finish order and
 // the result that playback, cameras, crowd and settlement read.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "games/racing/engine/HorseAttributes.h"
@@ -24,13 +29,91 @@ struct HorseSnapshot {
     bool operator==(const HorseSnapshot&) const = default;
 };
 
-// The field at one moment: runners in field order, the order as numbers, leader first.
+// The field at one moment, read from its race's snapshot list: runners in field order, the order
+// as numbers, leader first.
 struct RaceSnapshot {
     double Time = 0;
-    std::vector<HorseSnapshot> Horses;
-    std::vector<int32_t> Order;
+    std::span<const HorseSnapshot> Horses;
+    std::span<const int32_t> Order;
 
-    bool operator==(const RaceSnapshot&) const = default;
+    bool operator==(const RaceSnapshot& other) const {
+        return Time == other.Time && std::ranges::equal(Horses, other.Horses) &&
+               std::ranges::equal(Order, other.Order);
+    }
+};
+
+// A race's snapshots in time order, kept flat (the times, then every snapshot's runners and order
+// back to back, the same runner count each), so a race's snapshots take a few allocations whatever
+// their count. Read like a list of RaceSnapshot; the snapshots handed out read the list's storage.
+class RaceSnapshotList {
+public:
+    class Iterator {
+    public:
+        using value_type = RaceSnapshot;
+        using difference_type = std::ptrdiff_t;
+        Iterator() = default;
+        Iterator(const RaceSnapshotList* list, size_t index) : list_(list), index_(index) {}
+        RaceSnapshot operator*() const { return (*list_)[index_]; }
+        Iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++index_;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+    private:
+        const RaceSnapshotList* list_ = nullptr;
+        size_t index_ = 0;
+    };
+
+    RaceSnapshotList() = default;
+    explicit RaceSnapshotList(size_t runners) : runners_(runners) {}
+
+    void Reserve(size_t snapshots) {
+        times_.reserve(snapshots);
+        horses_.reserve(snapshots * runners_);
+        order_.reserve(snapshots * runners_);
+    }
+    // Adds a snapshot at `time` whose runners and order the caller then writes in place: the
+    // runner count of each, valid until the next addition.
+    std::pair<HorseSnapshot*, int32_t*> Add(double time) {
+        times_.push_back(time);
+        horses_.resize(horses_.size() + runners_);
+        order_.resize(order_.size() + runners_);
+        return {horses_.data() + horses_.size() - runners_, order_.data() + order_.size() - runners_};
+    }
+    // Throws std::invalid_argument unless both lists hold the runner count.
+    void Add(double time, std::span<const HorseSnapshot> horses, std::span<const int32_t> order) {
+        if (horses.size() != runners_ || order.size() != runners_)
+            throw std::invalid_argument("A snapshot needs one entry per runner.");
+        const auto [h, o] = Add(time);
+        std::ranges::copy(horses, h);
+        std::ranges::copy(order, o);
+    }
+
+    size_t RunnerCount() const { return runners_; }
+    size_t size() const { return times_.size(); }
+    bool empty() const { return times_.empty(); }
+    RaceSnapshot operator[](size_t i) const {
+        return {
+            times_[i], {horses_.data() + i * runners_, runners_}, {order_.data() + i * runners_, runners_}};
+    }
+    RaceSnapshot front() const { return (*this)[0]; }
+    RaceSnapshot back() const { return (*this)[size() - 1]; }
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, size()}; }
+
+    bool operator==(const RaceSnapshotList&) const = default;
+
+private:
+    size_t runners_ = 0;
+    std::vector<double> times_;
+    std::vector<HorseSnapshot> horses_;
+    std::vector<int32_t> order_;
 };
 
 enum class RaceEventType : int32_t { LeadChange = 0, Stumble = 1, SlowDip = 2, SprintStart = 3, Finish = 4 };
@@ -60,8 +143,8 @@ struct HorseFinish {
 class HorseRaceResult {
 public:
     HorseRaceResult(RaceSeed seed, SimulationSettings settings, std::vector<HorseFinish> finishOrder,
-                    std::vector<HorseAttributes> attributes, double duration,
-                    std::vector<RaceSnapshot> snapshots, std::vector<RaceEvent> events)
+                    std::vector<HorseAttributes> attributes, double duration, RaceSnapshotList snapshots,
+                    std::vector<RaceEvent> events)
         : seed_(seed),
           settings_(settings),
           finishOrder_(std::move(finishOrder)),
@@ -79,7 +162,7 @@ public:
     // The largest finish time.
     double Duration() const { return duration_; }
     // In time order: 0, every snapshot interval, and the completion step.
-    const std::vector<RaceSnapshot>& Snapshots() const { return snapshots_; }
+    const RaceSnapshotList& Snapshots() const { return snapshots_; }
     // In the order produced (not strictly by time).
     const std::vector<RaceEvent>& Events() const { return events_; }
     const HorseDefinition& Winner() const { return finishOrder_.front().Horse; }
@@ -93,7 +176,7 @@ private:
     std::vector<HorseFinish> finishOrder_;
     std::vector<HorseAttributes> attributes_;
     double duration_;
-    std::vector<RaceSnapshot> snapshots_;
+    RaceSnapshotList snapshots_;
     std::vector<RaceEvent> events_;
 };
 

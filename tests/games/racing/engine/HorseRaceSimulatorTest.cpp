@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <ranges>
 #include <stdexcept>
 #include <tuple>
 
@@ -88,10 +89,8 @@ TEST(HorseRaceSimulatorTest, FieldOrderChangesOnlyFieldOrderedListsAndSameStepEv
         const auto& a = forward.Snapshots()[i];
         const auto& b = reversed.Snapshots()[i];
         EXPECT_EQ(a.Time, b.Time);
-        EXPECT_EQ(a.Order, b.Order);
-        auto mirrored = b.Horses;
-        std::reverse(mirrored.begin(), mirrored.end());
-        EXPECT_TRUE(a.Horses == mirrored) << "snapshot " << i;
+        EXPECT_TRUE(std::ranges::equal(a.Order, b.Order)) << "snapshot " << i;
+        EXPECT_TRUE(std::ranges::equal(a.Horses, b.Horses | std::views::reverse)) << "snapshot " << i;
     }
     auto key = [](const RaceEvent& e) { return std::tie(e.Time, e.HorseNumber, e.Type); };
     auto sorted = [&](std::vector<RaceEvent> events) {
@@ -185,7 +184,7 @@ TEST(HorseRaceSimulatorTest, SnapshotsEveryFiveStepsAndOrderMatchesPositions) {
     const auto& snapshots = result.Snapshots();
     EXPECT_EQ(snapshots.front().Time, 0.0);
     for (const auto& h : snapshots.front().Horses) EXPECT_EQ(h.Distance, 0.0);
-    EXPECT_EQ(snapshots.front().Order, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_TRUE(std::ranges::equal(snapshots.front().Order, std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
     for (size_t i = 0; i + 1 < snapshots.size(); ++i) EXPECT_EQ(snapshots[i].Time, 0.05 * (5.0 * i));
     for (const auto& snapshot : snapshots) {
         for (size_t k = 0; k < snapshot.Order.size(); ++k) {

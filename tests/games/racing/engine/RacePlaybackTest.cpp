@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -138,7 +139,7 @@ TEST(RacePlaybackTest, FramesFollowSnapshotsAndNeverLeaveTheirSegment) {
             }
             EXPECT_EQ(frame.Horses[j].Speed, a.Horses[j].Speed);
         }
-        EXPECT_EQ(frame.Order, a.Order);
+        EXPECT_TRUE(std::ranges::equal(frame.Order, a.Order));
         for (double c : {0.3, 0.77}) {
             playback.Evaluate(a.Time + (b.Time - a.Time) * c, frame);
             for (size_t j = 0; j < frame.Horses.size(); ++j) {
@@ -190,7 +191,7 @@ TEST(RacePlaybackTest, AfterTheLastSnapshotRunnersPullUpAndStop) {
         EXPECT_DOUBLE_EQ(stopped.Horses[j].Distance, last.Horses[j].Distance + v * v / 8);
         EXPECT_TRUE(stopped.Horses[j].HasFinished);
     }
-    EXPECT_EQ(stopped.Order, last.Order);
+    EXPECT_TRUE(std::ranges::equal(stopped.Order, last.Order));
 }
 
 TEST(RaceDirectorTest, PlaysThroughPhasesAndDeclaresTheWinnerAtItsTime) {

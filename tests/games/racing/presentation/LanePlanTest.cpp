@@ -15,18 +15,19 @@ using TestSupport::ErrorOf;
 // A result whose runners follow given distance curves, snapshots every 0.25 s.
 HorseRaceResult Scripted(int runners, double seconds, const std::function<double(int, double)>& distance,
                          double length = 680, uint64_t seed = 1) {
-    std::vector<RaceSnapshot> snapshots;
+    RaceSnapshotList snapshots(static_cast<size_t>(runners));
+    std::vector<int32_t> order;  // not read by the plan
+    for (int r = 0; r < runners; ++r) order.push_back(r + 1);
     const int count = static_cast<int>(seconds / 0.25) + 1;
     for (int i = 0; i < count; ++i) {
         const double t = 0.25 * i;
-        RaceSnapshot snapshot;
-        snapshot.Time = t;
+        std::vector<HorseSnapshot> horses;
         for (int r = 0; r < runners; ++r) {
             const double d = distance(r, t);
             const double speed = (distance(r, t + 0.01) - d) / 0.01;
-            snapshot.Horses.push_back({r + 1, d, speed, 1, r + 1, d >= length});
+            horses.push_back({r + 1, d, speed, 1, r + 1, d >= length});
         }
-        snapshots.push_back(snapshot);
+        snapshots.Add(t, horses, order);
     }
     std::vector<HorseFinish> finish{{HorseDefinition(1, "One"), 1, seconds, {}}};
     return HorseRaceResult(RaceSeed(seed), SimulationSettings(length), finish, {}, seconds, snapshots, {});
