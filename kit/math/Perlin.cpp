@@ -28,28 +28,29 @@ int Perm(int i) { return kPermutation[static_cast<size_t>(i & 255)]; }
 
 float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
 
-// Dot product with one of eight unit gradients.
+// Dot product with one of eight unit gradients, from a table rather than a switch: the hash is
+// random, so a branch per corner is mispredicted about half the time. Multiplying by 1 or 0 and
+// scaling by 1 leaves the axis cases exactly x, -x, y, -y.
+struct Gradient {
+    float x, y, scale;
+};
+constexpr float kDiagonal = 0.70710678f;
+constexpr std::array<Gradient, 8> kGradients = {{{1, 0, 1},
+                                                 {-1, 0, 1},
+                                                 {0, 1, 1},
+                                                 {0, -1, 1},
+                                                 {1, 1, kDiagonal},
+                                                 {1, -1, kDiagonal},
+                                                 {-1, 1, kDiagonal},
+                                                 {-1, -1, kDiagonal}}};
+
 float Grad(int hash, float x, float y) {
-    constexpr float d = 0.70710678f;
-    switch (hash & 7) {
-        case 0:
-            return x;
-        case 1:
-            return -x;
-        case 2:
-            return y;
-        case 3:
-            return -y;
-        case 4:
-            return (x + y) * d;
-        case 5:
-            return (x - y) * d;
-        case 6:
-            return (-x + y) * d;
-        default:
-            return (-x - y) * d;
-    }
+    const Gradient& g = kGradients[static_cast<size_t>(hash & 7)];
+    return (g.x * x + g.y * y) * g.scale;
 }
+
+// A floored coordinate's lattice cell, 0..255. Every float of 2^31 or more is a multiple of 256.
+int Cell(float floored) { return std::fabs(floored) < 2147483648.0f ? static_cast<int>(floored) & 255 : 0; }
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
@@ -58,9 +59,7 @@ float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 float PerlinNoise(float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
     float fx = std::floor(x), fy = std::floor(y);
-    // Wrap the lattice in double so huge inputs stay in range of int.
-    int xi = static_cast<int>(static_cast<int64_t>(std::fmod(static_cast<double>(fx), 256.0)) & 255);
-    int yi = static_cast<int>(static_cast<int64_t>(std::fmod(static_cast<double>(fy), 256.0)) & 255);
+    int xi = Cell(fx), yi = Cell(fy);
     float xf = x - fx, yf = y - fy;
     float u = Fade(xf), v = Fade(yf);
     int aa = Perm(Perm(xi) + yi), ab = Perm(Perm(xi) + yi + 1);

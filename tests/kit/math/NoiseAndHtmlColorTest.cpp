@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "kit/math/HtmlColor.h"
 #include "kit/math/Perlin.h"
@@ -28,6 +30,28 @@ TEST(PerlinTest, StaysInRangeIsSmoothAndRepeats) {
     EXPECT_FLOAT_EQ(Kit::Mathf::PerlinNoise(1.25f, 2.75f), Kit::Mathf::PerlinNoise(257.25f, -253.25f));
     EXPECT_NE(Kit::Mathf::PerlinNoise(1.3f, 2.7f), Kit::Mathf::PerlinNoise(2.7f, 1.3f));
     EXPECT_FLOAT_EQ(Kit::Mathf::PerlinNoise(1e9f, NAN), 0.5f);
+}
+
+// The painted pictures and the race ground are made from this noise: its values are pinned to
+// the bit, across negative, huge and just-below-zero coordinates (x - floor(x) rounding to 1).
+TEST(PerlinTest, GivesTheSameValuesToTheBit) {
+    const struct {
+        float x, y, noise;
+    } cases[] = {
+        {0.3f, 0.7f, 0.19336006f},    {-12.6f, 3.1f, 0.356765389f},  {100.9f, -55.45f, 0.372241199f},
+        {3e9f, 0.3f, 0.442921996f},   {-1e-9f, 0.45f, 0.388109893f}, {200.5f, 17.25f, 0.543531716f},
+        {7.77f, -0.01f, 0.44803223f},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Kit::Mathf::PerlinNoise(c.x, c.y), c.noise) << c.x << ", " << c.y;
+    // And every bit of a 64 x 64 grid over many cells (a last-bit change can miss the points above).
+    uint64_t hash = 1469598103934665603ull;
+    for (int i = 0; i < 64; ++i)
+        for (int j = 0; j < 64; ++j) {
+            const float n = Kit::Mathf::PerlinNoise(static_cast<float>(i) * 0.37f - 11.3f,
+                                                    static_cast<float>(j) * 0.53f - 17.1f);
+            hash = (hash ^ std::bit_cast<uint32_t>(n)) * 1099511628211ull;
+        }
+    EXPECT_EQ(hash, 99548143684182116ull);
 }
 
 TEST(HtmlColorTest, ParsesEveryHexFormAndNames) {

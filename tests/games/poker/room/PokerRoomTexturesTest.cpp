@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "games/poker/room/PokerRoomTextures.h"
 
 namespace {
@@ -90,6 +92,33 @@ TEST(PokerRoomTexturesTest, LeatherGrainIsTheSameOnEveryStandardLibrary) {
     uint64_t hash = 1469598103934665603ull;
     for (const uint8_t byte : tex->Pixels()) hash = (hash ^ byte) * 1099511628211ull;
     EXPECT_EQ(hash, 4990674152889334743ull);
+}
+
+uint64_t Fnv(std::span<const uint8_t> bytes, uint64_t hash = 1469598103934665603ull) {
+    for (const uint8_t byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
+
+// The room's own pictures, the grain and the reflection are pinned to the byte: a faster painter
+// must paint the same picture.
+TEST(PokerRoomTexturesTest, PaintsThePinnedPictures) {
+    const struct {
+        const char* path;
+        uint64_t hash;
+    } cases[] = {
+        {"Table/felt_top", 6224494385909565957ull}, {"Table/felt_gray", 17013890048327418047ull},
+        {"Table/wood", 9904792109227934620ull},     {"Ui/shadow_blob", 1054440708409901123ull},
+        {"Room/room", 3621766289833082964ull},      {"Cards/back", 5707785460953906819ull},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Fnv(PokerRoomTextures::Draw(c.path)->Pixels()), c.hash) << c.path;
+    EXPECT_EQ(Fnv(PokerRoomTextures::LeatherGrain(256)->Pixels()), 2788820339231118575ull);
+    const auto cube = PokerRoomTextures::RoomCubemap(128, PokerRoomTextures::Draw("Room/room").get());
+    uint64_t hash = 1469598103934665603ull;
+    for (int f = 0; f < 6; ++f) {
+        const auto& face = cube->Face(static_cast<Kit::Gfx::CubeFace>(f));
+        hash = Fnv({reinterpret_cast<const uint8_t*>(face.data()), face.size() * sizeof(Color)}, hash);
+    }
+    EXPECT_EQ(hash, 11663657057725219031ull);
 }
 
 TEST(PokerRoomTexturesTest, OwnArtStandsInForMissingPictures) {
