@@ -94,7 +94,8 @@ std::shared_ptr<Texture> Paint(int w, int h, TextureOptions options, ColourOf co
 
 // A noise field evaluated on a coarse grid over the picture (u, v in 0..1) and read back
 // bilinearly: a large picture's slow noise is worked out once per few texels, not per texel.
-// A column's or a row's place on the grid is worked out once (Along) and reused.
+// Only the grid rows that v from vLow to vHigh reads are worked out. A column's or a row's
+// place on the grid is worked out once (AlongU, AlongV) and reused.
 class Coarse {
 public:
     struct Place {
@@ -102,9 +103,9 @@ public:
         float weight;
     };
     template <class Field>
-    Coarse(int nu, int nv, const Field& f)
+    Coarse(int nu, int nv, const Field& f, float vLow = 0, float vHigh = 1)
         : nu_(nu), nv_(nv), values_(static_cast<size_t>(nu) * static_cast<size_t>(nv)) {
-        for (int j = 0; j < nv; ++j)
+        for (int j = AlongV(vLow).cell, last = AlongV(vHigh).cell + 1; j <= last; ++j)
             for (int i = 0; i < nu; ++i)
                 values_[Index(i, j)] = f(static_cast<float>(i) / static_cast<float>(nu - 1),
                                          static_cast<float>(j) / static_cast<float>(nv - 1));
@@ -168,11 +169,14 @@ std::shared_ptr<Texture> PaintFelt(TextureOptions options, bool grey) {
             const float centre = 1 - Kit::Mathf::Clamp01(std::sqrt(k.centreX + z2) / 1.1f);
             const float shade =
                 0.78f + 0.3f * centre + 0.09f * fibre.At(k.fibre, fibreV) + 0.06f * cloud.At(k.cloud, cloudV);
-            // A printed betting line round the table and a faint inner one.
-            const float line = 1 - Smooth(0.0025f, 0.005f, std::fabs(inside - 0.15f));
-            const float inner = 1 - Smooth(0.0015f, 0.0035f, std::fabs(inside - 0.165f));
             const Color c = grey ? Color{0.86f * shade, 0.86f * shade, 0.86f * shade, 1}
                                  : Color{0.03f * shade + 0.02f, 0.36f * shade, 0.25f * shade, 1};
+            // A printed betting line round the table and a faint inner one. Past either's outer
+            // edge its Smooth is exactly 1 and the print's weight exactly 0: the felt as it is.
+            const float offLine = std::fabs(inside - 0.15f), offInner = std::fabs(inside - 0.165f);
+            if (offLine >= 0.005f && offInner >= 0.0035f) return c;
+            const float line = 1 - Smooth(0.0025f, 0.005f, offLine);
+            const float inner = 1 - Smooth(0.0015f, 0.0035f, offInner);
             return Mix(c, print, 0.55f * line + 0.25f * inner);
         };
     });
@@ -200,10 +204,16 @@ Color ShadowBlob(float u, float v) {
 std::shared_ptr<Texture> PaintRoom(TextureOptions options) {
     constexpr int kW = 768, kH = 432;
     constexpr float kAspect = 1.7768332f, kWallFoot = 0.58f;
-    const Coarse carpet(385, 217, [](float u, float v) { return Fbm(u * 90, v * 60, 2) - 0.5f; });
-    const Coarse damask(193, 109, [](float u, float v) {
-        return Fbm((u - 0.5f) * kAspect * 12, (v - kWallFoot) / (1 - kWallFoot) * 10, 3);
-    });
+    // The carpet's noise below the wall's foot, the wallpaper's between the wainscot (a third of
+    // the wall up) and the ceiling band (nine tenths), each with a margin.
+    const Coarse carpet(
+        385, 217, [](float u, float v) { return Fbm(u * 90, v * 60, 2) - 0.5f; }, 0, kWallFoot);
+    const Coarse damask(
+        193, 109,
+        [](float u, float v) {
+            return Fbm((u - 0.5f) * kAspect * 12, (v - kWallFoot) / (1 - kWallFoot) * 10, 3);
+        },
+        kWallFoot + 0.33f * (1 - kWallFoot), kWallFoot + 0.91f * (1 - kWallFoot));
     struct Sconce {
         float dx2, cone;  // squared distance across, and the light cone's strength on the paper
     };
