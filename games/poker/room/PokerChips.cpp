@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "games/poker/room/PokerPixel.h"
 #include "games/poker/room/PokerRoomTextures.h"
 #include "kit/core/Random.h"
 #include "kit/core/StaticResets.h"
@@ -96,6 +97,48 @@ std::shared_ptr<Kit::Gfx::Mesh> PokerChips::ChipMesh() {
     return mesh;
 }
 
+namespace {
+
+// Where each texel of a chip's face falls, the same for every chip: a ring's colour, or the
+// centre's blend towards the body by `toBody`. Worked out once, not once a chip.
+enum class Ring : uint8_t { Dark, Spot, Body, Stripe, Centre };
+struct FaceTexel {
+    Ring ring;
+    float toBody;
+};
+constexpr int kFace = 128;
+
+const std::vector<FaceTexel>& FaceLayout() {
+    static const std::vector<FaceTexel> layout = [] {
+        std::vector<FaceTexel> texels(kFace * kFace);
+        for (int i = 0; i < kFace; ++i)
+            for (int j = 0; j < kFace; ++j) {
+                const float x = (static_cast<float>(j) + 0.5f) / kFace * 2 - 1;
+                const float y = (static_cast<float>(i) + 0.5f) / kFace * 2 - 1;
+                const float o = std::sqrt(x * x + y * y);
+                const float a = Frac(std::atan2(y, x) / (2 * kPi) + 1);
+                FaceTexel t{Ring::Dark, 0};
+                if (o > 0.97f)
+                    t.ring = Ring::Dark;
+                else if (o > 0.74f)
+                    t.ring = Frac(8 * a) < 0.42f ? Ring::Spot : Ring::Body;
+                else if (o > 0.70f)
+                    t.ring = Ring::Dark;
+                else if (o > 0.62f)
+                    t.ring = Frac(24 * a) < 0.5f ? Ring::Stripe : Ring::Body;
+                else if (o > 0.59f)
+                    t.ring = Ring::Dark;
+                else
+                    t = {Ring::Centre, Kit::Mathf::Clamp01(o / 0.59f * 0.6f)};
+                texels[static_cast<size_t>(i) * kFace + static_cast<size_t>(j)] = t;
+            }
+        return texels;
+    }();
+    return layout;
+}
+
+}  // namespace
+
 std::shared_ptr<Kit::Gfx::Texture> PokerChips::ChipTexture(Color body, Color spot) {
     const Color centre = Mix(body, Color::White(), 0.18f);
     Color dark = Mix(body, Color::Black(), 0.35f);
@@ -104,31 +147,14 @@ std::shared_ptr<Kit::Gfx::Texture> PokerChips::ChipTexture(Color body, Color spo
     std::vector<uint8_t> px(256 * 128 * 4);
     auto put = [&](int x, int y, Color c) {
         uint8_t* p = &px[(static_cast<size_t>(y) * 256 + static_cast<size_t>(x)) * 4];
-        p[0] = static_cast<uint8_t>(std::lround(Kit::Mathf::Clamp01(c.r) * 255));
-        p[1] = static_cast<uint8_t>(std::lround(Kit::Mathf::Clamp01(c.g) * 255));
-        p[2] = static_cast<uint8_t>(std::lround(Kit::Mathf::Clamp01(c.b) * 255));
-        p[3] = static_cast<uint8_t>(std::lround(Kit::Mathf::Clamp01(c.a) * 255));
+        p[0] = PixelByte(c.r), p[1] = PixelByte(c.g), p[2] = PixelByte(c.b), p[3] = PixelByte(c.a);
     };
-    for (int i = 0; i < 128; ++i)
-        for (int j = 0; j < 128; ++j) {
-            const float x = (static_cast<float>(j) + 0.5f) / 128 * 2 - 1;
-            const float y = (static_cast<float>(i) + 0.5f) / 128 * 2 - 1;
-            const float o = std::sqrt(x * x + y * y);
-            const float a = Frac(std::atan2(y, x) / (2 * kPi) + 1);
-            Color c;
-            if (o > 0.97f)
-                c = dark;
-            else if (o > 0.74f)
-                c = Frac(8 * a) < 0.42f ? spot : body;
-            else if (o > 0.70f)
-                c = dark;
-            else if (o > 0.62f)
-                c = Frac(24 * a) < 0.5f ? stripe : body;
-            else if (o > 0.59f)
-                c = dark;
-            else
-                c = Mix(centre, body, Kit::Mathf::Clamp01(o / 0.59f * 0.6f));
-            put(j, i, c);
+    const Color rings[] = {dark, spot, body, stripe};
+    const auto& layout = FaceLayout();
+    for (int i = 0; i < kFace; ++i)
+        for (int j = 0; j < kFace; ++j) {
+            const FaceTexel t = layout[static_cast<size_t>(i) * kFace + static_cast<size_t>(j)];
+            put(j, i, t.ring == Ring::Centre ? Mix(centre, body, t.toBody) : rings[static_cast<int>(t.ring)]);
             Color edge = Frac(8.0f * static_cast<float>(j) / 128) < 0.42f ? spot : body;
             const float v = static_cast<float>(i) / 128;
             if (v < 0.12f || v > 0.88f) edge = Mix(edge, dark, 0.5f);

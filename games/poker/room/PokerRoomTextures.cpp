@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "games/poker/room/PokerPixel.h"
 #include "kit/core/Random.h"
 #include "kit/core/StaticResets.h"
 #include "kit/math/Mathf.h"
@@ -58,12 +59,6 @@ float Fbm(float x, float y, int octaves) {
     return sum / norm;
 }
 
-// lround(Clamp01(v) * 255) without the library call: in double the sum is exact, so the
-// truncation is lround's rounding half away from zero.
-uint8_t Byte(float v) {
-    return static_cast<uint8_t>(static_cast<int>(static_cast<double>(Kit::Mathf::Clamp01(v) * 255) + 0.5));
-}
-
 // Texel i's centre along an axis of n texels, in 0..1.
 float Centre(int i, int n) { return (static_cast<float>(i) + 0.5f) / static_cast<float>(n); }
 
@@ -79,7 +74,7 @@ std::shared_ptr<Texture> PaintRows(int w, int h, TextureOptions options, const R
         const auto colour = rowOf(Centre(y, h));
         for (int x = 0; x < w; ++x, p += 4) {
             const Color c = colour(x, us[static_cast<size_t>(x)]);
-            p[0] = Byte(c.r), p[1] = Byte(c.g), p[2] = Byte(c.b), p[3] = Byte(c.a);
+            p[0] = PixelByte(c.r), p[1] = PixelByte(c.g), p[2] = PixelByte(c.b), p[3] = PixelByte(c.a);
         }
     }
     return Texture::FromPixels(w, h, px, std::move(options));
@@ -391,17 +386,18 @@ template <class Picture>
 Color Reflected(Vector3 d, const Picture* picture) {
     const float len = d.Magnitude();
     const Vector3 n = len <= 0.00001f ? Vector3::Zero() : d / len;
-    const float h = Kit::Mathf::Clamp01(std::atan2(n.x, std::fabs(n.z)) / kPi + 0.5f);
+    // Round the horizon, 0..1; only asked for where the picture is sampled.
+    const auto around = [&n] { return Kit::Mathf::Clamp01(std::atan2(n.x, std::fabs(n.z)) / kPi + 0.5f); };
     Color c;
     if (!picture)
         c = n.y > 0 ? Color{0.8f, 0.6f, 0.4f, 1} : Color{0.2f, 0.45f, 0.5f, 1};
     else if (n.y > 0.55f)
         c = {0.22f, 0.16f, 0.11f, 1};
     else if (n.y >= 0)
-        c = (*picture)(h, 0.8f + 0.19f * n.y / 0.55f);
+        c = (*picture)(around(), 0.8f + 0.19f * n.y / 0.55f);
     else {
         const float w = std::min(-n.y, 1.0f);
-        const Color s = (*picture)(h, 1 - (0.25f + 0.7f * w));
+        const Color s = (*picture)(around(), 1 - (0.25f + 0.7f * w));
         const float l = 0.3f * s.r + 0.59f * s.g + 0.11f * s.b;
         c = {0.62f * l, 0.44f * l, 0.3f * l, l};
     }
@@ -544,9 +540,9 @@ std::shared_ptr<Texture> PokerRoomTextures::LeatherGrain(int size) {
             const float sy = -2.2f * (height[up + x] - height[down + x]);
             const Vector3 nn = Vector3{sx, sy, 1}.Normalized();
             uint8_t* p = &px[(row + x) * 4];
-            p[0] = Byte(nn.x * 0.5f + 0.5f);
-            p[1] = Byte(nn.y * 0.5f + 0.5f);
-            p[2] = Byte(nn.z * 0.5f + 0.5f);
+            p[0] = PixelByte(nn.x * 0.5f + 0.5f);
+            p[1] = PixelByte(nn.y * 0.5f + 0.5f);
+            p[2] = PixelByte(nn.z * 0.5f + 0.5f);
             p[3] = p[0];
         }
     }

@@ -169,6 +169,10 @@ TEST(PokerChipsTextureTest, FaceHasRimSpotsAndALightCentre) {
     EXPECT_LT(rim[0], 180);                        // dark outer rim
     const auto spot = tex->GetPixel(64 + 53, 64);  // o ~ 0.84 at angle 0: a white spot
     EXPECT_GT(spot[1], 200);
+    // Pinned to the byte: the face's rings are worked out once for every chip.
+    uint64_t hash = 1469598103934665603ull;
+    for (const uint8_t byte : tex->Pixels()) hash = (hash ^ byte) * 1099511628211ull;
+    EXPECT_EQ(hash, 15662582037178931083ull);
 }
 
 }  // namespace
