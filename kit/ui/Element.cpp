@@ -10,10 +10,12 @@
 
 namespace Kit::UI {
 
-Element::Element() = default;
+Element::Element() : node_(LayoutNode::Make(this)) {}
 
 Element::~Element() {
-    // Children go first, so that each one's detachment sees its parent still alive.
+    // Children go first, so that each one's detachment sees its parent still alive (and no layout
+    // walks into their released nodes meanwhile).
+    node_->firstChild = nullptr;
     while (!children_.empty()) children_.pop_back();
     if (panel_) panel_->ElementDetached(this);
 }
@@ -56,6 +58,10 @@ Element* Element::HierarchyInsert(int index, std::unique_ptr<Element> child) {
     const int count = static_cast<int>(children_.size());
     if (index < 0 || index > count) index = count;
     children_.insert(children_.begin() + index, std::move(child));
+    LayoutNode* node = raw->node_.get();
+    const size_t at = static_cast<size_t>(index);
+    node->next = at + 1 < children_.size() ? children_[at + 1]->node_.get() : nullptr;
+    (at > 0 ? children_[at - 1]->node_->next : node_->firstChild) = node;
     raw->parent_ = this;
     raw->MarkSubtreeStyleDirty();
     MarkLayoutDirty();
@@ -78,6 +84,8 @@ std::unique_ptr<Element> Element::RemoveFromHierarchy() {
     Element* parent = parent_;
     auto& kids = parent->children_;
     auto it = std::find_if(kids.begin(), kids.end(), [this](const auto& c) { return c.get() == this; });
+    (it != kids.begin() ? (*(it - 1))->node_->next : parent->node_->firstChild) = node_->next;
+    node_->next = nullptr;
     std::unique_ptr<Element> self = std::move(*it);
     kids.erase(it);
     parent_ = nullptr;
@@ -141,9 +149,12 @@ void Element::AttachRecursive(Panel* panel) {
     panel_ = panel;
     // Its parent may have restyled while it was away: its style is worked out afresh.
     styledParent_ = nullptr;
-    dirty_ |= DirtyStyle | DirtyLayout;
-    measureCache_.valid = false;
-    MarkAncestorsFlag(DirtyChildStyle | DirtyChildLayout);
+    dirty_ |= DirtyStyle;
+    MarkAncestorsFlag(DirtyChildStyle);
+    node_->dirty |= LayoutNode::Dirty;
+    node_->cache.valid = false;
+    for (Element* p = parent_; p && !(p->node_->dirty & LayoutNode::ChildDirty); p = p->parent_)
+        p->node_->dirty |= LayoutNode::ChildDirty;
     panel->RequestUpdate();
     OnAttachToPanel();
     AttachToPanelEvent ev;
@@ -297,13 +308,16 @@ void Element::MarkSubtreeStyleDirty() {
 }
 
 void Element::MarkLayoutDirty() {
-    measureCache_.valid = false;
-    if (!(dirty_ & DirtyLayout)) {
-        dirty_ |= DirtyLayout;
+    LayoutNode& node = *node_;
+    node.cache.valid = false;
+    node.measured = HasMeasure() ? 1 : 0;
+    if (!(node.dirty & LayoutNode::Dirty)) {
+        node.dirty |= LayoutNode::Dirty;
         for (Element* p = parent_; p; p = p->parent_) {
-            p->measureCache_.valid = false;
-            if (p->dirty_ & DirtyChildLayout) break;
-            p->dirty_ |= DirtyChildLayout;
+            LayoutNode& up = *p->node_;
+            up.cache.valid = false;
+            if (up.dirty & LayoutNode::ChildDirty) break;
+            up.dirty |= LayoutNode::ChildDirty;
         }
     }
     if (panel_) panel_->RequestUpdate();
@@ -313,7 +327,7 @@ void Element::MarkLayoutDirty() {
 
 RectF Element::ContentRect() const {
     const ComputedStyle& s = shown_;
-    const float w = layout_.width, h = layout_.height;
+    const float w = node_->rect.width, h = node_->rect.height;
     const float l = s.borderLeftWidth + s.paddingLeft.Resolve(w);
     const float t = s.borderTopWidth + s.paddingTop.Resolve(w);
     const float r = s.borderRightWidth + s.paddingRight.Resolve(w);
@@ -323,14 +337,14 @@ RectF Element::ContentRect() const {
 
 Affine2 Element::LocalTransform() const {
     const ComputedStyle& s = shown_;
-    Affine2 m = Affine2::Translation(layout_.x, layout_.y);
+    Affine2 m = Affine2::Translation(node_->rect.x, node_->rect.y);
     const bool hasTransform = s.translate.x.value != 0 || s.translate.y.value != 0 || s.rotate != 0 ||
                               s.scale.x != 1 || s.scale.y != 1;
     if (!hasTransform) return m;
-    const float ox = s.transformOrigin.x.Resolve(layout_.width);
-    const float oy = s.transformOrigin.y.Resolve(layout_.height);
-    const float tx = s.translate.x.Resolve(layout_.width);
-    const float ty = s.translate.y.Resolve(layout_.height);
+    const float ox = s.transformOrigin.x.Resolve(node_->rect.width);
+    const float oy = s.transformOrigin.y.Resolve(node_->rect.height);
+    const float tx = s.translate.x.Resolve(node_->rect.width);
+    const float ty = s.translate.y.Resolve(node_->rect.height);
     return m * Affine2::Translation(tx + ox, ty + oy) * Affine2::Rotation(s.rotate) *
            Affine2::Scale(s.scale.x, s.scale.y) * Affine2::Translation(-ox, -oy);
 }
@@ -341,7 +355,9 @@ Affine2 Element::WorldTransform() const {
     return m;
 }
 
-RectF Element::WorldBound() const { return WorldTransform().MapRect({0, 0, layout_.width, layout_.height}); }
+RectF Element::WorldBound() const {
+    return WorldTransform().MapRect({0, 0, node_->rect.width, node_->rect.height});
+}
 
 Vec2 Element::Measure(float, MeasureMode, float, MeasureMode) { return {}; }
 

@@ -21,6 +21,7 @@
 #include "kit/core/Weak.h"
 #include "kit/ui/Events.h"
 #include "kit/ui/Geometry.h"
+#include "kit/ui/LayoutNode.h"
 #include "kit/ui/Scheduler.h"
 #include "kit/ui/Style.h"
 
@@ -41,8 +42,6 @@ enum PseudoState : uint8_t {
     PseudoDisabled = 8,
     PseudoChecked = 16
 };
-
-enum class MeasureMode : uint8_t { Undefined, Exactly, AtMost };
 
 using CallbackId = uint64_t;
 
@@ -151,7 +150,7 @@ public:
 
     // ---- layout -------------------------------------------------------------------------------
     // Border box in the parent's space, before the element's own transform.
-    const RectF& Layout() const { return layout_; }
+    const RectF& Layout() const { return node_->rect; }
     // Inside the padding and borders, in the element's own space.
     RectF ContentRect() const;
     // The element's own transform (translate, rotate, scale about the origin) in its parent.
@@ -164,6 +163,7 @@ public:
     Vec2 WorldToLocal(Vec2 p) const { return WorldTransform().Inverse().Apply(p); }
     // A measured leaf (text) reports its natural size here. Only an exact height binds it: an
     // AtMost height sizes as an Undefined one (the layout reuses measurements on that promise).
+    // Its answer may change only where MarkLayoutDirty follows the change.
     virtual bool HasMeasure() const { return false; }
     virtual Vec2 Measure(float width, MeasureMode widthMode, float height, MeasureMode heightMode);
     // The least content size of a measured leaf as a flex item (see FlexLayout's minimum-size
@@ -171,32 +171,8 @@ public:
     virtual float MinContentWidth() { return 0; }
     virtual float MinContentHeight(float /*width*/) { return 0; }
     void MarkLayoutDirty();
-    // The lengths of the style the flex layout reads on every pass, in pixels, kept when the
-    // style changes (FlexLayout::KeepLengths): a percentage is resolved where it is read.
-    struct BoxLengths {
-        static constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
-        float margin[4] = {0, 0, 0, 0};     // left, top, right, bottom (auto counts 0)
-        float padBorder[4] = {0, 0, 0, 0};  // padding plus border, same order
-        // width, height, min-width, min-height, max-width, max-height; NaN for auto and none, the
-        // number itself for a percentage.
-        float size[6] = {kNone, kNone, kNone, kNone, kNone, kNone};
-        uint16_t percent = 0;  // a bit per length above that is a percentage: margins, paddings, sizes
-        // The flex properties, copied here so that the layout reads one record per element.
-        float grow = 0, shrink = 1;
-        float basis = kNone;      // flex-basis in pixels, or a percentage when basisPercent
-        uint8_t autoMargins = 0;  // a bit per auto margin, same order
-        bool basisPercent = false;
-        bool minWidthAuto = true, minHeightAuto = true;
-        bool overflowVisible = true;
-        bool inFlow = true;   // displayed and not absolutely positioned
-        bool hidden = false;  // display: none
-        bool offset = false;  // has a relative offset (left, top, right or bottom)
-        FlexDirection direction = FlexDirection::Column;
-        Wrap wrap = Wrap::NoWrap;
-        Justify justify = Justify::FlexStart;
-        Align alignItems = Align::Stretch, alignSelf = Align::Auto, alignContent = Align::FlexStart;
-    };
-    const BoxLengths& KeptLengths() const { return box_; }
+    // The lengths of the style the flex layout reads (see LayoutNode).
+    const BoxLengths& KeptLengths() const { return node_->box; }
 
     // ---- events -------------------------------------------------------------------------------
     template <typename E>
@@ -260,37 +236,18 @@ private:
     void MarkAncestorsFlag(uint8_t flag);
     void ClassesChanged();
 
+    // What the layout reads and writes of this element, kept in a compact pool (see LayoutNode).
+    std::unique_ptr<LayoutNode, LayoutNode::Release> node_;
+
     // tree
     Element* parent_ = nullptr;
     Panel* panel_ = nullptr;
     std::vector<std::unique_ptr<Element>> children_;
 
-    // dirty flags (see Panel): self needs style, subtree needs style, a descendant needs style,
-    // layout needs running.
-    enum DirtyFlags : uint8_t {
-        DirtyStyle = 1,
-        DirtySubtreeStyle = 2,
-        DirtyChildStyle = 4,
-        DirtyLayout = 8,
-        DirtyChildLayout = 16
-    };
-    uint8_t dirty_ = DirtyStyle | DirtyLayout;
-
-    // layout (what a layout pass reads of every element sits together)
-    RectF layout_;
-    BoxLengths box_;
-    struct MeasureEntry {
-        float w, h, ownerW, ownerH;
-        MeasureMode wm, hm;
-        Vec2 result;
-        float contentH;  // the content's height under a height that did not bind (-inf: none read)
-    };
-    struct MeasureCache {
-        MeasureEntry entries[4];
-        uint8_t count = 0, next = 0;
-        bool valid = false;
-        int8_t heightFree = -1;  // whether an AtMost height sizes as Undefined here (-1: unknown)
-    } measureCache_;
+    // dirty flags (see Panel): self needs style, subtree needs style, a descendant needs style (the
+    // layout's marks are the node's).
+    enum DirtyFlags : uint8_t { DirtyStyle = 1, DirtySubtreeStyle = 2, DirtyChildStyle = 4 };
+    uint8_t dirty_ = DirtyStyle;
 
     // identity
     std::string name_;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "kit/ui/Panel.h"
@@ -56,15 +56,15 @@ constexpr uint16_t kOwnerWidthPercent =
 constexpr uint16_t kOwnerHeightPercent =
     1u << (8 + kHeight) | 1u << (8 + kMinHeight) | 1u << (8 + kMaxHeight);
 
-inline Edges MarginOf(const Element& e, float refW) {
-    const auto& b = e.KeptLengths();
-    if (b.percent & kMarginPercent) return Margin(e.ResolvedTarget(), refW);
+inline Edges MarginOf(const LayoutNode& n, float refW) {
+    const auto& b = n.box;
+    if (b.percent & kMarginPercent) return Margin(n.element->ResolvedTarget(), refW);
     return {b.margin[0], b.margin[1], b.margin[2], b.margin[3]};
 }
 
-inline Edges PaddingBorderOf(const Element& e, float refW) {
-    const auto& b = e.KeptLengths();
-    if (b.percent & kPaddingPercent) return PaddingBorder(e.ResolvedTarget(), refW);
+inline Edges PaddingBorderOf(const LayoutNode& n, float refW) {
+    const auto& b = n.box;
+    if (b.percent & kPaddingPercent) return PaddingBorder(n.element->ResolvedTarget(), refW);
     return {b.padBorder[0], b.padBorder[1], b.padBorder[2], b.padBorder[3]};
 }
 
@@ -86,8 +86,8 @@ const Length& SizeLength(const ComputedStyle& s, int i) {
 }
 
 // A percentage keeps its number in the record (see KeepLengths).
-inline float SizeOf(const Element& e, int i, float ref) {
-    const auto& b = e.KeptLengths();
+inline float SizeOf(const LayoutNode& n, int i, float ref) {
+    const auto& b = n.box;
     if (!((b.percent >> (8 + i)) & 1u)) return b.size[i];
     return Defined(ref) ? ref * b.size[i] / 100.0f : kNaN;
 }
@@ -103,10 +103,16 @@ bool IsReverse(FlexDirection d) {
     return d == FlexDirection::RowReverse || d == FlexDirection::ColumnReverse;
 }
 
-bool InFlow(const Element& c) { return c.KeptLengths().inFlow; }
+bool InFlow(const LayoutNode& c) { return c.box.inFlow; }
+
+// Whether the element measures itself, asked of the element only when the node does not know.
+bool Measured(LayoutNode& n) {
+    if (n.measured < 0) n.measured = n.element->HasMeasure() ? 1 : 0;
+    return n.measured > 0;
+}
 
 struct Item {
-    Element* e;
+    LayoutNode* n;
     Edges margin;
     float marginMain, marginCross;
     float base, hyp, main, cross;
@@ -163,28 +169,30 @@ Vec2 RelativeOffset(const ComputedStyle& s, float refW, float refH) {
 
 struct Line {
     size_t begin, end;
+    float sumOuter;  // the items' hypothetical outer sizes added up
     float crossSize = 0;
     float crossPos = 0;
 };
 
 // The item and line lists of each nesting level of LayoutChildren, kept from layout to layout so
-// that a relayout allocates nothing once they have grown. Deques: a deeper level never moves the
-// lists of the levels above it.
+// that a relayout allocates nothing once they have grown. Each level's lists have their own place,
+// so a deeper level never moves the lists of the levels above it.
+struct LevelLists {
+    std::vector<Item> items;
+    std::vector<Line> lines;
+};
 struct LayoutLists {
-    std::deque<std::vector<Item>> items;
-    std::deque<std::vector<Line>> lines;
+    std::vector<std::unique_ptr<LevelLists>> levels;
     size_t depth = 0;
 };
 
 class LayoutLevel {
 public:
     LayoutLevel() : lists_(Lists()) {
-        if (lists_.depth == lists_.items.size()) {
-            lists_.items.emplace_back();
-            lists_.lines.emplace_back();
-        }
-        items = &lists_.items[lists_.depth];
-        lines = &lists_.lines[lists_.depth];
+        if (lists_.depth == lists_.levels.size()) lists_.levels.push_back(std::make_unique<LevelLists>());
+        LevelLists& level = *lists_.levels[lists_.depth];
+        items = &level.items;
+        lines = &level.lines;
         ++lists_.depth;
         lines->clear();
     }
@@ -214,7 +222,7 @@ private:
 
 void FlexLayout::KeepLengths(Element& e) {
     const ComputedStyle& s = e.computed_;
-    Element::BoxLengths& b = e.box_;
+    BoxLengths& b = e.node_->box;
     b.percent = 0;
     const Length* margins[4] = {&s.marginLeft, &s.marginTop, &s.marginRight, &s.marginBottom};
     const Length* paddings[4] = {&s.paddingLeft, &s.paddingTop, &s.paddingRight, &s.paddingBottom};
@@ -254,22 +262,53 @@ void FlexLayout::KeepLengths(Element& e) {
 void FlexLayout::Run(Element& root, float width, float height, PanelStats& stats) {
     // Compute sets the root's size itself: a size written here first would make a clean root at
     // its new size look already placed, and its children would keep the old layout.
-    Compute(root, width, height, width, MeasureMode::Exactly, height, MeasureMode::Exactly, true, stats);
+    Compute(*root.node_, width, height, width, MeasureMode::Exactly, height, MeasureMode::Exactly, true,
+            stats);
 }
 
-Vec2 FlexLayout::Compute(Element& e, float ownerW, float ownerH, float availW, MeasureMode wm, float availH,
-                         MeasureMode hm, bool perform, PanelStats& stats) {
-    const Element::BoxLengths& box = e.box_;
+inline Vec2 FlexLayout::Compute(LayoutNode& e, float ownerW, float ownerH, float availW, MeasureMode wm,
+                                float availH, MeasureMode hm, bool perform, PanelStats& stats) {
+    if (!e.firstChild && !Measured(e))
+        return ComputeEmpty(e, ownerW, ownerH, availW, wm, availH, hm, perform, stats);
+    return ComputeBox(e, ownerW, ownerH, availW, wm, availH, hm, perform, stats);
+}
+
+// The sums ComputeBox makes for a box without content, in the same order (so to the same bit).
+inline Vec2 FlexLayout::ComputeEmpty(LayoutNode& e, float ownerW, float ownerH, float availW, MeasureMode wm,
+                                     float availH, MeasureMode hm, bool perform, PanelStats& stats) {
+    const Edges pb = PaddingBorderOf(e, ownerW);
+    const float minW = SizeOf(e, kMinWidth, ownerW), maxW = SizeOf(e, kMaxWidth, ownerW);
+    const float minH = SizeOf(e, kMinHeight, ownerH), maxH = SizeOf(e, kMaxHeight, ownerH);
+    float width = wm == MeasureMode::Exactly ? availW : SizeOf(e, kWidth, ownerW);
+    float height = hm == MeasureMode::Exactly ? availH : SizeOf(e, kHeight, ownerH);
+    width = std::max(Clamp(Defined(width) ? width : 0.0f + pb.H(), minW, maxW), pb.H());
+    height = std::max(Clamp(Defined(height) ? height : 0.0f + pb.V(), minH, maxH), pb.V());
+    if (perform && Place(e, width, height, stats)) e.dirty = 0;
+    return {width, height};
+}
+
+// Whether a laid-out box keeps its place: clean, at the size it had, and without padding that is a
+// percentage of its owner's width (which may have changed). Otherwise it takes the new size.
+inline bool FlexLayout::Place(LayoutNode& e, float width, float height, PanelStats& stats) {
+    const bool clean = !e.dirty && !(e.box.percent & kPaddingPercent);
+    if (clean && e.rect.width == width && e.rect.height == height) return false;
+    ++stats.laidOut;
+    e.rect.width = width;
+    e.rect.height = height;
+    return true;
+}
+
+Vec2 FlexLayout::ComputeBox(LayoutNode& e, float ownerW, float ownerH, float availW, MeasureMode wm,
+                            float availH, MeasureMode hm, bool perform, PanelStats& stats) {
+    const BoxLengths& box = e.box;
     // Cached measurement (not for a layout pass, which must place the children). The owner's size
     // is part of the key only where the element's own percentages read it: a box measured in a
     // column of unknown height, then of known height, is the same box.
-    // An empty box is quicker to size than to look up.
-    const bool measured = e.HasMeasure();
-    const bool useCache = !perform && (!e.children_.empty() || measured);
-    auto& cache = e.measureCache_;
-    const float keyW = useCache && (box.percent & kOwnerWidthPercent) ? ownerW : 0.0f;
-    const float keyH = useCache && (box.percent & kOwnerHeightPercent) ? ownerH : 0.0f;
-    if (useCache) {
+    const bool measured = Measured(e);
+    auto& cache = e.cache;
+    const float keyW = !perform && (box.percent & kOwnerWidthPercent) ? ownerW : 0.0f;
+    const float keyH = !perform && (box.percent & kOwnerHeightPercent) ? ownerH : 0.0f;
+    if (!perform) {
         OpenCache(e);
         auto same = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
         for (uint8_t i = 0; i < cache.count; ++i) {
@@ -314,8 +353,8 @@ Vec2 FlexLayout::Compute(Element& e, float ownerW, float ownerH, float availW, M
         Vec2 content;
         if (measured) {
             ++stats.measured;
-            content = e.Measure(offerW, offerWm, offerH, offerHm);
-        } else if (!e.children_.empty()) {
+            content = e.element->Measure(offerW, offerWm, offerH, offerHm);
+        } else if (e.firstChild) {
             content =
                 LayoutChildren(e, innerW, innerH, offerW, offerWm, offerH, offerHm, false, stats, pb.l, pb.t);
         }
@@ -324,7 +363,7 @@ Vec2 FlexLayout::Compute(Element& e, float ownerW, float ownerH, float availW, M
             // A measured leaf offered less room than its text takes wraps to fit it, but never
             // below its widest word unless it hides its overflow (as CSS's fit-content width).
             if (wm == MeasureMode::AtMost && Defined(availW) && width > availW && measured) {
-                const float floor = box.overflowVisible ? e.MinContentWidth() + pb.H() : 0.0f;
+                const float floor = box.overflowVisible ? e.element->MinContentWidth() + pb.H() : 0.0f;
                 width = std::max({availW, pb.H(), std::min(width, floor)});
             }
         }
@@ -333,19 +372,13 @@ Vec2 FlexLayout::Compute(Element& e, float ownerW, float ownerH, float availW, M
     }
     const Vec2 result{width, height};
     if (perform) {
-        // A clean subtree placed at the size it had keeps its children where they are, unless
-        // its padding is a percentage of its owner's width, which may have changed.
-        const bool clean = !(e.dirty_ & (Element::DirtyLayout | Element::DirtyChildLayout)) &&
-                           !(box.percent & kPaddingPercent);
-        if (clean && e.layout_.width == width && e.layout_.height == height) return result;
-        ++stats.laidOut;
-        e.layout_.width = width;
-        e.layout_.height = height;
-        if (!e.children_.empty())
+        // A clean subtree placed at the size it had keeps its children where they are.
+        if (!Place(e, width, height, stats)) return result;
+        if (e.firstChild)
             LayoutChildren(e, width - pb.H(), height - pb.V(), width - pb.H(), MeasureMode::Exactly,
                            height - pb.V(), MeasureMode::Exactly, true, stats, pb.l, pb.t);
-        e.dirty_ &= static_cast<uint8_t>(~(Element::DirtyLayout | Element::DirtyChildLayout));
-    } else if (useCache) {
+        e.dirty = 0;
+    } else {
         auto& entry = cache.entries[cache.next];
         entry = {availW, availH, keyW, keyH, wm, hm, result, contentH};
         cache.next = static_cast<uint8_t>((cache.next + 1) % 4);
@@ -354,9 +387,9 @@ Vec2 FlexLayout::Compute(Element& e, float ownerW, float ownerH, float availW, M
     return result;
 }
 
-void FlexLayout::OpenCache(Element& e) {
+void FlexLayout::OpenCache(LayoutNode& e) {
     // Entries from before an invalidation are stale: start the cache afresh.
-    auto& cache = e.measureCache_;
+    auto& cache = e.cache;
     if (cache.valid) return;
     cache.count = cache.next = 0;
     cache.heightFree = -1;
@@ -366,15 +399,15 @@ void FlexLayout::OpenCache(Element& e) {
 // Whether e's measurement ignores a height that is only a limit: so for a leaf (measured ones
 // promise it) and for a row whose items all ignore it, since a row passes its height on to its
 // items only as their limit. A column's items fill its height, so a limit can break them.
-bool FlexLayout::HeightFree(Element& e) {
-    if (e.children_.empty() || e.HasMeasure()) return true;
+bool FlexLayout::HeightFree(LayoutNode& e) {
+    if (!e.firstChild || Measured(e)) return true;
     OpenCache(e);
-    auto& cache = e.measureCache_;
+    auto& cache = e.cache;
     if (cache.heightFree < 0) {
         bool free = true;
-        const bool row = IsRow(e.box_.direction);
-        for (const auto& childPtr : e.children_) {
-            Element& c = *childPtr;
+        const bool row = IsRow(e.box.direction);
+        for (LayoutNode* child = e.firstChild; child; child = child->next) {
+            LayoutNode& c = *child;
             if (!InFlow(c)) continue;
             if (!row || !HeightFree(c)) {
                 free = false;
@@ -387,17 +420,17 @@ bool FlexLayout::HeightFree(Element& e) {
 }
 
 // The inner height Compute offers e's content under an AtMost height (infinite: none).
-float FlexLayout::HeightOffered(Element& e, float ownerW, float ownerH, float availH) {
+float FlexLayout::HeightOffered(LayoutNode& e, float ownerW, float ownerH, float availH) {
     if (!Defined(availH)) return std::numeric_limits<float>::infinity();
     const Edges pb = PaddingBorderOf(e, ownerW);
     return std::max(0.0f,
                     Clamp(availH, SizeOf(e, kMinHeight, ownerH), SizeOf(e, kMaxHeight, ownerH)) - pb.V());
 }
 
-Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float availInnerW, MeasureMode wm,
+Vec2 FlexLayout::LayoutChildren(LayoutNode& e, float innerW, float innerH, float availInnerW, MeasureMode wm,
                                 float availInnerH, MeasureMode hm, bool perform, PanelStats& stats,
                                 float padLeft, float padTop) {
-    const Element::BoxLengths& box = e.box_;
+    const BoxLengths& box = e.box;
     const bool row = IsRow(box.direction);
     const float mainInner = row ? innerW : innerH;
     const float crossInner = row ? innerH : innerW;
@@ -423,7 +456,7 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
     // ellipsis title, a scroll view).
     auto resolveAutoMin = [&](Item& it) {
         it.minPending = false;
-        Element& c = *it.e;
+        LayoutNode& c = *it.n;
         float content = row ? MinContentWidth(c, innerW)
                             : ContentHeight(c, innerW, innerH, it.measureCross, it.measureCrossMode, stats);
         const float own = SizeOf(c, row ? kWidth : kHeight, mainInner);
@@ -432,24 +465,21 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
         it.minMain = content;
     };
 
-    // The children's records are far apart in memory: ask for them all before reading one.
-    for (const auto& childPtr : e.children_) __builtin_prefetch(&childPtr->box_);
     LayoutLevel level;
-    std::vector<Item>& items = *level.items;
-    for (const auto& childPtr : e.children_) {
-        Element& c = *childPtr;
-        const Element::BoxLengths& cb = c.box_;
+    for (LayoutNode* child = e.firstChild; child; child = child->next) {
+        LayoutNode& c = *child;
+        const BoxLengths& cb = c.box;
         if (!cb.inFlow) {
             if (perform && cb.hidden) {
-                c.layout_ = {0, 0, 0, 0};
-                c.dirty_ &= static_cast<uint8_t>(~(Element::DirtyLayout | Element::DirtyChildLayout));
+                c.rect = {0, 0, 0, 0};
+                c.dirty = 0;
             }
             continue;
         }
         // Filled where it lies (every member is written before it is read): the measurements
         // below use the deeper levels' lists.
         Item& it = level.Next();
-        it.e = &c;
+        it.n = &c;
         it.margin = MarginOf(c, innerW);
         it.marginMain = row ? it.margin.H() : it.margin.V();
         it.marginCross = row ? it.margin.V() : it.margin.H();
@@ -461,10 +491,14 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
         it.shrink = cb.shrink;
         it.align = cb.alignSelf == Align::Auto ? box.alignItems : cb.alignSelf;
         it.crossAuto = !Defined(SizeOf(c, row ? kHeight : kWidth, crossInner));
-        it.autoMainStart = (cb.autoMargins >> mainStart) & 1u;
-        it.autoMainEnd = (cb.autoMargins >> ((mainStart + 2) & 3)) & 1u;
-        it.autoCrossStart = (cb.autoMargins >> crossStart) & 1u;
-        it.autoCrossEnd = (cb.autoMargins >> ((crossStart + 2) & 3)) & 1u;
+        if (cb.autoMargins) {
+            it.autoMainStart = (cb.autoMargins >> mainStart) & 1u;
+            it.autoMainEnd = (cb.autoMargins >> ((mainStart + 2) & 3)) & 1u;
+            it.autoCrossStart = (cb.autoMargins >> crossStart) & 1u;
+            it.autoCrossEnd = (cb.autoMargins >> ((crossStart + 2) & 3)) & 1u;
+        } else {
+            it.autoMainStart = it.autoMainEnd = it.autoCrossStart = it.autoCrossEnd = false;
+        }
         // The cross space the item is measured in: its line's, exactly when it stretches.
         it.measureCross = kNaN;
         it.measureCrossMode = MeasureMode::Undefined;
@@ -483,7 +517,7 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
             float cw = row ? kNaN : it.measureCross, ch = row ? it.measureCross : kNaN;
             MeasureMode cwm = row ? MeasureMode::Undefined : it.measureCrossMode;
             MeasureMode chm = row ? it.measureCrossMode : MeasureMode::Undefined;
-            if (row && Defined(mainAvail) && mainMode != MeasureMode::Undefined && c.HasMeasure()) {
+            if (row && Defined(mainAvail) && mainMode != MeasureMode::Undefined && Measured(c)) {
                 // Text in a row wraps no wider than the row.
                 cw = std::max(0.0f, mainAvail - it.marginMain);
                 cwm = MeasureMode::AtMost;
@@ -514,6 +548,7 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
     }
 
     // Lines.
+    Item* const items = level.items->data();
     std::vector<Line>& lines = *level.lines;
     const float lineLimit = Defined(mainInner) ? mainInner
                             : (mainMode == MeasureMode::AtMost && Defined(mainAvail))
@@ -525,20 +560,19 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
         for (size_t i = 0; i < level.count; ++i) {
             const float outer = items[i].hyp + items[i].marginMain;
             if (wrap && i > start && used + outer > lineLimit + 0.001f) {
-                lines.push_back({start, i});
+                lines.push_back({start, i, used});
                 start = i;
                 used = 0;
             }
             used += outer;
         }
-        lines.push_back({start, level.count});
+        lines.push_back({start, level.count, used});
     }
 
     // Flexible lengths per line.
     float contentMain = 0;
     for (Line& line : lines) {
-        float sumOuter = 0;
-        for (size_t i = line.begin; i < line.end; ++i) sumOuter += items[i].hyp + items[i].marginMain;
+        float sumOuter = line.sumOuter;
         float target = mainInner;
         if (!Defined(target) && mainMode == MeasureMode::AtMost && Defined(mainAvail) && sumOuter > mainAvail)
             target = mainAvail;  // shrink to fit the offered space
@@ -611,7 +645,7 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
         float lineCross = 0;
         for (size_t i = line.begin; i < line.end; ++i) {
             Item& it = items[i];
-            float cross = SizeOf(*it.e, row ? kHeight : kWidth, crossInner);
+            float cross = SizeOf(*it.n, row ? kHeight : kWidth, crossInner);
             if (!Defined(cross)) {
                 if (it.align == Align::Stretch && !it.CrossMarginAuto() && singleLine &&
                     Defined(crossInner)) {
@@ -626,11 +660,11 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
                         (row ? ch : cw) = std::max(0.0f, space - it.marginCross);
                         (row ? chm : cwm) = MeasureMode::AtMost;
                     }
-                    const Vec2 m = Compute(*it.e, innerW, innerH, cw, cwm, ch, chm, false, stats);
+                    const Vec2 m = Compute(*it.n, innerW, innerH, cw, cwm, ch, chm, false, stats);
                     cross = row ? m.y : m.x;
                 }
             }
-            const Edges cpb = PaddingBorderOf(*it.e, innerW);
+            const Edges cpb = PaddingBorderOf(*it.n, innerW);
             it.cross = std::max(Clamp(cross, it.minCross, it.maxCross), row ? cpb.V() : cpb.H());
             lineCross = std::max(lineCross, it.cross + it.marginCross);
         }
@@ -749,27 +783,26 @@ Vec2 FlexLayout::LayoutChildren(Element& e, float innerW, float innerH, float av
                                                    : line.crossPos + crossOff;
                 const float w = row ? it.main : it.cross;
                 const float h = row ? it.cross : it.main;
-                const Vec2 shift =
-                    it.e->box_.offset ? RelativeOffset(it.e->ResolvedTarget(), refW, refH) : Vec2{0, 0};
-                it.e->layout_.x = padLeft + (row ? mainPos : crossPos) + shift.x;
-                it.e->layout_.y = padTop + (row ? crossPos : mainPos) + shift.y;
-                Compute(*it.e, innerW, innerH, w, MeasureMode::Exactly, h, MeasureMode::Exactly, true, stats);
+                const Vec2 shift = it.n->box.offset
+                                       ? RelativeOffset(it.n->element->ResolvedTarget(), refW, refH)
+                                       : Vec2{0, 0};
+                it.n->rect.x = padLeft + (row ? mainPos : crossPos) + shift.x;
+                it.n->rect.y = padTop + (row ? crossPos : mainPos) + shift.y;
+                Compute(*it.n, innerW, innerH, w, MeasureMode::Exactly, h, MeasureMode::Exactly, true, stats);
             }
         }
-        for (const auto& childPtr : e.children_) {
-            Element& c = *childPtr;
-            if (!c.box_.hidden && !c.box_.inFlow) LayoutAbsolute(e, c, stats);
-        }
+        for (LayoutNode* child = e.firstChild; child; child = child->next)
+            if (!child->box.hidden && !child->box.inFlow) LayoutAbsolute(e, *child, stats);
     }
     return row ? Vec2{contentMain, contentCross} : Vec2{contentCross, contentMain};
 }
 
-void FlexLayout::LayoutAbsolute(Element& e, Element& c, PanelStats& stats) {
-    const ComputedStyle& ps = e.ResolvedTarget();
-    const ComputedStyle& cs = c.ResolvedTarget();
+void FlexLayout::LayoutAbsolute(LayoutNode& e, LayoutNode& c, PanelStats& stats) {
+    const ComputedStyle& ps = e.element->ResolvedTarget();
+    const ComputedStyle& cs = c.element->ResolvedTarget();
     // The containing block is the parent's padding box.
-    const float cbW = e.layout_.width - ps.borderLeftWidth - ps.borderRightWidth;
-    const float cbH = e.layout_.height - ps.borderTopWidth - ps.borderBottomWidth;
+    const float cbW = e.rect.width - ps.borderLeftWidth - ps.borderRightWidth;
+    const float cbH = e.rect.height - ps.borderTopWidth - ps.borderBottomWidth;
     const Edges m = Margin(cs, cbW);
     const float l = Size(cs.left, cbW), r = Size(cs.right, cbW);
     const float t = Size(cs.top, cbH), b = Size(cs.bottom, cbH);
@@ -787,7 +820,7 @@ void FlexLayout::LayoutAbsolute(Element& e, Element& c, PanelStats& stats) {
     // in the content box, by justify-content along the main axis and align-self across it.
     const bool row = IsRow(ps.flexDirection);
     const Edges pb = PaddingBorder(ps, cbW);
-    const float contentW = e.layout_.width - pb.H(), contentH = e.layout_.height - pb.V();
+    const float contentW = e.rect.width - pb.H(), contentH = e.rect.height - pb.V();
     auto staticPos = [&](bool horizontal) {
         const bool mainAxis = horizontal == row;
         const float space = horizontal ? contentW : contentH;
@@ -820,31 +853,31 @@ void FlexLayout::LayoutAbsolute(Element& e, Element& c, PanelStats& stats) {
     if (Defined(l))
         x = ps.borderLeftWidth + l + m.l;
     else if (Defined(r))
-        x = e.layout_.width - ps.borderRightWidth - r - m.r - w;
+        x = e.rect.width - ps.borderRightWidth - r - m.r - w;
     else
         x = staticPos(true);
     if (Defined(t))
         y = ps.borderTopWidth + t + m.t;
     else if (Defined(b))
-        y = e.layout_.height - ps.borderBottomWidth - b - m.b - h;
+        y = e.rect.height - ps.borderBottomWidth - b - m.b - h;
     else
         y = staticPos(false);
-    c.layout_.x = x;
-    c.layout_.y = y;
+    c.rect.x = x;
+    c.rect.y = y;
     Compute(c, cbW, cbH, w, MeasureMode::Exactly, h, MeasureMode::Exactly, true, stats);
 }
 
-float FlexLayout::MinContentWidth(Element& e, float ownerW) {
+float FlexLayout::MinContentWidth(LayoutNode& e, float ownerW) {
     const Edges pb = PaddingBorderOf(e, ownerW);
     float content = 0;
-    if (e.HasMeasure()) {
-        content = e.MinContentWidth();
+    if (Measured(e)) {
+        content = e.element->MinContentWidth();
     } else {
-        const bool across = IsRow(e.box_.direction) && e.box_.wrap == Wrap::NoWrap;
+        const bool across = IsRow(e.box.direction) && e.box.wrap == Wrap::NoWrap;
         const float own = SizeOf(e, kWidth, ownerW);
         const float inner = Defined(own) ? std::max(0.0f, own - pb.H()) : kNaN;
-        for (const auto& childPtr : e.children_) {
-            Element& c = *childPtr;
+        for (LayoutNode* child = e.firstChild; child; child = child->next) {
+            LayoutNode& c = *child;
             if (!InFlow(c)) continue;
             const float cw = SizeOf(c, kWidth, inner);
             float contribution =
@@ -859,7 +892,7 @@ float FlexLayout::MinContentWidth(Element& e, float ownerW) {
                     pb.H());
 }
 
-float FlexLayout::ContentHeight(Element& e, float ownerW, float ownerH, float width, MeasureMode wm,
+float FlexLayout::ContentHeight(LayoutNode& e, float ownerW, float ownerH, float width, MeasureMode wm,
                                 PanelStats& stats) {
     const Edges pb = PaddingBorderOf(e, ownerW);
     float w = SizeOf(e, kWidth, ownerW);
@@ -871,7 +904,7 @@ float FlexLayout::ContentHeight(Element& e, float ownerW, float ownerH, float wi
     }
     if (Defined(w)) w = Clamp(w, SizeOf(e, kMinWidth, ownerW), SizeOf(e, kMaxWidth, ownerW));
     const float innerW = Defined(w) ? std::max(0.0f, w - pb.H()) : kNaN;
-    if (e.HasMeasure()) return e.MinContentHeight(innerW) + pb.V();
+    if (Measured(e)) return e.element->MinContentHeight(innerW) + pb.V();
     if (!Defined(SizeOf(e, kHeight, ownerH)) && !Defined(SizeOf(e, kMaxHeight, ownerH)))
         return Compute(e, ownerW, ownerH, w, wm, kNaN, MeasureMode::Undefined, false, stats).y;
     const Vec2 content = LayoutChildren(e, wm == MeasureMode::Exactly ? innerW : kNaN, kNaN, innerW, wm, kNaN,

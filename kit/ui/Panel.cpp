@@ -173,15 +173,15 @@ void Panel::Update() {
             ResolveStyles();
         RunTransitions();
         const bool sizeChanged = size != lastLayoutSize_;
-        if (sizeChanged || (root_->dirty_ & (Element::DirtyLayout | Element::DirtyChildLayout))) {
+        if (sizeChanged || root_->node_->dirty) {
             lastLayoutSize_ = size;
             RunLayout();
             RaiseGeometryEvents();
         }
-        const bool again =
-            updateRequested_ &&
-            (root_->dirty_ & (Element::DirtyStyle | Element::DirtySubtreeStyle | Element::DirtyChildStyle |
-                              Element::DirtyLayout | Element::DirtyChildLayout));
+        const bool again = updateRequested_ &&
+                           ((root_->dirty_ &
+                             (Element::DirtyStyle | Element::DirtySubtreeStyle | Element::DirtyChildStyle)) ||
+                            root_->node_->dirty);
         if (!again) break;
     }
     updateRequested_ = false;
@@ -224,7 +224,7 @@ void Panel::RunTransitions() {
 
 void Panel::RunLayout() {
     const Vec2 size = Size();
-    root_->layout_.x = root_->layout_.y = 0;
+    root_->node_->rect.x = root_->node_->rect.y = 0;
     FlexLayout::Run(*root_, size.x, size.y, stats_);
     visualChanged_ = true;
 }
@@ -239,9 +239,9 @@ void Panel::RaiseGeometryEvents() {
     while (!stack.empty()) {
         Element* e = stack.back();
         stack.pop_back();
-        if (!(e->layout_ == e->lastReportedLayout_)) {
+        if (!(e->Layout() == e->lastReportedLayout_)) {
             if (e->HasCallbacks(EventType::GeometryChanged)) changed.emplace_back(e, e->lastReportedLayout_);
-            e->lastReportedLayout_ = e->layout_;
+            e->lastReportedLayout_ = e->Layout();
         }
         for (const auto& c : e->children_) stack.push_back(c.get());
     }
@@ -250,7 +250,7 @@ void Panel::RaiseGeometryEvents() {
         if (!e || e->GetPanel() != this) continue;
         GeometryChangedEvent ev;
         ev.oldRect = old;
-        ev.newRect = e->layout_;
+        ev.newRect = e->Layout();
         Dispatch(ev, e);
     }
     changed.clear();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -639,6 +640,41 @@ public:
         }
     }
 
+    // The tree changes shape: a box goes to the front or the back of its parent, moves under
+    // another box, goes away, or a new box comes in somewhere. `all` follows (all[0] stays the top).
+    void Reshape(std::vector<Element*>& all) {
+        auto container = [&] {
+            for (;;) {
+                Element* t = all[static_cast<size_t>(Pick(static_cast<int>(all.size())))];
+                if (!dynamic_cast<Label*>(t)) return t;
+            }
+        };
+        const int kind = all.size() < 2 ? 4 : Pick(5);
+        Element* e =
+            all.size() < 2 ? nullptr : all[1 + static_cast<size_t>(Pick(static_cast<int>(all.size()) - 1))];
+        if (kind == 0) {
+            e->BringToFront();
+        } else if (kind == 1) {
+            e->SendToBack();
+        } else if (kind == 2) {
+            Element* t = container();
+            if (t == e || e->IsAncestorOf(t)) return;
+            e->Reparent(t, Pick(t->ChildCount() + 1));
+        } else if (kind == 3) {
+            std::vector<Element*> gone{e};
+            for (size_t i = 0; i < gone.size(); ++i)
+                for (const auto& c : gone[i]->HierarchyChildren()) gone.push_back(c.get());
+            std::erase_if(all,
+                          [&](Element* x) { return std::find(gone.begin(), gone.end(), x) != gone.end(); });
+            e->RemoveFromHierarchy();
+        } else {
+            Element* t = container();
+            auto box = std::make_unique<Element>();
+            Styled(box->Style(), true);
+            all.push_back(t->Insert(Pick(t->ChildCount() + 1), std::move(box)));
+        }
+    }
+
 private:
     Kit::RandomStream rng_;
 };
@@ -693,7 +729,7 @@ TEST(FlexLayoutReferenceTest, RelayoutAfterChangesMatchesAFreshLayout) {
         panel.Update();
         for (int round = 0; round < 4; ++round) {
             const std::string what = "seed " + std::to_string(seed) + " round " + std::to_string(round);
-            const int kind = maker.Pick(4);
+            const int kind = maker.Pick(5);
             if (kind == 0) {
                 // A few boxes restyled.
                 for (int k = 0; k < 3; ++k) {
@@ -708,8 +744,10 @@ TEST(FlexLayoutReferenceTest, RelayoutAfterChangesMatchesAFreshLayout) {
                 Element* e = all[static_cast<size_t>(maker.Pick(static_cast<int>(all.size())))];
                 e->Style().width = Length::Px(maker.Px(10, 200));
                 e->Style().height = maker.Chance(50) ? Length::Auto() : Length::Px(maker.Px(10, 120));
-            } else {
+            } else if (kind == 3) {
                 panel.SetScreenSize(maker.Px(300, 800), maker.Px(200, 600));
+            } else {
+                for (int k = 0; k < 3; ++k) maker.Reshape(all);
             }
             panel.Update();
             const Vec2 size = panel.Size();
