@@ -227,7 +227,7 @@ PokerChips::Pile* PokerChips::NewPile(Vector3 at, Vector3 right, bool stack) {
 void PokerChips::Remove(Pile* pile) {
     auto it = std::find_if(piles_.begin(), piles_.end(), [&](const auto& p) { return p.get() == pile; });
     if (it == piles_.end()) return;
-    if (auto* heap = (*it)->T.Get()) Kit::SceneObject::DestroyImmediate(*heap);
+    if (auto* heap = (*it)->T.Get()) Recycle(*heap);
     piles_.erase(it);
 }
 
@@ -267,13 +267,13 @@ PokerChips::Counts PokerChips::HeapCounts(int64_t amount, int want) {
 
 Kit::SceneObject* PokerChips::Heap(int64_t amount, int want, bool stackRows) {
     const Counts counts = HeapCounts(amount, want);
-    std::vector<std::pair<int, int64_t>> columns;  // denomination, chips
+    columns_.clear();
     for (int d = 9; d >= 0; --d)
         for (int64_t left = counts[d]; left > 0; left -= 10)
-            columns.emplace_back(d, std::min<int64_t>(left, 10));
-    if (columns.empty()) return nullptr;
-    auto& heap = Kit::SceneObject::Create("Chips", root_);
-    const int count = static_cast<int>(columns.size());
+            columns_.emplace_back(d, std::min<int64_t>(left, 10));
+    if (columns_.empty()) return nullptr;
+    auto& heap = TakeHeap();
+    const int count = static_cast<int>(columns_.size());
     for (int c = 0; c < count; ++c) {
         float x = 0, z = 0;
         if (stackRows) {
@@ -288,17 +288,64 @@ Kit::SceneObject* PokerChips::Heap(int64_t amount, int want, bool stackRows) {
             x = Kit::Random::Range(-2.5f, 2.5f) * Spacing;
             z = Kit::Random::Range(-1.5f, 1.5f) * Spacing;
         }
-        for (int64_t i = 0; i < columns[c].second; ++i) {
-            auto& chip = Kit::SceneObject::Create("Chip", &heap);
+        for (int64_t i = 0; i < columns_[c].second; ++i) {
             const float u = Kit::Random::Range(-1.0f, 1.0f), v = Kit::Random::Range(-1.0f, 1.0f);
-            chip.Transform().SetLocalPosition({x + u * 0.0012f, static_cast<float>(i) * H, z + v * 0.0012f});
-            chip.Transform().SetLocalRotation(Kit::Quaternion::Euler(0, Kit::Random::Range(0.0f, 360.0f), 0));
-            auto& r = chip.AddComponent<Kit::Gfx::MeshRenderer>(mesh_, mats_[columns[c].first]);
-            r.SetCastShadows(true);
-            r.SetReceiveShadows(true);
+            AddChip(heap, columns_[c].first, {x + u * 0.0012f, static_cast<float>(i) * H, z + v * 0.0012f},
+                    Kit::Random::Range(0.0f, 360.0f));
         }
     }
     return &heap;
+}
+
+Kit::SceneObject& PokerChips::Spares() {
+    if (Kit::SceneObject* spares = spares_.Get()) return *spares;
+    // Gone with the root (or never made): whatever it held went with it.
+    spareHeaps_.clear();
+    spareChips_.clear();
+    auto& spares = Kit::SceneObject::Create("Spare chips", root_);
+    spares.SetActive(false);
+    spares_ = Kit::Weak<Kit::SceneObject>(&spares);
+    return spares;
+}
+
+Kit::SceneObject& PokerChips::TakeHeap() {
+    Spares();  // forgets spares that went with an old root
+    if (spareHeaps_.empty()) return Kit::SceneObject::Create("Chips", root_);
+    Kit::SceneObject& heap = *spareHeaps_.back();
+    spareHeaps_.pop_back();
+    heap.SetParent(root_, false);  // last, as a new heap would be
+    heap.Transform().SetLocalPosition(Vector3::Zero());
+    heap.Transform().SetLocalRotation(Kit::Quaternion::Identity());
+    return heap;
+}
+
+void PokerChips::AddChip(Kit::SceneObject& heap, int denomination, Vector3 at, float turn) {
+    Kit::SceneObject* chip = nullptr;
+    if (spareChips_.empty()) {
+        chip = &Kit::SceneObject::Create("Chip", &heap);
+        auto& r = chip->AddComponent<Kit::Gfx::MeshRenderer>(mesh_, mats_[denomination]);
+        r.SetCastShadows(true);
+        r.SetReceiveShadows(true);
+    } else {
+        auto [spare, renderer] = spareChips_.back();
+        spareChips_.pop_back();
+        spare->SetParent(&heap, false);
+        renderer->SetSharedMaterial(mats_[denomination]);
+        chip = spare;
+    }
+    chip->Transform().SetLocalPosition(at);
+    chip->Transform().SetLocalRotation(Kit::Quaternion::Euler(0, turn, 0));
+}
+
+void PokerChips::Recycle(Kit::SceneObject& heap) {
+    Kit::SceneObject& spares = Spares();
+    while (heap.ChildCount() > 0) {
+        Kit::SceneObject& chip = heap.Child(heap.ChildCount() - 1);
+        chip.SetParent(&spares, false);
+        spareChips_.emplace_back(&chip, chip.GetComponent<Kit::Gfx::MeshRenderer>());
+    }
+    heap.SetParent(&spares, false);
+    spareHeaps_.push_back(&heap);
 }
 
 void PokerChips::Orient(Kit::SceneObject& heap, Vector3 right) const {
@@ -309,7 +356,7 @@ void PokerChips::Orient(Kit::SceneObject& heap, Vector3 right) const {
 
 void PokerChips::Build(Pile& pile, int64_t amount) {
     pile.Shown = std::max<int64_t>(0, amount);
-    if (auto* old = pile.T.Get()) Kit::SceneObject::DestroyImmediate(*old);
+    if (auto* old = pile.T.Get()) Recycle(*old);
     pile.T = {};
     if (pile.Shown == 0) return;
     if (auto* heap = Heap(pile.Shown, pile.Stack ? 22 : 12, pile.Stack)) {
@@ -325,7 +372,14 @@ void PokerChips::Move(Pile* from, Pile* to, int64_t amount, float delay, float d
     to->Incoming += amount;
     to->Hold = std::max(to->Hold, now + delay + dur + 0.05f);
     from->Hold = std::max(from->Hold, now + delay + 0.05f);
-    Later(delay, [this, from, to, amount, dur, lift] { Launch(from, to, amount, dur, lift); });
+    if (delay <= 0) {
+        Launch(from, to, amount, dur, lift);
+        return;
+    }
+    Pending launch;
+    launch.At = now + delay;
+    launch.From = from, launch.To = to, launch.Amount = amount, launch.Dur = dur, launch.Lift = lift;
+    later_.push_back(std::move(launch));
 }
 
 void PokerChips::Launch(Pile* from, Pile* to, int64_t amount, float dur, float lift) {
@@ -339,18 +393,14 @@ void PokerChips::Launch(Pile* from, Pile* to, int64_t amount, float dur, float l
     fly.To = to->At;
     fly.Start = Now();
     fly.Dur = dur;
+    fly.Lift = lift;
+    fly.Lands = to;
+    fly.Amount = amount;
     if (auto* heap = Heap(amount, 7, false)) {
         heap->Transform().SetLocalPosition(from->At);
         Orient(*heap, from->Right);
         fly.T = Kit::Weak<Kit::SceneObject>(heap);
-        liftOf_[heap] = lift;
     }
-    fly.Done = [this, to, amount] {
-        if (!Live(to)) return;
-        to->Incoming = std::max<int64_t>(0, to->Incoming - amount);
-        Build(*to, to->Shown + amount);
-        if (Landed) Landed(to, amount);
-    };
     flies_.push_back(std::move(fly));
 }
 
@@ -359,16 +409,22 @@ void PokerChips::Later(float delay, std::function<void()> action) {
         action();
         return;
     }
-    later_.emplace_back(Now() + delay, std::move(action));
+    Pending later;
+    later.At = Now() + delay;
+    later.Action = std::move(action);
+    later_.push_back(std::move(later));
 }
 
 void PokerChips::Tick() {
     const float now = Now();
     for (size_t i = 0; i < later_.size();) {
-        if (later_[i].first <= now) {
-            auto action = std::move(later_[i].second);
+        if (later_[i].At <= now) {
+            Pending due = std::move(later_[i]);
             later_.erase(later_.begin() + static_cast<std::ptrdiff_t>(i));
-            action();
+            if (due.Action)
+                due.Action();
+            else
+                Launch(due.From, due.To, due.Amount, due.Dur, due.Lift);
         } else {
             ++i;
         }
@@ -382,16 +438,14 @@ void PokerChips::Tick() {
         const Fly& f = flies_[i];
         const float c = Kit::Mathf::Clamp01((now - f.Start) / f.Dur);
         const float e = c < 0.5f ? 2 * c * c : 1 - (2 - 2 * c) * (2 - 2 * c) / 2;
-        auto lift = liftOf_.find(heap);
-        const float arc = lift == liftOf_.end() ? 0.05f : lift->second;
         heap->Transform().SetLocalPosition(f.From + (f.To - f.From) * e +
-                                           Vector3::Up() * (std::sin(kPi * c) * arc));
+                                           Vector3::Up() * (std::sin(kPi * c) * f.Lift));
         if (c >= 1) {
-            auto done = std::move(flies_[i].Done);
+            Pile* to = f.Lands;
+            const int64_t amount = f.Amount;
             flies_.erase(flies_.begin() + static_cast<std::ptrdiff_t>(i));
-            if (lift != liftOf_.end()) liftOf_.erase(lift);
-            Kit::SceneObject::DestroyImmediate(*heap);
-            if (done) done();
+            Recycle(*heap);
+            Land(to, amount);
             continue;
         }
         ++i;
@@ -399,6 +453,13 @@ void PokerChips::Tick() {
     for (auto& pile : piles_)
         if (pile->Hold <= now && pile->Incoming == 0 && pile->Shown != pile->Target)
             Build(*pile, pile->Target);
+}
+
+void PokerChips::Land(Pile* to, int64_t amount) {
+    if (!Live(to)) return;
+    to->Incoming = std::max<int64_t>(0, to->Incoming - amount);
+    Build(*to, to->Shown + amount);
+    if (Landed) Landed(to, amount);
 }
 
 }  // namespace Games::Poker

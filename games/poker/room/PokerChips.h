@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "kit/core/Weak.h"
 #include "kit/gfx/Material.h"
 #include "kit/gfx/Mesh.h"
+#include "kit/gfx/Renderer.h"
 #include "kit/gfx/Texture.h"
 #include "kit/math/Color.h"
 #include "kit/math/Vector3.h"
@@ -47,7 +47,9 @@ public:
         Kit::Vector3 From, To;
         float Start = 0;
         float Dur = 1;
-        std::function<void()> Done;
+        float Lift = 0.05f;
+        Pile* Lands = nullptr;  // the pile it adds Amount to when it lands
+        int64_t Amount = 0;
     };
 
     explicit PokerChips(Kit::SceneObject& root);
@@ -83,9 +85,26 @@ public:
     const std::vector<std::shared_ptr<Kit::Gfx::Material>>& Materials() const { return mats_; }
 
 private:
+    // Work for later: an action, or (without one) chips launched between two piles.
+    struct Pending {
+        float At = 0;
+        std::function<void()> Action;
+        Pile* From = nullptr;
+        Pile* To = nullptr;
+        int64_t Amount = 0;
+        float Dur = 0, Lift = 0;
+    };
+
     void Build(Pile& pile, int64_t amount);
+    // A heap object under the root (a spare one when there is one) and a chip object in it.
+    Kit::SceneObject& TakeHeap();
+    void AddChip(Kit::SceneObject& heap, int denomination, Kit::Vector3 at, float turn);
+    // Hides a heap and its chips for later heaps, instead of destroying them.
+    void Recycle(Kit::SceneObject& heap);
+    Kit::SceneObject& Spares();
     void Orient(Kit::SceneObject& heap, Kit::Vector3 right) const;
     void Launch(Pile* from, Pile* to, int64_t amount, float dur, float lift);
+    void Land(Pile* to, int64_t amount);
     bool Live(const Pile* pile) const;
     static float Now();
 
@@ -94,8 +113,13 @@ private:
     std::vector<std::shared_ptr<Kit::Gfx::Material>> mats_;
     std::vector<std::unique_ptr<Pile>> piles_;
     std::vector<Fly> flies_;
-    std::vector<std::pair<float, std::function<void()>>> later_;
-    std::map<const Kit::SceneObject*, float> liftOf_;
+    std::vector<Pending> later_;
+    // Heaps and chips no pile or flight shows, under a hidden node of the root: rebuilding a pile
+    // makes no new object once as many chips have been shown.
+    Kit::Weak<Kit::SceneObject> spares_;
+    std::vector<Kit::SceneObject*> spareHeaps_;
+    std::vector<std::pair<Kit::SceneObject*, Kit::Gfx::MeshRenderer*>> spareChips_;
+    std::vector<std::pair<int, int64_t>> columns_;  // a heap's columns: denomination, chips
 };
 
 }  // namespace Games::Poker

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <numeric>
 
 #include "games/poker/room/PokerChips.h"
@@ -157,6 +158,49 @@ TEST_F(PokerChipsPiles, MovingMoreThanShownEmptiesTheSourceAndDeliversAll) {
     chips.Move(to, to, 0, 0, 0.2f, 0.05f);
     EXPECT_TRUE(chips.Flies().empty());
     EXPECT_EQ(to->Incoming, 0);
+}
+
+// A pile rebuilt from the chips of its earlier heaps shows what a heap of new objects shows: the
+// same chips in the same places, turns and colours. Once the pile has shown its most chips, no
+// object is made any more.
+TEST_F(PokerChipsPiles, RebuiltHeapsReuseTheirChipsAndShowWhatNewOnesShow) {
+    auto* pile = chips.NewPile({0.2f, 0.76f, -0.3f}, {0, 0, 1}, true);
+    const int64_t amounts[] = {12345, 100, 2500, 0, 1000, 12345};
+    std::vector<std::unique_ptr<PokerChips>> fresh;  // kept to the end: they share the chip pictures
+    size_t objects = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (int64_t amount : amounts) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", " << amount);
+            PokerChips::SetTarget(pile, amount);
+            Kit::Random::Seed(7);
+            Frame();
+            fresh.push_back(std::make_unique<PokerChips>(Kit::SceneObject::Create("Fresh")));
+            auto* same = fresh.back()->NewPile(pile->At, pile->Right, true);
+            PokerChips::SetTarget(same, amount);
+            Kit::Random::Seed(7);
+            fresh.back()->Tick();
+            ASSERT_EQ(pile->T.Get() != nullptr, same->T.Get() != nullptr);
+            if (round == 1) {
+                EXPECT_EQ(root.DescendantCount(), objects);
+            }
+            if (!pile->T.Get()) continue;
+            const Kit::SceneObject &heap = *pile->T.Get(), &made = *same->T.Get();
+            EXPECT_TRUE(heap.ActiveInHierarchy());
+            EXPECT_EQ(heap.Transform().LocalPosition(), made.Transform().LocalPosition());
+            EXPECT_EQ(heap.Transform().LocalRotation(), made.Transform().LocalRotation());
+            ASSERT_EQ(heap.ChildCount(), made.ChildCount());
+            for (size_t i = 0; i < heap.ChildCount(); ++i) {
+                const Kit::SceneObject &a = heap.Child(i), &b = made.Child(i);
+                EXPECT_TRUE(a.ActiveInHierarchy()) << i;
+                EXPECT_EQ(a.Transform().LocalPosition(), b.Transform().LocalPosition()) << i;
+                EXPECT_EQ(a.Transform().LocalRotation(), b.Transform().LocalRotation()) << i;
+                EXPECT_EQ(a.GetComponent<Kit::Gfx::MeshRenderer>()->SharedMaterial()->Name(),
+                          b.GetComponent<Kit::Gfx::MeshRenderer>()->SharedMaterial()->Name())
+                    << i;
+            }
+        }
+        objects = root.DescendantCount();
+    }
 }
 
 TEST(PokerChipsTextureTest, FaceHasRimSpotsAndALightCentre) {
