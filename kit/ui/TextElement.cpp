@@ -66,6 +66,11 @@ const TextLayoutResult& TextElement::LaidOut() {
     const std::string& shown = DisplayText();
     if (!laidOutValid_ || !(style == laidOutStyle_) || std::fabs(width - laidOutWidth_) > 0.01f ||
         shown != laidOutText_) {
+        // A text that changed since it was laid out is likely to change again (a figure counting
+        // up): it gets room for a longer one at once rather than growing a step at a time.
+        constexpr size_t kChangingGlyphs = 32;
+        if (laidOutVersion_ > 0 && shown != laidOutText_ && laidOut_.glyphs.capacity() < kChangingGlyphs)
+            laidOut_.glyphs.reserve(kChangingGlyphs);
         // Wrap only inside the box; a text on one line may overflow it (or end in an ellipsis).
         TextEngine::LayoutInto(shown, style, style.wrap || style.ellipsis ? width + 0.5f : -1, laidOut_);
         laidOutStyle_ = style;

@@ -16,6 +16,7 @@
 #include "kit/core/StaticResets.h"
 #include "kit/gfx/Texture.h"
 #include "kit/ui/Text.h"
+#include "kit/ui/TextKeyedCache.h"
 
 namespace Kit::UI {
 namespace {
@@ -79,7 +80,10 @@ struct Engine {
     std::map<std::pair<std::string, int>, uint16_t> primaryByFamily;  // (family, style) -> face
     std::map<int, uint16_t> cjkByStyle;
     std::unordered_map<char32_t, int> fallbackByChar;  // -1: no face has it
-    std::unordered_map<std::string, std::vector<ShapedGlyph>> shapeCache;
+    // Shaped runs by face and text; a run of a word or a number is rarely over a dozen glyphs.
+    TextKeyedCache<std::vector<ShapedGlyph>> shapeCache{
+        4096, [](std::vector<ShapedGlyph>& glyphs) { glyphs.reserve(12); }};
+    hb_buffer_t* shaping = nullptr;  // one buffer for every run, its storage kept
     // atlas
     std::vector<uint8_t> atlas = std::vector<uint8_t>(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
     std::unordered_map<AtlasKey, AtlasGlyph, AtlasKeyHash> glyphs;
@@ -91,6 +95,7 @@ struct Engine {
     uint64_t epoch = 1;
 
     ~Engine() {
+        if (shaping) hb_buffer_destroy(shaping);
         faces.clear();  // each face's FreeType object before the library that made it
         if (ft) FT_Done_FreeType(ft);
     }
@@ -259,12 +264,13 @@ const std::vector<ShapedGlyph>& ShapeRun(std::string_view text, uint16_t faceId)
     key.push_back(static_cast<char>(faceId >> 8));
     key.push_back('|');
     key.append(text);
-    if (auto it = e.shapeCache.find(key); it != e.shapeCache.end()) return it->second;
-    if (e.shapeCache.size() > 50000) e.shapeCache.clear();
-    std::vector<ShapedGlyph> out;
-    if (faceId != UINT16_MAX) {
+    return e.shapeCache.Get(key, [&](std::vector<ShapedGlyph>& out) {
+        out.clear();
+        if (faceId == UINT16_MAX) return;
         Face& f = *e.faces[faceId];
-        hb_buffer_t* buf = hb_buffer_create();
+        if (!e.shaping) e.shaping = hb_buffer_create();
+        hb_buffer_t* buf = e.shaping;
+        hb_buffer_clear_contents(buf);
         hb_buffer_add_utf8(buf, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
         hb_buffer_guess_segment_properties(buf);
         if (hb_buffer_get_direction(buf) == HB_DIRECTION_RTL) hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
@@ -272,14 +278,11 @@ const std::vector<ShapedGlyph>& ShapeRun(std::string_view text, uint16_t faceId)
         unsigned n = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
-        out.reserve(n);
         for (unsigned i = 0; i < n; ++i)
             out.push_back({faceId, info[i].codepoint, static_cast<float>(pos[i].x_advance),
                            static_cast<float>(pos[i].x_offset), static_cast<float>(pos[i].y_offset),
                            info[i].cluster});
-        hb_buffer_destroy(buf);
-    }
-    return e.shapeCache.emplace(key, std::move(out)).first->second;
+    });
 }
 
 // ---- line breaking --------------------------------------------------------------------------------
