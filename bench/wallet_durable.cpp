@@ -18,7 +18,8 @@ using Korvessa::Services::LocalWalletService;
 void BM_ThousandSpendsAndCredits(benchmark::State& state) {
     BenchFolder folder;
     auto store = std::make_shared<Korvessa::Services::PreferencesKeyValueStore>();
-    LocalWalletService wallet(store, [] { return std::optional<std::string>("local-bench"); });
+    const std::string account = "local-bench";
+    LocalWalletService wallet(store, [&account] { return &account; });
     for (int i = 0; i < 200; ++i) wallet.Credit(1, "warm-up", "warm-" + std::to_string(i));  // a full ledger
     int64_t round = 0;
     for (auto _ : state) {

@@ -62,9 +62,9 @@ std::optional<std::vector<WalletTransaction>> LocalWalletService::ReadLedger(con
 }
 
 void LocalWalletService::LoadAccount() {
-    std::optional<std::string> id = provider_();
-    if (id == account_) return;
-    account_ = std::move(id);
+    const std::string* id = provider_();
+    if (id ? account_ == *id : !account_) return;
+    account_ = id ? std::optional<std::string>(*id) : std::nullopt;
     balance_ = 0;
     ledger_.clear();
     if (!account_) return;

@@ -16,7 +16,9 @@ namespace Korvessa::Services {
 
 class LocalWalletService : public IWalletService {
 public:
-    using AccountIdProvider = std::function<std::optional<std::string>()>;
+    // The signed-in account's id where its owner keeps it, or null: asked at every operation, so it
+    // is compared there rather than copied.
+    using AccountIdProvider = std::function<const std::string*()>;
     static constexpr std::size_t MaxHistoryEntries = 200;
 
     // Both are required (std::invalid_argument naming the missing one).

@@ -50,10 +50,9 @@ IAuthService& PlatformServices::Auth() {
 IWalletService& PlatformServices::Wallet() {
     State& s = S();
     if (!s.wallet) {
-        s.wallet = std::make_shared<LocalWalletService>(StoreShared(), []() -> std::optional<std::string> {
+        s.wallet = std::make_shared<LocalWalletService>(StoreShared(), []() -> const std::string* {
             const PlayerProfile* current = PlatformServices::Auth().Current();
-            if (!current) return std::nullopt;
-            return current->Id();
+            return current ? &current->Id() : nullptr;
         });
     }
     return *s.wallet;

@@ -9,11 +9,13 @@
 
 using namespace Korvessa::Services;
 
+const std::string kAnn = "local-ann", kZed = "local-zed";
+
 class LocalWalletServiceTest : public testing::Test {
 protected:
     std::shared_ptr<MemoryKeyValueStore> store = std::make_shared<MemoryKeyValueStore>();
     std::optional<std::string> account = "local-ann";
-    LocalWalletService wallet{store, [this] { return account; }};
+    LocalWalletService wallet{store, [this] { return account ? &*account : nullptr; }};
     int events = 0;
     int64_t lastEvent = -1;
     Kit::Subscription watch = wallet.BalanceChanged().Subscribe([this](int64_t b) {
@@ -155,7 +157,7 @@ TEST_F(LocalWalletServiceTest, StoredFormIsReadBackWholeAndFollowsTheAccount) {
         std::string::npos)
         << stored;
 
-    LocalWalletService reopened(store, [] { return std::optional<std::string>("local-ann"); });
+    LocalWalletService reopened(store, [] { return &kAnn; });
     EXPECT_EQ(reopened.Balance(), 75);
     EXPECT_EQ(reopened.History(), wallet.History());
     EXPECT_TRUE(reopened.TrySpend(25, "again", "fruit-machine:9:stake").IsReplay);
@@ -175,17 +177,17 @@ TEST_F(LocalWalletServiceTest, UnreadableLedgerCountsAsEmptyAndTheBalanceStays) 
     for (const char* text : broken) {
         store->SetLong("wallet.local-zed.balance", 42);
         store->SetString("wallet.local-zed.history", text);
-        LocalWalletService w(store, [] { return std::optional<std::string>("local-zed"); });
+        LocalWalletService w(store, [] { return &kZed; });
         EXPECT_EQ(w.Balance(), 42) << text;
         EXPECT_TRUE(w.History().empty()) << text;
     }
     store->SetString("wallet.local-zed.balance", "lots");
-    LocalWalletService w(store, [] { return std::optional<std::string>("local-zed"); });
+    LocalWalletService w(store, [] { return &kZed; });
     EXPECT_EQ(w.Balance(), 0);
 }
 
 TEST(LocalWalletServiceArgs, MissingStoreOrProviderIsAProgrammingError) {
-    EXPECT_THROW(LocalWalletService(nullptr, [] { return std::optional<std::string>(); }),
+    EXPECT_THROW(LocalWalletService(nullptr, []() -> const std::string* { return nullptr; }),
                  std::invalid_argument);
     EXPECT_THROW(LocalWalletService(std::make_shared<MemoryKeyValueStore>(), nullptr), std::invalid_argument);
 }

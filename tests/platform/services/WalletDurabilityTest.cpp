@@ -23,7 +23,10 @@ using namespace Korvessa::Services;
 namespace {
 
 LocalWalletService Open(std::shared_ptr<IKeyValueStore> store) {
-    return LocalWalletService(std::move(store), [] { return std::optional<std::string>("local-kill"); });
+    return LocalWalletService(std::move(store), [] {
+        static const std::string account = "local-kill";
+        return &account;
+    });
 }
 
 }  // namespace

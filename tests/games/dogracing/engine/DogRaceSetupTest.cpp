@@ -34,7 +34,7 @@ protected:
 
     std::shared_ptr<MemoryKeyValueStore> store = std::make_shared<MemoryKeyValueStore>();
     std::optional<std::string> account = "local-ann";
-    LocalWalletService wallet{store, [this] { return account; }};  // 100 to start
+    LocalWalletService wallet{store, [this] { return account ? &*account : nullptr; }};  // 100 to start
     int changes = 0;
     Kit::Subscription subscription;
 };

@@ -49,7 +49,7 @@ private:
 class TestWallet : public IWalletService {
 public:
     TestWallet(std::shared_ptr<IKeyValueStore> store, std::optional<std::string> account)
-        : inner_(std::move(store), [account] { return account; }) {}
+        : inner_(std::move(store), [account] { return account ? &*account : nullptr; }) {}
     bool refuseCredits = false;
 
     int64_t Balance() override { return inner_.Balance(); }

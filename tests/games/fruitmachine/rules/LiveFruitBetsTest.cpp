@@ -162,8 +162,10 @@ TEST(LiveFruitRoundTest, MyBetsSumsReadableSelectionsAndSkipsTheRest) {
 
     // Its outcome is impossible (stop 9 is Lucky): the session reports it instead of crashing.
     MemoryKeyValueStore store;
-    LocalWalletService wallet(std::make_shared<MemoryKeyValueStore>(),
-                              [] { return std::optional<std::string>("a"); });
+    LocalWalletService wallet(std::make_shared<MemoryKeyValueStore>(), [] {
+        static const std::string account = "a";
+        return &account;
+    });
     FruitMachineSession session(FruitRuleset::ReferenceDemo(), wallet, store, nullptr, nullptr, {});
     EXPECT_TRUE(session.BeginLive("live-3", *round.outcome, &mine).has_value());
     EXPECT_EQ(session.State(), FruitState::Idle);

@@ -41,11 +41,9 @@ private:
 class RefusingWallet : public Korvessa::Services::IWalletService {
 public:
     explicit RefusingWallet(std::shared_ptr<Korvessa::Services::IKeyValueStore> store)
-        : inner_(std::move(store), [] {
-              return Korvessa::Services::PlatformServices::Auth().Current()
-                         ? std::optional<std::string>(
-                               Korvessa::Services::PlatformServices::Auth().Current()->Id())
-                         : std::nullopt;
+        : inner_(std::move(store), []() -> const std::string* {
+              const auto* current = Korvessa::Services::PlatformServices::Auth().Current();
+              return current ? &current->Id() : nullptr;
           }) {}
     int64_t Balance() override { return inner_.Balance(); }
     std::vector<Korvessa::Services::WalletTransaction> History() override { return inner_.History(); }

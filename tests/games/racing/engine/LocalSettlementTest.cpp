@@ -38,7 +38,7 @@ protected:
 
     std::shared_ptr<MemoryKeyValueStore> store = std::make_shared<MemoryKeyValueStore>();
     std::optional<std::string> account = "local-ann";
-    LocalWalletService wallet{store, [this] { return account; }};
+    LocalWalletService wallet{store, [this] { return account ? &*account : nullptr; }};
     InMemoryRaceHistory history;
     std::vector<HorseDefinition> field = Testing::DefaultField(10);
     HorseRaceResult race = HorseRaceSimulator::Simulate(Config(1), RaceSeed(0));
@@ -189,7 +189,7 @@ protected:
     RaceSetupTest() { wallet.Credit(900, "top up", "top-up"); }
     std::shared_ptr<MemoryKeyValueStore> store = std::make_shared<MemoryKeyValueStore>();
     std::optional<std::string> account = "local-ann";
-    LocalWalletService wallet{store, [this] { return account; }};
+    LocalWalletService wallet{store, [this] { return account ? &*account : nullptr; }};
 };
 
 TEST_F(RaceSetupTest, PicksAndStakesAreCheckedAndAnnounced) {
