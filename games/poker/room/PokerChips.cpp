@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "games/poker/room/PokerPixel.h"
+#include "games/poker/room/PokerPainting.h"
 #include "games/poker/room/PokerRoomTextures.h"
 #include "kit/core/Random.h"
 #include "kit/core/StaticResets.h"
@@ -145,6 +145,7 @@ std::shared_ptr<Kit::Gfx::Texture> PokerChips::ChipTexture(Color body, Color spo
     dark.a = 1;
     const Color stripe = Mix(spot, body, 0.35f);
     std::vector<uint8_t> px(256 * 128 * 4);
+    using Painting::PixelByte;
     auto put = [&](int x, int y, Color c) {
         uint8_t* p = &px[(static_cast<size_t>(y) * 256 + static_cast<size_t>(x)) * 4];
         p[0] = PixelByte(c.r), p[1] = PixelByte(c.g), p[2] = PixelByte(c.b), p[3] = PixelByte(c.a);
