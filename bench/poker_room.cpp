@@ -31,6 +31,7 @@ void BM_BuildPokerRoom(benchmark::State& state) {
         if (state.range(0) == 0) PokerRoomTextures::Reset();  // 0: every build draws the room's art again
         state.ResumeTiming();
     }
+    state.counters["goal_ms"] = 100;
 }
 BENCHMARK(BM_BuildPokerRoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -73,6 +74,7 @@ void BM_BuildPokerRoomStaged(benchmark::State& state) {
     state.counters["longest_step_ms"] = longestStep;
     state.counters["build_ms"] = build;
     state.counters["steps_and_build_ms"] = total;
+    state.counters["goal_ms"] = 100;  // for the longest slice
 }
 BENCHMARK(BM_BuildPokerRoomStaged)->UseManualTime()->Unit(benchmark::kMillisecond);
 
