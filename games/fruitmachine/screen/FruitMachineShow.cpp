@@ -108,7 +108,8 @@ void FruitMachineScreen::NextFrame() {
         PhaseDone();
         return;
     }
-    const FruitFrame f = (*frames_)[static_cast<size_t>(frame_)];
+    // Read in place: nothing below changes the frames (a copy allocated its lists every step).
+    const FruitFrame& f = (*frames_)[static_cast<size_t>(frame_)];
     if (phase_ == Phase::Intro || phase_ == Phase::Run) {
         const int32_t index = static_cast<int32_t>(std::floor(std::max(0.0, showTime_) / 0.204)) % 5;
         if (index != chase_) {

@@ -66,8 +66,11 @@ Vector3 PokerPersonRig::Reach(Vector3 target, float most) const {
 }
 
 void PokerPersonRig::AddKey(std::vector<Key>& keys, float t, Vector3 p) {
-    keys.push_back({t, p});
-    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.T < b.T; });
+    // The keys are kept in time order, so the new one goes after those at or before its time, where
+    // a stable sort would put it (a sort's buffer allocated on every key).
+    const auto at =
+        std::upper_bound(keys.begin(), keys.end(), t, [](float time, const Key& k) { return time < k.T; });
+    keys.insert(at, {t, p});
 }
 
 void PokerPersonRig::KeyRight(float delay, Vector3 wrist) {
