@@ -355,8 +355,8 @@ Vec2 FlexLayout::ComputeBox(LayoutNode& e, float ownerW, float ownerH, float ava
             ++stats.measured;
             content = e.element->Measure(offerW, offerWm, offerH, offerHm);
         } else if (e.firstChild) {
-            content =
-                LayoutChildren(e, innerW, innerH, offerW, offerWm, offerH, offerHm, false, stats, pb.l, pb.t);
+            content = LayoutChildren(e, innerW, innerH, offerW, offerWm, offerH, offerHm, false, stats, pb.l,
+                                     pb.t, IsRow(box.direction) ? Defined(width) : Defined(height));
         }
         if (!Defined(width)) {
             width = std::max(Clamp(content.x + pb.H(), minW, maxW), pb.H());
@@ -376,7 +376,7 @@ Vec2 FlexLayout::ComputeBox(LayoutNode& e, float ownerW, float ownerH, float ava
         if (!Place(e, width, height, stats)) return result;
         if (e.firstChild)
             LayoutChildren(e, width - pb.H(), height - pb.V(), width - pb.H(), MeasureMode::Exactly,
-                           height - pb.V(), MeasureMode::Exactly, true, stats, pb.l, pb.t);
+                           height - pb.V(), MeasureMode::Exactly, true, stats, pb.l, pb.t, false);
         e.dirty = 0;
     } else {
         auto& entry = cache.entries[cache.next];
@@ -429,7 +429,7 @@ float FlexLayout::HeightOffered(LayoutNode& e, float ownerW, float ownerH, float
 
 Vec2 FlexLayout::LayoutChildren(LayoutNode& e, float innerW, float innerH, float availInnerW, MeasureMode wm,
                                 float availInnerH, MeasureMode hm, bool perform, PanelStats& stats,
-                                float padLeft, float padTop) {
+                                float padLeft, float padTop, bool crossOnly) {
     const BoxLengths& box = e.box;
     const bool row = IsRow(box.direction);
     const float mainInner = row ? innerW : innerH;
@@ -465,6 +465,15 @@ Vec2 FlexLayout::LayoutChildren(LayoutNode& e, float innerW, float innerH, float
         it.minMain = content;
     };
 
+    // Only the content's cross size is asked for: the main axis can be left out when no item's cross
+    // size hangs on its main size, as on one line of empty boxes and boxes with their own cross size.
+    if (crossOnly && !wrap) {
+        for (LayoutNode* c = e.firstChild; c && crossOnly; c = c->next)
+            if (InFlow(*c) && !Defined(SizeOf(*c, row ? kHeight : kWidth, crossInner)))
+                crossOnly = !c->firstChild && !Measured(*c);
+    } else {
+        crossOnly = false;
+    }
     LayoutLevel level;
     for (LayoutNode* child = e.firstChild; child; child = child->next) {
         LayoutNode& c = *child;
@@ -498,6 +507,11 @@ Vec2 FlexLayout::LayoutChildren(LayoutNode& e, float innerW, float innerH, float
             it.autoCrossEnd = (cb.autoMargins >> ((crossStart + 2) & 3)) & 1u;
         } else {
             it.autoMainStart = it.autoMainEnd = it.autoCrossStart = it.autoCrossEnd = false;
+        }
+        if (crossOnly) {
+            it.base = it.hyp = it.main = it.minBox = 0;
+            it.minPending = false;
+            continue;
         }
         // The cross space the item is measured in: its line's, exactly when it stretches.
         it.measureCross = kNaN;
@@ -554,7 +568,9 @@ Vec2 FlexLayout::LayoutChildren(LayoutNode& e, float innerW, float innerH, float
                             : (mainMode == MeasureMode::AtMost && Defined(mainAvail))
                                 ? mainAvail
                                 : std::numeric_limits<float>::infinity();
-    {
+    if (crossOnly) {
+        lines.push_back({0, level.count, 0});
+    } else {
         size_t start = 0;
         float used = 0;
         for (size_t i = 0; i < level.count; ++i) {
@@ -572,6 +588,7 @@ Vec2 FlexLayout::LayoutChildren(LayoutNode& e, float innerW, float innerH, float
     // Flexible lengths per line.
     float contentMain = 0;
     for (Line& line : lines) {
+        if (crossOnly) break;
         float sumOuter = line.sumOuter;
         float target = mainInner;
         if (!Defined(target) && mainMode == MeasureMode::AtMost && Defined(mainAvail) && sumOuter > mainAvail)
@@ -908,7 +925,7 @@ float FlexLayout::ContentHeight(LayoutNode& e, float ownerW, float ownerH, float
     if (!Defined(SizeOf(e, kHeight, ownerH)) && !Defined(SizeOf(e, kMaxHeight, ownerH)))
         return Compute(e, ownerW, ownerH, w, wm, kNaN, MeasureMode::Undefined, false, stats).y;
     const Vec2 content = LayoutChildren(e, wm == MeasureMode::Exactly ? innerW : kNaN, kNaN, innerW, wm, kNaN,
-                                        MeasureMode::Undefined, false, stats, 0, 0);
+                                        MeasureMode::Undefined, false, stats, 0, 0, false);
     return content.y + pb.V();
 }
 

@@ -36,9 +36,11 @@ private:
     static void OpenCache(LayoutNode& e);
     static bool HeightFree(LayoutNode& e);
     static float HeightOffered(LayoutNode& e, float ownerW, float ownerH, float availH);
+    // Sizes (and with perform, places) e's children; returns their content size. crossOnly: the
+    // caller reads only the content's size across e's main axis.
     static Vec2 LayoutChildren(LayoutNode& e, float innerW, float innerH, float availInnerW, MeasureMode wm,
                                float availInnerH, MeasureMode hm, bool perform, PanelStats& stats,
-                               float padLeft, float padTop);
+                               float padLeft, float padTop, bool crossOnly);
     static void LayoutAbsolute(LayoutNode& e, LayoutNode& child, PanelStats& stats);
     // What a flex item's content lets it shrink to, its own size on that axis ignored: the
     // min-content width, and the content's height at a width.
