@@ -12,6 +12,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace Games::HorseRacing {
 
@@ -58,6 +61,26 @@ inline Pair Min(const Pair& a, const Pair& b) {
 template <>
 inline Pair Max(const Pair& a, const Pair& b) {
     return _mm_max_pd(b, a);
+}
+#endif
+// Whether any lane of a comparison mask is set.
+template <class Mask>
+inline bool AnyLane(const Mask& mask) {
+    bool any = false;
+    for (size_t lane = 0; lane < sizeof(Mask) / sizeof(mask[0]); ++lane) any |= mask[lane] != 0;
+    return any;
+}
+#if defined(__SSE2__)
+// One sign-bit gather where the compiler would test lane by lane.
+template <>
+inline bool AnyLane(const decltype(Pair{} < 0.0) & mask) {
+    return _mm_movemask_pd(reinterpret_cast<__m128d>(mask)) != 0;
+}
+#endif
+#if defined(__x86_64__)
+template <>
+[[gnu::target("avx")]] inline bool AnyLane(const decltype(Quad{} < 0.0) & mask) {
+    return _mm256_movemask_pd(reinterpret_cast<__m256d>(mask)) != 0;
 }
 #endif
 // Clamp01 lane by lane: a value below 0 stays below 0 under the upper bound, so the bounds can be
@@ -187,6 +210,8 @@ HorseRaceSimulator::HorseRaceSimulator(const RaceConfiguration& configuration, R
     finishers_.reserve(count);
     order_.resize(count);
     for (size_t i = 0; i < count; ++i) order_[i] = static_cast<int>(i);
+    snapshotHorses_.resize(count);
+    snapshotOrder_.resize(count);
     UpdateOrder();
     Publish();
     // Room for a race run at 10 m/s on average, which few are slower than; a slower one grows it.
@@ -293,12 +318,18 @@ void HorseRaceSimulator::Advance() {
 // model's order, from its start-of-step state. What they decide for the pace is left in its lanes.
 void HorseRaceSimulator::Prepare(double now) {
     const double dt = course_.dt;
+    // Held here: nothing below resizes the lists, and the compiler would reload them after stores.
+    Runner* const runners = runners_.data();
+    const size_t* const firsts = first_.data();
+    double* const lanes = lanes_.data();
     for (const int index : running_) {
         const auto i = static_cast<size_t>(index);
-        Runner& h = runners_[i];
+        Runner& h = runners[i];
         DeterministicRandom& r = h.Rng;
-        const size_t first = first_[i];
-        const auto column = [this, first](Column which) -> double& { return Lane(first, which); };
+        double* const lane = lanes + firsts[i];
+        const auto column = [lane](Column which) -> double& {
+            return lane[static_cast<size_t>(which) * GroupWidth];
+        };
 
         // Form target: two draws when due (the first advance always is).
         if (now >= h.NextFormChange) {
@@ -446,9 +477,7 @@ template <class V>
         const V loss = drain * at(Column::DrainFactor);
         Store(g + column(Column::Energy), Clamp01(e + dt * (gain - loss)));
     }
-    bool reached = false;
-    for (size_t lane = 0; lane < width; ++lane) reached |= crossed[lane] != 0;
-    return reached;
+    return AnyLane(crossed);
 }
 
 bool HorseRaceSimulator::MoveNarrow(double* lanes, size_t groups, const Course& c) {
@@ -552,6 +581,7 @@ void HorseRaceSimulator::UpdateOrder() {
 // finished first, all beyond the line, then the rest by distance: one pass over the rest finds it.
 // False, and the pass left unfinished, when the rest is out of order.
 bool HorseRaceSimulator::Draft(size_t finished) {
+    static constexpr double drainFactors[2] = {1.0, M::DraftDrainMultiplier};  // by drafting
     double above = std::numeric_limits<double>::infinity();  // the distance of the runner above
     for (size_t k = 0; k < finished; ++k)
         above = std::min(above, lanes_[first_[static_cast<size_t>(order_[k])]]);
@@ -567,7 +597,7 @@ bool HorseRaceSimulator::Draft(size_t finished) {
             return false;
         }
         above = mine;
-        Lane(first, Column::DrainFactor) = ahead - mine <= M::DraftRange ? M::DraftDrainMultiplier : 1.0;
+        Lane(first, Column::DrainFactor) = drainFactors[ahead - mine <= M::DraftRange];
     }
     return true;
 }
@@ -603,25 +633,25 @@ void HorseRaceSimulator::Publish() {
     }
 }
 
-// Written in place into the snapshot list: a snapshot is taken every few steps.
+// Formed in the simulator's own lists, then copied into the snapshot list in one piece each: a
+// snapshot is taken every few steps.
 void HorseRaceSimulator::TakeSnapshot() {
     const size_t count = runners_.size();
-    const auto [horses, numbers] = snapshots_.Add(state_.Time);
-    for (size_t i = 0; i < count; ++i) {
-        const Runner& h = runners_[i];
-        const size_t first = first_[i];
-        horses[i] = {h.Number,
-                     Lane(first, Column::Distance),
-                     Lane(first, Column::Speed),
-                     Lane(first, Column::Energy),
-                     0,
-                     h.IsFinished};
-    }
+    HorseSnapshot* const horses = snapshotHorses_.data();
+    int32_t* const numbers = snapshotOrder_.data();
     for (size_t k = 0; k < count; ++k) {
         const auto index = static_cast<size_t>(order_[k]);
-        horses[index].Position = static_cast<int32_t>(k + 1);
-        numbers[k] = runners_[index].Number;
+        const Runner& h = runners_[index];
+        const size_t first = first_[index];
+        horses[index] = {h.Number,
+                         Lane(first, Column::Distance),
+                         Lane(first, Column::Speed),
+                         Lane(first, Column::Energy),
+                         static_cast<int32_t>(k + 1),
+                         h.IsFinished};
+        numbers[k] = h.Number;
     }
+    snapshots_.Add(state_.Time, snapshotHorses_, snapshotOrder_);
 }
 
 HorseRaceResult HorseRaceSimulator::BuildResult(bool release) {

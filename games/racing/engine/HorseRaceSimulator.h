@@ -217,6 +217,8 @@ private:
     int32_t waiting_ = 0;        // still in the gate
     std::vector<int> order_;     // the finished by finish, then the rest by distance
     std::vector<int> finishers_;
+    std::vector<HorseSnapshot> snapshotHorses_;  // the next snapshot's, before it joins the list
+    std::vector<int32_t> snapshotOrder_;
     RaceSnapshotList snapshots_;
     std::vector<RaceEvent> events_;
     int leader_ = -1;

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <span>
 #include <stdexcept>
-#include <utility>
 #include <vector>
 
 #include "games/racing/engine/HorseAttributes.h"
@@ -78,21 +77,13 @@ public:
         horses_.reserve(snapshots * runners_);
         order_.reserve(snapshots * runners_);
     }
-    // Adds a snapshot at `time` whose runners and order the caller then writes in place: the
-    // runner count of each, valid until the next addition.
-    std::pair<HorseSnapshot*, int32_t*> Add(double time) {
-        times_.push_back(time);
-        horses_.resize(horses_.size() + runners_);
-        order_.resize(order_.size() + runners_);
-        return {horses_.data() + horses_.size() - runners_, order_.data() + order_.size() - runners_};
-    }
     // Throws std::invalid_argument unless both lists hold the runner count.
     void Add(double time, std::span<const HorseSnapshot> horses, std::span<const int32_t> order) {
         if (horses.size() != runners_ || order.size() != runners_)
             throw std::invalid_argument("A snapshot needs one entry per runner.");
-        const auto [h, o] = Add(time);
-        std::ranges::copy(horses, h);
-        std::ranges::copy(order, o);
+        times_.push_back(time);
+        horses_.insert(horses_.end(), horses.begin(), horses.end());
+        order_.insert(order_.end(), order.begin(), order.end());
     }
 
     size_t RunnerCount() const { return runners_; }
