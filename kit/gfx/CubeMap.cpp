@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 
 #include "kit/gfx/GlContext.h"
+#include "kit/gfx/MipLevels.h"
 
 namespace Kit::Gfx {
 namespace {
@@ -108,15 +110,29 @@ uint32_t CubeMap::GlName() const {
     }
     if (dirty_) {
         glBindTexture(GL_TEXTURE_CUBE_MAP, glName_);
-        std::vector<uint16_t> half(static_cast<size_t>(size_) * size_ * 4);
+        // The smaller levels are built here, not by glGenerateMipmap: see MipLevels.h.
+        const int levels = mipmaps_ ? MipLevelCount(size_, size_) : 1;
+        std::vector<uint16_t> half;
+        std::vector<Color> above, level;
         for (int f = 0; f < 6; ++f) {
-            for (size_t i = 0; i < faces_[f].size(); ++i) {
-                const Color& c = faces_[f][i];
-                half[i * 4] = ToHalf(c.r), half[i * 4 + 1] = ToHalf(c.g), half[i * 4 + 2] = ToHalf(c.b),
-                         half[i * 4 + 3] = ToHalf(c.a);
+            std::span<const Color> from = faces_[f];
+            int side = size_;
+            for (int k = 0; k < levels; ++k) {
+                if (k > 0) {
+                    HalveColours(from, side, side, level);
+                    side = std::max(1, side / 2);
+                    above.swap(level);
+                    from = above;
+                }
+                half.resize(from.size() * 4);
+                for (size_t i = 0; i < from.size(); ++i) {
+                    const Color& c = from[i];
+                    half[i * 4] = ToHalf(c.r), half[i * 4 + 1] = ToHalf(c.g), half[i * 4 + 2] = ToHalf(c.b),
+                             half[i * 4 + 3] = ToHalf(c.a);
+                }
+                glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, k, GL_RGBA16F, side, side, 0, GL_RGBA,
+                             GL_HALF_FLOAT, half.data());
             }
-            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA16F, size_, size_, 0, GL_RGBA,
-                         GL_HALF_FLOAT, half.data());
         }
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER,
                         mipmaps_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
@@ -124,7 +140,6 @@ uint32_t CubeMap::GlName() const {
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-        if (mipmaps_) glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
         dirty_ = false;
     }
     return glName_;

@@ -9,6 +9,7 @@
 #include "kit/core/Image.h"
 #include "kit/core/Resources.h"
 #include "kit/gfx/GlContext.h"
+#include "kit/gfx/MipLevels.h"
 
 namespace Kit::Gfx {
 namespace {
@@ -215,7 +216,8 @@ void Texture::Upload() {
     const bool alpha = options_.format == TextureFormat::Alpha8;
     const GLenum format = alpha ? GL_RED : GL_RGBA;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (!allocated_) {
+    const bool freshStorage = !allocated_;
+    if (freshStorage) {
         const GLenum internal = alpha ? GL_R8 : (options_.linear ? GL_RGBA8 : GL_SRGB8_ALPHA8);
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), width_, height_, 0, format,
                      GL_UNSIGNED_BYTE, pixels_.data());
@@ -236,9 +238,31 @@ void Texture::Upload() {
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
         glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     }
-    if (options_.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    if (options_.mipmaps) UploadSmallerLevels(freshStorage);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     dirty_ = false;
+}
+
+// Built here rather than by glGenerateMipmap: see MipLevels.h.
+void Texture::UploadSmallerLevels(bool freshStorage) {
+    const bool alpha = options_.format == TextureFormat::Alpha8;
+    const GLenum format = alpha ? GL_RED : GL_RGBA;
+    const GLenum internal = alpha ? GL_R8 : (options_.linear ? GL_RGBA8 : GL_SRGB8_ALPHA8);
+    const bool srgb = !alpha && !options_.linear;
+    std::vector<uint8_t> above, level;
+    std::span<const uint8_t> from = pixels_;
+    int w = width_, h = height_;
+    for (int k = 1; k < MipLevelCount(width_, height_); ++k) {
+        HalvePicture(from, w, h, BytesPerPixel(), srgb, level);
+        w = std::max(1, w / 2), h = std::max(1, h / 2);
+        if (freshStorage)
+            glTexImage2D(GL_TEXTURE_2D, k, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE,
+                         level.data());
+        else
+            glTexSubImage2D(GL_TEXTURE_2D, k, 0, 0, w, h, format, GL_UNSIGNED_BYTE, level.data());
+        above.swap(level);
+        from = above;
+    }
 }
 
 void Texture::ApplySampling() {

@@ -111,6 +111,7 @@ public:
 
 private:
     void Upload();
+    void UploadSmallerLevels(bool freshStorage);
     void ApplySampling();
     void MarkDirty(int x, int y, int w, int h);
 

@@ -1,6 +1,8 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "kit/core/Image.h"
 #include "kit/gfx/GlContext.h"
 #include "kit/gfx/Texture.h"
@@ -57,11 +59,11 @@ TEST(TextureTest, WhiteIsOpaqueWhite) {
     EXPECT_EQ(white->GetPixel(0, 0), (std::array<uint8_t, 4>{255, 255, 255, 255}));
 }
 
-std::array<uint8_t, 4> ReadTexel(uint32_t texture, int x, int y) {
+std::array<uint8_t, 4> ReadTexel(uint32_t texture, int x, int y, int level = 0) {
     GLuint fbo = 0;
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, level);
     std::array<uint8_t, 4> out{};
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -82,6 +84,28 @@ TEST(TextureTest, UploadsWithRowZeroAtTheBottomAndUpdatesBlocks) {
     EXPECT_EQ(texture->GlName(), name);
     EXPECT_EQ(ReadTexel(name, 1, 1), (std::array<uint8_t, 4>{7, 8, 9, 255}));
     EXPECT_EQ(ReadTexel(name, 1, 0), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST(TextureTest, MipmapsHoldEveryLevelAndFollowABlockUpdate) {
+    ASSERT_TRUE(GlContext::Create({.width = 32, .height = 32}));
+    // A one-pixel black and white checker: every smaller level is mid grey in linear light.
+    std::vector<uint8_t> checker(4 * 4 * 4);
+    for (int i = 0; i < 16; ++i)
+        std::fill_n(checker.begin() + i * 4, 4, static_cast<uint8_t>(((i % 4 + i / 4) % 2) ? 255 : 0));
+    auto texture = Texture::FromPixels(4, 4, checker, {.mipmaps = true});
+    const uint32_t name = texture->GlName();
+    const std::array<uint8_t, 4> grey{188, 188, 188, 128};
+    EXPECT_EQ(ReadTexel(name, 1, 1, 1), grey);
+    EXPECT_EQ(ReadTexel(name, 0, 0, 2), grey);
+
+    texture->SetPixels(0, 0, 2, 2, std::vector<uint8_t>(2 * 2 * 4, 255));
+    EXPECT_EQ(texture->GlName(), name);
+    EXPECT_EQ(ReadTexel(name, 0, 0, 1), (std::array<uint8_t, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(ReadTexel(name, 1, 1, 1), grey);
+    const std::array<uint8_t, 4> smallest = ReadTexel(name, 0, 0, 2);
+    EXPECT_GT(smallest[0], grey[0]);
+    EXPECT_GT(smallest[3], grey[3]);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
