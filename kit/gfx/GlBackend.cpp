@@ -45,6 +45,13 @@ constexpr GLuint kFirstInstanceAttrib = 9;
 constexpr GLuint kInstanceAttribs = 6;
 constexpr int kPaletteUnit = 7;
 
+// What a warmed state costs the driver to prepare, by kind (the low bits name the program).
+constexpr uint64_t kSceneKind = 1ull << 40, kCustomKind = 2ull << 40, kShadowKind = 3ull << 40;
+constexpr uint64_t kSkyKind = 4ull << 40, kTargetKind = 5ull << 40;
+// The screen-wide passes, each its own state.
+constexpr uint64_t kPrefilterPass = 6ull << 40 | 1, kDownPass = 6ull << 40 | 2, kUpPass = 6ull << 40 | 3,
+                   kCompositePass = 6ull << 40 | 4, kCompositeBloomPass = 6ull << 40 | 5;
+
 enum Variant : uint32_t {
     kLit = 1u << 0,
     kSkinned = 1u << 1,
@@ -156,11 +163,19 @@ struct GlBackend::Impl {
     // Warming: every shader state not met yet drawn once into a single pixel, so that the
     // driver compiles it (llvmpipe compiles each on its first draw, often for 100s of ms) in
     // slices spread over frames instead of in one frame when the scene first shows.
+    // A state is admitted only where its expected cost still fits the slice (the first of a slice
+    // always is): the last cost met for its kind of program, else the longest met so far.
+    using Clock = std::chrono::steady_clock;
     bool warming = false;
     bool warmedOne = false;
-    int cold = 0;  // states met in this call and left for a later one
-    std::chrono::steady_clock::time_point warmUntil;
+    bool counting = false;  // the states met are only counted (their camera's targets wait)
+    int cold = 0;           // states met in this call and left for a later one
+    Clock::time_point warmUntil;
     std::unordered_set<uint64_t> warm;
+    std::unordered_map<uint64_t, Clock::duration> costs;  // by kind of program
+    Clock::duration longestCost{};
+    uint64_t timedKind = 0;  // the kind of the state admitted last, until the next call
+    Clock::time_point timedSince;
 
     ~Impl() { Release(); }
 
@@ -187,28 +202,83 @@ struct GlBackend::Impl {
         customPrograms.clear();
     }
 
-    // While warming: true to draw a state not yet warm (at least one a call, then while time is
-    // left); false for a warm one, or a cold one left for later. Outside warming: always true.
-    bool Admit(uint64_t key) {
+    // While warming: true to draw a state not yet warm (the first a call, then those whose
+    // expected cost fits the time left); false for a warm one, or a cold one left for later.
+    // `kind` names the program and passes whose compile the state costs. Outside warming: true.
+    bool Admit(uint64_t key, uint64_t kind) {
         if (!warming) return true;
+        const Clock::time_point now = Clock::now();
+        EndTiming(now);
         if (warm.contains(key)) return false;
-        if (warmedOne && std::chrono::steady_clock::now() >= warmUntil) {
+        if (counting) {
             ++cold;
             return false;
         }
+        if (!Fits(kind, now)) return false;
         warm.insert(key);
-        warmedOne = true;
         return true;
     }
+    // While warming, making a camera's targets (with their first clear, which touches all their
+    // memory) is a step of its own: a software GL spends tens of ms on a large one. The states
+    // after it wait for a later call, only counted. True when the targets are there to draw into.
+    bool AdmitTargets(int w, int h, int samples) {
+        if (!warming) return true;
+        const bool sceneMade = scene.fbo && scene.width == w && scene.height == h && scene.samples == samples;
+        const int shadow = frame->lighting.sunShadows ? ShadowMapSize() : 0;
+        if (sceneMade && (!shadow || (shadowTex && shadowSize == shadow))) return true;
+        const Clock::time_point now = Clock::now();
+        EndTiming(now);
+        if (!counting && Fits(kTargetKind, now)) {
+            glDisable(GL_SCISSOR_TEST);
+            if (!sceneMade) {
+                EnsureScene(w, h, samples);
+                for (GLuint fbo : {scene.msFbo, scene.fbo}) {
+                    if (!fbo) continue;
+                    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+                    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+                }
+            } else {
+                EnsureShadowMap(shadow);
+                glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+                glClear(GL_DEPTH_BUFFER_BIT);
+            }
+            glEnable(GL_SCISSOR_TEST);
+        }
+        counting = true;
+        return false;
+    }
+    // Whether a state of `kind` may start now (counted as left for later when not); starts its timing.
+    bool Fits(uint64_t kind, Clock::time_point now) {
+        if (warmedOne) {
+            const auto known = costs.find(kind);
+            const Clock::duration expected = known != costs.end() ? known->second : longestCost;
+            if (now + expected >= warmUntil) {
+                ++cold;
+                return false;
+            }
+        }
+        warmedOne = true;
+        timedKind = kind, timedSince = now;
+        return true;
+    }
+    void EndTiming(Clock::time_point now) {
+        if (!timedKind) return;
+        const Clock::duration cost = now - timedSince;
+        costs[timedKind] = cost;
+        longestCost = std::max(longestCost, cost);
+        timedKind = 0;
+    }
     static uint64_t Mix(uint64_t h, uint64_t v) { return (h ^ v) * 1099511628211ull; }
-    // What of a texture the driver's compiled code depends on: format, sampling, power-of-two sides.
+    // What of a texture the driver's compiled code depends on: format, sampling (anisotropic or
+    // not), power-of-two sides.
     static uint64_t SamplingKey(const Texture* t) {
         if (!t) return 1;
         const auto pot = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
         return 2u | static_cast<uint64_t>(t->Format()) << 2 | static_cast<uint64_t>(t->Linear()) << 4 |
                static_cast<uint64_t>(t->HasMipmaps()) << 5 | static_cast<uint64_t>(t->Filter()) << 6 |
                static_cast<uint64_t>(t->Wrap()) << 8 | static_cast<uint64_t>(pot(t->Width())) << 10 |
-               static_cast<uint64_t>(pot(t->Height())) << 11;
+               static_cast<uint64_t>(pot(t->Height())) << 11 |
+               static_cast<uint64_t>(t->AnisoLevel() > 1) << 12;
     }
     static uint64_t StateKey(uint64_t kind, const DrawItem& d) {
         const Material& m = *d.material;
@@ -229,13 +299,15 @@ struct GlBackend::Impl {
         const RenderStats kept = stats;
         warming = true;
         warmedOne = false;
+        counting = false;
         cold = 0;
-        warmUntil = std::chrono::steady_clock::now() +
-                    std::chrono::microseconds(static_cast<int64_t>(std::max(0.0, budgetMs) * 1000));
+        warmUntil =
+            Clock::now() + std::chrono::microseconds(static_cast<int64_t>(std::max(0.0, budgetMs) * 1000));
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, 1, 1);
         RenderFrame(f, passes);
         glDisable(GL_SCISSOR_TEST);
+        EndTiming(Clock::now());
         warming = false;
         stats = kept;
         return cold;
@@ -619,7 +691,7 @@ vec3 SrgbToLinear(vec3 c) {
         }
         GlProgram& p = *slot;
         if (!p.Valid()) return;
-        if (warming && !Admit(StateKey(shader->Id() << 20 | 1u << 19, d))) return;
+        if (warming && !Admit(StateKey(shader->Id() << 20 | 1u << 19, d), kCustomKind | shader->Id())) return;
         p.Use();
         CountDraw(stats, d, previous);
         ApplyMaterialState(m);
@@ -683,7 +755,7 @@ vec3 SrgbToLinear(vec3 c) {
         const bool sprite = model == ShaderModel::Sprite || model == ShaderModel::SpriteAdditive;
         if (light.fogMode != 0 && !sprite) variant |= kFog;
 
-        if (warming && !Admit(StateKey(variant, d))) return;
+        if (warming && !Admit(StateKey(variant, d), kSceneKind | variant)) return;
         GlProgram& p = SceneProgram(variant);
         if (!p.Valid()) return;
         p.Use();
@@ -779,11 +851,12 @@ vec3 SrgbToLinear(vec3 c) {
     }
 
     // ---- shadows ----
+    int ShadowMapSize() const { return std::clamp(frame->lighting.shadowResolution, 256, 4096); }
     void RenderShadows(const CameraPass& pass) {
         const LightingSetup& light = frame->lighting;
         shadowsReady = false;
         if (!light.sunShadows) return;
-        EnsureShadowMap(std::clamp(light.shadowResolution, 256, 4096));
+        EnsureShadowMap(ShadowMapSize());
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glViewport(0, 0, shadowSize, shadowSize);
         glDepthMask(GL_TRUE);
@@ -797,10 +870,12 @@ vec3 SrgbToLinear(vec3 c) {
         for (const DrawItem& d : pass.shadowCasters) {
             if (!d.mesh || d.mesh->VertexCount() == 0) continue;
             const bool skinned = d.bones && !d.bones->empty();
+            const uint64_t program = static_cast<uint64_t>(skinned) << 1 | (d.instanceCount > 0 ? 1u : 0u);
             if (warming &&
-                !Admit(Mix(2u << 20 | static_cast<uint64_t>(skinned) << 1 | (d.instanceCount > 0 ? 1u : 0u),
+                !Admit(Mix(2u << 20 | program,
                            static_cast<uint64_t>(!d.mesh->BoneWeights().empty()) << 1 |
-                               static_cast<uint64_t>(d.mesh->GetIndexFormat() == IndexFormat::UInt32))))
+                               static_cast<uint64_t>(d.mesh->GetIndexFormat() == IndexFormat::UInt32)),
+                       kShadowKind | program))
                 continue;
             GlProgram& p = ShadowProgram(skinned, d.instanceCount > 0);
             if (!p.Valid()) continue;
@@ -828,7 +903,7 @@ vec3 SrgbToLinear(vec3 c) {
 
     // ---- sky ----
     void DrawSky(const CameraView& v) {
-        if (!sky.Valid() || !Admit(3u << 20)) return;
+        if (!sky.Valid() || !Admit(3u << 20, kSkyKind)) return;
         const LightingSetup& light = frame->lighting;
         sky.Use();
         SetMat4(sky, "u_inverseViewProj", viewProj.Inverse());
@@ -881,6 +956,11 @@ vec3 SrgbToLinear(vec3 c) {
             glBindFramebuffer(GL_FRAMEBUFFER, bloomDown[i].fbo);
             glViewport(0, 0, bw, bh);
             GlProgram& p = i == 0 ? prefilter : down;
+            const uint64_t pass = i == 0 ? kPrefilterPass : kDownPass;
+            if (!Admit(pass, pass)) {
+                bw = std::max(1, bw / 2), bh = std::max(1, bh / 2);
+                continue;
+            }
             p.Use();
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, i == 0 ? source : bloomDown[i - 1].color);
@@ -897,6 +977,7 @@ vec3 SrgbToLinear(vec3 c) {
         if (int loc = up.Uniform("u_current"); loc >= 0) glUniform1i(loc, 1);
         Set1(up, "u_scatter", std::clamp(post.bloomScatter, 0.0f, 1.0f));
         for (int i = levels - 2; i >= 0; --i) {
+            if (!Admit(kUpPass, kUpPass)) continue;
             glBindFramebuffer(GL_FRAMEBUFFER, bloomUp[i].fbo);
             glViewport(0, 0, bloomUp[i].width, bloomUp[i].height);
             glActiveTexture(GL_TEXTURE0);
@@ -956,13 +1037,17 @@ vec3 SrgbToLinear(vec3 c) {
                 std::max(1, static_cast<int>(v.viewport.width * frame->width * frame->renderScale));
             const int vh =
                 std::max(1, static_cast<int>(v.viewport.height * frame->height * frame->renderScale));
-            EnsureScene(vw, vh, frame->msaa);
-            if (first || !shadowsReady) RenderShadows(pass);
+            if (AdmitTargets(vw, vh, frame->msaa)) {
+                EnsureScene(vw, vh, frame->msaa);
+                if (first || !shadowsReady) RenderShadows(pass);
+            }
         }
         glBindFramebuffer(GL_FRAMEBUFFER, scene.msFbo ? scene.msFbo : scene.fbo);
         glViewport(0, 0, scene.width, scene.height);
         glDepthMask(GL_TRUE);
-        if (v.overlay) {
+        if (counting) {
+            // only counting: nothing is drawn
+        } else if (v.overlay) {
             glClear(GL_DEPTH_BUFFER_BIT);
         } else {
             const Color bg = Linear(v.background);
@@ -987,18 +1072,24 @@ vec3 SrgbToLinear(vec3 c) {
     }
 
     void FinishBase(const CameraView& base) {
+        const bool post = base.postProcess && frame->post.enabled;
+        const bool withBloom = post && frame->post.bloom && frame->post.bloomIntensity > 0.0f;
+        const uint64_t composing = withBloom ? kCompositeBloomPass : kCompositePass;
+        if (counting) {
+            if (withBloom)
+                for (uint64_t pass : {kPrefilterPass, kDownPass, kUpPass}) Admit(pass, pass);
+            Admit(composing, composing);
+            return;
+        }
         if (scene.msFbo) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.msFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.fbo);
             glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, scene.width, scene.height,
                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
-        const bool post = base.postProcess && frame->post.enabled;
-        const bool withBloom = post && frame->post.bloom && frame->post.bloomIntensity > 0.0f;
-        if (!Admit(4u << 20 | static_cast<uint64_t>(withBloom))) return;
         GLuint bloom = 0;
         if (withBloom) bloom = Bloom(frame->post, scene.color, scene.width, scene.height);
-        Composite(base, post, bloom);
+        if (Admit(composing, composing)) Composite(base, post, bloom);
     }
 
     bool PlainColour(const CameraPass& pass) const {

@@ -92,6 +92,28 @@ TEST(SceneRenderTest, WarmingUnderAnOpaqueCoverStillReadiesTheHiddenScene) {
     Graphics::SetCoveredQuery(nullptr);
 }
 
+// Making the scene's targets (and touching their memory) is a step of its own: even a call with
+// time to spare stops after it, and the states follow in the next calls.
+TEST(SceneRenderTest, WarmingMakesTheTargetsInACallOfTheirOwn) {
+    ASSERT_TRUE(Testing::StartGl(64, 64));
+    Testing::MakeCamera({0, 0, -4}, {0, 0, 0});
+    SceneObject::Create("Flat").AddComponent<MeshRenderer>(ColouredCube(),
+                                                           Material::Create(ShaderModel::Unlit));
+    SceneObject& lit = SceneObject::Create("Lit");
+    lit.Transform().SetPosition({1.5f, 0, 0});
+    lit.AddComponent<MeshRenderer>(Mesh::CreatePrimitive(PrimitiveType::Cube),
+                                   Material::Create(ShaderModel::Lit));
+    Graphics::SetCoveredQuery([] { return true; });
+    Redraw::DecideFrame();
+    const double plenty = 60'000;
+    EXPECT_GE(Graphics::WarmUp(plenty), 2);  // both states still cold, the targets made
+    int calls = 1, cold = 1;
+    while (cold > 0 && calls < 4) cold = Graphics::WarmUp(plenty), ++calls;
+    EXPECT_EQ(cold, 0);
+    EXPECT_LE(calls, 3);  // at most the shadow map's own step before the states
+    Graphics::SetCoveredQuery(nullptr);
+}
+
 TEST(SceneRenderTest, RenderScaleAndMultisamplingKeepTheFrameSizeAndPicture) {
     ASSERT_TRUE(Testing::StartGl(64, 64));
     Testing::MakeCamera({0, 0, -4}, {0, 0, 0});
