@@ -1,7 +1,7 @@
 // Opening each game as a player does, the whole program headless with every frame's picture drawn
 // on the software GL: from the press on its home tile (or the lobby's START RACE) to its first
-// usable element. The figure that matters is the longest single frame meanwhile (goal: none over
-// 100 ms, so the loading overlay keeps moving); the whole time and the frame count go beside it.
+// usable element. The figure that matters is the longest single frame meanwhile, shown against
+// the goal of none over 100 ms; the whole time and the frame count go beside it.
 // One iteration a game: each is a whole run of the program. Poker plays against the fake server's
 // scripted dealer, in the 3D room and (without the people library) in 2D; online fishing against
 // a scripted table.
@@ -42,6 +42,9 @@ struct Figures {
     double frames = 0, ms = 0, longestMs = 0, slow = 0;
 };
 
+// No frame of an opening may take longer, so that the loading overlay keeps moving.
+constexpr double kGoalMs = 100;
+
 // Runs the program on the script; the figures of the script's last measure.
 bool RunWalk(const std::string& steps, const std::vector<std::string>& extra, Figures& figures,
              std::string& error) {
@@ -80,6 +83,13 @@ void Report(benchmark::State& state, const std::string& steps, const std::vector
     state.counters["opening_ms"] = f.ms;
     state.counters["frames"] = f.frames;
     state.counters["frames_over_100ms"] = f.slow;
+    char verdict[96];
+    if (f.longestMs <= kGoalMs)
+        std::snprintf(verdict, sizeof verdict, "goal %.0f ms: met", kGoalMs);
+    else
+        std::snprintf(verdict, sizeof verdict, "goal %.0f ms: missed by %.1f ms", kGoalMs,
+                      f.longestMs - kGoalMs);
+    state.SetLabel(verdict);
 }
 
 void BM_OpenFruitMachine(benchmark::State& state) {
