@@ -53,7 +53,8 @@ TEST_P(PokerWalkTest, APlayerSitsDownAtTheTableFromHome) {
         << "wait-for " << walk.language << " 30\nclick " << walk.language << "\n"
         << "wait-for password-field 10\ntype name-field ann\ntype password-field secret\nkey return\n"
         << "wait-for game-poker 15\nscroll-to game-poker\nwait 0.3\nclick game-poker\n"
-        << "wait-shown pk-sheet-ok 20\nwait 0.8\nscreenshot " << prefix << "buyin.png\n"
+        << "wait-shown pk-sheet-ok 20\nwait-gone game-loader 20\nwait 0.8\nscreenshot " << prefix
+        << "buyin.png\n"
         << "click pk-sheet-ok\nwait-shown pk-plate-0 10\nwait 0.5\nscreenshot " << prefix << "table.png\n"
         << "click pk-key-raise\nwait 0.35\nscreenshot " << prefix << "raise.png\nexit 0\n";
     std::vector<std::string> args{"--headless",
