@@ -467,12 +467,58 @@ Vec2 FlexLayout::LayoutChildren(LayoutNode& e, float innerW, float innerH, float
 
     // Only the content's cross size is asked for: the main axis can be left out when no item's cross
     // size hangs on its main size, as on one line of empty boxes and boxes with their own cross size.
-    if (crossOnly && !wrap) {
+    const bool singleLine = !wrap;
+    // An item's cross size, its main size known (or not read, see crossOnly). Inlined into both its
+    // loops: as a call it costs more than the work it does.
+    auto crossOf = [&](const Item& it) __attribute__((always_inline)) {
+        float cross = SizeOf(*it.n, row ? kHeight : kWidth, crossInner);
+        if (!Defined(cross)) {
+            if (it.align == Align::Stretch && !it.CrossMarginAuto() && singleLine && Defined(crossInner)) {
+                cross = crossInner - it.marginCross;
+            } else {
+                float cw = row ? it.main : kNaN, ch = row ? kNaN : it.main;
+                MeasureMode cwm = row ? MeasureMode::Exactly : MeasureMode::Undefined;
+                MeasureMode chm = row ? MeasureMode::Undefined : MeasureMode::Exactly;
+                const float space = Defined(crossInner) ? crossInner : crossAvail;
+                const MeasureMode spaceMode = Defined(crossInner) ? MeasureMode::AtMost : crossMode;
+                if (Defined(space) && spaceMode != MeasureMode::Undefined) {
+                    (row ? ch : cw) = std::max(0.0f, space - it.marginCross);
+                    (row ? chm : cwm) = MeasureMode::AtMost;
+                }
+                const Vec2 m = Compute(*it.n, innerW, innerH, cw, cwm, ch, chm, false, stats);
+                cross = row ? m.y : m.x;
+            }
+        }
+        const Edges cpb = PaddingBorderOf(*it.n, innerW);
+        return std::max(Clamp(cross, it.minCross, it.maxCross), row ? cpb.V() : cpb.H());
+    };
+
+    // Only the content's cross size is asked for: the main axis can be left out when no item's cross
+    // size hangs on its main size, as on one line of empty boxes and boxes with their own cross size.
+    if (crossOnly && singleLine && !perform) {
         for (LayoutNode* c = e.firstChild; c && crossOnly; c = c->next)
             if (InFlow(*c) && !Defined(SizeOf(*c, row ? kHeight : kWidth, crossInner)))
                 crossOnly = !c->firstChild && !Measured(*c);
-    } else {
-        crossOnly = false;
+        if (crossOnly) {
+            float lineCross = 0;
+            for (LayoutNode* c = e.firstChild; c; c = c->next) {
+                if (!InFlow(*c)) continue;
+                const BoxLengths& cb = c->box;
+                Item it{};
+                it.n = c;
+                it.marginCross = row ? MarginOf(*c, innerW).V() : MarginOf(*c, innerW).H();
+                it.minCross = SizeOf(*c, row ? kMinHeight : kMinWidth, crossInner);
+                it.maxCross = SizeOf(*c, row ? kMaxHeight : kMaxWidth, crossInner);
+                it.align = cb.alignSelf == Align::Auto ? box.alignItems : cb.alignSelf;
+                it.autoCrossStart = (cb.autoMargins >> crossStart) & 1u;
+                it.autoCrossEnd = (cb.autoMargins >> ((crossStart + 2) & 3)) & 1u;
+                lineCross = std::max(lineCross, crossOf(it) + it.marginCross);
+            }
+            if (Defined(crossInner)) lineCross = crossInner;
+            float contentCross = 0;
+            contentCross += lineCross;
+            return row ? Vec2{0, contentCross} : Vec2{contentCross, 0};
+        }
     }
     LayoutLevel level;
     for (LayoutNode* child = e.firstChild; child; child = child->next) {
@@ -507,11 +553,6 @@ Vec2 FlexLayout::LayoutChildren(LayoutNode& e, float innerW, float innerH, float
             it.autoCrossEnd = (cb.autoMargins >> ((crossStart + 2) & 3)) & 1u;
         } else {
             it.autoMainStart = it.autoMainEnd = it.autoCrossStart = it.autoCrossEnd = false;
-        }
-        if (crossOnly) {
-            it.base = it.hyp = it.main = it.minBox = 0;
-            it.minPending = false;
-            continue;
         }
         // The cross space the item is measured in: its line's, exactly when it stretches.
         it.measureCross = kNaN;
@@ -568,9 +609,7 @@ Vec2 FlexLayout::LayoutChildren(LayoutNode& e, float innerW, float innerH, float
                             : (mainMode == MeasureMode::AtMost && Defined(mainAvail))
                                 ? mainAvail
                                 : std::numeric_limits<float>::infinity();
-    if (crossOnly) {
-        lines.push_back({0, level.count, 0});
-    } else {
+    {
         size_t start = 0;
         float used = 0;
         for (size_t i = 0; i < level.count; ++i) {
@@ -588,7 +627,6 @@ Vec2 FlexLayout::LayoutChildren(LayoutNode& e, float innerW, float innerH, float
     // Flexible lengths per line.
     float contentMain = 0;
     for (Line& line : lines) {
-        if (crossOnly) break;
         float sumOuter = line.sumOuter;
         float target = mainInner;
         if (!Defined(target) && mainMode == MeasureMode::AtMost && Defined(mainAvail) && sumOuter > mainAvail)
@@ -656,33 +694,12 @@ Vec2 FlexLayout::LayoutChildren(LayoutNode& e, float innerW, float innerH, float
         contentMain = std::max(contentMain, lineLimit);
 
     // Cross sizes.
-    const bool singleLine = !wrap;
     float contentCross = 0;
     for (Line& line : lines) {
         float lineCross = 0;
         for (size_t i = line.begin; i < line.end; ++i) {
             Item& it = items[i];
-            float cross = SizeOf(*it.n, row ? kHeight : kWidth, crossInner);
-            if (!Defined(cross)) {
-                if (it.align == Align::Stretch && !it.CrossMarginAuto() && singleLine &&
-                    Defined(crossInner)) {
-                    cross = crossInner - it.marginCross;
-                } else {
-                    float cw = row ? it.main : kNaN, ch = row ? kNaN : it.main;
-                    MeasureMode cwm = row ? MeasureMode::Exactly : MeasureMode::Undefined;
-                    MeasureMode chm = row ? MeasureMode::Undefined : MeasureMode::Exactly;
-                    const float space = Defined(crossInner) ? crossInner : crossAvail;
-                    const MeasureMode spaceMode = Defined(crossInner) ? MeasureMode::AtMost : crossMode;
-                    if (Defined(space) && spaceMode != MeasureMode::Undefined) {
-                        (row ? ch : cw) = std::max(0.0f, space - it.marginCross);
-                        (row ? chm : cwm) = MeasureMode::AtMost;
-                    }
-                    const Vec2 m = Compute(*it.n, innerW, innerH, cw, cwm, ch, chm, false, stats);
-                    cross = row ? m.y : m.x;
-                }
-            }
-            const Edges cpb = PaddingBorderOf(*it.n, innerW);
-            it.cross = std::max(Clamp(cross, it.minCross, it.maxCross), row ? cpb.V() : cpb.H());
+            it.cross = crossOf(it);
             lineCross = std::max(lineCross, it.cross + it.marginCross);
         }
         if (singleLine && Defined(crossInner)) lineCross = crossInner;
