@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <ranges>
 #include <stdexcept>
 #include <tuple>
 
@@ -90,7 +89,8 @@ TEST(HorseRaceSimulatorTest, FieldOrderChangesOnlyFieldOrderedListsAndSameStepEv
         const auto& b = reversed.Snapshots()[i];
         EXPECT_EQ(a.Time, b.Time);
         EXPECT_TRUE(std::ranges::equal(a.Order, b.Order)) << "snapshot " << i;
-        EXPECT_TRUE(std::ranges::equal(a.Horses, b.Horses | std::views::reverse)) << "snapshot " << i;
+        EXPECT_TRUE(std::equal(a.Horses.begin(), a.Horses.end(), b.Horses.rbegin(), b.Horses.rend()))
+            << "snapshot " << i;
     }
     auto key = [](const RaceEvent& e) { return std::tie(e.Time, e.HorseNumber, e.Type); };
     auto sorted = [&](std::vector<RaceEvent> events) {
