@@ -233,6 +233,8 @@ public:
               UvRect uv = {0, 0, 1, 1}) {
         if (r.width <= 0 || r.height <= 0 || (color >> 24) == 0) return;
         Begin(texture);
+        Grow(list_.vertices, 4);
+        Grow(list_.indices, 6);
         const bool t = texture != nullptr;
         const uint32_t a = Vertex(m.Apply({r.x, r.y}), uv.u0, uv.v0, color, t);
         const uint32_t b = Vertex(m.Apply({r.XMax(), r.y}), uv.u1, uv.v0, color, t);
@@ -242,6 +244,9 @@ public:
     }
 
     void Mesh(const Affine2& m, const PaintMesh& mesh, float opacity) {
+        // A mesh's size is known: its list grows once for it, not a doubling at a time.
+        Grow(list_.vertices, mesh.vertices.size());
+        Grow(list_.indices, mesh.indices.size());
         const auto base = static_cast<uint32_t>(list_.vertices.size());
         for (const PaintVertex& v : mesh.vertices)
             Vertex(m.Apply(v.position), 0, 0, Fade(v.color, opacity), false);
@@ -302,6 +307,12 @@ public:
     }
 
 private:
+    template <typename T>
+    static void Grow(std::vector<T>& list, size_t more) {
+        if (list.capacity() < list.size() + more)
+            list.reserve(std::max(list.size() + more, 2 * list.capacity()));
+    }
+
     UiDrawList& list_;
     UiRenderStats* stats_;
     bool runs_;

@@ -4,6 +4,30 @@
 #include <cmath>
 
 namespace Kit::UI {
+namespace {
+
+// The laid-out lists of texts that are gone, lent to new ones, so that texts made anew for each
+// show (a celebration's plaque) lay out without allocating once as many have gone.
+struct SpareLayouts {
+    static constexpr size_t kMost = 256;
+    std::vector<TextLayoutResult> lists;
+    SpareLayouts() { lists.reserve(kMost); }
+    ~SpareLayouts() { gone = true; }
+    static inline bool gone = false;  // at exit, texts that outlive the spares keep their lists
+};
+
+SpareLayouts& Spares() {
+    static SpareLayouts spares;
+    return spares;
+}
+
+}  // namespace
+
+TextElement::~TextElement() {
+    if (SpareLayouts::gone || laidOut_.glyphs.capacity() == 0) return;
+    SpareLayouts& spares = Spares();
+    if (spares.lists.size() < SpareLayouts::kMost) spares.lists.push_back(std::move(laidOut_));
+}
 
 void TextElement::SetText(std::string text) {
     if (text == text_) return;
@@ -69,6 +93,10 @@ const TextLayoutResult& TextElement::LaidOut() {
         // A text that changed since it was laid out is likely to change again (a figure counting
         // up): it gets room for a longer one at once rather than growing a step at a time.
         constexpr size_t kChangingGlyphs = 32;
+        if (laidOut_.glyphs.capacity() == 0 && !Spares().lists.empty()) {
+            laidOut_ = std::move(Spares().lists.back());
+            Spares().lists.pop_back();
+        }
         if (laidOutVersion_ > 0 && shown != laidOutText_ && laidOut_.glyphs.capacity() < kChangingGlyphs)
             laidOut_.glyphs.reserve(kChangingGlyphs);
         // Wrap only inside the box; a text on one line may overflow it (or end in an ellipsis).

@@ -13,6 +13,10 @@ class TextElement : public Element {
 public:
     TextElement() = default;
     explicit TextElement(std::string text) : text_(std::move(text)) {}
+    // Lends its laid-out lists to a text made later.
+    ~TextElement() override;
+    TextElement(const TextElement&) = delete;
+    TextElement& operator=(const TextElement&) = delete;
     std::string_view TypeName() const override { return "TextElement"; }
 
     const std::string& Text() const { return text_; }

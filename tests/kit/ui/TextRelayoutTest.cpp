@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/ui/Panel.h"
+#include "kit/ui/Text.h"
 #include "kit/ui/TextElement.h"
 
 namespace {
@@ -32,6 +33,40 @@ TEST(TextRelayoutTest, ANewTextResizesItsLabelInACentredColumn) {
     label->SetText("Loading...");
     panel.Update();
     EXPECT_FLOAT_EQ(label->Layout().width, shortWidth);
+}
+
+// A label made after others are gone lays out into their lists: it shows its own text, whole,
+// however long, wrapped or cut theirs were.
+TEST(TextRelayoutTest, ANewLabelInAGoneLabelsListsShowsOnlyItsOwnText) {
+    Panel panel;
+    panel.SetScreenSize(400, 300);
+    for (const char* gone : {"A long text that wraps over several lines of the narrow box 你好世界",
+                             "Cut short with an ellipsis at the end of its only line"}) {
+        auto* label = panel.Root().AddNew<Label>(gone);
+        label->Style().width = 120.0f;
+        label->Style().textOverflow = TextOverflow::Ellipsis;
+        label->Style().whiteSpace = WhiteSpace::NoWrap;
+        if (gone[0] == 'A') label->Style().whiteSpace = WhiteSpace::Normal;
+        panel.Update();
+        ASSERT_FALSE(label->LaidOut().glyphs.empty());
+        label->RemoveFromHierarchy();
+    }
+    auto* made = panel.Root().AddNew<Label>("+25");
+    panel.Update();
+    const TextLayoutResult& shown = made->LaidOut();
+    const TextLayoutResult fresh =
+        TextEngine::Layout("+25", TextStyle::From(made->Resolved()), made->ContentRect().width + 0.5f);
+    ASSERT_EQ(shown.glyphs.size(), fresh.glyphs.size());
+    for (size_t i = 0; i < fresh.glyphs.size(); ++i) {
+        EXPECT_EQ(shown.glyphs[i].glyph, fresh.glyphs[i].glyph) << i;
+        EXPECT_EQ(shown.glyphs[i].x, fresh.glyphs[i].x) << i;
+        EXPECT_EQ(shown.glyphs[i].y, fresh.glyphs[i].y) << i;
+    }
+    ASSERT_EQ(shown.lines.size(), 1u);
+    EXPECT_EQ(shown.lines[0].glyphCount, fresh.glyphs.size());
+    EXPECT_FALSE(shown.truncated);
+    EXPECT_EQ(shown.width, fresh.width);
+    EXPECT_EQ(shown.height, fresh.height);
 }
 
 // A padded label in a padded row (a status pill on a card) follows a new, shorter text.
