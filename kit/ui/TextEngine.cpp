@@ -80,9 +80,10 @@ struct Engine {
     std::map<std::pair<std::string, int>, uint16_t> primaryByFamily;  // (family, style) -> face
     std::map<int, uint16_t> cjkByStyle;
     std::unordered_map<char32_t, int> fallbackByChar;  // -1: no face has it
-    // Shaped runs by face and text; a run of a word or a number is rarely over a dozen glyphs.
+    // Shaped runs by face and text; a run of a word or a figure (13 glyphs for 1,000,000,000) is
+    // rarely over 16 glyphs.
     TextKeyedCache<std::vector<ShapedGlyph>> shapeCache{
-        4096, [](std::vector<ShapedGlyph>& glyphs) { glyphs.reserve(12); }};
+        4096, [](std::vector<ShapedGlyph>& glyphs) { glyphs.reserve(16); }};
     hb_buffer_t* shaping = nullptr;  // one buffer for every run, its storage kept
     // atlas
     std::vector<uint8_t> atlas = std::vector<uint8_t>(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
