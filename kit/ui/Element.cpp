@@ -65,6 +65,7 @@ Element* Element::HierarchyInsert(int index, std::unique_ptr<Element> child) {
     raw->parent_ = this;
     raw->MarkSubtreeStyleDirty();
     MarkLayoutDirty();
+    MarkDrawChanged();
     if (panel_ != raw->panel_) raw->SetPanelRecursive(panel_);
     return raw;
 }
@@ -90,6 +91,7 @@ std::unique_ptr<Element> Element::RemoveFromHierarchy() {
     kids.erase(it);
     parent_ = nullptr;
     parent->MarkLayoutDirty();
+    parent->MarkDrawChanged();
     if (panel_) SetPanelRecursive(nullptr);
     return self;
 }
@@ -289,6 +291,12 @@ void Element::MarkAncestorsFlag(uint8_t flag) {
     if (panel_) panel_->RequestUpdate();
 }
 
+void Element::MarkDrawChanged() {
+    // Every ancestor, with no early stop: a branch that is not drawn (hidden, off a panel) is
+    // never visited to clear a flag, so a count that only grows stays right wherever it is read.
+    for (Element* e = this; e; e = e->parent_) ++e->drawVersion_;
+}
+
 void Element::MarkStyleDirty() {
     if (!(dirty_ & DirtyStyle)) {
         dirty_ |= DirtyStyle;
@@ -423,6 +431,7 @@ void Element::SetPaint(std::function<void(Painter2D&)> paint) {
 
 void Element::MarkDirtyRepaint() {
     ++repaintVersion_;
+    MarkDrawChanged();
     if (panel_) panel_->MarkVisualChange();
 }
 

@@ -147,6 +147,9 @@ public:
     bool IsDisplayed() const { return shown_.display != Display::None; }
     // Grows whenever the shown style changes, so that the renderer can keep an element's draw.
     uint64_t StyleVersion() const { return styleVersion_; }
+    // Grows whenever anything the element or a descendant draws may have changed (style, layout,
+    // paint, text, picture, children), so that the renderer can keep a whole branch's draw.
+    uint64_t DrawVersion() const { return drawVersion_; }
 
     // ---- layout -------------------------------------------------------------------------------
     // Border box in the parent's space, before the element's own transform.
@@ -234,6 +237,7 @@ private:
     void AttachRecursive(Panel* panel);
     void MarkSubtreeStyleDirty();
     void MarkAncestorsFlag(uint8_t flag);
+    void MarkDrawChanged();
     void ClassesChanged();
 
     // What the layout reads and writes of this element, kept in a compact pool (see LayoutNode).
@@ -268,6 +272,7 @@ private:
     ComputedStyle computed_;  // the cascade's result
     ComputedStyle shown_;     // with transitions applied
     uint64_t styleVersion_ = 0;
+    uint64_t drawVersion_ = 0;
     bool styledOnce_ = false;
     // Custom properties (--name) in effect here, shared with the parent while unchanged.
     std::shared_ptr<const std::vector<std::pair<uint32_t, std::string>>> vars_;

@@ -242,6 +242,7 @@ void Panel::RaiseGeometryEvents() {
         if (!(e->Layout() == e->lastReportedLayout_)) {
             if (e->HasCallbacks(EventType::GeometryChanged)) changed.emplace_back(e, e->lastReportedLayout_);
             e->lastReportedLayout_ = e->Layout();
+            e->MarkDrawChanged();
         }
         for (const auto& c : e->children_) stack.push_back(c.get());
     }

@@ -13,9 +13,10 @@
 #include "kit/ui/TextField.h"
 #include "kit/ui/UiRenderer.h"
 
-// Index: the kept slices (each element's own draw, reused until what it shows changes); the
-// batching list writer; pictures (stretch, cover, contain, nine-slice); boxes and borders; text
-// with shadow and outline; an element's own draw; the walk; text-field caret and selection.
+// Index: the kept slices (each element's own draw, reused until what it shows changes) and kept
+// branches (a settled element's whole draw with its descendants'); the batching list writer; pictures
+// (stretch, cover, contain, nine-slice); boxes and borders; text with shadow and outline; an element's own
+// draw; the walk; text-field caret and selection.
 
 namespace Kit::UI {
 namespace {
@@ -121,9 +122,35 @@ private:
     bool swept_ = false;
 };
 
+// What a branch's draw depends on besides what lies inside it (its draw version).
+struct BranchKey {
+    Affine2 m;  // the parent's
+    float opacity;
+    RectF clip;
+    uint64_t version, atlas;
+    uint32_t clipped;
+};
+
+// A branch's whole draw (the element and its descendants), kept while nothing in it or above it
+// changes.
+struct Branch {
+    // Builds in a row that found the branch the same before it is written: a branch that changes
+    // every frame (drawn twice a frame by some callers) or every few is drawn element by element.
+    static constexpr int kSettled = 3;
+    Kit::Weak<Element> owner;
+    int unchanged = 0;  // builds in a row that found the key the same (0: none seen)
+    bool written = false;
+    BranchKey key;
+    UiDrawList list;
+    std::vector<TextureFacts> facts;
+    uint32_t base = 0;
+    int triangles = 0, glyphs = 0;
+};
+
 struct RendererCaches {
     std::map<std::string, std::shared_ptr<Kit::Gfx::Texture>> images;
     KeptByElement<Slice> slices;
+    KeptByElement<Branch> branches;
     KeptByElement<PaintCacheEntry> paints;
     KeptByElement<ShapeCacheEntry> fills, rings;
     // Paints every rebuilt mesh, so that its path buffers are reused from frame to frame.
@@ -139,6 +166,7 @@ RendererCaches& Caches() {
 void ResetCaches() {
     Caches().images.clear();
     Caches().slices.Clear();
+    Caches().branches.Clear();
     Caches().paints.Clear();
     Caches().fills.Clear();
     Caches().rings.Clear();
@@ -203,6 +231,11 @@ public:
     void Begin(Kit::Gfx::Texture* texture) { BeginIn(texture, clipped, clip); }
 
     void BeginIn(Kit::Gfx::Texture* texture, bool isClipped, const RectF& rect) {
+        BeginAt(texture, isClipped, rect, list_.indices.size());
+    }
+
+    // The same for triangles whose indices start at `at` in the list.
+    void BeginAt(Kit::Gfx::Texture* texture, bool isClipped, const RectF& rect, size_t at) {
         auto& cmds = list_.commands;
         if (!cmds.empty()) {
             UiDrawCommand& last = cmds.back();
@@ -210,7 +243,7 @@ public:
             const bool joins =
                 runs_ ? last.texture == texture : !texture || !last.texture || last.texture == texture;
             if (last.kind == UiDrawCommand::Triangles && sameClip && joins &&
-                last.firstIndex + last.indexCount == list_.indices.size()) {
+                last.firstIndex + last.indexCount == at) {
                 if (texture) last.texture = texture;
                 return;
             }
@@ -219,7 +252,7 @@ public:
         c.texture = texture;
         c.clipped = isClipped;
         c.clip = rect;
-        c.firstIndex = static_cast<uint32_t>(list_.indices.size());
+        c.firstIndex = static_cast<uint32_t>(at);
         cmds.push_back(c);
     }
 
@@ -291,17 +324,19 @@ public:
             for (uint32_t& i : slice.indices) i += delta;
             sliceBase = base;
         }
+        // A written list's commands cover its indices in order, one after another, so they are
+        // copied at once.
+        const size_t at = list_.indices.size();
+        list_.indices.insert(list_.indices.end(), slice.indices.begin(), slice.indices.end());
         for (const UiDrawCommand& c : slice.commands) {
             if (c.kind == UiDrawCommand::Triangles) {
-                BeginIn(c.texture, c.clipped, c.clip);
+                BeginAt(c.texture, c.clipped, c.clip, at + c.firstIndex);
                 list_.commands.back().indexCount += c.indexCount;
             } else {
                 UiDrawCommand copy = c;
-                copy.firstIndex = static_cast<uint32_t>(list_.indices.size());
+                copy.firstIndex = static_cast<uint32_t>(at + c.firstIndex);
                 list_.commands.push_back(copy);
             }
-            const auto first = slice.indices.begin() + c.firstIndex;
-            list_.indices.insert(list_.indices.end(), first, first + c.indexCount);
         }
         for (const auto& t : slice.textures) Keep(t);
     }
@@ -573,7 +608,8 @@ struct Walk {
     float scale;  // screen pixels per panel unit
     UiRenderStats* stats;
     uint64_t atlasEpoch;
-    bool keep;  // false: every element is written straight into the list, as it always was
+    bool keep;             // false: every element is written straight into the list, as it always was
+    bool writing = false;  // into a branch's own list
 
     // The element's own draw: its kept slice when nothing it depends on changed, else a new one.
     void Kept(Element& e, const Affine2& m, float opacity, float pixelsPerUnit, float unitsPerPixel) {
@@ -625,7 +661,66 @@ struct Walk {
         }
     }
 
+    // A branch's kept draw, when it is current; else the branch is written afresh once it has
+    // stayed the same for a few builds. False: the caller draws it element by element.
+    bool KeptBranch(Element& e, const Affine2& parent, float parentOpacity) {
+        Branch& b = Caches().branches[&e];
+        if (b.owner.Get() != &e) {
+            b.owner = &e;
+            b.unchanged = 0;
+            b.written = false;
+        }
+        BranchKey key;
+        std::memset(static_cast<void*>(&key), 0, sizeof key);
+        key.m = parent;
+        key.opacity = parentOpacity;
+        key.clipped = w.clipped;
+        if (w.clipped) key.clip = w.clip;
+        key.version = e.DrawVersion();
+        key.atlas = atlasEpoch;
+        if (b.unchanged > 0 && std::memcmp(&key, &b.key, sizeof key) == 0) {
+            if (b.unchanged < Branch::kSettled) ++b.unchanged;
+        } else {
+            b.key = key;
+            b.unchanged = 1;
+            b.written = false;
+        }
+        for (size_t i = 0; b.written && i < b.facts.size(); ++i)
+            b.written = FactsOf(*b.list.textures[i]) == b.facts[i];
+        // Inside a branch being written, only branches already written are taken as they are:
+        // one copy of each element's draw is kept, in the outermost settled branch.
+        if (!b.written && (b.unchanged < Branch::kSettled || writing)) return false;
+        if (!b.written) {
+            // Written in runs, so that it joins what precedes it as its elements would have.
+            b.list.Clear();
+            UiRenderStats counted;
+            Writer bw(b.list, nullptr, true);
+            bw.clipped = w.clipped;
+            bw.clip = w.clip;
+            Walk inner{bw, scale, &counted, atlasEpoch, true, true};
+            inner.DrawElements(e, parent, parentOpacity);
+            b.base = 0;
+            b.facts.clear();
+            for (const auto& t : b.list.textures) b.facts.push_back(FactsOf(*t));
+            b.triangles = counted.triangles;
+            b.glyphs = counted.glyphs;
+            b.written = true;
+        }
+        w.Append(b.list, b.base);
+        if (stats) {
+            stats->triangles += b.triangles;
+            stats->glyphs += b.glyphs;
+        }
+        return true;
+    }
+
     void Draw(Element& e, const Affine2& parent, float parentOpacity) {
+        if (keep && !e.HierarchyChildren().empty() && KeptBranch(e, parent, parentOpacity)) return;
+        DrawElements(e, parent, parentOpacity);
+    }
+
+    // The element's own draw, then its children's.
+    void DrawElements(Element& e, const Affine2& parent, float parentOpacity) {
         const ComputedStyle& s = e.Resolved();
         if (s.display == Display::None) return;
         const float opacity = parentOpacity * s.opacity;
@@ -708,11 +803,13 @@ void PanelRenderer::Write(Panel& panel, UiDrawList& out, UiRenderStats* stats, b
     if (++caches.frames % 600 == 0) {
         // Hand the shapes of elements that are gone to the spares.
         caches.slices.Sweep();
+        caches.branches.Sweep();
         caches.paints.Sweep();
         caches.fills.Sweep();
         caches.rings.Sweep();
     }
     caches.slices.NewBuild();
+    caches.branches.NewBuild();
     caches.paints.NewBuild();
     caches.fills.NewBuild();
     caches.rings.NewBuild();

@@ -257,6 +257,7 @@ bool StyleEngine::Advance(Element& e, double nowMs) {
     // running transition allocates nothing from frame to frame.
     e.shown_ = e.computed_;
     ++e.styleVersion_;
+    e.MarkDrawChanged();
     size_t kept = 0;
     for (const ActiveTransition& t : state->running) {
         const double elapsed = nowMs - t.startMs;
@@ -372,6 +373,7 @@ void StyleEngine::ResolveOne(Element& e, const Element* parent, bool parentInher
         } else {
             e.shown_ = e.computed_;
             ++e.styleVersion_;
+            e.MarkDrawChanged();
         }
         if (!scratch.hidden && (wasShown || !ShowsNothing(e.shown_))) visualChanged = true;
     }

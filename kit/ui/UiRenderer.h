@@ -58,7 +58,8 @@ enum class UiBackendKind { Null, Gl };
 class PanelRenderer {
 public:
     // Appends the panel's picture to the list. Each element's own draw is kept and written again
-    // only when something it shows changed (style, layout, text, picture, paint, transform, clip).
+    // only when something it shows changed (style, layout, text, picture, paint, transform, clip);
+    // a branch where nothing changed for a few builds is kept whole and copied without a walk.
     static void Build(Panel& panel, UiDrawList& out, UiRenderStats* stats = nullptr);
     // The same picture written from scratch, keeping nothing (checks that the kept draws are current).
     static void BuildUncached(Panel& panel, UiDrawList& out, UiRenderStats* stats = nullptr);

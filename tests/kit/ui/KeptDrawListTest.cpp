@@ -55,6 +55,11 @@ struct Screen {
     Element* painted = nullptr;
     ScrollView* scroll = nullptr;
     std::vector<Element*> rows;
+    // A flex column: the box below (a branch of its own, with a label) moves when the box above
+    // it grows, and nothing else of it changes.
+    Element* column = nullptr;
+    Element* grower = nullptr;
+    Label* below = nullptr;
     float dotRadius = 10;
 
     Screen() {
@@ -108,6 +113,15 @@ struct Screen {
             row->Style().color = ColorF(1, 1, 1, 1);
             rows.push_back(row);
         }
+        column = Abs(panel.Root(), 250, 120, 120, 150);
+        column->Style().backgroundColor = ColorF(0.2f, 0.2f, 0.2f, 1);
+        grower = column->AddNew<Element>();
+        grower->Style().height = Length::Px(20);
+        grower->Style().backgroundColor = ColorF(1, 0, 0, 1);
+        Element* box = column->AddNew<Element>();
+        box->Style().backgroundColor = ColorF(0, 0.5f, 0, 1);
+        below = box->AddNew<Label>("Below");
+        below->Style().color = ColorF(1, 1, 1, 1);
     }
 };
 
@@ -158,6 +172,14 @@ TEST(KeptDrawListTest, EveryKindOfChangeDrawsWhatAFreshBuildDraws) {
              screen.scroll->SetScrollOffset({0, 80});
          }},
         {"the clip narrows", [&] { screen.scroll->Style().SetSize(120.0f, 60.0f); }},
+        {"a box above a kept branch changes colour",
+         [&] { screen.grower->Style().backgroundColor = ColorF(1, 0.5f, 0, 1); }},
+        {"a box grows and moves the label below it", [&] { screen.grower->Style().height = Length::Px(35); }},
+        {"a text deep in a branch changes", [&] { screen.below->SetText("Below, changed"); }},
+        {"a picture inside a branch is resized", [&] { screen.picture->Resize(4, 4); }},
+        {"the column hides", [&] { screen.column->Style().display = Display::None; }},
+        {"a hidden text changes", [&] { screen.below->SetText("Changed while hidden"); }},
+        {"the column shows again", [&] { screen.column->Style().display = Display::Flex; }},
         {"the screen is resized", [&] { screen.panel.SetScreenSize(800, 600); }},
         {"the panel scales with the screen",
          [&] {
@@ -172,11 +194,15 @@ TEST(KeptDrawListTest, EveryKindOfChangeDrawsWhatAFreshBuildDraws) {
     for (const auto& [name, change] : steps) {
         change();
         screen.panel.Update();
-        kept.Clear();
-        fresh.Clear();
-        PanelRenderer::Build(screen.panel, kept);
-        PanelRenderer::BuildUncached(screen.panel, fresh);
-        ExpectSameList(kept, fresh, name);
+        // A few builds each: a branch that stays the same is kept whole from its third on, so
+        // every change after the first steps lands in kept branches.
+        for (int build = 1; build <= 4; ++build) {
+            kept.Clear();
+            fresh.Clear();
+            PanelRenderer::Build(screen.panel, kept);
+            PanelRenderer::BuildUncached(screen.panel, fresh);
+            ExpectSameList(kept, fresh, name + ", build " + std::to_string(build));
+        }
         ASSERT_FALSE(fresh.commands.empty()) << name;
     }
 }
