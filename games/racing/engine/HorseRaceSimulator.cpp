@@ -439,12 +439,22 @@ template <class V>
         const V form = live ? oldForm + (at(Column::FormTarget) - oldForm) * c.formBlend : oldForm;
         Store(g + column(Column::Form), form);
 
-        const V bonus = Clamp01(e * 4.0) * (at(Column::Ramp) * at(Column::SprintScale));
-        V pace = (at(Column::PaceBase) + bonus) * at(Column::Style);
+        const V ramp = at(Column::Ramp);
         const auto tired = e < M::FatigueStart;
-        const V level = (M::FatigueStart - e) * 2.0;
-        pace = tired ? pace * (1 - ((level * M::MaxFatigueSlowdown) * at(Column::FatigueResistance))) : pace;
-        const V accelerationLoss = tired ? level * 0.25 : V{};
+        V pace, accelerationLoss;
+        if (AnyLane((ramp != 0.0) | tired)) {
+            const V bonus = Clamp01(e * 4.0) * (ramp * at(Column::SprintScale));
+            pace = (at(Column::PaceBase) + bonus) * at(Column::Style);
+            const V level = (M::FatigueStart - e) * 2.0;
+            pace =
+                tired ? pace * (1 - ((level * M::MaxFatigueSlowdown) * at(Column::FatigueResistance))) : pace;
+            accelerationLoss = tired ? level * 0.25 : V{};
+        } else {
+            // No bonus (a sum with a zero) and no fatigue: the same bits without the energy, so
+            // the move need not wait for the last step's energy, a long chain of quotients.
+            pace = at(Column::PaceBase) * at(Column::Style);
+            accelerationLoss = V{};
+        }
         pace = pace * (form + 1);
         pace = pace * at(Column::DipFactor);
         pace = pace * at(Column::StumbleFactor);
