@@ -9,6 +9,7 @@
 #include "bench/AllocationCounter.h"
 #include "bench/BenchFolder.h"
 #include "bench/FreshStatics.h"
+#include "bench/UiFrame.h"
 #include "games/fishing/screen/FishingScreen.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Time.h"
@@ -67,29 +68,18 @@ struct Table {
     }
 };
 
-void UiFrame(Kit::UI::UiDrawList& list, Kit::UI::UiRenderStats& stats, Kit::Testing::Driver& driver) {
-    static std::vector<Kit::UI::Panel*> panels;
-    driver.Step(1);
-    Kit::UI::Panels::UpdateAll();
-    list.Clear();
-    stats = {};
-    Kit::UI::Panels::All(panels);
-    for (Kit::UI::Panel* panel : panels) Kit::UI::PanelRenderer::Build(*panel, list, &stats);
-}
-
 void BM_FishingTableSeatedFrame(benchmark::State& state) {
     Table table;
-    Kit::UI::UiDrawList list;
     Kit::UI::UiRenderStats stats;
     // Warmed: the draw list and the frame's buffers have grown, and the seated hint has gone.
-    for (int i = 0; i < 240; ++i) UiFrame(list, stats, table.driver);
+    for (int i = 0; i < 240; ++i) stats = Bench::UiFrame(table.driver);
     const TableSession& session = *table.screen->Session();
     int64_t allocations = 0, frames = 0, quietAllocations = 0, quietFrames = 0;
     for (auto _ : state) {
         const bool inFlight = session.InFlight();
         const double sent = session.LastTickSent();
         const int64_t before = Bench::AllocationCount();
-        UiFrame(list, stats, table.driver);
+        stats = Bench::UiFrame(table.driver);
         const int64_t made = Bench::AllocationCount() - before;
         allocations += made;
         // A frame that sends the second's tick or takes its answer builds a request or reads one.
@@ -97,12 +87,11 @@ void BM_FishingTableSeatedFrame(benchmark::State& state) {
             quietAllocations += made;
             ++quietFrames;
         }
-        benchmark::DoNotOptimize(list.vertices.data());
         ++frames;
     }
     state.counters["allocs/frame"] = double(allocations) / double(frames ? frames : 1);
     state.counters["allocs/quiet frame"] = double(quietAllocations) / double(quietFrames ? quietFrames : 1);
-    state.counters["batches"] = static_cast<double>(list.commands.size());
+    state.counters["batches"] = static_cast<double>(stats.drawCalls);
 }
 BENCHMARK(BM_FishingTableSeatedFrame)->Unit(benchmark::kMicrosecond);
 

@@ -11,6 +11,7 @@
 #include "bench/AllocationCounter.h"
 #include "bench/BenchFolder.h"
 #include "bench/FreshStatics.h"
+#include "bench/UiFrame.h"
 #include "games/fruitmachine/screen/FruitMachineScenes.h"
 #include "games/fruitmachine/screen/FruitMachineScreen.h"
 #include "kit/core/SceneObject.h"
@@ -89,25 +90,14 @@ struct Machine {
     }
 };
 
-void UiFrame(Kit::UI::UiDrawList& list, Kit::UI::UiRenderStats& stats, Kit::Testing::Driver& driver) {
-    driver.Step(1);
-    Kit::UI::Panels::UpdateAll();
-    list.Clear();
-    stats = {};
-    static std::vector<Kit::UI::Panel*> panels;  // reused, so that the benchmark itself allocates nothing
-    Kit::UI::Panels::All(panels);
-    for (Kit::UI::Panel* panel : panels) Kit::UI::PanelRenderer::Build(*panel, list, &stats);
-}
-
 void Run(benchmark::State& state, Stage in) {
     Machine machine;
-    Kit::UI::UiDrawList list;
     Kit::UI::UiRenderStats stats;
     // A case that never reaches its phase would time some other phase's frames.
     if (!machine.WarmUp() || !machine.Reach(in)) return state.SkipWithError("phase not reached");
     // The draw list and the renderer's caches grow in their first frames, as a screen's do; an
     // idle machine's lamps step several times while they grow.
-    for (int i = 0; i < (in == InIdle ? 240 : 3); ++i) UiFrame(list, stats, machine.driver);
+    for (int i = 0; i < (in == InIdle ? 240 : 3); ++i) stats = Bench::UiFrame(machine.driver);
     if (!machine.Reach(in)) return state.SkipWithError("phase not reached");
     int64_t allocations = 0, frames = 0, allocating = 0;
     for (auto _ : state) {
@@ -121,17 +111,16 @@ void Run(benchmark::State& state, Stage in) {
             }
         }
         const int64_t before = Bench::AllocationCount();
-        UiFrame(list, stats, machine.driver);
+        stats = Bench::UiFrame(machine.driver);
         const int64_t made = Bench::AllocationCount() - before;
         allocations += made;
         allocating += made > 0;
-        benchmark::DoNotOptimize(list.vertices.data());
         ++frames;
     }
     state.counters["allocs/frame"] = double(allocations) / double(frames ? frames : 1);
     // Frames that allocated at all (a text that changes lays out anew).
     state.counters["allocating%"] = 100.0 * double(allocating) / double(frames ? frames : 1);
-    state.counters["batches"] = static_cast<double>(list.commands.size());
+    state.counters["batches"] = static_cast<double>(stats.drawCalls);
 }
 
 void BM_FruitScreenIdleFrame(benchmark::State& state) { Run(state, InIdle); }

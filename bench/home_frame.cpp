@@ -6,6 +6,7 @@
 #include "bench/AllocationCounter.h"
 #include "bench/BenchFolder.h"
 #include "bench/FreshStatics.h"
+#include "bench/UiFrame.h"
 #include "kit/core/SceneObject.h"
 #include "kit/core/Time.h"
 #include "kit/testing/Driver.h"
@@ -58,32 +59,18 @@ struct Home {
     }
 };
 
-// The frame's UI work: the loop step, then every panel's style, layout and draw list.
-void UiFrame(Kit::UI::UiDrawList& list, Kit::UI::UiRenderStats& stats, Kit::Testing::Driver& driver) {
-    driver.Step(1);
-    Kit::UI::Panels::UpdateAll();
-    list.Clear();
-    stats = {};
-    // Kept, as the renderer keeps its own: the list itself is no allocation of the frame's.
-    static std::vector<Kit::UI::Panel*> panels;
-    Kit::UI::Panels::All(panels);
-    for (Kit::UI::Panel* panel : panels) Kit::UI::PanelRenderer::Build(*panel, list, &stats);
-}
-
 void BM_HomeFrameNothingChanged(benchmark::State& state) {
     Home home;
-    Kit::UI::UiDrawList list;
     Kit::UI::UiRenderStats stats;
-    for (int i = 0; i < 10; ++i) UiFrame(list, stats, home.driver);
+    for (int i = 0; i < 10; ++i) stats = Bench::UiFrame(home.driver);
     const int64_t before = Bench::AllocationCount();
     int64_t frames = 0;
     for (auto _ : state) {
-        UiFrame(list, stats, home.driver);
-        benchmark::DoNotOptimize(list.vertices.data());
+        stats = Bench::UiFrame(home.driver);
         ++frames;
     }
     state.counters["allocs/frame"] = double(Bench::AllocationCount() - before) / double(frames ? frames : 1);
-    state.counters["batches"] = static_cast<double>(list.commands.size());
+    state.counters["batches"] = static_cast<double>(stats.drawCalls);
     state.counters["triangles"] = stats.triangles;
     state.counters["glyphs"] = stats.glyphs;
 }
@@ -93,11 +80,10 @@ void BM_HomeTabSwitch(benchmark::State& state) {
     Home home;
     const char* tabs[] = {"history", "home", "profile", "home"};
     int i = 0;
-    Kit::UI::UiDrawList list;
     Kit::UI::UiRenderStats stats;
     for (auto _ : state) {
         home.screen->ShowTab(tabs[i++ % 4]);
-        UiFrame(list, stats, home.driver);
+        stats = Bench::UiFrame(home.driver);
     }
 }
 BENCHMARK(BM_HomeTabSwitch)->Unit(benchmark::kMicrosecond);

@@ -7,6 +7,7 @@
 #include "bench/AllocationCounter.h"
 #include "bench/BenchFolder.h"
 #include "bench/FreshStatics.h"
+#include "bench/UiFrame.h"
 #include "games/poker/table/PokerScenes.h"
 #include "games/poker/table/PokerScreen.h"
 #include "kit/core/Random.h"
@@ -93,20 +94,8 @@ struct Table {
     }
 };
 
-void UiFrame(Kit::UI::UiDrawList& list, Kit::UI::UiRenderStats& stats, Kit::Testing::Driver& driver) {
-    driver.Step(1);
-    Kit::UI::Panels::UpdateAll();
-    list.Clear();
-    stats = {};
-    // Kept, as the renderer keeps its own: the list itself is no allocation of the frame's.
-    static std::vector<Kit::UI::Panel*> panels;
-    Kit::UI::Panels::All(panels);
-    for (Kit::UI::Panel* panel : panels) Kit::UI::PanelRenderer::Build(*panel, list, &stats);
-}
-
 void BM_PokerBigWinFrame(benchmark::State& state) {
     Table table;
-    Kit::UI::UiDrawList list;
     Kit::UI::UiRenderStats stats;
     int pieces = table.Cheer();
     int64_t allocations = 0, frames = 0;
@@ -117,14 +106,13 @@ void BM_PokerBigWinFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         const int64_t before = Bench::AllocationCount();
-        UiFrame(list, stats, table.driver);
+        stats = Bench::UiFrame(table.driver);
         allocations += Bench::AllocationCount() - before;
-        benchmark::DoNotOptimize(list.vertices.data());
         ++frames;
     }
     state.counters["pieces"] = pieces;
     state.counters["allocs/frame"] = double(allocations) / double(frames ? frames : 1);
-    state.counters["batches"] = static_cast<double>(list.commands.size());
+    state.counters["batches"] = static_cast<double>(stats.drawCalls);
 }
 BENCHMARK(BM_PokerBigWinFrame)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include "bench/AllocationCounter.h"
 #include "bench/BenchFolder.h"
 #include "bench/FreshStatics.h"
+#include "bench/UiFrame.h"
 #include "games/poker/table/PokerScenes.h"
 #include "games/poker/table/PokerScreen.h"
 #include "kit/core/SceneObject.h"
@@ -82,61 +83,46 @@ struct Table {
     }
 };
 
-// The frame's UI work: the loop step, then every panel's style, layout and draw list.
-void UiFrame(Kit::UI::UiDrawList& list, Kit::UI::UiRenderStats& stats, Kit::Testing::Driver& driver) {
-    static std::vector<Kit::UI::Panel*> panels;
-    driver.Step(1);
-    Kit::UI::Panels::UpdateAll();
-    list.Clear();
-    stats = {};
-    Kit::UI::Panels::All(panels);
-    for (Kit::UI::Panel* panel : panels) Kit::UI::PanelRenderer::Build(*panel, list, &stats);
-}
-
-void Report(benchmark::State& state, int64_t allocations, int64_t frames, const Kit::UI::UiDrawList& list,
+void Report(benchmark::State& state, int64_t allocations, int64_t frames,
             const Kit::UI::UiRenderStats& stats) {
     state.counters["allocs/frame"] = double(allocations) / double(frames ? frames : 1);
     state.counters["draw calls"] =
-        static_cast<double>(list.commands.size());  // one per command on the null renderer
+        static_cast<double>(stats.drawCalls);  // one per command on the null renderer
     state.counters["glyphs"] = stats.glyphs;
 }
 
 void BM_PokerTableMidDeal(benchmark::State& state) {
     Table table;
-    Kit::UI::UiDrawList list;
     Kit::UI::UiRenderStats stats;
     int64_t allocations = 0, frames = 0;
     for (auto _ : state) {
         if (frames % 40 == 0) {
             state.PauseTiming();
             table.Deal();
-            UiFrame(list, stats, table.driver);  // the deal's first frame builds its cards
+            stats = Bench::UiFrame(table.driver);  // the deal's first frame builds its cards
             state.ResumeTiming();
         }
         const int64_t before = Bench::AllocationCount();
-        UiFrame(list, stats, table.driver);
+        stats = Bench::UiFrame(table.driver);
         allocations += Bench::AllocationCount() - before;
-        benchmark::DoNotOptimize(list.vertices.data());
         ++frames;
     }
-    Report(state, allocations, frames, list, stats);
+    Report(state, allocations, frames, stats);
 }
 BENCHMARK(BM_PokerTableMidDeal)->Unit(benchmark::kMicrosecond);
 
 void BM_PokerTableWaitingOnATurn(benchmark::State& state) {
     Table table;
-    Kit::UI::UiDrawList list;
     Kit::UI::UiRenderStats stats;
-    for (int i = 0; i < 30; ++i) UiFrame(list, stats, table.driver);
+    for (int i = 0; i < 30; ++i) stats = Bench::UiFrame(table.driver);
     int64_t allocations = 0, frames = 0;
     for (auto _ : state) {
         const int64_t before = Bench::AllocationCount();
-        UiFrame(list, stats, table.driver);
+        stats = Bench::UiFrame(table.driver);
         allocations += Bench::AllocationCount() - before;
-        benchmark::DoNotOptimize(list.vertices.data());
         ++frames;
     }
-    Report(state, allocations, frames, list, stats);
+    Report(state, allocations, frames, stats);
 }
 BENCHMARK(BM_PokerTableWaitingOnATurn)->Unit(benchmark::kMicrosecond);
 
