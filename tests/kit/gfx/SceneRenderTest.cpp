@@ -68,17 +68,22 @@ TEST(SceneRenderTest, BoxSeenFromOutsideShowsItsNearFaces) {
 }
 
 // Warming readies what a cover hides: the loading overlay lies over the scene while it warms.
-TEST(SceneRenderTest, WarmingUnderAnOpaqueCoverStillReadiesTheHiddenScene) {
-    ASSERT_TRUE(Testing::StartGl(64, 64));
+// A flat and a lit cube under an opaque cover, as a scene warms under the loading overlay.
+void FlatAndLitUnderACover() {
     Testing::MakeCamera({0, 0, -4}, {0, 0, 0});
-    SceneObject& flat = SceneObject::Create("Flat");
-    flat.AddComponent<MeshRenderer>(ColouredCube(), Material::Create(ShaderModel::Unlit, "Unlit"));
+    SceneObject::Create("Flat").AddComponent<MeshRenderer>(ColouredCube(),
+                                                           Material::Create(ShaderModel::Unlit));
     SceneObject& lit = SceneObject::Create("Lit");
     lit.Transform().SetPosition({1.5f, 0, 0});
     lit.AddComponent<MeshRenderer>(Mesh::CreatePrimitive(PrimitiveType::Cube),
                                    Material::Create(ShaderModel::Lit));
     Graphics::SetCoveredQuery([] { return true; });
     Redraw::DecideFrame();
+}
+
+TEST(SceneRenderTest, WarmingUnderAnOpaqueCoverStillReadiesTheHiddenScene) {
+    ASSERT_TRUE(Testing::StartGl(64, 64));
+    FlatAndLitUnderACover();
     ASSERT_TRUE(Graphics::SceneCovered());
     // No time given: one state a call, the others left cold for the next ones.
     int cold = Graphics::WarmUp(0);
@@ -96,15 +101,7 @@ TEST(SceneRenderTest, WarmingUnderAnOpaqueCoverStillReadiesTheHiddenScene) {
 // time to spare stops after it, and the states follow in the next calls.
 TEST(SceneRenderTest, WarmingMakesTheTargetsInACallOfTheirOwn) {
     ASSERT_TRUE(Testing::StartGl(64, 64));
-    Testing::MakeCamera({0, 0, -4}, {0, 0, 0});
-    SceneObject::Create("Flat").AddComponent<MeshRenderer>(ColouredCube(),
-                                                           Material::Create(ShaderModel::Unlit));
-    SceneObject& lit = SceneObject::Create("Lit");
-    lit.Transform().SetPosition({1.5f, 0, 0});
-    lit.AddComponent<MeshRenderer>(Mesh::CreatePrimitive(PrimitiveType::Cube),
-                                   Material::Create(ShaderModel::Lit));
-    Graphics::SetCoveredQuery([] { return true; });
-    Redraw::DecideFrame();
+    FlatAndLitUnderACover();
     const double plenty = 60'000;
     EXPECT_GE(Graphics::WarmUp(plenty), 2);  // both states still cold, the targets made
     int calls = 1, cold = 1;
