@@ -28,9 +28,9 @@ struct InsureSheet {
 
 int64_t PokerScreen::InsurancePayout(int64_t premium, float odds) {
     if (!ValidOdds(odds)) return 0;
+    // The premium comes back exactly: a double holds only 53 bits of a large premium.
     const double winnings = std::floor(static_cast<double>(premium) * static_cast<double>(odds));
-    const double total = static_cast<double>(premium) + winnings;
-    return Kit::Checked::SaturatingCast<int64_t>(total);
+    return Kit::Checked::SaturatingAdd(premium, Kit::Checked::SaturatingCast<int64_t>(winnings));
 }
 
 void PokerScreen::SyncInsurance(const StateDto& s) {

@@ -125,6 +125,10 @@ TEST(PokerTableRulesTest, InsurancePaysThePremiumBackWithTheOddsRoundedDown) {
     EXPECT_EQ(PokerScreen::InsurancePayout(1000, 2.5f), 3500);
     EXPECT_EQ(PokerScreen::InsurancePayout(3, 1.1f), 6);
     EXPECT_EQ(PokerScreen::InsurancePayout(INT64_MAX / 2, 1000.0f), INT64_MAX);
+    // Past 2^53 a double drops the premium's last digits; the payout keeps them.
+    EXPECT_EQ(PokerScreen::InsurancePayout(9'200'000'000'000'000'001, 0.0f), 9'200'000'000'000'000'001);
+    EXPECT_EQ(PokerScreen::InsurancePayout((int64_t{1} << 53) + 1, 0.5f),
+              (int64_t{1} << 53) + 1 + (int64_t{1} << 52));
     EXPECT_FALSE(PokerScreen::ValidOdds(-1));
     EXPECT_FALSE(PokerScreen::ValidOdds(std::nanf("")));
     EXPECT_TRUE(PokerScreen::ValidOdds(0));
