@@ -3,7 +3,6 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <span>
 #include <stdexcept>
@@ -42,7 +41,8 @@ CubeMap::~CubeMap() {
         glDeleteTextures(1, &glName_);
 }
 
-int CubeMap::MipCount() const { return mipmaps_ ? std::bit_width(static_cast<unsigned>(size_)) - 1 : 0; }
+// The levels past the first that the upload builds.
+int CubeMap::MipCount() const { return mipmaps_ ? MipLevelCount(size_, size_) - 1 : 0; }
 
 void CubeMap::SetFace(CubeFace face, std::vector<Color> pixels) {
     if (pixels.size() != static_cast<size_t>(size_) * size_)

@@ -5,10 +5,13 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "kit/math/Color.h"
+
 namespace Kit::Gfx {
 namespace {
 
-float DecodeSrgb(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+// One sRGB channel in linear light, by the colour type's own curve.
+float DecodeSrgb(float c) { return Color(c, c, c).Linear().r; }
 
 // sRGB bytes to linear light (16 bits) and back from the sum of four (rounded in sRGB, as the
 // GL rounds what it encodes; the sum is looked up at 14 bits, fine enough to give every byte back).

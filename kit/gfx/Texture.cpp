@@ -215,10 +215,10 @@ uint32_t Texture::GlName() {
 void Texture::Upload() {
     const bool alpha = options_.format == TextureFormat::Alpha8;
     const GLenum format = alpha ? GL_RED : GL_RGBA;
+    const GLenum internal = alpha ? GL_R8 : (options_.linear ? GL_RGBA8 : GL_SRGB8_ALPHA8);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const bool freshStorage = !allocated_;
     if (freshStorage) {
-        const GLenum internal = alpha ? GL_R8 : (options_.linear ? GL_RGBA8 : GL_SRGB8_ALPHA8);
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), width_, height_, 0, format,
                      GL_UNSIGNED_BYTE, pixels_.data());
         if (alpha) {
@@ -238,17 +238,14 @@ void Texture::Upload() {
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
         glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     }
-    if (options_.mipmaps) UploadSmallerLevels(freshStorage);
+    if (options_.mipmaps) UploadSmallerLevels(format, internal, freshStorage);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     dirty_ = false;
 }
 
 // Built here rather than by glGenerateMipmap: see MipLevels.h.
-void Texture::UploadSmallerLevels(bool freshStorage) {
-    const bool alpha = options_.format == TextureFormat::Alpha8;
-    const GLenum format = alpha ? GL_RED : GL_RGBA;
-    const GLenum internal = alpha ? GL_R8 : (options_.linear ? GL_RGBA8 : GL_SRGB8_ALPHA8);
-    const bool srgb = !alpha && !options_.linear;
+void Texture::UploadSmallerLevels(unsigned format, unsigned internal, bool freshStorage) {
+    const bool srgb = options_.format != TextureFormat::Alpha8 && !options_.linear;
     std::vector<uint8_t> above, level;
     std::span<const uint8_t> from = pixels_;
     int w = width_, h = height_;

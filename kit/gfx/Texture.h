@@ -111,7 +111,8 @@ public:
 
 private:
     void Upload();
-    void UploadSmallerLevels(bool freshStorage);
+    // The GL pixel format and internal format are those of level 0.
+    void UploadSmallerLevels(unsigned format, unsigned internal, bool freshStorage);
     void ApplySampling();
     void MarkDirty(int x, int y, int w, int h);
 

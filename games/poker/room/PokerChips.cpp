@@ -405,27 +405,13 @@ void PokerChips::Launch(Pile* from, Pile* to, int64_t amount, float dur, float l
     flies_.push_back(std::move(fly));
 }
 
-void PokerChips::Later(float delay, std::function<void()> action) {
-    if (delay <= 0) {
-        action();
-        return;
-    }
-    Pending later;
-    later.At = Now() + delay;
-    later.Action = std::move(action);
-    later_.push_back(std::move(later));
-}
-
 void PokerChips::Tick() {
     const float now = Now();
     for (size_t i = 0; i < later_.size();) {
         if (later_[i].At <= now) {
-            Pending due = std::move(later_[i]);
+            const Pending due = later_[i];
             later_.erase(later_.begin() + static_cast<std::ptrdiff_t>(i));
-            if (due.Action)
-                due.Action();
-            else
-                Launch(due.From, due.To, due.Amount, due.Dur, due.Lift);
+            Launch(due.From, due.To, due.Amount, due.Dur, due.Lift);
         } else {
             ++i;
         }

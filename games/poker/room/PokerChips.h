@@ -61,7 +61,6 @@ public:
     void Remove(Pile* pile);
     static void SetTarget(Pile* pile, int64_t amount);
     void Move(Pile* from, Pile* to, int64_t amount, float delay, float dur, float lift);
-    void Later(float delay, std::function<void()> action);
     void Tick();
 
     std::function<void(Pile*, int64_t)> Landed;
@@ -85,10 +84,9 @@ public:
     const std::vector<std::shared_ptr<Kit::Gfx::Material>>& Materials() const { return mats_; }
 
 private:
-    // Work for later: an action, or (without one) chips launched between two piles.
+    // Chips to launch between two piles once their delay is over.
     struct Pending {
         float At = 0;
-        std::function<void()> Action;
         Pile* From = nullptr;
         Pile* To = nullptr;
         int64_t Amount = 0;
