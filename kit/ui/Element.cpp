@@ -318,7 +318,7 @@ void Element::MarkSubtreeStyleDirty() {
 void Element::MarkLayoutDirty() {
     LayoutNode& node = *node_;
     node.cache.valid = false;
-    node.measured = HasMeasure() ? 1 : 0;
+    node.measured = -1;  // asked again at the next layout
     if (!(node.dirty & LayoutNode::Dirty)) {
         node.dirty |= LayoutNode::Dirty;
         for (Element* p = parent_; p; p = p->parent_) {

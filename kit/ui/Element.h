@@ -174,8 +174,6 @@ public:
     virtual float MinContentWidth() { return 0; }
     virtual float MinContentHeight(float /*width*/) { return 0; }
     void MarkLayoutDirty();
-    // The lengths of the style the flex layout reads (see LayoutNode).
-    const BoxLengths& KeptLengths() const { return node_->box; }
 
     // ---- events -------------------------------------------------------------------------------
     template <typename E>

@@ -46,7 +46,7 @@ Edges PaddingBorder(const ComputedStyle& s, float refW) {
             Res(s.paddingRight, refW) + s.borderRightWidth, Res(s.paddingBottom, refW) + s.borderBottomWidth};
 }
 
-// The kept lengths of an element (see Element::BoxLengths), percentages resolved against refW.
+// The kept lengths of an element (see BoxLengths in LayoutNode.h), percentages resolved against refW.
 enum SizeIndex { kWidth, kHeight, kMinWidth, kMinHeight, kMaxWidth, kMaxHeight };
 constexpr uint16_t kMarginPercent = 0x000F, kPaddingPercent = 0x00F0;
 // Whether an element's own size reads its containing block's width (padding resolves against

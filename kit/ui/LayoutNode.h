@@ -67,8 +67,8 @@ struct LayoutNode {
     Element* element;
     RectF rect;  // the border box in the parent's space
     uint8_t dirty = Dirty;
-    // The element's HasMeasure, asked when the node is made and on every MarkLayoutDirty (-1: not
-    // asked yet: a constructor cannot ask its own subclass).
+    // The element's HasMeasure, asked at the first layout after the node is made or marked dirty
+    // (-1: not asked yet; a constructor cannot ask its own subclass).
     int8_t measured = -1;
     BoxLengths box;
     MeasureCache cache;

@@ -10,6 +10,8 @@ namespace {
 // show (a celebration's plaque) lay out without allocating once as many have gone.
 struct SpareLayouts {
     static constexpr size_t kMost = 256;
+    // A long text's lists are not kept: a short label would hold their room for its whole life.
+    static constexpr size_t kLongestGlyphs = 128;
     std::vector<TextLayoutResult> lists;
     SpareLayouts() { lists.reserve(kMost); }
     ~SpareLayouts() { gone = true; }
@@ -24,7 +26,8 @@ SpareLayouts& Spares() {
 }  // namespace
 
 TextElement::~TextElement() {
-    if (SpareLayouts::gone || laidOut_.glyphs.capacity() == 0) return;
+    const size_t room = laidOut_.glyphs.capacity();
+    if (SpareLayouts::gone || room == 0 || room > SpareLayouts::kLongestGlyphs) return;
     SpareLayouts& spares = Spares();
     if (spares.lists.size() < SpareLayouts::kMost) spares.lists.push_back(std::move(laidOut_));
 }

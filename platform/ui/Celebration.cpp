@@ -23,9 +23,17 @@ constexpr const char* kBannerIn = "kv-celebrate__banner--in";
 constexpr const char* kBannerOut = "kv-celebrate__banner--out";
 constexpr const char* kSpark = "kv-celebrate__spark";
 constexpr const char* kConfetti = "kv-celebrate__confetti";
-// A spark lives at most 1.8 s; a step more covers the one it is removed in.
+// A burst throws 34 to 51 sparks, each living 1.2 to 1.8 s; confetti starts on 35 % of the steps.
+constexpr int32_t kBurstSparksLeast = 34, kBurstSparksSpread = 18;
+constexpr float kSparkLifeLeast = 1.2f, kSparkLifeSpread = 0.6f;
+constexpr float kConfettiChance = 0.35f;
+// What the spares are sized by: a step more than the longest life covers the one a spark is
+// removed in; the confetti's share of the steps keeps a margin over its chance.
 constexpr float kLongestSparkLife = 1.85f;
-constexpr size_t kMostSparksABurst = 52;  // 51 sparks and the flash
+static_assert(kLongestSparkLife > kSparkLifeLeast + kSparkLifeSpread);
+constexpr size_t kMostSparksABurst = kBurstSparksLeast + kBurstSparksSpread;  // the most sparks and the flash
+constexpr float kConfettiShareOfSteps = 0.5f;
+static_assert(kConfettiShareOfSteps > kConfettiChance);
 
 }  // namespace
 
@@ -129,8 +137,9 @@ void Celebration::Start() {
         rockets_.push_back({{x, y}, t});
         t += 0.35f + 0.35f * Uniform();
     }
-    // Confetti falls in on about a third of the steps until 2 s before the end, and lasts 6 s.
-    const float streamed = std::min(std::max(0.0f, duration_ - 2), 6.0f) / (StepMs / 1000.0f) * 0.5f;
+    // Confetti falls in until 2 s before the end, and lasts 6 s.
+    const float streamed =
+        std::min(std::max(0.0f, duration_ - 2), 6.0f) / (StepMs / 1000.0f) * kConfettiShareOfSteps;
     Prepare(true, 70 + static_cast<size_t>(streamed));
     Prepare(false, MostSparksAtOnce());
     for (int i = 0; i < 70; ++i) AddConfetti(true);
@@ -153,7 +162,7 @@ void Celebration::Step() {
         rockets_.erase(rockets_.begin() + static_cast<std::ptrdiff_t>(i));
         Burst(W * r.Position.x, H * r.Position.y, W);
     }
-    if (time_ < duration_ - 2 && Uniform() < 0.35f) AddConfetti(false);
+    if (time_ < duration_ - 2 && Uniform() < kConfettiChance) AddConfetti(false);
 
     for (size_t i = sparks_.size(); i-- > 0;) {
         Particle& p = sparks_[i];
@@ -199,14 +208,14 @@ void Celebration::Step() {
 void Celebration::Burst(float cx, float cy, float width) {
     const Kit::Color a = Colours[static_cast<size_t>(Below(7))];
     const Kit::Color b = Colours[static_cast<size_t>(Below(7))];
-    const int32_t n = 34 + Below(18);
+    const int32_t n = kBurstSparksLeast + Below(kBurstSparksSpread);
     const float s = width * (0.22f + 0.12f * Uniform());
     for (int32_t i = 0; i < n; ++i) {
         const float angle =
             2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n) + 0.2f * Uniform();
         const float k = 0.75f + 0.35f * Uniform();
         const float size = 7 + 5 * Uniform();
-        const float life = 1.2f + 0.6f * Uniform();
+        const float life = kSparkLifeLeast + kSparkLifeSpread * Uniform();
         MakeParticle(false, {cx, cy}, {s * k * std::cos(angle), s * k * std::sin(angle)}, i % 3 == 0 ? b : a,
                      size, life);
     }
